@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QApplication>
+
+class ZRemote;
+
+/// The phone's application object. Understands the toolkit option "-remote"
+/// (scripted keys in, screen state out, see ZRemote) and turns the desktop's
+/// SIGUSR1 / SIGUSR2 into the framework's shutdown / quick-quit requests.
+class ZApplication : public QApplication {
+    Q_OBJECT
+public:
+    enum Type { Tty, GuiClient, GuiServer };
+
+    /// argc is taken by reference, as the toolkit may consume its own options.
+    ZApplication(int& argc, char** argv, Type type = GuiClient);
+    ~ZApplication() override;
+
+    /// The command line as given to the constructor; argv()[0] is the start path.
+    char** argv() const { return startArgv; }
+    /// Makes widget the application's main widget (the one the framework manages).
+    void setMainWidget(QWidget* widget) { mainWidgetPtr = widget; }
+    QWidget* mainWidget() const { return mainWidgetPtr; }
+
+    static ZApplication* instance() { return static_cast<ZApplication*>(qApp); }
+
+public slots:
+    /// The framework asks the application to shut down; the default quits.
+    virtual void slotShutdown();
+    /// The framework asks the application to end quickly; the default quits.
+    virtual void slotQuickQuit();
+
+private:
+    void listenForFrameworkRequests();
+
+    char** startArgv;
+    QWidget* mainWidgetPtr = nullptr;
+    ZRemote* remote = nullptr;
+};

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "ZSkinService.h"
+
+#include <QListView>
+
+#include <memory>
+#include <vector>
+
+class ZListBoxItem;
+class ZListBoxModel;
+
+/// The phone's list: rows of icon and text, moved through with up/down and
+/// chosen with select (Return/Enter) or a click, which emits selected(index).
+/// Built on model/view so that listings of 100,000 rows stay quick.
+class ZListBox : public QListView {
+    Q_OBJECT
+public:
+    enum ListItemRegion { LIST_ITEM_ICON = 0, LIST_ITEM_SUBTEXT = 1, LIST_ITEM_TEXT = 2 };
+
+    ZListBox(QWidget* parent, unsigned int flags, ZSkinService::WidgetClsID clsId);
+    ~ZListBox() override;
+
+    /// The font of the item texts; the stand-in uses it for every region.
+    void setItemFont(ListItemRegion region, QFont& font, bool highlighted);
+    /// Takes ownership of item and appends it (index -1) or inserts it at index.
+    void insertItem(ZListBoxItem* item, int index = -1, bool autoUpdate = true);
+    void clear();
+    ZListBoxItem* item(int index) const;
+    int count() const;
+    /// The highlighted row, -1 when none.
+    int currentItem() const;
+    void setCurrentItem(int index);
+
+signals:
+    void selected(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ZListBoxModel* rows;
+};

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// External commands built from templates, and fetching into the cache.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// value in single quotes for /bin/sh, so that it stays one argument.
+QString shellQuote(const QString& value);
+
+/// templ with "%1", "%2", ... replaced by the quoted values in one pass: a
+/// substituted value is never scanned again. Placeholders without a value stay.
+QString buildCommand(const QString& templ, const QStringList& values);
+
+/// Builds the command and runs it through /bin/sh, waiting for it. True when
+/// it exited with status 0.
+bool runCommand(const QString& templ, const QStringList& values);
+
+/// Fetches url to the local path with the fetch command (global wget). The
+/// download goes to a temporary name beside local and replaces local only
+/// when the command succeeded, so a broken transfer never counts as fetched.
+void fetchFile(const QString& local, const QString& url);
+
+/// True when ".." stands in name as a whole path component.
+bool hasDotDotComponent(const QString& name);

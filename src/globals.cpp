@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "main.h"
+
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QTextCodec>
+
+QDaemonApp* a = nullptr;
+
+// Defined together so that they are constructed in this order and
+// destroyed in the reverse one.
+QString wget;
+QString prog_dir;
+QString server;
+QString lang_clear_cache;
+QString lang_gprs;
+QString lang_on;
+QString lang_off;
+QString lang_about;
+QString lang_quit;
+QString lang_options;
+QString lang_screens;
+QString lang_cancel;
+QString lang_close;
+QString lang_choise_server;
+QString lang_serv_empty;
+QString lang_try_connect;
+QString lang_connect_f;
+QString lang_connected;
+QString lang_get_pack_list;
+QString lang_sucess;
+QString lang_list_error;
+QString lang_info_get;
+QString lang_start_install;
+QString lang_pack_error;
+QString lang_info_error;
+QString lang_download;
+QString lang_down_cancel;
+QString lang_clearing;
+QString lang_des;
+QString lang_ver;
+QString lang_size;
+QString lang_lng;
+QString lang_install_now;
+
+static QString decode(const char* codecName, const char* text)
+{
+    QTextCodec* codec = QTextCodec::codecForName(codecName);
+    if (!codec || !text)
+        return QString();
+    return codec->toUnicode(text);
+}
+
+QString UTF(const char* text) { return decode("UTF-8", text); }
+QString ANSI(const char* text) { return decode("CP1251", text); }
+QString KOI(const char* text) { return decode("KOI8-U", text); }
+
+QString directoryPart(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+QString kGetPath(const char* path) { return directoryPart(QString::fromLatin1(path)); }
+
+QString kGetFile(const char* path)
+{
+    const QString text = QString::fromLatin1(path);
+    const int slash = text.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : text.mid(slash + 1);
+}
+
+QString kGetMime(const char* path)
+{
+    const QString text = QString::fromLatin1(path);
+    const int dot = text.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : text.mid(dot + 1);
+}
+
+QPixmap loadPixmap(const QString& file)
+{
+    const QString path = prog_dir + file;
+    QPixmap pixmap;
+    if (!QPixmapCache::find(path, &pixmap) && pixmap.load(path))
+        QPixmapCache::insert(path, pixmap);
+    return pixmap;
+}

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "iWidget.h"
+
+#include "QDaemonApp.h"
+#include "ZOptionsMenu.h"
+#include "ZSoftKey.h"
+#include "main.h"
+#include "sWidget.h"
+
+#include <QEventLoop>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+
+static QString headerText(const QString& programDir)
+{
+    return QStringLiteral("<table width=\"240\" border=\"0\" cellspacing=\"0\" cellpadding=\"10\" "
+                          "bgcolor=\"#000000\"><tr><td align=\"center\">") +
+           QStringLiteral("<img src=") + programDir +
+           QStringLiteral("Bundor.png width=\"48\" height=\"48\">") +
+           QStringLiteral("</td><td width=\"175\" align=\"left\" >") +
+           QStringLiteral("<font size=\"3\" color=\"#eeeeee\"><b>Bundor ") + QStringLiteral("0.3b") +
+           QStringLiteral("</b></font><br><font size=\"2\" color=\"#eeeeee\">") +
+           QStringLiteral("packages for your phone, by the Bundor team") +
+           QStringLiteral("</font>") + QStringLiteral("</td></tr></table>");
+}
+
+// Pages show text from package servers: no picture other than the header's
+// own icon is ever read from a file (an <img> naming /dev/zero would never
+// end). An empty image answers every other request.
+static void allowOnlyHeaderIcon(const QString& iconSource)
+{
+    const QUrl icon(iconSource);
+    QTextDocument::setDefaultResourceProvider([icon](const QUrl& url) -> QVariant {
+        if (url == icon)
+            return QVariant();
+        return QImage();
+    });
+}
+
+iWidget::iWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 3)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    fullScreenModeChanged(true);
+    resize(240, 320);
+    installEventFilter(this);
+    const QFont font(QStringLiteral("TessardFont"), 19, QFont::Light, false);
+    setFont(font);
+    const QString programDir = kGetPath(a->argv()[0]);
+    allowOnlyHeaderIcon(programDir + QStringLiteral("Bundor.png"));
+
+    headerLabel = new QLabel(this);
+    headerLabel->setObjectName(QStringLiteral("headerLabel"));
+    headerLabel->setFixedWidth(240);
+    headerLabel->setTextFormat(Qt::RichText);
+    headerLabel->setWordWrap(true);
+    headerLabel->setText(headerText(programDir));
+    headerLabel->setFixedHeight(headerLabel->heightForWidth(240) - 10);
+
+    pageLabel = new QLabel(this);
+    pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    pageLabel->setFixedWidth(240);
+    pageLabel->setFont(font);
+    pageLabel->setMargin(10);
+    pageLabel->setTextFormat(Qt::RichText);
+    pageLabel->setWordWrap(true);
+
+    scrollView = new QScrollArea(this);
+    scrollView->setObjectName(QStringLiteral("ScrollView"));
+    scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollView->setFixedWidth(240);
+    scrollView->setFrameStyle(0);
+    // Up and Down reach the window, which scrolls by its own steps.
+    scrollView->setFocusPolicy(Qt::NoFocus);
+    scrollView->setWidget(pageLabel);
+
+    getVBoxLayout()->addWidget(headerLabel, 0, Qt::Alignment());
+    getVBoxLayout()->addWidget(scrollView, 0, Qt::Alignment());
+
+    softKey = getSoftKey(true);
+    viewer = new sWidget();
+
+    QRect noRect(0, 0, -1, -1);
+    optionsMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
+    optionsMenu->insertItem(lang_screens, nullptr, nullptr, true, 0, 0);
+    optionsMenu->insertItem(lang_cancel, nullptr, nullptr, true, 1, 1);
+    optionsMenu->connectItem(0, this, SLOT(screens()));
+    optionsMenu->connectItem(1, this, SLOT(cancel()));
+}
+
+void iWidget::fitPage()
+{
+    layout()->activate();
+    const int needed = pageLabel->heightForWidth(240);
+    const int visible = scrollView->height();
+    pageLabel->setFixedHeight(needed < visible ? visible : needed);
+}
+
+void iWidget::Show()
+{
+    fitPage();
+    softKey->setText(ZSoftKey::LEFT, QString(), ZSoftKey::PRIORITY_NORMAL);
+    softKey->setText(ZSoftKey::RIGHT, lang_close, ZSoftKey::PRIORITY_NORMAL);
+    softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(hide()));
+    softKey->disableClickedSlot(ZSoftKey::LEFT);
+    softKey->setOptMenu(ZSoftKey::LEFT, nullptr);
+    a->processEvents();
+    show();
+}
+
+bool iWidget::Show(int count, QString infoPath)
+{
+    fitPage();
+    answer = -1;
+    shotCount = count;
+    shotDir = directoryPart(infoPath);
+    // A negative count from a broken file has no screenshots to page either.
+    optionsMenu->setItemEnabled(0, count > 0);
+    softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
+    softKey->setText(ZSoftKey::RIGHT, QStringLiteral("Ok"), ZSoftKey::PRIORITY_NORMAL);
+    softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
+    softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(ok()));
+    softKey->enableClickedSlot(ZSoftKey::LEFT);
+    a->processEvents();
+    show();
+
+    // Sleeps in the event loop until ok() or cancel() ends it.
+    QEventLoop loop;
+    waiting = &loop;
+    while (answer == -1)
+        loop.exec();
+    waiting = nullptr;
+    hide();
+    return answer != 0;
+}
+
+void iWidget::answerWith(int value)
+{
+    answer = value;
+    if (waiting)
+        waiting->quit();
+}
+
+void iWidget::ok() { answerWith(1); }
+
+void iWidget::cancel() { answerWith(0); }
+
+void iWidget::screens() { viewer->Show(shotCount, shotDir); }
+
+bool iWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        QScrollBar* bar = scrollView->verticalScrollBar();
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up)
+            bar->setValue(bar->value() - 20);
+        else if (key == Qt::Key_Down)
+            bar->setValue(bar->value() + 20);
+    }
+    return ZKbMainWidget::eventFilter(watched, event);
+}
+
+void iWidget::keyPressEvent(QKeyEvent*) {}

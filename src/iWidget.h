@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "ZKbMainWidget.h"
+
+class QEventLoop;
+class QLabel;
+class QScrollArea;
+class ZOptionsMenu;
+class ZSoftKey;
+class sWidget;
+
+// The info screen: the program's header above a scrolling rich-text page,
+// shown for reading (the about page) or to ask whether to install a package.
+class iWidget : public ZKbMainWidget {
+    Q_OBJECT
+public:
+    iWidget();
+
+    /// Shows the page for reading; returns at once.
+    void Show();
+    /// Shows the page as a package page and waits for the answer: true for
+    /// "Ok", false for Cancel. count screenshots lie below infoPath's directory.
+    bool Show(int count, QString infoPath);
+
+    // Callers set its font, text and alignment before a Show.
+    QLabel* pageLabel;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private slots:
+    void ok();
+    void screens();
+    void cancel();
+
+private:
+    void fitPage();
+    void answerWith(int value);
+
+    int answer = -1;
+    int shotCount = 0;
+    QString shotDir;
+    sWidget* viewer;
+    ZOptionsMenu* optionsMenu;
+    QLabel* headerLabel;
+    QScrollArea* scrollView;
+    ZSoftKey* softKey;
+    QEventLoop* waiting = nullptr;
+};

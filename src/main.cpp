@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "QDaemonApp.h"
+#include "main.h"
+#include "mainWidget.h"
+
+#include <QtDebug>
+
+static QString banner()
+{
+    const char* credits[] = {"Bundor 0.3b", "package browser", "for EZX phones",
+                             "by the Bundor team", "GPL-2.0-or-later"};
+    const QString frame(26, QLatin1Char('-'));
+    QString text = QLatin1Char('\n') + frame + QLatin1Char('\n');
+    for (const char* credit : credits) {
+        const QString line = QString::fromLatin1(credit);
+        const int left = (26 - line.size()) / 2;
+        text += QString(left, QLatin1Char('-')) + line +
+                QString(26 - left - line.size(), QLatin1Char('-')) + QLatin1Char('\n');
+    }
+    return text + frame + QLatin1Char('\n');
+}
+
+int main(int argc, char** argv)
+{
+    qDebug("%s", banner().toLatin1().constData());
+    a = new QDaemonApp(argc, argv);
+    mainWidget* window = new mainWidget();
+    a->setMainWidget(window);
+    window->show();
+    return a->exec();
+}

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The program's global state and its small text and path helpers.
+#pragma once
+
+#include <QString>
+
+class QDaemonApp;
+
+extern QDaemonApp* a;
+
+extern QString wget;
+extern QString prog_dir;
+extern QString server;
+
+extern QString lang_clear_cache;
+extern QString lang_gprs;
+extern QString lang_on;
+extern QString lang_off;
+extern QString lang_about;
+extern QString lang_quit;
+extern QString lang_options;
+extern QString lang_screens;
+extern QString lang_cancel;
+extern QString lang_close;
+extern QString lang_choise_server;
+extern QString lang_serv_empty;
+extern QString lang_try_connect;
+extern QString lang_connect_f;
+extern QString lang_connected;
+extern QString lang_get_pack_list;
+extern QString lang_sucess;
+extern QString lang_list_error;
+extern QString lang_info_get;
+extern QString lang_start_install;
+extern QString lang_pack_error;
+extern QString lang_info_error;
+extern QString lang_download;
+extern QString lang_down_cancel;
+extern QString lang_clearing;
+extern QString lang_des;
+extern QString lang_ver;
+extern QString lang_size;
+extern QString lang_lng;
+extern QString lang_install_now;
+
+QString UTF(const char* text);
+QString ANSI(const char* text);
+QString KOI(const char* text);
+
+// Paths are taken as Latin-1, one character per byte, so that toLatin1()
+// of a result gives back the original bytes.
+QString kGetPath(const char* path);
+QString kGetFile(const char* path);
+QString kGetMime(const char* path);
+/// The directory part of path: everything up to and including the last "/".
+QString directoryPart(const QString& path);
+
+class QPixmap;
+
+// The one place that loads the program's pictures: file is relative to
+// prog_dir. Pictures are kept once loaded, as listings show one per row.
+QPixmap loadPixmap(const QString& file);

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The window itself: construction, keys and quitting.
+#include "mainWidget.h"
+
+#include "QDaemonApp.h"
+#include "ZAppInfoArea.h"
+#include "ZListBox.h"
+#include "ZOptionsMenu.h"
+#include "ZScrollPanel.h"
+#include "ZSoftKey.h"
+#include "iWidget.h"
+#include "main.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 3)
+{
+    resize(240, 320);
+    a->installEventFilter(this);
+    setMainWidgetTitle(QStringLiteral("Bundor ") + QStringLiteral("0.3b"));
+    fullScreenModeChanged(false);
+    QFont font;
+    font.setPixelSize(15);
+    setFont(font);
+
+    prog_dir = kGetPath(a->argv()[0]);
+    readCfg();
+    readLang();
+    infoWidget = new iWidget();
+
+    QVBoxLayout* layout = getVBoxLayout();
+    infoArea = new ZAppInfoArea(this, "", 0, ZSkinService::clsZAppInfoArea);
+    setTitleBarWidget(infoArea);
+
+    font.setPixelSize(19);
+    listBox = new ZListBox(this, 0, ZSkinService::clsZListBox);
+    listBox->setObjectName(QStringLiteral("listBox"));
+    listBox->setFixedWidth(240);
+    listBox->setItemFont(ZListBox::LIST_ITEM_TEXT, font, true);
+    listBox->setItemFont(ZListBox::LIST_ITEM_TEXT, font, false);
+
+    ZScrollPanel* panel = new ZScrollPanel(this, "Widget", 0, ZSkinService::clsZScrollPanel);
+    panel->addChild(listBox, 0, 0);
+    layout->addWidget(panel, 0, Qt::Alignment());
+
+    QRect noRect(0, 0, -1, -1);
+    optionsMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
+    optionsMenu->insertItem(lang_clear_cache, nullptr, nullptr, true, 0, 0);
+    optionsMenu->insertItem(lang_gprs + QLatin1Char(' ') + lang_on, nullptr, nullptr, true, 1, 1);
+    optionsMenu->insertSeparator(2, 2);
+    optionsMenu->insertItem(lang_about, nullptr, nullptr, true, 3, 3);
+    optionsMenu->insertItem(lang_quit, nullptr, nullptr, true, 4, 4);
+    optionsMenu->connectItem(0, this, SLOT(slot_clearCache()));
+    optionsMenu->connectItem(1, this, SLOT(slot_gprs()));
+    optionsMenu->connectItem(3, this, SLOT(slot_about()));
+    optionsMenu->connectItem(4, this, SLOT(slot_quit()));
+
+    softKey = new ZSoftKey(QString(), this, this);
+    softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
+    softKey->setText(ZSoftKey::RIGHT, lang_quit, ZSoftKey::PRIORITY_NORMAL);
+    softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
+    softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(slot_quit()));
+    setSoftKey(softKey);
+
+    connect(listBox, SIGNAL(selected(int)), this, SLOT(selected(int)));
+
+    setServer();
+}
+
+// Never reached in a normal run: the window lives as long as the process.
+mainWidget::~mainWidget() = default;
+
+void mainWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F3)
+        upDir();
+}
+
+void mainWidget::slot_quit()
+{
+    if (linkUp)
+        slot_gprs();
+    a->quit();
+}

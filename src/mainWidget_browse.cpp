@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Browsing: the server list, directory listings, navigation and the cache.
+#include "mainWidget.h"
+
+#include "QDaemonApp.h"
+#include "ZAppInfoArea.h"
+#include "ZListBox.h"
+#include "ZListBoxItem.h"
+#include "command.h"
+#include "listing.h"
+#include "main.h"
+#include "pathText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QTextStream>
+#include <QtDebug>
+
+static const QString cacheRoot() { return prog_dir + QStringLiteral("cache/"); }
+
+void mainWidget::appendItem(const QString& icon, const QString& text)
+{
+    ZListBoxItem* item = new ZListBoxItem(listBox, QStringLiteral("%I%M"));
+    item->setPixmap(0, loadPixmap(icon));
+    item->appendSubItem(1, text, false, nullptr);
+    listBox->insertItem(item, -1, true);
+}
+
+bool mainWidget::fExist(const QString& path) { return QFileInfo::exists(path); }
+
+void mainWidget::setServer()
+{
+    serverMode = true;
+    listBox->clear();
+    pathText = lang_choise_server;
+    slot_infoArea();
+
+    QStringList servers;
+    QFile file(prog_dir + QStringLiteral("server.ini"));
+    if (file.open(QIODevice::ReadOnly)) {
+        QTextStream stream(&file);
+        for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine())
+            if (!line.isEmpty() && line != QLatin1String(" "))
+                servers.append(line);
+    }
+    if (servers.isEmpty()) {
+        showNotyfi(lang_serv_empty, QStringLiteral("res/img/error.png"), 0);
+        return;
+    }
+    for (const QString& line : servers)
+        appendItem(line.startsWith(QLatin1String("ftp://")) ? QStringLiteral("res/img/ftp.png")
+                                                             : QStringLiteral("res/img/http.png"),
+                   line);
+}
+
+void mainWidget::setDir(QString path)
+{
+    serverMode = false;
+    entries.clear();
+    listBox->clear();
+    curDir = path;
+    pathText = server + curDir;
+    qDebug("%s", qUtf8Printable(QStringLiteral("SetDir ") + pathText));
+    const int width = infoArea->getWidth(1);
+    pathText = shortenPath(pathText, width == 0 ? 228 : width, QFontMetrics(font()));
+
+    showNotyfi(lang_get_pack_list, QStringLiteral("res/img/open_with.png"), 0);
+    a->processEvents();
+    appendItem(QStringLiteral("res/img/back.png"), QStringLiteral(".."));
+
+    const QString list = cacheRoot() + curDir + QStringLiteral("/list");
+    if (!fExist(list)) {
+        // The whole chain: after a clear a deeper folder's parents are gone too.
+        QDir().mkpath(cacheRoot() + curDir);
+        fetchFile(list, server + curDir + QStringLiteral("/") + QStringLiteral("E2") +
+                            QStringLiteral(".list"));
+    }
+    if (!fExist(list)) {
+        showNotyfi(lang_list_error, QStringLiteral("res/img/error.png"), 2000);
+        return;
+    }
+    entries = readListing(list);
+    for (const QString& entry : entries)
+        appendItem(isFolderEntry(entry) ? QStringLiteral("res/img/folder.png")
+                                        : QStringLiteral("res/img/pkg.png"),
+                   entry);
+    showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 1500);
+}
+
+void mainWidget::selected(int index)
+{
+    const ZListBoxItem* item = listBox->item(index);
+    if (!item)
+        return;
+    const QString text = item->getSubItemText(1, 0, false);
+    if (serverMode) {
+        if (server != text + QLatin1Char('/')) {
+            slot_clearCache();
+            server = text + QLatin1Char('/');
+        }
+        setDir(QString());
+    } else if (text == QLatin1String("..")) {
+        upDir();
+    } else if (isFolderEntry(text)) {
+        const QString name = text.mid(1);
+        if (!hasDotDotComponent(name))
+            setDir(curDir + name);
+    } else {
+        installPackage(text);
+    }
+}
+
+void mainWidget::upDir()
+{
+    if (curDir.isEmpty()) {
+        setServer();
+        return;
+    }
+    // Nested folder entries carry their own "/" ("//arcade" in games gives
+    // games/arcade), so the parent ends just before the last one.
+    curDir = curDir.left(qMax(0, int(curDir.lastIndexOf(QLatin1Char('/')))));
+    setDir(curDir);
+}
+
+void mainWidget::slot_clearCache()
+{
+    showNotyfi(lang_clearing, QStringLiteral("res/img/open_with.png"), 0);
+    runCommand(QStringLiteral("rm -f -R -- %1"), {prog_dir + QStringLiteral("cache")});
+    QDir(prog_dir).mkdir(QStringLiteral("cache"));
+    setServer();
+}

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Status notices in area 1 of the info area.
+#include "mainWidget.h"
+
+#include "QDaemonApp.h"
+#include "ZAppInfoArea.h"
+#include "main.h"
+
+#include <QPixmap>
+#include <QTimer>
+
+void mainWidget::showNotyfi(QString text, QString icon, int ms)
+{
+    infoArea->removeArea(1);
+    if (!icon.isEmpty())
+        infoArea->appendIcon(1, loadPixmap(icon), QString());
+    infoArea->appendText(1, text, QString());
+    // Callers block right after this (a shell command or a modal wait):
+    // let the notice be painted first.
+    a->processEvents();
+    if (ms != 0)
+        QTimer::singleShot(ms, this, SLOT(slot_infoArea()));
+}
+
+void mainWidget::slot_infoArea()
+{
+    infoArea->removeArea(1);
+    infoArea->appendText(1, pathText, QStringLiteral("path"));
+}

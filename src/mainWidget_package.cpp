@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Packages: the information page, download and installation, and the about page.
+#include "mainWidget.h"
+
+#include "command.h"
+#include "iWidget.h"
+#include "main.h"
+#include "packageInfo.h"
+#include "richText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QtDebug>
+
+void mainWidget::installPackage(const QString& name)
+{
+    if (hasDotDotComponent(name))
+        return;
+    const QString cache = prog_dir + QStringLiteral("cache/");
+    showNotyfi(lang_info_get, QStringLiteral("res/img/open_with.png"), 0);
+    QDir(cache + curDir).mkdir(name);
+    const QString infoFile = curDir + QLatin1Char('/') + name + QStringLiteral("/i.nfo");
+    if (!fExist(cache + infoFile))
+        fetchFile(cache + infoFile, server + infoFile);
+    showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 0);
+    if (!fExist(cache + infoFile)) {
+        showNotyfi(lang_info_error, QStringLiteral("res/img/error.png"), 2000);
+        return;
+    }
+    const QString file = info(infoFile);
+    if (file.isEmpty())
+        return;
+    if (hasDotDotComponent(file)) {
+        showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
+        return;
+    }
+    const QString package = curDir + QLatin1Char('/') + name + QLatin1Char('/') + file;
+    fetchFile(cache + package, server + package);
+    if (!fExist(cache + package)) {
+        showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
+        return;
+    }
+    showNotyfi(lang_start_install, QStringLiteral("res/img/warning.png"), 2000);
+    runCommand(installerLine, {cache + package});
+}
+
+QString mainWidget::info(QString infoPath)
+{
+    qDebug("0");
+    PackageInfo package(language);
+    QFile file(prog_dir + QStringLiteral("cache/") + infoPath);
+    if (file.open(QIODevice::ReadOnly)) {
+        qDebug("1");
+        while (!file.atEnd()) {
+            QByteArray line = file.readLine();
+            qDebug("2");
+            if (line.endsWith('\n'))
+                line.chop(1);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            package.addLine(UTF(line.constData()));
+        }
+        file.close();
+    }
+    qDebug("3");
+    infoWidget->pageLabel->setFont(QFont(QStringLiteral("TessardFont"), 13, QFont::Light, false));
+    infoWidget->pageLabel->setText(tameRichText(package.page()));
+    infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (infoWidget->Show(package.screenshotCount(), infoPath)) {
+        qDebug("4");
+        showNotyfi(lang_download, QStringLiteral("res/img/open_with.png"), 0);
+        return package.packageFile();
+    }
+    showNotyfi(lang_down_cancel, QStringLiteral("res/img/warning.png"), 1000);
+    return QString();
+}
+
+void mainWidget::slot_about()
+{
+    QByteArray paragraph = "<p>With this application you can download and install applications "
+                           "from http, ftp servers, previewing information about them</p>";
+    if (language == QLatin1String("ru"))
+        paragraph = "<p>Благодаря данному приложению вы сможете скачивать и устанавливать "
+                    "приложения с http, ftp серверов, предварительно просмотрев информацию о "
+                    "них</p>";
+    infoWidget->pageLabel->setFont(QFont(QStringLiteral("TessardFont"), 17, QFont::Light, false));
+    infoWidget->pageLabel->setText(UTF(paragraph.constData()));
+    infoWidget->pageLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    infoWidget->Show();
+}

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Settings and interface texts, read once at start.
+#include "mainWidget.h"
+
+#include "SETUP_API.h"
+#include "ZConfig.h"
+#include "main.h"
+
+void mainWidget::readCfg()
+{
+    ZConfig config(prog_dir + QStringLiteral("Bundor.cfg"), true);
+    const QString group = QStringLiteral("Setting");
+    wget = config.readEntry(group, QStringLiteral("WgetLine"),
+                            QStringLiteral("busybox wget -O %1 %2"));
+    installerLine = config.readEntry(
+        group, QStringLiteral("InstallerLine"),
+        QStringLiteral("/mmc/mmca1/.system/Dorvo/plugins/Installer/Installer -d %1"));
+    language = config.readEntry(group, QStringLiteral("Language"), QString());
+    config.flush();
+    if (language.isEmpty())
+        SETUP_API::getLanguage(language);
+}
+
+void mainWidget::readLang()
+{
+    struct Text {
+        QString* global;
+        const char* key;
+        const char* fallback;
+    };
+    static const Text texts[] = {
+        {&lang_clear_cache, "CLEAR_CACHE", "Clear cache"},
+        {&lang_gprs, "GPRS_SWITCH", "GPRS switch"},
+        {&lang_on, "ON", "on"},
+        {&lang_off, "OFF", "off"},
+        {&lang_about, "ABOUT", "About"},
+        {&lang_quit, "QUIT", "Quit"},
+        {&lang_options, "OPTIONS", "Options"},
+        {&lang_screens, "SCREENS", "Screenshots"},
+        {&lang_cancel, "CANCEL", "Cancel"},
+        {&lang_close, "CLOSE", "Close"},
+        {&lang_choise_server, "CHOISE_SERVER", "Choise server"},
+        {&lang_serv_empty, "SERVER_LIST_EMPTY", "Server list empty"},
+        {&lang_try_connect, "GPRS_CONNECTING", "GPRS connecting.."},
+        {&lang_connected, "GPRS_CONNECTED", "GPRS connected"},
+        {&lang_connect_f, "GPRS_CONNECT_FALSE", "GPRS connect false"},
+        {&lang_get_pack_list, "GET_PACK_LIST", "Get package list"},
+        {&lang_sucess, "SUCESS", "Sucess"},
+        {&lang_list_error, "LIST_ERROR", "Error of getting package list"},
+        {&lang_info_get, "INFO_GET", "Getting package's info"},
+        {&lang_start_install, "START_INSTALL", "Start installing package"},
+        {&lang_pack_error, "PACK_ERROR", "Error of getting package"},
+        {&lang_info_error, "INFO_ERROR", "Error of getting information"},
+        {&lang_download, "DOWNLOAD_PACK", "Downloading the package.."},
+        {&lang_down_cancel, "DOWNLOAD_CANCEL", "Cancel of downloading"},
+        {&lang_clearing, "CLEARING_CACHE", "Clearing cache files"},
+        {&lang_des, "DESCRIPTION", "Description"},
+        {&lang_ver, "VERSION", "Version"},
+        {&lang_size, "SIZE", "Size"},
+        {&lang_lng, "LANGUAGE", "Language"},
+        {&lang_install_now, "INSTALL_NOW", "Download and install now?"},
+    };
+    ZConfig config(prog_dir + QStringLiteral("lang/") + language + QStringLiteral(".lng"), true);
+    const QString group = QStringLiteral("Language");
+    for (const Text& text : texts)
+        *text.global = config.readEntry(group, QString::fromLatin1(text.key),
+                                        QString::fromLatin1(text.fallback));
+    config.flush();
+}

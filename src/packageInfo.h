@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+/// What a package's information file ("i.nfo") says. Lines are matched
+/// against the known keys in a fixed order; the first key that begins the
+/// line decides, and a line no key begins is ignored.
+class PackageInfo {
+public:
+    /// language picks the localized description ("info." + language).
+    explicit PackageInfo(const QString& language);
+
+    /// Takes one line of the file; false when the line was ignored.
+    bool addLine(const QString& line);
+
+    /// The page: description, size, version, languages and the install
+    /// question, in that order, with the interface texts as labels.
+    QString page() const;
+
+    QString packageFile() const { return file; }
+    int screenshotCount() const { return screens; }
+
+    /// A line's value: the key and one more character removed, then two more
+    /// when what is left begins with "=", so "k=v", "k = v" and "k v" agree.
+    static QString valueAfter(const QString& line, const QString& key);
+    /// The leading decimal integer of text as strtol reads it (blanks and a
+    /// sign allowed, 0 without digits), clamped to the range of int.
+    static int leadingInteger(const QString& text);
+
+private:
+    QString language;
+    std::optional<QString> description;
+    std::optional<QString> version;
+    std::optional<QString> size;
+    std::optional<QString> languages;
+    QString file;
+    int screens = 0;
+};

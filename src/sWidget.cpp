@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "sWidget.h"
+
+#include "command.h"
+#include "main.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+
+sWidget::sWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 3)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    fullScreenModeChanged(true);
+    resize(240, 320);
+    buffer = new QPixmap(240, 320);
+    buffer->fill(Qt::black);
+    // Screenshots come from servers: a picture that would need more than
+    // this (a decompression bomb) is refused instead of eating the memory.
+    QImageReader::setAllocationLimit(32);
+    hide();
+}
+
+void sWidget::Show(int count, QString dir)
+{
+    if (count < 1)
+        return;
+    show();
+    QDir(prog_dir + QStringLiteral("cache/") + dir).mkdir(QStringLiteral("screens"));
+    shotPattern = dir + QStringLiteral("screens/%1.png");
+    barVisible = true;
+    shotIndex = 0;
+    shotCount = count;
+    redrawSoon();
+}
+
+QPoint sWidget::placement(const QSize& size)
+{
+    return QPoint(size.width() < 240 ? (240 - size.width()) / 2 : 0,
+                  size.height() < 320 ? (320 - size.height()) / 2 : 0);
+}
+
+int sWidget::pageIndex(int index, int count, int step)
+{
+    // Written to stay inside 0..count-1 without overflow for any count.
+    if (step < 0)
+        return index <= 0 ? count - 1 : index - 1;
+    return index >= count - 1 ? 0 : index + 1;
+}
+
+void sWidget::redrawSoon() { QTimer::singleShot(0, this, SLOT(draw())); }
+
+void sWidget::draw()
+{
+    // Only the file name's placeholder is filled: a package name may hold "%1".
+    const int placeholder = shotPattern.lastIndexOf(QLatin1String("%1"));
+    const QString file = QString(shotPattern).replace(placeholder, 2, QString::number(shotIndex));
+    const QString local = prog_dir + QStringLiteral("cache/") + file;
+    if (!QFileInfo::exists(local))
+        fetchFile(local, server + file);
+    shot = QPixmap();
+    shot.load(local);
+
+    buffer->fill(Qt::black);
+    QPainter painter(buffer);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    painter.drawRect(0, 0, 239, 319);
+    painter.drawPixmap(placement(shot.size()), shot);
+    if (barVisible) {
+        QFont barFont;
+        barFont.setPixelSize(15);
+        painter.setFont(barFont);
+        painter.setPen(Qt::white);
+        painter.drawPixmap(4, 294, loadPixmap(QStringLiteral("res/img/info.png")));
+        painter.drawPixmap(212, 294, loadPixmap(QStringLiteral("res/img/close.png")));
+        painter.drawPixmap(98, 294, loadPixmap(QStringLiteral("res/img/space.png")));
+        painter.drawPixmap(75, 298, loadPixmap(QStringLiteral("res/img/left.png")));
+        painter.drawPixmap(149, 298, loadPixmap(QStringLiteral("res/img/right.png")));
+        painter.drawText(QRect(0, 294, 240, 24), Qt::AlignCenter,
+                         QStringLiteral("%1/%2").arg(shotIndex + 1).arg(shotCount));
+    }
+    painter.end();
+    repaint();
+}
+
+void sWidget::paintEvent(QPaintEvent*)
+{
+    QPainter(this).drawPixmap(0, 0, *buffer);
+}
+
+void sWidget::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        shotIndex = pageIndex(shotIndex, shotCount, -1);
+        redrawSoon();
+        break;
+    case Qt::Key_Right:
+        shotIndex = pageIndex(shotIndex, shotCount, 1);
+        redrawSoon();
+        break;
+    case Qt::Key_F1:
+        barVisible = !barVisible;
+        redrawSoon();
+        break;
+    case Qt::Key_F2:
+        hide();
+        break;
+    default:
+        break;
+    }
+}

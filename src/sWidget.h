@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "ZKbMainWidget.h"
+
+#include <QPixmap>
+
+// The full-screen screenshot viewer: one screenshot at a time, paged with
+// left and right, with a bar of icons and an "n/count" counter.
+class sWidget : public ZKbMainWidget {
+    Q_OBJECT
+public:
+    sWidget();
+
+    /// Opens the viewer on the first of count screenshots of the package
+    /// whose directory (relative to the cache and the server) is dir.
+    void Show(int count, QString dir);
+
+    /// Where a screenshot of top-left size lands: centred, never scaled.
+    static QPoint placement(const QSize& size);
+    /// The index after (step 1) or before (step -1) index, wrapping around.
+    static int pageIndex(int index, int count, int step);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private slots:
+    void draw();
+
+private:
+    void redrawSoon();
+
+    QPixmap* buffer;
+    QPixmap shot;
+    QString shotPattern;
+    int shotCount = 0;
+    int shotIndex = 0;
+    bool barVisible = true;
+};

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "main.h"
+
+#include <QTest>
+
+class TestHelpers : public QObject {
+    Q_OBJECT
+private slots:
+    void pathParts_data();
+    void pathParts();
+    void nonAsciiBytesComeBack();
+    void decoders_data();
+    void decoders();
+};
+
+void TestHelpers::pathParts_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("mime");
+    QTest::newRow("directories") << QByteArray("/mmc/app/Bundor") << "/mmc/app/" << "Bundor" << "";
+    QTest::newRow("bare name") << QByteArray("Bundor") << "" << "" << "";
+    QTest::newRow("ends with slash") << QByteArray("a/b/") << "a/b/" << "" << "";
+    QTest::newRow("slash and name") << QByteArray("/name") << "/" << "name" << "";
+    QTest::newRow("two dots") << QByteArray("x/pkg.tar.gz") << "x/" << "pkg.tar.gz" << "gz";
+    QTest::newRow("ends with dot") << QByteArray("x/name.") << "x/" << "name." << "";
+    QTest::newRow("dot in directory") << QByteArray("a.d/file") << "a.d/" << "file" << "d/file";
+    QTest::newRow("empty") << QByteArray("") << "" << "" << "";
+}
+
+void TestHelpers::pathParts()
+{
+    QFETCH(QByteArray, input);
+    QCOMPARE(kGetPath(input.constData()), QFETCH(QString, path));
+    QCOMPARE(kGetFile(input.constData()), QFETCH(QString, file));
+    QCOMPARE(kGetMime(input.constData()), QFETCH(QString, mime));
+}
+
+void TestHelpers::nonAsciiBytesComeBack()
+{
+    const QByteArray path = "/\xd0\xbf\xd0\xb0/\xff\x80name.\xc3\xa9";
+    QCOMPARE(kGetPath(path.constData()).toLatin1(), QByteArray("/\xd0\xbf\xd0\xb0/"));
+    QCOMPARE(kGetFile(path.constData()).toLatin1(), QByteArray("\xff\x80name.\xc3\xa9"));
+    QCOMPARE(kGetMime(path.constData()).toLatin1(), QByteArray("\xc3\xa9"));
+    QCOMPARE(kGetPath(nullptr), QString());
+}
+
+void TestHelpers::decoders_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("text");
+    // "Да" ("yes") in each encoding; the "І" of KOI8-U is what sets it apart from KOI8-R.
+    QTest::newRow("utf-8") << QByteArray("\xd0\x94\xd0\xb0") << "UTF" << QStringLiteral("Да");
+    QTest::newRow("cp1251") << QByteArray("\xc4\xe0") << "ANSI" << QStringLiteral("Да");
+    QTest::newRow("koi8-u") << QByteArray("\xe4\xc1\xb6") << "KOI" << QStringLiteral("ДаІ");
+    QTest::newRow("invalid utf-8") << QByteArray("a\xffb") << "UTF" << QStringLiteral("a\ufffdb");
+    QTest::newRow("stops at NUL") << QByteArray("ab\0cd", 5) << "UTF" << QStringLiteral("ab");
+}
+
+void TestHelpers::decoders()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, codec);
+    const QString text = codec == QLatin1String("UTF")    ? UTF(bytes.constData())
+                         : codec == QLatin1String("ANSI") ? ANSI(bytes.constData())
+                                                          : KOI(bytes.constData());
+    QCOMPARE(text, QFETCH(QString, text));
+}
+
+QTEST_APPLESS_MAIN(TestHelpers)
+#include "tst_helpers.moc"

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "main.h"
+#include "packageInfo.h"
+
+#include <QTest>
+
+class TestPackageInfo : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void page_data();
+    void page();
+    void result_data();
+    void result();
+    void leadingInteger_data();
+    void leadingInteger();
+};
+
+void TestPackageInfo::initTestCase()
+{
+    lang_des = QStringLiteral("Description");
+    lang_ver = QStringLiteral("Version");
+    lang_size = QStringLiteral("Size");
+    lang_lng = QStringLiteral("Language");
+    lang_install_now = QStringLiteral("Download and install now?");
+}
+
+static PackageInfo parsed(const QStringList& lines, const QString& language)
+{
+    PackageInfo info(language);
+    for (const QString& line : lines)
+        info.addLine(line);
+    return info;
+}
+
+static const QString question = QStringLiteral("<b>Download and install now?</b>");
+
+void TestPackageInfo::page_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("four lines, page order")
+        << QStringList{"version=1.0", "info=Puzzle", "size=120 Kb", "lng=English"} << "en"
+        << "<b>Description</b>:<br/>Puzzle<hr/><b>Size</b>: 120 Kb<br/>"
+           "<b>Version</b>: 1.0<br/><b>Language</b>: English<hr/>" + question;
+    const QString privet = "<b>Description</b>:<br/>Privet<hr/>" + question;
+    const QString hello = "<b>Description</b>:<br/>Hello<hr/>" + question;
+    QTest::newRow("ru after") << QStringList{"info=Hello", "info.ru=Privet"} << "ru" << privet;
+    QTest::newRow("ru before") << QStringList{"info.ru=Privet", "info=Hello"} << "ru" << privet;
+    QTest::newRow("other language") << QStringList{"info=Hello", "info.ru=Privet"} << "de" << hello;
+    QTest::newRow("other language, ru first") << QStringList{"info.ru=Privet", "info=Hello"} << "de"
+                                              << hello;
+    QTest::newRow("first generic wins") << QStringList{"info=Hello", "info=Bye"} << "en" << hello;
+    const QString two = "<b>Version</b>: 2.0<br/>" + question;
+    QTest::newRow("blanks around =") << QStringList{"version = 2.0"} << "en" << two;
+    QTest::newRow("no =") << QStringList{"version 2.0"} << "en" << two;
+    QTest::newRow("blank before key") << QStringList{" version=2.0"} << "en" << question;
+    QTest::newRow("wrong case") << QStringList{"Version=2.0"} << "en" << question;
+    QTest::newRow("info alone, later ignored") << QStringList{"info", "info=Late"} << "en"
+                                               << "<b>Description</b>:<br/><hr/>" + question;
+    QTest::newRow("second size wins") << QStringList{"size=1", "size=2"} << "en"
+                                      << "<b>Size</b>: 2<br/>" + question;
+    QTest::newRow("blanks kept inside and at the end") << QStringList{"lng=ru, en  "} << "en"
+                                                       << "<b>Language</b>: ru, en  <hr/>" + question;
+    QTest::newRow("no keys") << QStringList{"", "hello", "E3=x"} << "en" << question;
+}
+
+void TestPackageInfo::page()
+{
+    QFETCH(QStringList, lines);
+    QCOMPARE(parsed(lines, QFETCH(QString, language)).page(), QFETCH(QString, page));
+}
+
+void TestPackageInfo::result_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("screens");
+    QTest::newRow("file and count") << QStringList{"E2=game.mpkg", "screens=3"} << "game.mpkg" << 3;
+    QTest::newRow("no file") << QStringList{"info=x"} << "" << 0;
+    QTest::newRow("count in words") << QStringList{"screens=three"} << "" << 0;
+    QTest::newRow("empty count") << QStringList{"screens="} << "" << 0;
+    QTest::newRow("count then text") << QStringList{"screens=4 shots"} << "" << 4;
+    QTest::newRow("negative") << QStringList{"screens=-2"} << "" << -2;
+}
+
+void TestPackageInfo::result()
+{
+    QFETCH(QStringList, lines);
+    const PackageInfo info = parsed(lines, QStringLiteral("en"));
+    QCOMPARE(info.packageFile(), QFETCH(QString, file));
+    QCOMPARE(info.screenshotCount(), QFETCH(int, screens));
+}
+
+void TestPackageInfo::leadingInteger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("number");
+    QTest::newRow("plain") << "12" << 12;
+    QTest::newRow("blanks and sign") << " \t+7x" << 7;
+    QTest::newRow("minus") << "-5" << -5;
+    QTest::newRow("sign alone") << "-" << 0;
+    QTest::newRow("too large") << "99999999999999999999" << INT_MAX;
+    QTest::newRow("too small") << "-99999999999999999999" << INT_MIN;
+    QTest::newRow("arabic digits are not digits") << "\u0663" << 0;
+}
+
+void TestPackageInfo::leadingInteger()
+{
+    QFETCH(QString, text);
+    QCOMPARE(PackageInfo::leadingInteger(text), QFETCH(int, number));
+}
+
+QTEST_APPLESS_MAIN(TestPackageInfo)
+#include "tst_packageinfo.moc"

@@ -1,0 +1,10 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Builds Bundor and runs every test: unit tests and the end-to-end tests,
+# which start their own servers on 127.0.0.1.
+set -e
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/deps.sh" busybox python3 python3-pyftpdlib xvfb xdotool x11-apps
+"$top/tools/build.sh"
+cd "${BUILD_DIR:-$top/build}"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "bundortestmain.h"
+#include "mainWidget.h"
+
+#include "ZAppInfoArea.h"
+#include "ZListBox.h"
+#include "ZListBoxItem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QImage>
+
+// The server list and the notices of the info area.
+class TestServerList : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void servers_data();
+    void servers();
+    void emptyList_data();
+    void emptyList();
+    void readAgainNotDoubled();
+    void noticeWithoutIcon();
+    void overlappingNotices();
+
+private:
+    static void writeServers(const QByteArray& content);
+    static QStringList areaTexts(mainWidget& window);
+    static QString iconOf(const QPixmap& pixmap);
+};
+
+void TestServerList::initTestCase()
+{
+    QDir().mkpath(testProgramDir() + QStringLiteral("res/img"));
+    for (const QString& icon : {QStringLiteral("http.png"), QStringLiteral("ftp.png"),
+                                QStringLiteral("error.png"), QStringLiteral("warning.png")})
+        QFile::copy(QStringLiteral(BUNDOR_SOURCE_DIR "/res/img/") + icon,
+                    testProgramDir() + QStringLiteral("res/img/") + icon);
+    qputenv("LANG", "C");
+}
+
+void TestServerList::writeServers(const QByteArray& content)
+{
+    QFile file(testProgramDir() + QStringLiteral("server.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QStringList TestServerList::areaTexts(mainWidget& window)
+{
+    QStringList texts;
+    for (const ZAppInfoArea::Entry& entry : window.findChild<ZAppInfoArea*>()->entries(1))
+        texts << (entry.isIcon ? QStringLiteral("icon:") + iconOf(entry.icon)
+                               : entry.text + QLatin1Char('#') + entry.id);
+    return texts;
+}
+
+QString TestServerList::iconOf(const QPixmap& pixmap)
+{
+    for (const QString& name : QDir(testProgramDir() + QStringLiteral("res/img")).entryList())
+        if (QImage(testProgramDir() + QStringLiteral("res/img/") + name) == pixmap.toImage())
+            return name;
+    return QStringLiteral("?");
+}
+
+void TestServerList::servers_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("schemes")
+        << QByteArray("http://a.example\nftp://b.example\nFTP://c.example\nhttps://d.example\nftp:/e\n")
+        << QStringList{"http.png http://a.example", "ftp.png ftp://b.example",
+                       "http.png FTP://c.example", "http.png https://d.example", "http.png ftp:/e"};
+    QTest::newRow("blank lines skipped, others kept as they are")
+        << QByteArray("\n \nhttp://x \n  \nhttp://x \n\thttp://y\n")
+        << QStringList{"http.png http://x ", "http.png   ", "http.png http://x ",
+                       "http.png \thttp://y"};
+    QTest::newRow("no final newline, CRLF") << QByteArray("ftp://a\r\nhttp://b")
+                                            << QStringList{"ftp.png ftp://a", "http.png http://b"};
+}
+
+void TestServerList::servers()
+{
+    writeServers(QFETCH(QByteArray, file));
+    mainWidget window;
+    ZListBox* list = window.findChild<ZListBox*>();
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << iconOf(list->item(i)->pixmap(0)) + QLatin1Char(' ') +
+                     list->item(i)->getSubItemText(1, 0, false);
+    QCOMPARE(items, QFETCH(QStringList, items));
+    QCOMPARE(areaTexts(window), QStringList{QStringLiteral("Choise server#path")});
+}
+
+void TestServerList::emptyList_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("missing") << false << QByteArray();
+    QTest::newRow("only blank lines") << true << QByteArray("\n \n\n \n");
+}
+
+void TestServerList::emptyList()
+{
+    QFile::remove(testProgramDir() + QStringLiteral("server.ini"));
+    if (QFETCH(bool, exists))
+        writeServers(QFETCH(QByteArray, file));
+    mainWidget window;
+    QCOMPARE(window.findChild<ZListBox*>()->count(), 0);
+    QCOMPARE(areaTexts(window),
+             (QStringList{QStringLiteral("icon:error.png"), QStringLiteral("Server list empty#")}));
+}
+
+void TestServerList::readAgainNotDoubled()
+{
+    writeServers("http://one\n");
+    mainWidget window;
+    writeServers("http://one\nhttp://two\n");
+    window.setServer();
+    window.setServer();
+    QCOMPARE(window.findChild<ZListBox*>()->count(), 2);
+}
+
+void TestServerList::noticeWithoutIcon()
+{
+    writeServers("http://one\n");
+    mainWidget window;
+    window.showNotyfi(QStringLiteral("Plain"), QString(), 0);
+    QCOMPARE(areaTexts(window), QStringList{QStringLiteral("Plain#")});
+}
+
+// Every timed notice arms a timer of its own that is never stopped: the
+// first one puts the path back over the second notice, the second one
+// writes the path once more later.
+void TestServerList::overlappingNotices()
+{
+    writeServers("http://one\n");
+    mainWidget window;
+    const QStringList path{QStringLiteral("Choise server#path")};
+    window.showNotyfi(QStringLiteral("First"), QStringLiteral("res/img/warning.png"), 1500);
+    QTest::qWait(500);
+    window.showNotyfi(QStringLiteral("Second"), QStringLiteral("res/img/warning.png"), 2000);
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
+    QTRY_COMPARE_WITH_TIMEOUT(areaTexts(window), path, 1900);
+    QVERIFY2(sinceSecond.elapsed() < 1900, "the first notice's timer restored the path");
+    window.showNotyfi(QStringLiteral("Third"), QString(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(areaTexts(window), path, 2000);
+}
+
+BUNDOR_TEST_MAIN(TestServerList)
+#include "tst_serverlist.moc"

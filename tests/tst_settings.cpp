@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "bundortestmain.h"
+#include "mainWidget.h"
+
+#include "ZOptionsMenu.h"
+#include "ZSoftKey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+// Settings and interface texts as the window shows them after start.
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void defaultsWithoutFiles();
+    void languageOnlyKeepsCommandDefaults();
+    void otherGroupsIgnored();
+    void texts_data();
+    void texts();
+    void shippedRussian();
+    void desktopLanguageWhenUnset();
+
+private:
+    static void write(const QString& name, const QByteArray& content);
+    static QStringList menuTexts(mainWidget& window);
+};
+
+void TestSettings::init()
+{
+    QDir(testProgramDir()).removeRecursively();
+    QDir().mkpath(testProgramDir() + QStringLiteral("lang"));
+    qputenv("LANG", "en_GB.UTF-8");
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+}
+
+void TestSettings::write(const QString& name, const QByteArray& content)
+{
+    QFile file(testProgramDir() + name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QStringList TestSettings::menuTexts(mainWidget& window)
+{
+    QStringList texts;
+    ZSoftKey* keys = window.getSoftKey(false);
+    for (const ZOptionsMenu::Entry& entry : keys->optMenu(ZSoftKey::LEFT)->entries())
+        texts << (entry.separator ? QStringLiteral("-") : entry.text);
+    return texts << keys->text(ZSoftKey::LEFT) << keys->text(ZSoftKey::RIGHT);
+}
+
+void TestSettings::defaultsWithoutFiles()
+{
+    QDir(testProgramDir() + QStringLiteral("lang")).removeRecursively();
+    mainWidget window;
+    QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
+    QCOMPARE(menuTexts(window), (QStringList{"Clear cache", "GPRS switch on", "-", "About", "Quit",
+                                             "Options", "Quit"}));
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Bundor 0.3b"));
+}
+
+void TestSettings::languageOnlyKeepsCommandDefaults()
+{
+    write(QStringLiteral("Bundor.cfg"), "[Setting]\nLanguage=xx\n");
+    write(QStringLiteral("lang/xx.lng"), "[Language]\nABOUT=Uber\n");
+    mainWidget window;
+    QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
+    QCOMPARE(menuTexts(window).at(3), QStringLiteral("Uber"));
+}
+
+void TestSettings::otherGroupsIgnored()
+{
+    write(QStringLiteral("Bundor.cfg"), "[Other]\nWgetLine=curl -o %1 %2\n");
+    write(QStringLiteral("lang/en.lng"), "[Other]\nQUIT=Exit\n");
+    mainWidget window;
+    QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
+    QCOMPARE(menuTexts(window).last(), QStringLiteral("Quit"));
+}
+
+void TestSettings::texts_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("only QUIT") << QByteArray("[Language]\nQUIT=Exit\n")
+                               << QStringList{"Clear cache", "GPRS switch on", "-", "About", "Exit",
+                                              "Options", "Exit"};
+    QTest::newRow("exact keys") << QByteArray("[Language]\nGPRS_SWITCH=Link\nON=up\nquit=no\n")
+                                << QStringList{"Clear cache", "Link up", "-", "About", "Quit",
+                                               "Options", "Quit"};
+}
+
+void TestSettings::texts()
+{
+    QFETCH(QByteArray, file);
+    write(QStringLiteral("Bundor.cfg"), "[Setting]\nLanguage=test\n");
+    write(QStringLiteral("lang/test.lng"), file);
+    mainWidget window;
+    QCOMPARE(menuTexts(window), QFETCH(QStringList, shown));
+}
+
+void TestSettings::shippedRussian()
+{
+    QVERIFY(QFile::copy(QStringLiteral(BUNDOR_SOURCE_DIR "/lang/ru.lng"),
+                        testProgramDir() + QStringLiteral("lang/ru.lng")));
+    write(QStringLiteral("Bundor.cfg"), "[Setting]\nLanguage=ru\n");
+    mainWidget window;
+    const QStringList texts = menuTexts(window);
+    QCOMPARE(texts.size(), 7);
+    for (const QString& text : texts)
+        if (text != QLatin1String("-"))
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))), qPrintable(text));
+    QVERIFY(!lang_choise_server.isEmpty() && lang_choise_server != QLatin1String("Choise server"));
+}
+
+void TestSettings::desktopLanguageWhenUnset()
+{
+    write(QStringLiteral("lang/de.lng"), "[Language]\nQUIT=Beenden\n");
+    qputenv("LANG", "de_DE.UTF-8");
+    mainWidget window;
+    QCOMPARE(menuTexts(window).last(), QStringLiteral("Beenden"));
+}
+
+BUNDOR_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"

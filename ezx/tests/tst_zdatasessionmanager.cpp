@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "ZDataSessionManager.h"
+#include "ztestmain.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+// connected() passes a non-const reference, which QSignalSpy cannot record.
+struct Outcomes {
+    explicit Outcomes(ZDataSessionManager& manager)
+        : failed(&manager, &ZDataSessionManager::openFailed)
+    {
+        QObject::connect(&manager, &ZDataSessionManager::connected,
+                         [this](int id, ZLinkInfo& info) {
+                             up.append({id, info});
+                         });
+    }
+    int count() const { return up.size() + failed.size(); }
+
+    QList<QPair<int, ZLinkInfo>> up;
+    QSignalSpy failed;
+};
+
+class tst_ZDataSessionManager : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void refusedAtOnce_data();
+    void refusedAtOnce();
+    void outcome_data();
+    void outcome();
+    void profileIsOneArgument_data();
+    void profileIsOneArgument();
+    void closingAnOpeningCancelsIt();
+    void closingUnknownIdDoesNothing();
+    void profileName_data();
+    void profileName();
+
+private:
+    // A command that records its arguments in log and exits with status.
+    QString recorder(const QString& log, int status) const;
+    QString readLog(const QString& log) const;
+
+    QTemporaryDir dir;
+};
+
+static const char* const settings[] = {"EZX_LINK_UP_COMMAND", "EZX_LINK_DOWN_COMMAND",
+                                       "EZX_LINK_DELAY_MS", "EZX_DATA_PROFILE"};
+
+void tst_ZDataSessionManager::init()
+{
+    QVERIFY(dir.isValid());
+    for (const char* name : settings)
+        qunsetenv(name);
+}
+
+void tst_ZDataSessionManager::cleanup()
+{
+    for (const char* name : settings)
+        qunsetenv(name);
+}
+
+QString tst_ZDataSessionManager::recorder(const QString& log, int status) const
+{
+    return QStringLiteral("/bin/sh \"%1/record-link.sh\" \"%2\" %3")
+        .arg(QStringLiteral(EZX_TEST_DATA), dir.filePath(log))
+        .arg(status);
+}
+
+QString tst_ZDataSessionManager::readLog(const QString& log) const
+{
+    QFile file(dir.filePath(log));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void tst_ZDataSessionManager::refusedAtOnce_data()
+{
+    QTest::addColumn<bool>("initialised");
+    QTest::addColumn<QString>("profile");
+
+    QTest::newRow("empty name") << true << QString();
+    QTest::newRow("before init") << false << QStringLiteral("Internet");
+}
+
+void tst_ZDataSessionManager::refusedAtOnce()
+{
+    QFETCH(bool, initialised);
+    QFETCH(QString, profile);
+    qputenv("EZX_LINK_DELAY_MS", "0");
+    ZDataSessionManager manager;
+    Outcomes outcomes(manager);
+    if (initialised)
+        manager.init(false);
+
+    QVERIFY(manager.openLink(profile) < 0);
+
+    // Nothing may follow a refusal: a good link opened after it is the
+    // first and only one to report.
+    manager.init(false);
+    const int good = manager.openLink(QStringLiteral("Internet"));
+    QVERIFY(good >= 0);
+    QTRY_COMPARE(outcomes.count(), 1);
+    QCOMPARE(outcomes.up.size(), 1);
+    QCOMPARE(outcomes.up.at(0).first, good);
+}
+
+void tst_ZDataSessionManager::outcome_data()
+{
+    QTest::addColumn<QString>("upCommand");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("status");
+
+    const int failedCommand = ZDataSessionManager::CommandFailed;
+    QTest::newRow("no command, at once") << QString() << 0 << true << 0 << 0;
+    QTest::newRow("no command, delayed") << QString() << 300 << true << 0 << 0;
+    QTest::newRow("command exits 0") << recorder("up.log", 0) << 0 << true << 0 << 0;
+    QTest::newRow("command exits 1") << recorder("up.log", 1) << 0 << false << failedCommand << 1;
+    QTest::newRow("command exits 42")
+        << recorder("up.log", 42) << 0 << false << failedCommand << 42;
+    QTest::newRow("command killed")
+        << QStringLiteral("/bin/sh -c \"kill -9 $$\"") << 0 << false << failedCommand << 0;
+    QTest::newRow("missing program") << QStringLiteral("\"%1\"").arg(dir.filePath("missing")) << 0
+                                     << false << int(ZDataSessionManager::CommandNotStarted) << 0;
+}
+
+void tst_ZDataSessionManager::outcome()
+{
+    QFETCH(QString, upCommand);
+    QFETCH(int, delayMs);
+    QFETCH(bool, up);
+    QFETCH(int, reason);
+    QFETCH(int, status);
+    qputenv("EZX_LINK_UP_COMMAND", upCommand.toUtf8());
+    qputenv("EZX_LINK_DELAY_MS", QByteArray::number(delayMs));
+    ZDataSessionManager manager;
+    manager.init(false);
+    Outcomes outcomes(manager);
+    QElapsedTimer clock;
+    clock.start();
+
+    const int id = manager.openLink(QStringLiteral("Internet"));
+    QVERIFY(id >= 0);
+    // The outcome comes from the event loop, never from inside openLink.
+    QCOMPARE(outcomes.count(), 0);
+
+    QTRY_COMPARE(outcomes.count(), 1);
+    QVERIFY(clock.elapsed() >= delayMs);
+    if (up) {
+        QCOMPARE(outcomes.up.size(), 1);
+        QCOMPARE(outcomes.up.at(0).first, id);
+        QCOMPARE(outcomes.up.at(0).second.linkId, id);
+        QCOMPARE(outcomes.up.at(0).second.profileName, QStringLiteral("Internet"));
+    } else {
+        QCOMPARE(outcomes.failed.size(), 1);
+        const QList<QVariant> failure = outcomes.failed.at(0);
+        QCOMPARE(failure.at(0).toInt(), id);
+        QCOMPARE(failure.at(1).toInt(), reason);
+        QCOMPARE(failure.at(2).toInt(), status);
+        // A failed link is gone: there is nothing to close.
+        QVERIFY(!manager.closeLink(id));
+    }
+}
+
+void tst_ZDataSessionManager::profileIsOneArgument_data()
+{
+    QTest::addColumn<QString>("profile");
+
+    QTest::newRow("plain") << QStringLiteral("Internet");
+    QTest::newRow("blanks") << QStringLiteral("  My GPRS net ");
+    QTest::newRow("quotes") << QStringLiteral("it's \"mine\"");
+    QTest::newRow("shell")
+        << QStringLiteral("$(touch %1);touch %1`touch %1`").arg(dir.filePath("injected"));
+}
+
+void tst_ZDataSessionManager::profileIsOneArgument()
+{
+    QFETCH(QString, profile);
+    qputenv("EZX_LINK_UP_COMMAND", recorder("up.log", 0).toUtf8());
+    qputenv("EZX_LINK_DOWN_COMMAND", recorder("down.log", 0).toUtf8());
+    QFile::remove(dir.filePath("up.log"));
+    QFile::remove(dir.filePath("down.log"));
+    ZDataSessionManager manager;
+    manager.init(false);
+    Outcomes outcomes(manager);
+
+    const int id = manager.openLink(profile);
+    QTRY_COMPARE(outcomes.up.size(), 1);
+    QCOMPARE(readLog("up.log"), QLatin1Char('[') + profile + QStringLiteral("]\n"));
+    QVERIFY(readLog("down.log").isEmpty());
+
+    QVERIFY(manager.closeLink(id));
+    QTRY_COMPARE(readLog("down.log"), QLatin1Char('[') + profile + QStringLiteral("]\n"));
+    QVERIFY(!QFile::exists(dir.filePath("injected")));
+    // Closed is closed.
+    QVERIFY(!manager.closeLink(id));
+}
+
+void tst_ZDataSessionManager::closingAnOpeningCancelsIt()
+{
+    qputenv("EZX_LINK_UP_COMMAND", "/bin/sh -c \"sleep 30\"");
+    qputenv("EZX_LINK_DOWN_COMMAND", recorder("down.log", 0).toUtf8());
+    QFile::remove(dir.filePath("down.log"));
+    ZDataSessionManager manager;
+    manager.init(false);
+    Outcomes outcomes(manager);
+
+    const int id = manager.openLink(QStringLiteral("Internet"));
+    QTRY_COMPARE(manager.findChildren<QProcess*>().size(), 1);
+    QVERIFY(manager.closeLink(id));
+
+    QTRY_COMPARE(readLog("down.log"), QStringLiteral("[Internet]\n"));
+    // The up command is killed and gone without a word about the link.
+    QTRY_VERIFY(manager.findChildren<QProcess*>().isEmpty());
+    QCOMPARE(outcomes.count(), 0);
+}
+
+void tst_ZDataSessionManager::closingUnknownIdDoesNothing()
+{
+    qputenv("EZX_LINK_DOWN_COMMAND", recorder("down.log", 0).toUtf8());
+    QFile::remove(dir.filePath("down.log"));
+    ZDataSessionManager manager;
+    manager.init(false);
+
+    QVERIFY(!manager.closeLink(-1));
+    QVERIFY(!manager.closeLink(7));
+    QVERIFY(!QFile::exists(dir.filePath("down.log")));
+}
+
+void tst_ZDataSessionManager::profileName_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("unset") << false << QString() << QStringLiteral("Internet");
+    QTest::newRow("set") << true << QStringLiteral("Work GPRS") << QStringLiteral("Work GPRS");
+    QTest::newRow("set but empty") << true << QString() << QString();
+}
+
+void tst_ZDataSessionManager::profileName()
+{
+    QFETCH(bool, set);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    if (set)
+        qputenv("EZX_DATA_PROFILE", value.toUtf8());
+
+    QString name;
+    QCOMPARE(getProfileNamebySelect(name), !expected.isEmpty());
+    QCOMPARE(name, expected);
+}
+
+ZTEST_MAIN(tst_ZDataSessionManager)
+#include "tst_zdatasessionmanager.moc"

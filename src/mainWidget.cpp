@@ -4,6 +4,7 @@
 
 #include "QDaemonApp.h"
 #include "ZAppInfoArea.h"
+#include "ZDataSessionManager.h"
 #include "ZListBox.h"
 #include "ZOptionsMenu.h"
 #include "ZScrollPanel.h"
@@ -64,6 +65,12 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     setSoftKey(softKey);
 
     connect(listBox, SIGNAL(selected(int)), this, SLOT(selected(int)));
+
+    linkManager = new ZDataSessionManager(nullptr, nullptr);
+    linkManager->init(false);
+    connect(linkManager, SIGNAL(connected(int, ZLinkInfo&)), this, SLOT(connected()));
+    connect(linkManager, SIGNAL(openFailed(int, unsigned short, unsigned short)), this,
+            SLOT(connect_f()));
 
     setServer();
 }

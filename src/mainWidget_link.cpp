@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The data link switch: menu item 1 opens and closes the packet-data link.
+#include "mainWidget.h"
+
+#include "ZDataSessionManager.h"
+#include "ZOptionsMenu.h"
+#include "main.h"
+
+namespace {
+
+// The item offers what choosing it will do.
+QString linkItemText(bool up)
+{
+    return lang_gprs + QLatin1Char(' ') + (up ? lang_off : lang_on);
+}
+
+} // namespace
+
+void mainWidget::slot_gprs()
+{
+    if (linkUp) {
+        // Closing is not awaited: the link counts as down at once.
+        linkManager->closeLink(linkId);
+        linkUp = false;
+        optionsMenu->changeItem(1, linkItemText(false), nullptr);
+        return;
+    }
+    showNotyfi(lang_try_connect, QStringLiteral("res/img/open_with.png"), 0);
+    QString profile;
+    getProfileNamebySelect(profile);
+    // The link is up only once connected() says so; a second opening before
+    // that replaces the id.
+    linkId = linkManager->openLink(profile);
+    if (linkId < 0)
+        showNotyfi(lang_connect_f, QStringLiteral("res/img/error.png"), 2000);
+}
+
+void mainWidget::connected()
+{
+    linkUp = true;
+    optionsMenu->changeItem(1, linkItemText(true), nullptr);
+    showNotyfi(lang_connected, QStringLiteral("res/img/warning.png"), 1500);
+}
+
+void mainWidget::connect_f()
+{
+    showNotyfi(lang_connect_f, QStringLiteral("res/img/error.png"), 2000);
+}

@@ -12,10 +12,14 @@ constexpr int defaultDelayMs = 1500; // about what a modem takes to dial
 
 // command is never empty here. The profile name stays one argument, whatever
 // blanks, quotes or "$(...)" it holds: no shell sees it.
-void prepare(QProcess& process, const QStringList& command, const QString& profile)
+void prepare(QProcess& process, const QStringList& command, int id, const QString& profile)
 {
     process.setProgram(command.first());
     process.setArguments(command.mid(1) << profile);
+    // Several links may be open on one profile; the id tells them apart.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("EZX_LINK_ID"), QString::number(id));
+    process.setProcessEnvironment(environment);
     // Standard output carries the remote control's replies: keep commands off it.
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -68,7 +72,7 @@ bool ZDataSessionManager::closeLink(int id)
     // A cancelled opening may have done part of its work: take it down too.
     if (!downCommand.isEmpty()) {
         QProcess process;
-        prepare(process, downCommand, profile);
+        prepare(process, downCommand, id, profile);
         process.startDetached();
     }
     return true;
@@ -98,7 +102,7 @@ void ZDataSessionManager::startUpCommand(int id)
         if (error == QProcess::FailedToStart)
             fail(id, CommandNotStarted, 0);
     });
-    prepare(*process, upCommand, link->profile);
+    prepare(*process, upCommand, id, link->profile);
     process->start();
 }
 

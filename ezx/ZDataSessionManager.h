@@ -17,7 +17,8 @@ class QProcess;
 ///                          many milliseconds (default 1500)
 /// A command is a program and fixed arguments, split at blanks, with double
 /// quotes around a word that holds blanks. It never runs through a shell; the
-/// profile name is appended as its own last argument.
+/// profile name is appended as its own last argument, and the link id is in
+/// its environment as EZX_LINK_ID.
 class ZDataSessionManager : public QObject {
     Q_OBJECT
 public:

@@ -36,6 +36,7 @@ private slots:
     void outcome();
     void profileIsOneArgument_data();
     void profileIsOneArgument();
+    void linksAreToldApart();
     void closingAnOpeningCancelsIt();
     void closingUnknownIdDoesNothing();
     void profileName_data();
@@ -192,14 +193,39 @@ void tst_ZDataSessionManager::profileIsOneArgument()
 
     const int id = manager.openLink(profile);
     QTRY_COMPARE(outcomes.up.size(), 1);
-    QCOMPARE(readLog("up.log"), QLatin1Char('[') + profile + QStringLiteral("]\n"));
+    QCOMPARE(readLog("up.log"), QStringLiteral("0:[") + profile + QStringLiteral("]\n"));
     QVERIFY(readLog("down.log").isEmpty());
 
     QVERIFY(manager.closeLink(id));
-    QTRY_COMPARE(readLog("down.log"), QLatin1Char('[') + profile + QStringLiteral("]\n"));
+    QTRY_COMPARE(readLog("down.log"), QStringLiteral("0:[") + profile + QStringLiteral("]\n"));
     QVERIFY(!QFile::exists(dir.filePath("injected")));
     // Closed is closed.
     QVERIFY(!manager.closeLink(id));
+}
+
+void tst_ZDataSessionManager::linksAreToldApart()
+{
+    qputenv("EZX_LINK_UP_COMMAND", recorder("up.log", 0).toUtf8());
+    qputenv("EZX_LINK_DOWN_COMMAND", recorder("down.log", 0).toUtf8());
+    QFile::remove(dir.filePath("up.log"));
+    QFile::remove(dir.filePath("down.log"));
+    ZDataSessionManager manager;
+    manager.init(false);
+    Outcomes outcomes(manager);
+
+    const int first = manager.openLink(QStringLiteral("Internet"));
+    const int second = manager.openLink(QStringLiteral("Internet"));
+    QCOMPARE(first, 0);
+    QCOMPARE(second, 1);
+    QTRY_COMPARE(outcomes.up.size(), 2);
+    QStringList started = readLog("up.log").split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    started.sort();
+    QCOMPARE(started, QStringList({"0:[Internet]", "1:[Internet]"}));
+
+    QVERIFY(manager.closeLink(second));
+    QTRY_COMPARE(readLog("down.log"), QStringLiteral("1:[Internet]\n"));
+    QVERIFY(manager.closeLink(first));
+    QTRY_COMPARE(readLog("down.log"), QStringLiteral("1:[Internet]\n0:[Internet]\n"));
 }
 
 void tst_ZDataSessionManager::closingAnOpeningCancelsIt()
@@ -215,7 +241,7 @@ void tst_ZDataSessionManager::closingAnOpeningCancelsIt()
     QTRY_COMPARE(manager.findChildren<QProcess*>().size(), 1);
     QVERIFY(manager.closeLink(id));
 
-    QTRY_COMPARE(readLog("down.log"), QStringLiteral("[Internet]\n"));
+    QTRY_COMPARE(readLog("down.log"), QStringLiteral("0:[Internet]\n"));
     // The up command is killed and gone without a word about the link.
     QTRY_VERIFY(manager.findChildren<QProcess*>().isEmpty());
     QCOMPARE(outcomes.count(), 0);

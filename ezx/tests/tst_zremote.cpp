@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "ZAppInfoArea.h"
+#include "ZKbMainWidget.h"
+#include "ZListBox.h"
+#include "ZListBoxItem.h"
+#include "ZOptionsMenu.h"
+#include "ZRemote.h"
+#include "ZScreen.h"
+#include "ZSoftKey.h"
+#include "ztestmain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// ZApplication picks the UNIX event dispatcher when it sees -remote, which
+// the test's command line lacks; idle times are those of that dispatcher.
+[[maybe_unused]] static const bool unixDispatcher = qputenv("QT_NO_GLIB", "1");
+
+// A screen whose keys stand for the program's kinds of work: select runs a
+// nested event loop until Escape ends it (the info screen's wait), up works
+// with processEvents() and then arms a zero-delay timer (a notice, a frame).
+class WorkScreen : public ZKbMainWidget {
+    Q_OBJECT
+public:
+    WorkScreen() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 3) {}
+
+    bool waiting() const { return loop.isRunning(); }
+    bool workDone = false;
+    bool timerFired = false;
+    bool escapeWhileWaiting = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Return:
+            // Bounded, so that a remote that cannot get into the loop fails the test.
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            loop.exec();
+            break;
+        case Qt::Key_Escape:
+            escapeWhileWaiting = loop.isRunning();
+            loop.quit();
+            break;
+        case Qt::Key_Up:
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            workDone = true;
+            QTimer::singleShot(0, this, [this] { timerFired = true; });
+            break;
+        }
+    }
+
+private:
+    QEventLoop loop;
+};
+
+class tst_ZRemote : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keyCode_data();
+    void keyCode();
+    void unanswerable_data();
+    void unanswerable();
+    void dumpNamesTheScreen();
+    void keysReachTheOpenMenu();
+    void shotWritesTheDisplay();
+    void replyWaitsUntilIdle();
+    void commandsRunInsideNestedLoop();
+    void waitLetsTheProgramRun();
+    void endOfInputQuitsAfterTheReplies();
+
+private:
+    // Feeds lines as the input reader does; the replies once all are answered.
+    QStringList run(ZRemote& remote, const QStringList& lines);
+};
+
+QStringList tst_ZRemote::run(ZRemote& remote, const QStringList& lines)
+{
+    QSignalSpy spy(&remote, &ZRemote::replied);
+    for (const QString& line : lines)
+        remote.feed(line);
+    // A real event loop: only one that waits makes the program idle.
+    while (spy.count() < lines.size() && spy.wait(5000)) {
+    }
+    QStringList replies;
+    for (const QList<QVariant>& arguments : std::as_const(spy))
+        replies += arguments.at(0).toString();
+    return replies;
+}
+
+static QImage picture(QColor colour)
+{
+    QImage image(6, 4, QImage::Format_ARGB32);
+    image.fill(colour);
+    // A half-transparent pixel: its colour does not survive a round trip
+    // through premultiplied alpha, which pixmaps use.
+    image.setPixelColor(0, 0, QColor(201, 77, 13, 77));
+    return image;
+}
+
+void tst_ZRemote::keyCode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("up") << "up" << int(Qt::Key_Up);
+    QTest::newRow("down") << "down" << int(Qt::Key_Down);
+    QTest::newRow("left") << "left" << int(Qt::Key_Left);
+    QTest::newRow("right") << "right" << int(Qt::Key_Right);
+    QTest::newRow("select") << "select" << int(Qt::Key_Return);
+    QTest::newRow("soft1") << "soft1" << int(Qt::Key_F1);
+    QTest::newRow("soft2") << "soft2" << int(Qt::Key_F2);
+    QTest::newRow("back") << "back" << int(Qt::Key_F3);
+    QTest::newRow("hex") << "0x01000032" << 0x01000032;
+    QTest::newRow("hex upper digits") << "0x0100003A" << 0x0100003a;
+    QTest::newRow("hex short") << "0x41" << 0x41;
+    QTest::newRow("capitals") << "Up" << 0;
+    QTest::newRow("unknown") << "fire" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("bare prefix") << "0x" << 0;
+    QTest::newRow("no prefix") << "1000032" << 0;
+    QTest::newRow("not hex") << "0xG1" << 0;
+    QTest::newRow("signed") << "0x-1" << 0;
+    QTest::newRow("zero") << "0x0" << 0;
+    QTest::newRow("beyond int") << "0x80000000" << 0;
+    QTest::newRow("too long") << "0x100000000" << 0;
+}
+
+void tst_ZRemote::keyCode()
+{
+    QFETCH(QString, name);
+    QFETCH(int, code);
+    QCOMPARE(ZRemote::keyCode(name), code);
+}
+
+void tst_ZRemote::unanswerable_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("reply");
+
+    const QString unknown = QStringLiteral("error unknown command");
+    QTest::newRow("empty") << "" << unknown;
+    QTest::newRow("blanks") << "   " << unknown;
+    QTest::newRow("unknown") << "jump" << unknown;
+    QTest::newRow("capitals") << "DUMP" << unknown;
+    QTest::newRow("command glued to argument") << "keyup" << unknown;
+    QTest::newRow("key without name") << "key" << unknown;
+    QTest::newRow("key with unknown name") << "key fire" << unknown;
+    QTest::newRow("key with two names") << "key up down" << unknown;
+    QTest::newRow("wait without number") << "wait" << unknown;
+    QTest::newRow("wait with word") << "wait soon" << unknown;
+    QTest::newRow("wait negative") << "wait -5" << unknown;
+    QTest::newRow("dump with argument") << "dump all" << unknown;
+    QTest::newRow("shot without path") << "shot" << unknown;
+    QTest::newRow("shot unwritable") << "shot /nonexistent/dir/a.png"
+                                     << "error cannot write /nonexistent/dir/a.png";
+}
+
+void tst_ZRemote::unanswerable()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, reply);
+    ZRemote remote(QString(), nullptr, ZRemote::Direct);
+    QCOMPARE(remote.execute(line), reply);
+}
+
+void tst_ZRemote::dumpNamesTheScreen()
+{
+    QTemporaryDir progDir;
+    QVERIFY(QDir(progDir.path()).mkpath(QStringLiteral("res/img")));
+    const QString iconFile = progDir.filePath(QStringLiteral("res/img/x.png"));
+    const QString topFile = progDir.filePath(QStringLiteral("top.png"));
+    QVERIFY(picture(Qt::red).save(iconFile));
+    QVERIFY(picture(Qt::green).save(topFile));
+
+    WorkScreen screen;
+    screen.setMainWidgetTitle(QStringLiteral("Test ünï"));
+    auto* info = new ZAppInfoArea(&screen, "", 0, ZSkinService::clsZAppInfoArea);
+    screen.setTitleBarWidget(info);
+    info->appendIcon(1, QPixmap(iconFile), QString());
+    info->appendText(1, QStringLiteral("say \"hi\"\\\n"), QStringLiteral("path"));
+
+    auto* list = new ZListBox(&screen, 0, ZSkinService::clsZListBox);
+    screen.getVBoxLayout()->addWidget(list);
+    const QList<QPair<QPixmap, QString>> rows = {
+        {QPixmap(iconFile), QStringLiteral("alpha")},
+        {QPixmap(), QStringLiteral("beta")},
+        {QPixmap::fromImage(picture(Qt::blue)), QStringLiteral("gamma")},
+        {QPixmap(topFile), QStringLiteral("delta")},
+        {QPixmap(iconFile), QStringLiteral("alpha again")},
+    };
+    for (const auto& [icon, text] : rows) {
+        auto* item = new ZListBoxItem(list, QStringLiteral("%I%M"));
+        item->setPixmap(0, icon);
+        item->appendSubItem(1, text, false, nullptr);
+        list->insertItem(item, -1, true);
+    }
+    list->setCurrentItem(1);
+
+    QRect rect(QPoint(0, 0), QPoint(-1, -1));
+    ZOptionsMenu menu(rect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
+    menu.insertItem(QStringLiteral("First"), nullptr, nullptr, true, 0, 0);
+    menu.insertSeparator(1, 1);
+    menu.insertItem(QStringLiteral("Off"), nullptr, nullptr, true, 2, 2);
+    menu.setItemEnabled(2, false);
+    auto* softKey = new ZSoftKey(QString(), &screen, &screen);
+    softKey->setText(ZSoftKey::LEFT, QStringLiteral("Options"));
+    softKey->setText(ZSoftKey::RIGHT, QStringLiteral("Back"));
+    softKey->setOptMenu(ZSoftKey::LEFT, &menu);
+    screen.setSoftKey(softKey);
+
+    new QLabel(QStringLiteral("<b>Hi</b>"), &screen);
+    (new QLabel(QStringLiteral("hidden"), &screen))->hide();
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(ZScreen::instance()));
+
+    ZRemote remote(progDir.path(), nullptr, ZRemote::Direct);
+    const QByteArray dump = remote.dump();
+    QJsonParseError error;
+    QJsonDocument::fromJson(dump, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(dump,
+             QByteArray(R"({"window":"WorkScreen","title":"Test ünï","fullscreen":false,)"
+                        R"("info":[{"icon":"res/img/x.png","id":""},)"
+                        R"({"text":"say \"hi\"\\\u000a","id":"path"}],)"
+                        R"("list":{"current":1,"items":[{"icon":"res/img/x.png","text":"alpha"},)"
+                        R"({"icon":null,"text":"beta"},{"icon":"?","text":"gamma"},)"
+                        R"({"icon":"top.png","text":"delta"},)"
+                        R"({"icon":"res/img/x.png","text":"alpha again"}]},)"
+                        R"("softkeys":["Options","Back"],)"
+                        R"("menu":{"open":false,"current":-1,"items":[)"
+                        R"({"id":0,"text":"First","enabled":true},{"id":1,"separator":true},)"
+                        R"({"id":2,"text":"Off","enabled":false}]},)"
+                        R"("labels":["<b>Hi</b>"]})"));
+}
+
+void tst_ZRemote::keysReachTheOpenMenu()
+{
+    WorkScreen screen;
+    auto* list = new ZListBox(&screen, 0, ZSkinService::clsZListBox);
+    screen.getVBoxLayout()->addWidget(list);
+    QRect rect(QPoint(0, 0), QPoint(-1, -1));
+    ZOptionsMenu menu(rect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
+    for (int id = 0; id < 3; ++id)
+        menu.insertItem(QString::number(id), nullptr, nullptr, true, id, id);
+    screen.getSoftKey(true)->setOptMenu(ZSoftKey::LEFT, &menu);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(ZScreen::instance()));
+
+    ZRemote remote(QString(), nullptr, ZRemote::Direct);
+    const QStringList replies =
+        run(remote, {"key soft1", "key down", "key down", "dump", "key soft2", "dump"});
+    QCOMPARE(replies.size(), 6);
+    const QJsonObject open = QJsonDocument::fromJson(replies[3].toUtf8()).object();
+    QCOMPARE(open["menu"]["open"].toBool(), true);
+    QCOMPARE(open["menu"]["current"].toInt(), 2);
+    const QJsonObject closed = QJsonDocument::fromJson(replies[5].toUtf8()).object();
+    QCOMPARE(closed["menu"]["open"].toBool(), false);
+}
+
+void tst_ZRemote::shotWritesTheDisplay()
+{
+    WorkScreen screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(ZScreen::instance()));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("with blank.png"));
+    ZRemote remote(QString(), nullptr, ZRemote::Direct);
+    QCOMPARE(remote.execute(QStringLiteral("shot ") + path), QStringLiteral("ok"));
+    QCOMPARE(QImage(path).size(), QSize(ZScreen::Width, ZScreen::Height));
+}
+
+void tst_ZRemote::replyWaitsUntilIdle()
+{
+    WorkScreen screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(ZScreen::instance()));
+    ZRemote remote(QString(), nullptr, ZRemote::Direct);
+    bool doneAtReply = false;
+    connect(&remote, &ZRemote::replied, this,
+            [&] { doneAtReply = screen.workDone && screen.timerFired; });
+    QCOMPARE(run(remote, {"key up"}), QStringList{"ok"});
+    QVERIFY(doneAtReply);
+}
+
+void tst_ZRemote::commandsRunInsideNestedLoop()
+{
+    WorkScreen screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(ZScreen::instance()));
+    ZRemote remote(QString(), nullptr, ZRemote::Direct);
+    QList<bool> waitingAtReply;
+    connect(&remote, &ZRemote::replied, this, [&] { waitingAtReply += screen.waiting(); });
+
+    const QStringList replies = run(remote, {"key select", "dump", "key 0x01000000", "dump"});
+    QCOMPARE(replies.size(), 4);
+    QCOMPARE(replies[0], QStringLiteral("ok"));
+    QVERIFY(replies[1].startsWith(QStringLiteral("{\"window\":\"WorkScreen\"")));
+    QCOMPARE(replies[2], QStringLiteral("ok"));
+    QCOMPARE(waitingAtReply, (QList<bool>{true, true, false, false}));
+    QVERIFY(screen.escapeWhileWaiting);
+}
+
+void tst_ZRemote::waitLetsTheProgramRun()
+{
+    ZRemote remote(QString(), nullptr, ZRemote::Direct);
+    bool timerFired = false;
+    QTimer::singleShot(50, this, [&] { timerFired = true; });
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(run(remote, {"wait 150"}), QStringList{"ok"});
+    QVERIFY(clock.elapsed() >= 150);
+    QVERIFY(timerFired);
+}
+
+void tst_ZRemote::endOfInputQuitsAfterTheReplies()
+{
+    ZRemote remote(QString(), nullptr, ZRemote::Direct);
+    QSignalSpy spy(&remote, &ZRemote::replied);
+    remote.feed(QStringLiteral("wait 30"));
+    remote.feed(QStringLiteral("jump"));
+    remote.endInput();
+    QTimer guard;
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("ok"));
+    QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("error unknown command"));
+}
+
+ZTEST_MAIN(tst_ZRemote)
+#include "tst_zremote.moc"

@@ -1,0 +1,300 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""End-to-end testing of Bundor: the installed program driven through its
+-remote channel, and package servers on loopback for it to browse.
+
+    with HttpServer(root) as server, Bundor() as bundor:
+        bundor.write("server.ini", server.url + "\\n")
+        bundor.start()
+        bundor.key("select")
+        screen = bundor.dump()
+        status = bundor.close()
+
+The build is found through the environment variable BUNDOR_BUILD_DIR. Every
+Bundor object installs the program into a fresh program directory of its own.
+"""
+
+import json
+import os
+import queue
+import shutil
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+
+# Seconds to wait for one reply; commands that fetch or install take a while.
+REPLY_TIMEOUT = 60
+
+
+class RemoteError(AssertionError):
+    """The program did not answer as expected; the message ends with its stderr."""
+
+
+def build_dir():
+    path = os.environ.get("BUNDOR_BUILD_DIR")
+    if not path:
+        raise RemoteError("BUNDOR_BUILD_DIR is not set; point it at the build directory")
+    if not os.path.isfile(os.path.join(path, "src", "Bundor")):
+        raise RemoteError(f"{path}/src/Bundor does not exist; build the program first")
+    return path
+
+
+class Bundor:
+    """One installed program directory and, once started, one running program."""
+
+    def __init__(self):
+        self.base = tempfile.mkdtemp(prefix="bundor-e2e-")
+        self.dir = os.path.join(self.base, "prog")
+        self.log_path = os.path.join(self.base, "stderr.log")
+        self.process = None
+        self._log = None
+        self._replies = None
+        try:
+            installed = subprocess.run(
+                ["cmake", "--install", build_dir(), "--prefix", self.dir],
+                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            if installed.returncode != 0:
+                raise RemoteError("cmake --install failed:\n" + installed.stdout)
+        except BaseException:
+            shutil.rmtree(self.base, ignore_errors=True)
+            raise
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def path(self, name):
+        """The path of a file relative to the program directory."""
+        return os.path.join(self.dir, name)
+
+    def write(self, name, content):
+        """Writes a file of the program directory (str as UTF-8, or bytes)."""
+        path = self.path(name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        data = content.encode("utf-8") if isinstance(content, str) else content
+        with open(path, "wb") as file:
+            file.write(data)
+
+    def remove(self, name):
+        """Removes a file of the program directory, if there is one."""
+        try:
+            os.remove(self.path(name))
+        except FileNotFoundError:
+            pass
+
+    def command(self, *args):
+        return [self.path("Bundor"), "-platform", "offscreen", "-remote", *args]
+
+    @staticmethod
+    def environment(env):
+        # English texts whatever the desktop's language, unless a test asks for another.
+        return {**os.environ, "LC_ALL": "C.UTF-8", **(env or {})}
+
+    def start(self, *args, env=None):
+        """Starts the program; args go on its command line after -remote, env
+        adds to or overrides the environment."""
+        assert self.process is None, "already started"
+        self._log = open(self.log_path, "ab")
+        self.process = subprocess.Popen(
+            self.command(*args), cwd=self.dir, env=self.environment(env),
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self._log)
+        self._replies = queue.Queue()
+        threading.Thread(target=self._read_replies, args=(self.process.stdout, self._replies),
+                         daemon=True).start()
+
+    @staticmethod
+    def _read_replies(stream, replies):
+        for line in stream:
+            replies.put(line.decode("utf-8").rstrip("\n"))
+        replies.put(None)
+
+    def stderr(self):
+        """What the program has written to standard error so far."""
+        if self._log:
+            self._log.flush()
+        try:
+            with open(self.log_path, "rb") as file:
+                return file.read().decode("utf-8", "replace")
+        except FileNotFoundError:
+            return ""
+
+    def _fail(self, message):
+        tail = "\n".join(self.stderr().splitlines()[-40:])
+        raise RemoteError(f"{message}\n--- stderr of Bundor (last lines) ---\n{tail}")
+
+    def send(self, command, timeout=REPLY_TIMEOUT):
+        """Sends one command line and returns its reply line."""
+        assert self.process is not None, "not started"
+        try:
+            self.process.stdin.write(command.encode("utf-8") + b"\n")
+            self.process.stdin.flush()
+        except (BrokenPipeError, ValueError):
+            self._fail(f"cannot send {command!r}: the program has ended")
+        try:
+            reply = self._replies.get(timeout=timeout)
+        except queue.Empty:
+            self._fail(f"no reply to {command!r} within {timeout} s")
+        if reply is None:
+            self._fail(f"the program ended (status {self.process.wait()}) "
+                       f"without answering {command!r}")
+        return reply
+
+    def _expect_ok(self, command, timeout):
+        reply = self.send(command, timeout)
+        if reply != "ok":
+            self._fail(f"{command!r} answered {reply!r}")
+
+    def key(self, *names, timeout=REPLY_TIMEOUT):
+        """Presses and releases the keys in turn (up, select, soft1, back, 0x1030, ...)."""
+        for name in names:
+            self._expect_ok(f"key {name}", timeout)
+
+    def wait(self, ms):
+        """Lets the program run for ms milliseconds."""
+        self._expect_ok(f"wait {ms}", REPLY_TIMEOUT + ms / 1000)
+
+    def dump(self):
+        """The screen state as a dict."""
+        reply = self.send("dump")
+        try:
+            return json.loads(reply)
+        except ValueError:
+            self._fail(f"dump answered {reply!r}")
+
+    def shot(self, path):
+        """Asks for a PNG of the display at path; the reply ("ok" or "error ...")."""
+        return self.send(f"shot {path}")
+
+    def exit_status(self, timeout=REPLY_TIMEOUT):
+        """Waits for the program to end by itself, as after its quit action."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            self._fail(f"the program did not end within {timeout} s")
+
+    def close(self, timeout=REPLY_TIMEOUT):
+        """Ends the input, which quits the program; its exit status."""
+        try:
+            self.process.stdin.close()
+        except BrokenPipeError:
+            pass
+        return self.exit_status(timeout)
+
+    def session(self, commands, env=None, timeout=REPLY_TIMEOUT):
+        """Runs the program once on the given command lines as its whole input,
+        as a shell pipe would; (exit status, reply lines)."""
+        with open(self.log_path, "ab") as log:
+            try:
+                ran = subprocess.run(self.command(), cwd=self.dir, env=self.environment(env),
+                                     stderr=log, timeout=timeout,
+                                     input="".join(c + "\n" for c in commands).encode("utf-8"),
+                                     stdout=subprocess.PIPE)
+            except subprocess.TimeoutExpired:
+                self._fail(f"the session did not end within {timeout} s")
+        return ran.returncode, ran.stdout.decode("utf-8").splitlines()
+
+    def stop(self):
+        """Kills the program if it still runs and removes the program directory."""
+        if self.process is not None:
+            if self.process.poll() is None:
+                self.process.kill()
+            self.process.wait()
+            for stream in (self.process.stdin, self.process.stdout):
+                try:
+                    stream.close()
+                except OSError:
+                    pass
+            self.process = None
+        if self._log:
+            self._log.close()
+            self._log = None
+        shutil.rmtree(self.base, ignore_errors=True)
+
+
+def free_port():
+    """A TCP port on 127.0.0.1 that nothing listens on right now."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class _Server:
+    """A server process on a free loopback port, serving root, as a context manager."""
+
+    scheme = None
+    START_TIMEOUT = 15
+
+    def __init__(self, root):
+        self.root = os.path.abspath(root)
+        self.port = None
+        self.process = None
+        self.output = None
+
+    @property
+    def url(self):
+        """The base URL, without a trailing "/"."""
+        return f"{self.scheme}://127.0.0.1:{self.port}"
+
+    def command(self):
+        raise NotImplementedError
+
+    def __enter__(self):
+        self.port = free_port()
+        # A file, not a pipe: a server that logs every request would fill a pipe and stall.
+        self.output = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(self.command(), stdin=subprocess.DEVNULL,
+                                        stdout=self.output, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + self.START_TIMEOUT
+        while not self._accepts():
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                output = self._stop()
+                raise RuntimeError(f"{self.command()} did not start listening:\n{output}")
+            time.sleep(0.05)
+        return self
+
+    def __exit__(self, *exc):
+        self._stop()
+
+    def _accepts(self):
+        try:
+            with socket.create_connection(("127.0.0.1", self.port), timeout=1):
+                return True
+        except OSError:
+            return False
+
+    def _stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.output.seek(0)
+        output = self.output.read().decode("utf-8", "replace")
+        self.output.close()
+        return output
+
+
+class HttpServer(_Server):
+    """busybox httpd serving root at http://127.0.0.1:PORT."""
+
+    scheme = "http"
+
+    def command(self):
+        return ["busybox", "httpd", "-f", "-p", f"127.0.0.1:{self.port}", "-h", self.root]
+
+
+class FtpServer(_Server):
+    """An anonymous read-only FTP server (pyftpdlib) serving root at ftp://127.0.0.1:PORT."""
+
+    scheme = "ftp"
+
+    def command(self):
+        return ["/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1",
+                "-p", str(self.port), "-d", self.root]

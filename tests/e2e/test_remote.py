@@ -1,0 +1,136 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""The remote control on the installed program: the start screen, its menu,
+quitting, screenshots of the display and the protocol's errors."""
+
+import json
+import os
+import struct
+import tempfile
+import unittest
+
+from bundor_remote import Bundor
+
+MENU = [
+    {"id": 0, "text": "Clear cache", "enabled": True},
+    {"id": 1, "text": "GPRS switch on", "enabled": True},
+    {"id": 2, "separator": True},
+    {"id": 3, "text": "About", "enabled": True},
+    {"id": 4, "text": "Quit", "enabled": True},
+]
+
+
+class RemoteTest(unittest.TestCase):
+    def setUp(self):
+        self.bundor = Bundor()
+        self.addCleanup(self.bundor.stop)
+
+    def start(self):
+        self.bundor.start()
+        return self.bundor
+
+
+class StartScreen(RemoteTest):
+    def test_main_window_with_its_menu_closed(self):
+        screen = self.start().dump()
+        self.assertEqual(screen["window"], "mainWidget")
+        self.assertEqual(screen["title"], "Bundor 0.3b")
+        self.assertFalse(screen["fullscreen"])
+        self.assertEqual(screen["softkeys"], ["Options", "Quit"])
+        self.assertEqual(screen["menu"], {"open": False, "current": -1, "items": MENU})
+        order = ["window", "title", "fullscreen", "info", "list", "softkeys", "menu", "labels"]
+        self.assertEqual(list(screen), [key for key in order if key in screen])
+
+    def test_server_list_or_its_notice(self):
+        cases = {
+            "servers": ("http://127.0.0.1:9/a\nftp://127.0.0.1:9/b\n",
+                        [{"icon": "res/img/http.png", "text": "http://127.0.0.1:9/a"},
+                         {"icon": "res/img/ftp.png", "text": "ftp://127.0.0.1:9/b"}],
+                        [{"text": "Choise server", "id": "path"}]),
+            "no server.ini": (None, [],
+                              [{"icon": "res/img/error.png", "id": ""},
+                               {"text": "Server list empty", "id": ""}]),
+        }
+        for name, (servers, items, info) in cases.items():
+            with self.subTest(name), Bundor() as bundor:
+                if servers is None:
+                    bundor.remove("server.ini")
+                else:
+                    bundor.write("server.ini", servers)
+                bundor.start()
+                screen = bundor.dump()
+                self.assertEqual(screen["list"]["items"], items)
+                self.assertEqual(screen["info"], info)
+
+
+class Menu(RemoteTest):
+    def test_opens_and_closes(self):
+        bundor = self.start()
+        for close in ("soft2", "back"):
+            with self.subTest(close=close):
+                bundor.key("soft1")
+                menu = bundor.dump()["menu"]
+                self.assertTrue(menu["open"])
+                self.assertEqual(menu["current"], 0)
+                bundor.key(close)
+                screen = bundor.dump()
+                self.assertFalse(screen["menu"]["open"])
+                self.assertEqual(screen["window"], "mainWidget")
+
+    def test_quit_entry_ends_the_program(self):
+        bundor = self.start()
+        bundor.key("soft1", "down", "down", "down")
+        self.assertEqual(bundor.dump()["menu"]["current"], 4)
+        bundor.key("select")
+        self.assertEqual(bundor.exit_status(), 0)
+
+
+class Quitting(RemoteTest):
+    def test_right_soft_key(self):
+        bundor = self.start()
+        bundor.key("soft2")
+        self.assertEqual(bundor.exit_status(), 0)
+
+    def test_end_of_input(self):
+        bundor = self.start()
+        bundor.dump()
+        self.assertEqual(bundor.close(), 0)
+
+    def test_piped_session(self):
+        status, replies = self.bundor.session(["dump", "key soft1", "dump", "key soft2"])
+        self.assertEqual(status, 0)
+        self.assertEqual(len(replies), 4, replies)
+        self.assertEqual(replies[1], "ok")
+        self.assertEqual(replies[3], "ok")
+        self.assertFalse(json.loads(replies[0])["menu"]["open"])
+        self.assertTrue(json.loads(replies[2])["menu"]["open"])
+
+
+class Protocol(RemoteTest):
+    def test_shot_is_a_png_of_the_display(self):
+        bundor = self.start()
+        path = os.path.join(self.bundor.base, "display.png")
+        self.assertEqual(bundor.shot(path), "ok")
+        with open(path, "rb") as file:
+            header = file.read(24)
+        self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(header[12:16], b"IHDR")
+        self.assertEqual(struct.unpack(">II", header[16:24]), (240, 320))
+
+    def test_shot_to_unwritable_path(self):
+        bundor = self.start()
+        with tempfile.TemporaryDirectory() as missing:
+            pass
+        reply = bundor.shot(os.path.join(missing, "display.png"))
+        self.assertTrue(reply.startswith("error "), reply)
+        self.assertNotEqual(reply, "error unknown command")
+
+    def test_unknown_commands(self):
+        bundor = self.start()
+        for line in ("jump", "key fire", "wait", "wait soon", "DUMP", ""):
+            with self.subTest(line=line):
+                self.assertEqual(bundor.send(line), "error unknown command")
+        self.assertEqual(bundor.dump()["window"], "mainWidget")
+
+
+if __name__ == "__main__":
+    unittest.main()

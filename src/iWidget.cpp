@@ -132,11 +132,13 @@ bool iWidget::Show(int count, QString infoPath)
     a->processEvents();
     show();
 
-    // Sleeps in the event loop until ok() or cancel() ends it.
+    // Sleeps in the event loop until ok() or cancel() ends it. Once the
+    // application quits, exec() returns at once with -1: take that as Cancel.
     QEventLoop loop;
     waiting = &loop;
     while (answer == -1)
-        loop.exec();
+        if (loop.exec() != 0)
+            answer = 0;
     waiting = nullptr;
     hide();
     return answer != 0;

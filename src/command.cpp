@@ -61,8 +61,3 @@ void fetchFile(const QString& local, const QString& url)
         return;
     QFile::remove(partial);
 }
-
-bool hasDotDotComponent(const QString& name)
-{
-    return name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
-}

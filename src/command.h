@@ -20,6 +20,3 @@ bool runCommand(const QString& templ, const QStringList& values);
 /// download goes to a temporary name beside local and replaces local only
 /// when the command succeeded, so a broken transfer never counts as fetched.
 void fetchFile(const QString& local, const QString& url);
-
-/// True when ".." stands in name as a whole path component.
-bool hasDotDotComponent(const QString& name);

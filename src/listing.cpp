@@ -18,3 +18,8 @@ QStringList readListing(const QString& path)
     }
     return entries;
 }
+
+bool hasDotDotComponent(const QString& name)
+{
+    return name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}

@@ -11,4 +11,8 @@
 /// cannot be read.
 QStringList readListing(const QString& path);
 
+/// True when ".." stands in name as a whole path component: such folder,
+/// package and package file names are refused.
+bool hasDotDotComponent(const QString& name);
+
 inline bool isFolderEntry(const QString& entry) { return entry.startsWith(QLatin1Char('/')); }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QKeyEvent;
 class ZAppInfoArea;
 class ZDataSessionManager;
@@ -63,4 +65,6 @@ private:
     bool serverMode = true;
     bool linkUp = false;
     int linkId = -1;
+    // The "sha256" line of the package info() showed last, for installPackage.
+    std::optional<QString> packageHash;
 };

@@ -3,7 +3,9 @@
 #include "mainWidget.h"
 
 #include "command.h"
+#include "fileHash.h"
 #include "iWidget.h"
+#include "listing.h"
 #include "main.h"
 #include "packageInfo.h"
 #include "richText.h"
@@ -41,6 +43,12 @@ void mainWidget::installPackage(const QString& name)
         showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
         return;
     }
+    // A file that is not the one the server's maintainer hashed never reaches the installer.
+    if (packageHash && !hashMatches(cache + package, *packageHash)) {
+        QFile::remove(cache + package);
+        showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
+        return;
+    }
     showNotyfi(lang_start_install, QStringLiteral("res/img/warning.png"), 2000);
     runCommand(installerLine, {cache + package});
 }
@@ -53,16 +61,13 @@ QString mainWidget::info(QString infoPath)
     if (file.open(QIODevice::ReadOnly)) {
         qDebug("1");
         while (!file.atEnd()) {
-            QByteArray line = file.readLine();
+            const QByteArray line = PackageInfo::withoutLineEnd(file.readLine());
             qDebug("2");
-            if (line.endsWith('\n'))
-                line.chop(1);
-            if (line.endsWith('\r'))
-                line.chop(1);
             package.addLine(UTF(line.constData()));
         }
         file.close();
     }
+    packageHash = package.packageHash();
     qDebug("3");
     infoWidget->pageLabel->setFont(QFont(QStringLiteral("TessardFont"), 13, QFont::Light, false));
     infoWidget->pageLabel->setText(tameRichText(package.page()));

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "packageInfo.h"
 
-#include "main.h"
-
 #include <climits>
 
 PackageInfo::PackageInfo(const QString& language) : language(language) {}
+
+QByteArray PackageInfo::withoutLineEnd(QByteArray line)
+{
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
 
 QString PackageInfo::valueAfter(const QString& line, const QString& key)
 {
@@ -48,26 +55,10 @@ bool PackageInfo::addLine(const QString& line)
         file = valueAfter(line, QStringLiteral("E2"));
     } else if (line.startsWith(QLatin1String("screens"))) {
         screens = leadingInteger(valueAfter(line, QStringLiteral("screens")));
+    } else if (line.startsWith(QLatin1String("sha256"))) {
+        hash = valueAfter(line, QStringLiteral("sha256"));
     } else {
         return false;
     }
     return true;
-}
-
-QString PackageInfo::page() const
-{
-    QString page;
-    if (description)
-        page += QStringLiteral("<b>") + lang_des + QStringLiteral("</b>:<br/>") + *description +
-                QStringLiteral("<hr/>");
-    if (size)
-        page += QStringLiteral("<b>") + lang_size + QStringLiteral("</b>: ") + *size +
-                QStringLiteral("<br/>");
-    if (version)
-        page += QStringLiteral("<b>") + lang_ver + QStringLiteral("</b>: ") + *version +
-                QStringLiteral("<br/>");
-    if (languages)
-        page += QStringLiteral("<b>") + lang_lng + QStringLiteral("</b>: ") + *languages +
-                QStringLiteral("<hr/>");
-    return page + QStringLiteral("<b>") + lang_install_now + QStringLiteral("</b>");
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -22,6 +23,13 @@ public:
 
     QString packageFile() const { return file; }
     int screenshotCount() const { return screens; }
+    /// The package file's SHA-256 in hex as the "sha256" line gives it;
+    /// none when the file has no such line.
+    std::optional<QString> packageHash() const { return hash; }
+
+    /// A line of the file as read, without its line feed and a carriage
+    /// return before it.
+    static QByteArray withoutLineEnd(QByteArray line);
 
     /// A line's value: the key and one more character removed, then two more
     /// when what is left begins with "=", so "k=v", "k = v" and "k v" agree.
@@ -38,4 +46,5 @@ private:
     std::optional<QString> languages;
     QString file;
     int screens = 0;
+    std::optional<QString> hash;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "command.h"
+#include "listing.h"
 #include "main.h"
 
 #include <QDir>

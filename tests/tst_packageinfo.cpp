@@ -12,6 +12,8 @@ private slots:
     void page();
     void result_data();
     void result();
+    void hash_data();
+    void hash();
     void leadingInteger_data();
     void leadingInteger();
 };
@@ -91,6 +93,30 @@ void TestPackageInfo::result()
     const PackageInfo info = parsed(lines, QStringLiteral("en"));
     QCOMPARE(info.packageFile(), QFETCH(QString, file));
     QCOMPARE(info.screenshotCount(), QFETCH(int, screens));
+}
+
+void TestPackageInfo::hash_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("given");
+    QTest::addColumn<QString>("hash");
+    QTest::newRow("none") << QStringList{"E2=game.mpkg", "screens=3"} << false << "";
+    QTest::newRow("after the other keys")
+        << QStringList{"E2=game.mpkg", "sha256=AB12"} << true << "AB12";
+    QTest::newRow("blanks around =") << QStringList{"sha256 = ab12"} << true << "ab12";
+    QTest::newRow("empty") << QStringList{"sha256="} << true << "";
+    QTest::newRow("later line wins") << QStringList{"sha256=1", "sha256=2"} << true << "2";
+    QTest::newRow("wrong case") << QStringList{"SHA256=ab12"} << false << "";
+}
+
+void TestPackageInfo::hash()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, given);
+    QFETCH(QString, hash);
+    const PackageInfo info = parsed(lines, QStringLiteral("en"));
+    QCOMPARE(info.packageHash().has_value(), given);
+    QCOMPARE(info.packageHash().value_or(QString()), hash);
 }
 
 void TestPackageInfo::leadingInteger_data()

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "nameCheck.h"
+
+#include "listing.h"
+
+QString nameProblem(const QString& name)
+{
+    if (hasDotDotComponent(name))
+        return QStringLiteral("Bundor refuses the name \"%1\" (a \"..\" component)").arg(name);
+    for (const QChar c : name) {
+        if (c.isSpace())
+            return QStringLiteral("the name \"%1\" holds a blank, which makes trouble in URLs")
+                .arg(name);
+        if (c == QLatin1Char('%') || c == QLatin1Char('#') || c == QLatin1Char('?'))
+            return QStringLiteral("the name \"%1\" holds \"%2\", which makes trouble in URLs")
+                .arg(name, c);
+    }
+    return QString();
+}

@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QString>
+
+/// What is wrong with a folder, package or package file name as Bundor uses
+/// it: refused for a ".." component, or holding a character that URLs need
+/// escaped (blanks, "%", "#", "?"), which the fetch command never does.
+/// A null string for a good name.
+QString nameProblem(const QString& name);

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "repoChecker.h"
+
+#include "listing.h"
+#include "nameCheck.h"
+#include "packageChecker.h"
+#include "repoTree.h"
+#include "textLines.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+static const QString listingName = QStringLiteral("/E2.list");
+
+QStringList RepoChecker::check(const QString& root)
+{
+    RepoChecker checker(root);
+    const QString listing = RepoTree::filePath(root, listingName);
+    if (QFileInfo(listing).isFile())
+        checker.checkFolder(QString());
+    else
+        checker.log.add(listing, QStringLiteral("missing"));
+    return checker.log.lines();
+}
+
+// Entries that lead to the same directory, or a link back up the tree, are
+// checked once.
+bool RepoChecker::firstVisit(const QString& dir)
+{
+    const QString canonical = QFileInfo(dir).canonicalFilePath();
+    if (visited.contains(canonical))
+        return false;
+    visited.insert(canonical);
+    return true;
+}
+
+void RepoChecker::checkFolder(const QString& curDir)
+{
+    if (!firstVisit(RepoTree::filePath(root, curDir)))
+        return;
+    const QString listing = RepoTree::filePath(root, curDir + listingName);
+    const QList<QByteArray> raw = TextLines::read(listing);
+    const QStringList entries = readListing(listing);
+    QHash<QString, int> firstLines;
+    QStringList folders;
+    QStringList packages;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const int line = int(i) + 1;
+        const QString& entry = entries.at(i);
+        if (i < raw.size() && !TextLines::isUtf8(raw.at(i)))
+            log.add(listing, line, QStringLiteral("not UTF-8 text"));
+        if (i < raw.size() && TextLines::endsWithBlank(raw.at(i)))
+            log.add(listing, line, QStringLiteral("trailing blank"));
+        if (entry.isEmpty()) {
+            log.add(listing, line,
+                    QStringLiteral("an empty entry: listed as a package without a name"));
+            continue;
+        }
+        if (firstLines.contains(entry)) {
+            log.add(listing, line,
+                    QStringLiteral("duplicate entry \"%1\" (first on line %2)")
+                        .arg(entry, QString::number(firstLines.value(entry))));
+            continue;
+        }
+        firstLines.insert(entry, line);
+        if (entry == QLatin1String("..")) {
+            log.add(listing, line, QStringLiteral("the entry \"..\" acts as the back item"));
+            continue;
+        }
+        const bool folder = isFolderEntry(entry);
+        const QString name = folder ? entry.mid(1) : entry;
+        const QString problem = nameProblem(name);
+        if (!problem.isNull())
+            log.add(listing, line, problem);
+        if (hasDotDotComponent(name))
+            continue;
+        const QString found = folder ? folderEntry(curDir, listing, line, name)
+                                     : packageEntry(curDir, listing, line, name);
+        if (!found.isNull())
+            (folder ? folders : packages).append(found);
+    }
+    PackageChecker packageChecker(log);
+    for (const QString& dir : std::as_const(packages))
+        packageChecker.check(dir);
+    for (const QString& path : std::as_const(folders))
+        checkFolder(path);
+}
+
+QString RepoChecker::folderEntry(const QString& curDir, const QString& listing, int line,
+                                 const QString& name)
+{
+    if (name.isEmpty()) {
+        log.add(listing, line, QStringLiteral("a folder entry without a name"));
+        return QString();
+    }
+    const QString path = curDir + name;
+    const QString dir = RepoTree::filePath(root, path);
+    if (!QFileInfo(dir).isDir()) {
+        // Below the root the entry carries the "/" between parent and name.
+        const QString hint = !curDir.isEmpty() && !name.startsWith(QLatin1Char('/'))
+                                 ? QStringLiteral(" (below the root, write \"//%1\")").arg(name)
+                                 : QString();
+        log.add(listing, line, QStringLiteral("folder \"%1\" is missing%2").arg(path, hint));
+        return QString();
+    }
+    if (!QFileInfo(dir + listingName).isFile()) {
+        log.add(listing, line, QStringLiteral("folder \"%1\" has no E2.list").arg(path));
+        return QString();
+    }
+    return path;
+}
+
+QString RepoChecker::packageEntry(const QString& curDir, const QString& listing, int line,
+                                  const QString& name)
+{
+    const QString dir = RepoTree::filePath(root, curDir + QLatin1Char('/') + name);
+    if (!QFileInfo(dir).isDir())
+        log.add(listing, line, QStringLiteral("package \"%1\" is missing").arg(name));
+    else if (!QFileInfo(dir + QStringLiteral("/i.nfo")).isFile())
+        log.add(listing, line, QStringLiteral("package \"%1\" has no i.nfo").arg(name));
+    else
+        return dir;
+    return QString();
+}

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "problemLog.h"
+
+/// Reads a server's tree the way Bundor browses it, from the root listing
+/// through every folder entry, and reports what would go wrong.
+class RepoChecker {
+public:
+    /// The problems found below root, one line each with the file and line.
+    static QStringList check(const QString& root);
+
+private:
+    explicit RepoChecker(const QString& root) : root(root) {}
+
+    /// curDir is the folder's path as the program forms it ("" at the root).
+    void checkFolder(const QString& curDir);
+    bool firstVisit(const QString& dir);
+    /// The path of the folder a folder entry leads to, null when it is not there.
+    QString folderEntry(const QString& curDir, const QString& listing, int line,
+                        const QString& name);
+    /// The directory of the package an entry names, null when it is not there.
+    QString packageEntry(const QString& curDir, const QString& listing, int line,
+                         const QString& name);
+
+    QString root;
+    ProblemLog log;
+    QSet<QString> visited;
+};

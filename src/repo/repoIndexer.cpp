@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "repoIndexer.h"
+
+#include "repoTree.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+QStringList RepoIndexer::entries(const QString& path, const QStringList& folders,
+                                 const QStringList& packages)
+{
+    const QString prefix = path.isEmpty() ? QStringLiteral("/") : QStringLiteral("//");
+    QStringList lines;
+    for (const QString& name : folders)
+        lines.append(prefix + name);
+    return lines + packages;
+}
+
+static QString counted(qsizetype n, const char* noun)
+{
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(noun) +
+           (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+bool RepoIndexer::index(const QString& root, bool force, QTextStream& out, QTextStream& err)
+{
+    bool written = true;
+    for (const RepoTree::Folder& folder : RepoTree::folders(root)) {
+        const QString listing = RepoTree::filePath(root, folder.path + QStringLiteral("/E2.list"));
+        if (!force && QFileInfo::exists(listing)) {
+            out << "kept " << listing << " (--force replaces it)\n";
+            continue;
+        }
+        QSaveFile file(listing);
+        if (file.open(QIODevice::WriteOnly)) {
+            for (const QString& line : entries(folder.path, folder.folders, folder.packages))
+                file.write(line.toUtf8() + '\n');
+        }
+        if (!file.commit()) {
+            err << "could not write " << listing << ": " << file.errorString() << '\n';
+            written = false;
+            continue;
+        }
+        out << "wrote " << listing << ": " << counted(folder.folders.size(), "folder") << ", "
+            << counted(folder.packages.size(), "package") << '\n';
+    }
+    return written;
+}

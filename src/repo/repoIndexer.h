@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+/// Writes the listing file "E2.list" of every folder of a tree from the tree
+/// itself: subfolders first, then packages, each group sorted.
+class RepoIndexer {
+public:
+    /// force replaces listings that exist; otherwise they are kept. Reports
+    /// each listing written or kept to out, and failures to err; false when
+    /// a listing could not be written.
+    static bool index(const QString& root, bool force, QTextStream& out, QTextStream& err);
+
+    /// The listing of a folder at path (empty for the root), in the nesting
+    /// the program reads: it appends what follows a folder entry's first "/"
+    /// to the current path, and goes back up by cutting at the last "/", so
+    /// "/name" at the root and "//name" below it.
+    static QStringList entries(const QString& path, const QStringList& folders,
+                               const QStringList& packages);
+};

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "repoTree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+static bool nameLess(const QString& a, const QString& b)
+{
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+}
+
+static void collect(const QString& root, const QString& path, QSet<QString>& seen,
+                    QList<RepoTree::Folder>& out)
+{
+    const QString here = RepoTree::filePath(root, path);
+    // A link back up the tree would otherwise make the walk endless.
+    if (seen.contains(QFileInfo(here).canonicalFilePath()))
+        return;
+    seen.insert(QFileInfo(here).canonicalFilePath());
+    RepoTree::Folder folder{path, {}, {}};
+    for (const QString& name : QDir(here).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const bool package =
+            QFileInfo::exists(here + QLatin1Char('/') + name + QStringLiteral("/i.nfo"));
+        (package ? folder.packages : folder.folders).append(name);
+    }
+    std::sort(folder.folders.begin(), folder.folders.end(), nameLess);
+    std::sort(folder.packages.begin(), folder.packages.end(), nameLess);
+    out.append(folder);
+    for (const QString& name : std::as_const(folder.folders))
+        collect(root, path.isEmpty() ? name : path + QLatin1Char('/') + name, seen, out);
+}
+
+QList<RepoTree::Folder> RepoTree::folders(const QString& root)
+{
+    QList<Folder> out;
+    QSet<QString> seen;
+    collect(root, QString(), seen, out);
+    return out;
+}
+
+QString RepoTree::filePath(const QString& root, const QString& path)
+{
+    return QDir::cleanPath(root + QLatin1Char('/') + path);
+}

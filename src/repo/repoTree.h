@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+/// A server's file tree as it lies on disk: a directory with an "i.nfo" is a
+/// package, any other directory is a folder. Hidden directories are left out.
+class RepoTree {
+public:
+    struct Folder {
+        QString path; ///< relative to the root, "a/b"; empty for the root
+        QStringList folders;
+        QStringList packages;
+    };
+
+    /// The root and every folder below it, each before its subfolders; names
+    /// sorted without regard to case, then by their characters.
+    static QList<Folder> folders(const QString& root);
+
+    /// path below root, as a path that also names it to the user.
+    static QString filePath(const QString& root, const QString& path);
+};

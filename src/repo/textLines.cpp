@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "textLines.h"
+
+#include "packageInfo.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+QList<QByteArray> TextLines::read(const QString& path)
+{
+    QList<QByteArray> lines;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        while (!file.atEnd())
+            lines.append(PackageInfo::withoutLineEnd(file.readLine()));
+    return lines;
+}
+
+bool TextLines::isUtf8(const QByteArray& line)
+{
+    // Stateless: a stateful decoder keeps a cut sequence at the end for more input.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(line);
+    return !decoder.hasError();
+}
+
+bool TextLines::endsWithBlank(const QByteArray& line)
+{
+    return line.endsWith(' ') || line.endsWith('\t');
+}

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "nameCheck.h"
+#include "pngCheck.h"
+#include "repoChecker.h"
+#include "repoFixture.h"
+#include "textLines.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+// bundor-repo check: the fixture repo-bad holds one of each problem, every
+// other line of its tree is sound.
+class TestRepoCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void everyProblemOfTheTree();
+    void missingRootListing();
+    void linkBackUpIsCheckedOnce();
+    void names_data();
+    void names();
+    void utf8_data();
+    void utf8();
+    void png_data();
+    void png();
+};
+
+static QStringList relative(const QStringList& lines, const QString& root)
+{
+    QStringList result;
+    for (const QString& line : lines)
+        result.append(line.startsWith(root + '/') ? line.mid(root.size() + 1) : line);
+    return result;
+}
+
+void TestRepoCheck::everyProblemOfTheTree()
+{
+    const QString root = QStringLiteral(BUNDOR_TEST_DATA "/repo-bad");
+    const QStringList expected = {
+        "E2.list:2: folder \"nothere\" is missing",
+        "E2.list:3: folder \"nolist\" has no E2.list",
+        "E2.list:4: package \"ghost\" is missing",
+        "E2.list:5: Bundor refuses the name \"../outside\" (a \"..\" component)",
+        "E2.list:6: the name \"my game\" holds a blank, which makes trouble in URLs",
+        "E2.list:7: trailing blank",
+        "E2.list:8: duplicate entry \"hello\" (first on line 7)",
+        "E2.list:9: not UTF-8 text",
+        "E2.list:9: package \"caf\uFFFD\" is missing",
+        "E2.list:10: an empty entry: listed as a package without a name",
+        "E2.list:11: a folder entry without a name",
+        "E2.list:12: the entry \"..\" acts as the back item",
+        "noe2/i.nfo: names no package file (no \"E2\" line)",
+        "nofile/i.nfo:2: package file \"nofile.pkg\" is missing",
+        "dotdot/i.nfo:1: Bundor refuses the name \"../hello/hello.pkg\" (a \"..\" component)",
+        "shots/i.nfo:2: screens/01.png is not shown (the count is 4)",
+        "shots/i.nfo:2: screens/4.png is not shown (the count is 4)",
+        "shots/i.nfo:2: screens/1.png is missing (the count is 4)",
+        "shots/screens/2.png: 241×1 is larger than the screen (240×320)",
+        "shots/screens/3.png: does not decode: bad CRC in chunk IDAT",
+        "ignored/i.nfo:2: line ignored: unknown key",
+        "ignored/i.nfo:3: line ignored: a blank before the key",
+        "ignored/i.nfo:4: line ignored: the key in the wrong case",
+        "ignored/i.nfo:5: trailing blank",
+        "ignored/i.nfo:6: not UTF-8 text",
+        "ignored/i.nfo:9: line ignored: the key in the wrong case",
+        "tampered/i.nfo:2: sha256 does not match \"tampered.pkg\"",
+        "games/E2.list:1: folder \"gamesarcade\" is missing (below the root, write \"//arcade\")",
+    };
+    QCOMPARE(relative(RepoChecker::check(root), root), expected);
+}
+
+void TestRepoCheck::missingRootListing()
+{
+    const QString root = QStringLiteral(BUNDOR_TEST_DATA "/repo-tree");
+    QCOMPARE(RepoChecker::check(root), QStringList{root + "/E2.list: missing"});
+}
+
+void TestRepoCheck::linkBackUpIsCheckedOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("a")));
+    QVERIFY(QFile::link(dir.path(), dir.filePath("a/up")));
+    for (const char* listing : {"/E2.list", "/a/E2.list"}) {
+        QFile file(dir.path() + listing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(listing[1] == 'E' ? "/a\n" : "//up\n");
+    }
+    QCOMPARE(RepoChecker::check(dir.path()), QStringList());
+}
+
+void TestRepoCheck::names_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("problem");
+    const QString url = QStringLiteral("the name \"%1\" holds %2, which makes trouble in URLs");
+    QTest::newRow("plain") << "chess-2.1_b.tar.gz" << QString();
+    QTest::newRow("path") << "/arcade/x" << QString();
+    QTest::newRow("non-ASCII") << "шахматы" << QString();
+    QTest::newRow("blank") << "my game" << url.arg("my game", "a blank");
+    QTest::newRow("tab") << "a\tb" << url.arg("a\tb", "a blank");
+    QTest::newRow("percent") << "50%" << url.arg("50%", "\"%\"");
+    QTest::newRow("hash") << "c#" << url.arg("c#", "\"#\"");
+    QTest::newRow("question mark") << "why?" << url.arg("why?", "\"?\"");
+    QTest::newRow("dot dot") << "a/../b"
+                             << "Bundor refuses the name \"a/../b\" (a \"..\" component)";
+    QTest::newRow("dots in a name") << "a..b" << QString();
+}
+
+void TestRepoCheck::names()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, problem);
+    QCOMPARE(nameProblem(name), problem);
+}
+
+void TestRepoCheck::utf8_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("ASCII") << QByteArray("info=x") << true;
+    QTest::newRow("two bytes") << QByteArray("caf\xc3\xa9") << true;
+    QTest::newRow("Latin-1 at the end") << QByteArray("caf\xe9") << false;
+    QTest::newRow("sequence cut at the end") << QByteArray("caf\xc3") << false;
+    QTest::newRow("stray byte inside") << QByteArray("a\xff"
+                                                     "b")
+                                       << false;
+    QTest::newRow("overlong") << QByteArray("\xc0\xaf") << false;
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false;
+}
+
+void TestRepoCheck::utf8()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, valid);
+    QCOMPARE(TextLines::isUtf8(line), valid);
+}
+
+void TestRepoCheck::png_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("good") << "good.png" << QString() << QSize(4, 4);
+    QTest::newRow("data in two chunks") << "split-data.png" << QString() << QSize(4, 4);
+    QTest::newRow("ancillary chunk") << "text-chunk.png" << QString() << QSize(4, 4);
+    QTest::newRow("interlaced") << "interlaced.png" << QString() << QSize(9, 9);
+    QTest::newRow("palette") << "palette.png" << QString() << QSize(4, 4);
+    QTest::newRow("wider than the screen") << "wide.png" << QString() << QSize(241, 1);
+    QTest::newRow("not a PNG") << "not-png.png"
+                               << "not a PNG file" << QSize();
+    QTest::newRow("bad CRC") << "bad-crc.png"
+                             << "bad CRC in chunk IDAT" << QSize(4, 4);
+    QTest::newRow("cut") << "cut.png"
+                         << "cut short in chunk IDAT" << QSize(4, 4);
+    QTest::newRow("no header") << "no-header.png"
+                               << "IHDR is not the first chunk, or not the only one" << QSize();
+    QTest::newRow("bad depth") << "bad-depth.png"
+                               << "colour type 2 with bit depth 4" << QSize();
+    QTest::newRow("no palette") << "no-palette.png"
+                                << "no palette" << QSize(4, 4);
+    QTest::newRow("late palette") << "late-palette.png"
+                                  << "PLTE after the image data" << QSize(4, 4);
+    QTest::newRow("unknown critical chunk") << "unknown-critical.png"
+                                            << "unknown critical chunk CRIT" << QSize(4, 4);
+    QTest::newRow("gap in the data") << "data-gap.png"
+                                     << "IDAT chunks are not consecutive" << QSize(4, 4);
+    QTest::newRow("rows missing") << "short-data.png"
+                                  << "image data cut short" << QSize(4, 4);
+    QTest::newRow("bad zlib stream") << "bad-zlib.png"
+                                     << "image data damaged" << QSize(4, 4);
+    QTest::newRow("bad filter type") << "bad-filter.png"
+                                     << "unknown filter type 5" << QSize(4, 4);
+}
+
+void TestRepoCheck::png()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, problem);
+    QFETCH(QSize, size);
+    const QString path = QStringLiteral(BUNDOR_TEST_DATA "/repo-png/") + file;
+    const PngCheck check(fileContent(path));
+    QCOMPARE(check.problem(), problem);
+    QCOMPARE(check.size(), size);
+    // The program's own image loader agrees on what decodes.
+    QCOMPARE(QImage(path).isNull(), !problem.isNull());
+}
+
+QTEST_APPLESS_MAIN(TestRepoCheck)
+#include "tst_repocheck.moc"

@@ -1,0 +1,169 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""bundor-repo on real trees, with the installed tool and program: the
+listings that index writes, browsed by Bundor over HTTP; what check reports
+and its exit statuses; and add-hashes followed by a tampered package file,
+which Bundor then refuses to hand to the installer."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from bundor_remote import Bundor, HttpServer
+
+DATA = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, "data"))
+BACK = {"icon": "res/img/back.png", "text": ".."}
+PACK_ERROR = [{"icon": "res/img/error.png", "id": ""},
+              {"text": "Error of getting package", "id": ""}]
+
+
+def item(entry):
+    icon = "res/img/folder.png" if entry.startswith("/") else "res/img/pkg.png"
+    return {"icon": icon, "text": entry}
+
+
+class RepoTest(unittest.TestCase):
+    def setUp(self):
+        self.bundor = Bundor()
+        self.addCleanup(self.bundor.stop)
+
+    def repo(self, *args):
+        """Runs the installed bundor-repo; (exit status, output lines)."""
+        ran = subprocess.run([self.bundor.path("bundor-repo"), *args], stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, text=True, timeout=60)
+        return ran.returncode, ran.stdout.splitlines()
+
+    def tree(self, fixture):
+        """A copy of a fixture tree that the test may change."""
+        root = os.path.join(tempfile.mkdtemp(prefix="bundor-repo-"), "tree")
+        self.addCleanup(shutil.rmtree, os.path.dirname(root), True)
+        shutil.copytree(os.path.join(DATA, fixture), root)
+        return root
+
+    def indexed_tree(self):
+        root = self.tree("repo-tree")
+        status, output = self.repo("index", root)
+        self.assertEqual(status, 0, output)
+        self.assertEqual(len(output), 4, output)
+        return root
+
+    def start(self, server):
+        self.record = os.path.join(self.bundor.base, "installed")
+        installer = os.path.join(self.bundor.base, "rec.sh")
+        with open(installer, "w") as script:
+            script.write(f"printf '%s\\0' \"$@\" >> {self.record}\n")
+        self.bundor.write("Bundor.cfg", "[Setting]\nWgetLine = busybox wget -q -O %1 %2\n"
+                                        f"InstallerLine = sh {installer} %1\nLanguage = en\n")
+        self.bundor.write("server.ini", server.url + "\n")
+        self.bundor.start()
+        self.bundor.key("select")
+
+    def items(self):
+        return self.bundor.dump()["list"]["items"]
+
+    def choose(self, text):
+        listing = self.bundor.dump()["list"]
+        steps = [entry["text"] for entry in listing["items"]].index(text) - listing["current"]
+        self.bundor.key(*["down" if steps > 0 else "up"] * abs(steps))
+        self.bundor.key("select")
+
+    def installed(self):
+        try:
+            with open(self.record, "rb") as record:
+                return record.read().decode("utf-8").split("\0")[:-1]
+        except FileNotFoundError:
+            return []
+
+
+class Index(RepoTest):
+    def test_listings_browsed_end_to_end(self):
+        root = self.indexed_tree()
+        with HttpServer(root) as server:
+            self.start(server)
+            levels = {
+                "root": ["/games", "/Tools", "hello"],
+                "games": ["//arcade", "chess"],
+                "arcade": ["snake", "Zap"],
+            }
+            self.assertEqual(self.items(), [BACK] + [item(e) for e in levels["root"]])
+            self.choose("/games")
+            self.assertEqual(self.items(), [BACK] + [item(e) for e in levels["games"]])
+            self.choose("//arcade")
+            self.assertEqual(self.items(), [BACK] + [item(e) for e in levels["arcade"]])
+            # Going up cuts the path at its last "/": back through games to the root.
+            self.bundor.key("back")
+            self.assertEqual(self.items(), [BACK] + [item(e) for e in levels["games"]])
+            self.choose("..")
+            self.assertEqual(self.items(), [BACK] + [item(e) for e in levels["root"]])
+            self.choose("/Tools")
+            self.assertEqual(self.items(), [BACK, item("notes")])
+
+
+class Check(RepoTest):
+    def test_exit_statuses(self):
+        clean = self.indexed_tree()
+        cases = {
+            "clean": (["check", clean], 0),
+            "problems": (["check", os.path.join(DATA, "repo-bad")], 1),
+            "no listing": (["check", os.path.join(DATA, "repo-tree")], 1),
+            "no command": ([], 2),
+            "unknown command": (["list", clean], 2),
+            "no directory": (["check"], 2),
+            "two directories": (["check", clean, clean], 2),
+            "--force without index": (["check", "--force", clean], 2),
+            "not a directory": (["add-hashes", os.path.join(clean, "E2.list")], 2),
+        }
+        for name, (args, expected) in cases.items():
+            with self.subTest(name):
+                status, output = self.repo(*args)
+                self.assertEqual(status, expected, output)
+                if expected == 0:
+                    self.assertEqual(output, [])
+                if expected == 1:
+                    self.assertTrue(output, "problems but no lines")
+                if expected == 2:
+                    self.assertTrue(output and "bundor-repo" in output[0], output)
+
+    def test_one_line_per_problem_with_file_and_line(self):
+        root = os.path.join(DATA, "repo-bad")
+        status, output = self.repo("check", root)
+        self.assertEqual(status, 1)
+        self.assertIn(f"{root}/E2.list:8: duplicate entry \"hello\" (first on line 7)", output)
+        self.assertIn(f"{root}/tampered/i.nfo:2: sha256 does not match \"tampered.pkg\"", output)
+        for line in output:
+            self.assertTrue(line.startswith(root + "/"), line)
+
+
+class Integrity(RepoTest):
+    def test_tampered_package_is_removed_and_never_installed(self):
+        root = self.indexed_tree()
+        status, output = self.repo("add-hashes", root)
+        self.assertEqual(status, 0, output)
+        self.assertEqual(self.repo("check", root), (0, []))
+        cached = f"{self.bundor.dir}/cache//hello/hello.pkg"
+        with HttpServer(root) as server:
+            self.start(server)
+            # The file as hashed installs.
+            self.choose("hello")
+            self.bundor.key("soft2")
+            self.assertEqual(self.installed(), [cached])
+
+            with open(os.path.join(root, "hello", "hello.pkg"), "ab") as package:
+                package.write(b"tampered\n")
+            self.assertEqual(self.repo("check", root)[0], 1)
+            # The information file comes from the cache, the package file afresh.
+            self.choose("hello")
+            self.bundor.key("soft2")
+            self.assertEqual(self.bundor.dump()["info"], PACK_ERROR)
+            self.assertFalse(os.path.exists(cached))
+            self.assertEqual(self.installed(), [cached])
+            self.bundor.wait(1000)
+            self.assertEqual(self.bundor.dump()["info"], PACK_ERROR)
+            self.bundor.wait(1300)
+            self.assertEqual([entry["id"] for entry in self.bundor.dump()["info"]], ["path"])
+            self.assertEqual(self.installed(), [cached])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -12,6 +12,7 @@
 #include "iWidget.h"
 #include "main.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -25,7 +26,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     font.setPixelSize(15);
     setFont(font);
 
-    prog_dir = kGetPath(a->argv()[0]);
+    // File names and commands take paths as the system's own (UTF-8) bytes.
+    prog_dir = directoryPart(QFile::decodeName(a->argv()[0]));
     readCfg();
     readLang();
     infoWidget = new iWidget();

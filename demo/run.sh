@@ -1,0 +1,106 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
+# The demo: builds Bundor, installs it into a fresh demo/run/bundor/, serves
+# the demo repository on 127.0.0.1 over HTTP and FTP and starts Bundor in a
+# window on it (on Xvfb when there is no display). Packages it installs land
+# in demo/run/installed/. The servers stop when Bundor exits.
+set -eu
+demo=$(cd "$(dirname "$0")" && pwd)
+top=$(dirname "$demo")
+run=$demo/run
+build=${BUILD_DIR:-$top/build}
+
+"$top/tools/deps.sh" busybox python3 python3-pyftpdlib
+"$top/tools/build.sh"
+
+prog=$run/bundor
+repo=$run/repo
+rm -rf "$prog" "$repo" "$run/installed"
+mkdir -p "$run/installed"
+cmake --install "$build" --prefix "$prog" >/dev/null
+/usr/bin/python3 "$demo/make-repo.py" "$repo"
+
+pids=""
+stop() {
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+
+free_port() {
+    /usr/bin/python3 -c 'import socket
+with socket.socket() as probe:
+    probe.bind(("127.0.0.1", 0))
+    print(probe.getsockname()[1])'
+}
+
+# Waits until the server at the base URL hands out the repository's listing.
+wait_for() {
+    tries=0
+    until busybox wget -q -O /dev/null "$1/E2.list" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 150 ]; then
+            echo "demo: $1 does not answer" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+}
+
+http_port=$(free_port)
+http=http://127.0.0.1:$http_port
+busybox httpd -f -p "127.0.0.1:$http_port" -h "$repo" &
+pids="$pids $!"
+ftp_port=$(free_port)
+ftp=ftp://127.0.0.1:$ftp_port
+/usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$ftp_port" -d "$repo" >"$run/ftp.log" 2>&1 &
+pids="$pids $!"
+wait_for "$http"
+wait_for "$ftp"
+
+# The third server is one that nobody answers at.
+printf '%s\n' "$http" "$ftp" "http://127.0.0.1:$(free_port)/nowhere" >"$prog/server.ini"
+# The program puts the installer's path into the command as written, so it is quoted here.
+installer=$(printf '%s' "$demo/installer.sh" | sed "s/'/'\\\\''/g")
+cat >"$prog/Bundor.cfg" <<EOF
+# The demo's settings: demo/installer.sh plays the phone's installer.
+[Setting]
+WgetLine = busybox wget -O %1 %2
+InstallerLine = '$installer' %1
+Language =
+EOF
+
+echo "demo: serving $repo at $http and $ftp"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    [ -n "${DISPLAY:-}" ] || "$top/tools/deps.sh" qt6-wayland
+else
+    "$top/tools/deps.sh" xvfb xdotool imagemagick
+    Xvfb -displayfd 1 -screen 0 240x320x24 -nolisten tcp >"$run/display" 2>"$run/xvfb.log" &
+    pids="$pids $!"
+    tries=0
+    until grep -q '^[0-9]' "$run/display" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 150 ]; then
+            echo "demo: Xvfb did not start:" >&2
+            cat "$run/xvfb.log" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    DISPLAY=:$(head -n 1 "$run/display")
+    QT_QPA_PLATFORM=xcb
+    export DISPLAY QT_QPA_PLATFORM
+    cat <<EOF
+demo: there is no display, so Bundor runs on the virtual display $DISPLAY (Xvfb).
+      Look at it:   DISPLAY=$DISPLAY import -window root shot.png
+      Press keys:   DISPLAY=$DISPLAY xdotool key Down Return   (F1 menu, F2 right soft key, F3 back)
+      Or watch it live with a VNC viewer after: x11vnc -display $DISPLAY
+      Ctrl+C ends the demo.
+EOF
+fi
+echo "demo: installed packages go to $run/installed"
+status=0
+"$prog/Bundor" || status=$?
+echo "demo: Bundor ended with status $status; stopping the servers"
+exit "$status"

@@ -76,7 +76,8 @@ void TestCommand::substitution()
 {
     QFETCH(QString, templ);
     QFETCH(QStringList, values);
-    QCOMPARE(buildCommand(templ, values), QFETCH(QString, command));
+    QFETCH(QString, command);
+    QCOMPARE(buildCommand(templ, values), command);
 }
 
 void TestCommand::valuesStayOneArgument_data()
@@ -144,7 +145,8 @@ void TestCommand::fetch()
 
     fetchFile(local, url);
 
-    QCOMPARE(QFile::exists(local), QFETCH(bool, fetched));
+    QFETCH(bool, fetched);
+    QCOMPARE(QFile::exists(local), fetched);
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
 }
 
@@ -180,7 +182,8 @@ void TestCommand::dotDotComponent_data()
 void TestCommand::dotDotComponent()
 {
     QFETCH(QString, name);
-    QCOMPARE(hasDotDotComponent(name), QFETCH(bool, refused));
+    QFETCH(bool, refused);
+    QCOMPARE(hasDotDotComponent(name), refused);
 }
 
 QTEST_APPLESS_MAIN(TestCommand)

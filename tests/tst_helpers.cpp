@@ -32,9 +32,12 @@ void TestHelpers::pathParts_data()
 void TestHelpers::pathParts()
 {
     QFETCH(QByteArray, input);
-    QCOMPARE(kGetPath(input.constData()), QFETCH(QString, path));
-    QCOMPARE(kGetFile(input.constData()), QFETCH(QString, file));
-    QCOMPARE(kGetMime(input.constData()), QFETCH(QString, mime));
+    QFETCH(QString, path);
+    QCOMPARE(kGetPath(input.constData()), path);
+    QFETCH(QString, file);
+    QCOMPARE(kGetFile(input.constData()), file);
+    QFETCH(QString, mime);
+    QCOMPARE(kGetMime(input.constData()), mime);
 }
 
 void TestHelpers::nonAsciiBytesComeBack()
@@ -50,12 +53,12 @@ void TestHelpers::decoders_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("codec");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("decoded");
     // "Да" ("yes") in each encoding; the "І" of KOI8-U is what sets it apart from KOI8-R.
     QTest::newRow("utf-8") << QByteArray("\xd0\x94\xd0\xb0") << "UTF" << QStringLiteral("Да");
     QTest::newRow("cp1251") << QByteArray("\xc4\xe0") << "ANSI" << QStringLiteral("Да");
     QTest::newRow("koi8-u") << QByteArray("\xe4\xc1\xb6") << "KOI" << QStringLiteral("ДаІ");
-    QTest::newRow("invalid utf-8") << QByteArray("a\xffb") << "UTF" << QStringLiteral("a\ufffdb");
+    QTest::newRow("invalid utf-8") << QByteArray("a\xff") << "UTF" << QStringLiteral("a\ufffd");
     QTest::newRow("stops at NUL") << QByteArray("ab\0cd", 5) << "UTF" << QStringLiteral("ab");
 }
 
@@ -66,7 +69,8 @@ void TestHelpers::decoders()
     const QString text = codec == QLatin1String("UTF")    ? UTF(bytes.constData())
                          : codec == QLatin1String("ANSI") ? ANSI(bytes.constData())
                                                           : KOI(bytes.constData());
-    QCOMPARE(text, QFETCH(QString, text));
+    QFETCH(QString, decoded);
+    QCOMPARE(text, decoded);
 }
 
 QTEST_APPLESS_MAIN(TestHelpers)

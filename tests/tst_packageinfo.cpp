@@ -71,7 +71,9 @@ void TestPackageInfo::page_data()
 void TestPackageInfo::page()
 {
     QFETCH(QStringList, lines);
-    QCOMPARE(parsed(lines, QFETCH(QString, language)).page(), QFETCH(QString, page));
+    QFETCH(QString, language);
+    QFETCH(QString, page);
+    QCOMPARE(parsed(lines, language).page(), page);
 }
 
 void TestPackageInfo::result_data()
@@ -91,8 +93,10 @@ void TestPackageInfo::result()
 {
     QFETCH(QStringList, lines);
     const PackageInfo info = parsed(lines, QStringLiteral("en"));
-    QCOMPARE(info.packageFile(), QFETCH(QString, file));
-    QCOMPARE(info.screenshotCount(), QFETCH(int, screens));
+    QFETCH(QString, file);
+    QCOMPARE(info.packageFile(), file);
+    QFETCH(int, screens);
+    QCOMPARE(info.screenshotCount(), screens);
 }
 
 void TestPackageInfo::hash_data()
@@ -135,7 +139,8 @@ void TestPackageInfo::leadingInteger_data()
 void TestPackageInfo::leadingInteger()
 {
     QFETCH(QString, text);
-    QCOMPARE(PackageInfo::leadingInteger(text), QFETCH(int, number));
+    QFETCH(int, number);
+    QCOMPARE(PackageInfo::leadingInteger(text), number);
 }
 
 QTEST_APPLESS_MAIN(TestPackageInfo)

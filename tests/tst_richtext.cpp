@@ -40,7 +40,8 @@ void TestRichText::filter_data()
 void TestRichText::filter()
 {
     QFETCH(QString, html);
-    QCOMPARE(tameRichText(html), QFETCH(QString, tamed));
+    QFETCH(QString, tamed);
+    QCOMPARE(tameRichText(html), tamed);
 }
 
 void TestRichText::limits()

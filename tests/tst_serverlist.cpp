@@ -59,7 +59,9 @@ QStringList TestServerList::areaTexts(mainWidget& window)
 QString TestServerList::iconOf(const QPixmap& pixmap)
 {
     for (const QString& name : QDir(testProgramDir() + QStringLiteral("res/img")).entryList())
-        if (QImage(testProgramDir() + QStringLiteral("res/img/") + name) == pixmap.toImage())
+        if (QImage(testProgramDir() + QStringLiteral("res/img/") + name)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+            pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
             return name;
     return QStringLiteral("?");
 }
@@ -67,7 +69,7 @@ QString TestServerList::iconOf(const QPixmap& pixmap)
 void TestServerList::servers_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("expected");
     QTest::newRow("schemes")
         << QByteArray("http://a.example\nftp://b.example\nFTP://c.example\nhttps://d.example\nftp:/e\n")
         << QStringList{"http.png http://a.example", "ftp.png ftp://b.example",
@@ -82,14 +84,16 @@ void TestServerList::servers_data()
 
 void TestServerList::servers()
 {
-    writeServers(QFETCH(QByteArray, file));
+    QFETCH(QByteArray, file);
+    writeServers(file);
     mainWidget window;
     ZListBox* list = window.findChild<ZListBox*>();
     QStringList items;
     for (int i = 0; i < list->count(); ++i)
         items << iconOf(list->item(i)->pixmap(0)) + QLatin1Char(' ') +
                      list->item(i)->getSubItemText(1, 0, false);
-    QCOMPARE(items, QFETCH(QStringList, items));
+    QFETCH(QStringList, expected);
+    QCOMPARE(items, expected);
     QCOMPARE(areaTexts(window), QStringList{QStringLiteral("Choise server#path")});
 }
 
@@ -104,8 +108,10 @@ void TestServerList::emptyList_data()
 void TestServerList::emptyList()
 {
     QFile::remove(testProgramDir() + QStringLiteral("server.ini"));
-    if (QFETCH(bool, exists))
-        writeServers(QFETCH(QByteArray, file));
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, file);
+    if (exists)
+        writeServers(file);
     mainWidget window;
     QCOMPARE(window.findChild<ZListBox*>()->count(), 0);
     QCOMPARE(areaTexts(window),

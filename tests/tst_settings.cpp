@@ -98,7 +98,8 @@ void TestSettings::texts()
     write(QStringLiteral("Bundor.cfg"), "[Setting]\nLanguage=test\n");
     write(QStringLiteral("lang/test.lng"), file);
     mainWidget window;
-    QCOMPARE(menuTexts(window), QFETCH(QStringList, shown));
+    QFETCH(QStringList, shown);
+    QCOMPARE(menuTexts(window), shown);
 }
 
 void TestSettings::shippedRussian()

@@ -51,7 +51,7 @@ iWidget::iWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainW
     fullScreenModeChanged(true);
     resize(240, 320);
     installEventFilter(this);
-    const QFont font(QStringLiteral("TessardFont"), 19, QFont::Light, false);
+    const QFont font = pageFont(19);
     setFont(font);
     const QString programDir = kGetPath(a->argv()[0]);
     allowOnlyHeaderIcon(programDir + QStringLiteral("Bundor.png"));
@@ -94,6 +94,15 @@ iWidget::iWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainW
     optionsMenu->insertItem(lang_cancel, nullptr, nullptr, true, 1, 1);
     optionsMenu->connectItem(0, this, SLOT(screens()));
     optionsMenu->connectItem(1, this, SLOT(cancel()));
+}
+
+QFont iWidget::pageFont(int size)
+{
+    QFont font(QStringLiteral("TessardFont"));
+    font.setPixelSize(size);
+    font.setWeight(QFont::Light);
+    font.setItalic(false);
+    return font;
 }
 
 void iWidget::fitPage()

@@ -4,6 +4,7 @@
 #include "ZKbMainWidget.h"
 
 class QEventLoop;
+class QFont;
 class QLabel;
 class QScrollArea;
 class ZOptionsMenu;
@@ -22,6 +23,10 @@ public:
     /// Shows the page as a package page and waits for the answer: true for
     /// "Ok", false for Cancel. count screenshots lie below infoPath's directory.
     bool Show(int count, QString infoPath);
+
+    /// The phone's light "TessardFont" at size; the phone's font sizes are
+    /// pixels of its screen, so they are kept as pixel sizes here.
+    static QFont pageFont(int size);
 
     // Callers set its font, text and alignment before a Show.
     QLabel* pageLabel;

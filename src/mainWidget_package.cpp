@@ -69,7 +69,7 @@ QString mainWidget::info(QString infoPath)
     }
     packageHash = package.packageHash();
     qDebug("3");
-    infoWidget->pageLabel->setFont(QFont(QStringLiteral("TessardFont"), 13, QFont::Light, false));
+    infoWidget->pageLabel->setFont(iWidget::pageFont(13));
     infoWidget->pageLabel->setText(tameRichText(package.page()));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (infoWidget->Show(package.screenshotCount(), infoPath)) {
@@ -89,7 +89,7 @@ void mainWidget::slot_about()
         paragraph = "<p>Благодаря данному приложению вы сможете скачивать и устанавливать "
                     "приложения с http, ftp серверов, предварительно просмотрев информацию о "
                     "них</p>";
-    infoWidget->pageLabel->setFont(QFont(QStringLiteral("TessardFont"), 17, QFont::Light, false));
+    infoWidget->pageLabel->setFont(iWidget::pageFont(17));
     infoWidget->pageLabel->setText(UTF(paragraph.constData()));
     infoWidget->pageLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     infoWidget->Show();

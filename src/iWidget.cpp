@@ -53,15 +53,14 @@ iWidget::iWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainW
     installEventFilter(this);
     const QFont font = pageFont(19);
     setFont(font);
-    const QString programDir = kGetPath(a->argv()[0]);
-    allowOnlyHeaderIcon(programDir + QStringLiteral("Bundor.png"));
+    allowOnlyHeaderIcon(prog_dir + QStringLiteral("Bundor.png"));
 
     headerLabel = new QLabel(this);
     headerLabel->setObjectName(QStringLiteral("headerLabel"));
     headerLabel->setFixedWidth(240);
     headerLabel->setTextFormat(Qt::RichText);
     headerLabel->setWordWrap(true);
-    headerLabel->setText(headerText(programDir));
+    headerLabel->setText(headerText(prog_dir));
     headerLabel->setFixedHeight(headerLabel->heightForWidth(240) - 10);
 
     pageLabel = new QLabel(this);

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QPainter;
+
 /// The title-bar info area: numbered areas, each a row of icon and text
 /// entries shown in the order appended.
 class ZAppInfoArea : public QWidget {
@@ -25,7 +27,8 @@ public:
     void removeArea(int area);
     void appendIcon(int area, const QPixmap& pixmap, const QString& id);
     void appendText(int area, const QString& text, const QString& id);
-    /// The width in pixels available to area's text, 0 while the area is not laid out.
+    /// The width in pixels available to area's text, 0 while the area is not laid
+    /// out; the stand-in shows area 1 only, so other areas have none.
     int getWidth(int area) const;
     QList<Entry> entries(int area) const { return areas.value(area); }
 
@@ -35,5 +38,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The default title bar of a screen shares this look.
+    friend class ZTitleBar;
+    static void paintBar(QPainter& painter, const QRect& rect, const QList<Entry>& entries);
+
     QMap<int, QList<Entry>> areas;
 };

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+class QSocketNotifier;
 class ZRemote;
 
 /// The phone's application object. Understands the toolkit option "-remote"
@@ -37,4 +38,5 @@ private:
     char** startArgv;
     QWidget* mainWidgetPtr = nullptr;
     ZRemote* remote = nullptr;
+    QSocketNotifier* signalNotifier = nullptr;
 };

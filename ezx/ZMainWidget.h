@@ -28,6 +28,8 @@ public:
     /// True: the screen covers the whole display without a title bar; soft keys still work.
     void fullScreenModeChanged(bool fullScreen);
     bool isFullScreenMode() const { return fullScreen; }
+    /// Showing a screen also shows the display that holds it.
+    void setVisible(bool visible) override;
 
 protected:
     /// Sets the widget shown below the content area (the soft-key bar).
@@ -43,5 +45,6 @@ private:
     QWidget* content = nullptr;
     QVBoxLayout* contentLayout = nullptr;
     QVBoxLayout* outerLayout = nullptr;
+    QWidget* bottomWidget = nullptr;
     bool fullScreen = false;
 };

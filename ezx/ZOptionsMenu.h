@@ -61,6 +61,11 @@ private:
     void moveCurrent(int step);
     int rowHeight() const;
     QSize menuSize() const;
+    void insertEntry(const Entry& entry, int index);
+    void entriesChanged();
+    QRect entryRect(int index) const;
+    bool hasIcons() const;
+    void place();
 
     QList<Entry> items;
     int current = -1;

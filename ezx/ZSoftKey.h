@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "ZOptionsMenu.h"
 #include "ZSlot.h"
 
 #include <QPointer>
 #include <QWidget>
-
-class ZOptionsMenu;
 
 /// The two-key soft-key bar at the bottom of a screen. Each key has a label
 /// and an action: a menu that it opens, or a slot that it calls.

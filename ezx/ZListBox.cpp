@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "ZListBox.h"
+
+#include "ZListBoxItem.h"
+
+#include <QAbstractListModel>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+static constexpr int IconColumn = 24;
+static constexpr int Padding = 4;
+
+// The rows, owned here; the view only reads them.
+class ZListBoxModel : public QAbstractListModel {
+public:
+    explicit ZListBoxModel(QObject* parent) : QAbstractListModel(parent) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(rows.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const ZListBoxItem* row = at(index.row());
+        if (!row || index.column() != 0)
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return row->getSubItemText(1, 0, false);
+        if (role == Qt::DecorationRole)
+            return row->pixmap(0);
+        return QVariant();
+    }
+
+    ZListBoxItem* at(int row) const
+    {
+        return row >= 0 && row < int(rows.size()) ? rows[row].get() : nullptr;
+    }
+
+    void insert(ZListBoxItem* item, int row)
+    {
+        if (row < 0 || row > int(rows.size()))
+            row = int(rows.size());
+        beginInsertRows(QModelIndex(), row, row);
+        rows.insert(rows.begin() + row, std::unique_ptr<ZListBoxItem>(item));
+        endInsertRows();
+    }
+
+    void clear()
+    {
+        beginResetModel();
+        rows.clear();
+        endResetModel();
+    }
+
+private:
+    std::vector<std::unique_ptr<ZListBoxItem>> rows;
+};
+
+// A row: the icon centred in its column, then the text; the current row highlighted.
+class ZListBoxDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        const bool current = view && view->currentIndex() == index;
+        const QPalette& palette = option.palette;
+        painter->save();
+        painter->fillRect(option.rect,
+                          palette.color(current ? QPalette::Highlight : QPalette::Base));
+
+        const QRect iconBox(option.rect.left() + Padding, option.rect.top(), IconColumn,
+                            option.rect.height());
+        QPixmap icon = index.data(Qt::DecorationRole).value<QPixmap>();
+        if (icon.width() > IconColumn || icon.height() > IconColumn)
+            icon =
+                icon.scaled(IconColumn, IconColumn, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (!icon.isNull()) {
+            const QSize size = icon.deviceIndependentSize().toSize();
+            painter->drawPixmap(iconBox.left() + (iconBox.width() - size.width()) / 2,
+                                iconBox.top() + (iconBox.height() - size.height()) / 2, icon);
+        }
+
+        const QRect textBox =
+            option.rect.adjusted(Padding + IconColumn + 2 * Padding, 0, -Padding, 0);
+        painter->setFont(option.font);
+        painter->setPen(palette.color(current ? QPalette::HighlightedText : QPalette::Text));
+        const QString text = index.data(Qt::DisplayRole).toString();
+        painter->drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+                          option.fontMetrics.elidedText(text, Qt::ElideRight, textBox.width()));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), qMax(option.fontMetrics.height() + 8, IconColumn + 2));
+    }
+};
+
+ZListBox::ZListBox(QWidget* parent, unsigned int, ZSkinService::WidgetClsID)
+    : QListView(parent), rows(new ZListBoxModel(this))
+{
+    setModel(rows);
+    setItemDelegate(new ZListBoxDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFrameShape(QFrame::NoFrame);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        setCurrentIndex(index);
+        emit selected(index.row());
+    });
+}
+
+ZListBox::~ZListBox() = default;
+
+void ZListBox::setItemFont(ListItemRegion, QFont& font, bool)
+{
+    setFont(font);
+}
+
+void ZListBox::insertItem(ZListBoxItem* item, int index, bool)
+{
+    const bool wasEmpty = rows->rowCount() == 0;
+    rows->insert(item, index);
+    // A fresh listing starts on its first row.
+    if (wasEmpty)
+        setCurrentIndex(rows->index(0));
+}
+
+void ZListBox::clear()
+{
+    rows->clear();
+}
+
+ZListBoxItem* ZListBox::item(int index) const
+{
+    return rows->at(index);
+}
+
+int ZListBox::count() const
+{
+    return rows->rowCount();
+}
+
+int ZListBox::currentItem() const
+{
+    const QModelIndex index = currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void ZListBox::setCurrentItem(int index)
+{
+    if (rows->at(index))
+        setCurrentIndex(rows->index(index));
+}
+
+void ZListBox::keyPressEvent(QKeyEvent* event)
+{
+    const int current = currentItem();
+    switch (event->key()) {
+    case Qt::Key_Up:
+        setCurrentItem(current - 1);
+        break;
+    case Qt::Key_Down:
+        setCurrentItem(current + 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (current >= 0)
+            emit selected(current);
+        break;
+    default:
+        // The soft keys, back and the rest are the screen's.
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

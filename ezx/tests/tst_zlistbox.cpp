@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "ZListBox.h"
+#include "ZListBoxItem.h"
+#include "ZScreen.h"
+#include "ztestmain.h"
+
+#include <QKeyEvent>
+#include <QSignalSpy>
+
+#include <memory>
+
+class TestZListBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void textRoundTrip_data();
+    void textRoundTrip();
+    void insertAtIndex();
+    void selectedOnReturn_data();
+    void selectedOnReturn();
+    void selectedOnClick();
+    void keysLeftToTheScreen_data();
+    void keysLeftToTheScreen();
+    void clearEmpties();
+    void manyRows();
+
+private:
+    void append(const QString& text);
+    QStringList texts() const;
+
+    std::unique_ptr<ZListBox> list;
+};
+
+void TestZListBox::init()
+{
+    list = std::make_unique<ZListBox>(nullptr, 0, ZSkinService::clsZListBox);
+    list->resize(ZScreen::Width, 200);
+}
+
+void TestZListBox::cleanup()
+{
+    list.reset();
+}
+
+void TestZListBox::append(const QString& text)
+{
+    auto* item = new ZListBoxItem(list.get(), "%I%M");
+    item->appendSubItem(1, text, false, nullptr);
+    list->insertItem(item, -1, true);
+}
+
+QStringList TestZListBox::texts() const
+{
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result.append(list->item(i)->getSubItemText(1, 0, false));
+    return result;
+}
+
+void TestZListBox::textRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ASCII") << "games";
+    QTest::newRow("blanks inside") << "my  package name";
+    QTest::newRow("trailing blank") << "ends ";
+    QTest::newRow("leading blank") << " starts";
+    QTest::newRow("empty") << "";
+    QTest::newRow("Cyrillic") << QString::fromUtf8("Игры и программы");
+    QTest::newRow("placeholder") << "%1";
+}
+
+void TestZListBox::textRoundTrip()
+{
+    QFETCH(QString, text);
+
+    QPixmap icon(16, 16);
+    icon.fill(Qt::blue);
+    auto* item = new ZListBoxItem(list.get(), "%I%M");
+    item->setPixmap(0, icon);
+    item->appendSubItem(1, text, false, nullptr);
+    list->insertItem(item, -1, true);
+
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0), item);
+    QCOMPARE(list->item(0)->getSubItemText(1, 0, false), text);
+    QCOMPARE(list->item(0)->pixmap(0).cacheKey(), icon.cacheKey());
+    QCOMPARE(list->item(1), nullptr);
+    QCOMPARE(list->item(-1), nullptr);
+}
+
+void TestZListBox::insertAtIndex()
+{
+    append("b");
+    append("d");
+    auto* first = new ZListBoxItem(list.get(), "%I%M");
+    first->appendSubItem(1, "a");
+    list->insertItem(first, 0);
+    auto* middle = new ZListBoxItem(list.get(), "%I%M");
+    middle->appendSubItem(1, "c");
+    list->insertItem(middle, 2);
+    QCOMPARE(texts(), (QStringList{"a", "b", "c", "d"}));
+}
+
+void TestZListBox::selectedOnReturn_data()
+{
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("fresh listing: first row") << QList<int>{} << 0;
+    QTest::newRow("down") << QList<int>{Qt::Key_Down} << 1;
+    QTest::newRow("down, down, up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 1;
+    QTest::newRow("stops at the end")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 2;
+    QTest::newRow("stops at the top") << QList<int>{Qt::Key_Up} << 0;
+}
+
+void TestZListBox::selectedOnReturn()
+{
+    QFETCH(QList<int>, moves);
+    QFETCH(int, expected);
+
+    for (const char* text : {"..", "games", "tools"})
+        append(text);
+    QSignalSpy selected(list.get(), &ZListBox::selected);
+    for (int key : moves)
+        QTest::keyClick(list.get(), Qt::Key(key));
+    QCOMPARE(list->currentItem(), expected);
+    QVERIFY(selected.isEmpty());
+
+    QTest::keyClick(list.get(), Qt::Key_Return);
+    QTest::keyClick(list.get(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(selected.count(), 2);
+    QCOMPARE(selected.at(0).at(0).toInt(), expected);
+    QCOMPARE(selected.at(1).at(0).toInt(), expected);
+}
+
+void TestZListBox::selectedOnClick()
+{
+    for (const char* text : {"..", "games", "tools"})
+        append(text);
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    QSignalSpy selected(list.get(), &ZListBox::selected);
+
+    const QRect row = list->visualRect(list->model()->index(2, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.at(0).at(0).toInt(), 2);
+    QCOMPARE(list->currentItem(), 2);
+}
+
+void TestZListBox::keysLeftToTheScreen_data()
+{
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("left soft key") << int(Qt::Key_F1);
+    QTest::newRow("right soft key") << int(Qt::Key_F2);
+    QTest::newRow("back") << int(Qt::Key_F3);
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace);
+    QTest::newRow("left") << int(Qt::Key_Left);
+    QTest::newRow("right") << int(Qt::Key_Right);
+}
+
+void TestZListBox::keysLeftToTheScreen()
+{
+    QFETCH(int, key);
+
+    append("games");
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.get(), &press);
+    QVERIFY(!press.isAccepted());
+    QCOMPARE(list->currentItem(), 0);
+}
+
+void TestZListBox::clearEmpties()
+{
+    for (const char* text : {"..", "games", "tools"})
+        append(text);
+    list->setCurrentItem(2);
+    list->clear();
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(list->currentItem(), -1);
+    QCOMPARE(list->item(0), nullptr);
+
+    // The next listing starts on its first row again.
+    append("again");
+    QCOMPARE(list->currentItem(), 0);
+    QCOMPARE(texts(), QStringList{"again"});
+}
+
+void TestZListBox::manyRows()
+{
+    constexpr int count = 100000;
+    list->show();
+    for (int i = 0; i < count; ++i)
+        append(QString::number(i));
+    QCOMPARE(list->count(), count);
+    QCOMPARE(list->currentItem(), 0);
+    QCOMPARE(list->item(count - 1)->getSubItemText(1, 0, false), QString::number(count - 1));
+
+    list->setCurrentItem(count - 1);
+    QTest::keyClick(list.get(), Qt::Key_Up);
+    QCOMPARE(list->currentItem(), count - 2);
+}
+
+ZTEST_MAIN(TestZListBox)
+#include "tst_zlistbox.moc"

@@ -106,7 +106,12 @@ QFont iWidget::pageFont(int size)
 
 void iWidget::fitPage()
 {
+    // Before the first show the scroll view has not been laid out yet.
     layout()->activate();
+    getVBoxLayout()->activate();
+    // A label's heightForWidth is bounded by its size limits: the last page's fixed height.
+    pageLabel->setMinimumHeight(0);
+    pageLabel->setMaximumHeight(QWIDGETSIZE_MAX);
     const int needed = pageLabel->heightForWidth(240);
     const int visible = scrollView->height();
     pageLabel->setFixedHeight(needed < visible ? visible : needed);

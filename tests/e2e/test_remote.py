@@ -4,6 +4,7 @@ quitting, screenshots of the display and the protocol's errors."""
 
 import json
 import os
+import signal
 import struct
 import tempfile
 import unittest
@@ -60,6 +61,29 @@ class StartScreen(RemoteTest):
                 screen = bundor.dump()
                 self.assertEqual(screen["list"]["items"], items)
                 self.assertEqual(screen["info"], info)
+
+
+    def test_banner_comes_first(self):
+        bundor = self.start()
+        bundor.dump()
+        lines = bundor.stderr().split("\n")
+        frame = "-" * 26
+        self.assertEqual(lines[:2], ["", frame], lines[:8])
+        for credit in lines[2:7]:
+            self.assertEqual(len(credit), 26, credit)
+            self.assertTrue(credit.startswith("-") and credit.endswith("-"), credit)
+            self.assertNotEqual(credit.strip("-"), "", credit)
+        self.assertEqual(lines[7], frame)
+
+    def test_framework_requests_leave_it_running(self):
+        bundor = self.start()
+        bundor.dump()
+        for request in (signal.SIGUSR1, signal.SIGUSR2):
+            with self.subTest(request=request.name):
+                bundor.process.send_signal(request)
+                bundor.wait(100)
+                self.assertEqual(bundor.dump()["window"], "mainWidget")
+                self.assertIsNone(bundor.process.poll())
 
 
 class Menu(RemoteTest):

@@ -50,7 +50,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     QRect noRect(0, 0, -1, -1);
     optionsMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
     optionsMenu->insertItem(lang_clear_cache, nullptr, nullptr, true, 0, 0);
-    optionsMenu->insertItem(lang_gprs + QLatin1Char(' ') + lang_on, nullptr, nullptr, true, 1, 1);
+    optionsMenu->insertItem(linkItemText(false), nullptr, nullptr, true, 1, 1);
     optionsMenu->insertSeparator(2, 2);
     optionsMenu->insertItem(lang_about, nullptr, nullptr, true, 3, 3);
     optionsMenu->insertItem(lang_quit, nullptr, nullptr, true, 4, 4);

@@ -50,6 +50,7 @@ protected:
 private:
     void installPackage(const QString& name);
     void appendItem(const QString& icon, const QString& text);
+    static QString linkItemText(bool up);
 
     iWidget* infoWidget;
     ZListBox* listBox;

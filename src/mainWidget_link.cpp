@@ -6,15 +6,11 @@
 #include "ZOptionsMenu.h"
 #include "main.h"
 
-namespace {
-
 // The item offers what choosing it will do.
-QString linkItemText(bool up)
+QString mainWidget::linkItemText(bool up)
 {
     return lang_gprs + QLatin1Char(' ') + (up ? lang_off : lang_on);
 }
-
-} // namespace
 
 void mainWidget::slot_gprs()
 {

@@ -12,7 +12,8 @@ import unittest
 
 from bundor_remote import Bundor, HttpServer
 
-DATA = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, "data"))
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
+DATA = os.path.join(SOURCE, "tests", "data")
 BACK = {"icon": "res/img/back.png", "text": ".."}
 PACK_ERROR = [{"icon": "res/img/error.png", "id": ""},
               {"text": "Error of getting package", "id": ""}]
@@ -133,6 +134,24 @@ class Check(RepoTest):
         self.assertIn(f"{root}/tampered/i.nfo:2: sha256 does not match \"tampered.pkg\"", output)
         for line in output:
             self.assertTrue(line.startswith(root + "/"), line)
+
+    def test_demo_repository_has_only_its_deliberate_faults(self):
+        # The demo shows the error paths and the cropping of large pictures
+        # on purpose; anything else check finds there is a fault of the demo.
+        root = os.path.join(tempfile.mkdtemp(prefix="bundor-demo-"), "repo")
+        self.addCleanup(shutil.rmtree, os.path.dirname(root), True)
+        subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "demo", "make-repo.py"), root],
+                       check=True, stdout=subprocess.DEVNULL)
+        status, output = self.repo("check", root)
+        self.assertEqual(status, 1)
+        self.assertEqual(sorted(line[len(root) + 1:] for line in output), [
+            'E2.list:4: folder "archive" is missing',
+            "games/arcade/asteroids/screens/3.png: 320×480 is larger than the screen (240×320)",
+            "games/chess/screens/2.png: 480×640 is larger than the screen (240×320)",
+            'games/puzzle/blocks/i.nfo:6: package file "blocks-0.1.tar.gz" is missing',
+            "games/puzzle/sudoku/screens/1.png: 320×480 is larger than the screen (240×320)",
+            "themes/sunrise/screens/3.png: 320×480 is larger than the screen (240×320)",
+        ])
 
 
 class Integrity(RepoTest):

@@ -1,0 +1,450 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""Packages on the installed program against a real HTTP server: the
+information page, download and installation, the screenshot viewer, pages
+made of untrusted server text, and the about page."""
+
+import collections
+import os
+import shutil
+import tempfile
+import unittest
+
+import pngfiles
+from bundor_remote import Bundor, HttpServer
+
+RED = (200, 30, 40)
+GREEN = (30, 160, 60)
+BLACK = (0, 0, 0)
+
+
+def gradient(x, y):
+    return (x % 256, y % 256, 90 + 40 * (x // 256) + 80 * (y // 256))
+
+
+def noise(x, y):
+    return ((x * 7 + y * 13) % 256, (x * y) % 256, (x + y * 3) % 256)
+
+
+QUESTION = "<b>Download and install now?</b>"
+FOUR_LINE_PAGE = ("<b>Description</b>:<br>Puzzle<hr><b>Size</b>: 120 Kb<br>"
+                  "<b>Version</b>: 1.0<br><b>Language</b>: English<hr>" + QUESTION)
+PACKAGE_FILE = "Tom's game.mpkg"
+HUGE_ROWS = 20000
+
+# The server's packages, in the order of its root listing. "noinfo" has no directory.
+PACKAGES = {
+    "puzzle": {"i.nfo": "version=1.0\ninfo=Puzzle\nsize=120 Kb\nlng=English\n"},
+    "game": {"i.nfo": f"info=A game\nE2={PACKAGE_FILE}\n", PACKAGE_FILE: b"package bytes\n"},
+    "broken": {"i.nfo": "info=Gone\nE2=missing.mpkg\n"},
+    "noinfo": {},
+    "shots": {"i.nfo": "info=Pictures\nscreens=4\n",
+              "screens/0.png": lambda: pngfiles.solid(200, 150, RED),
+              "screens/1.png": lambda: pngfiles.solid(239, 319, GREEN),
+              "screens/2.png": lambda: pngfiles.pattern(320, 480, gradient)},
+    # 7000 x 7000 fits Qt's own allocation limit but not the viewer's.
+    "faulty": {"i.nfo": "screens=99999999999\n",
+               "screens/0.png": lambda: pngfiles.bomb(7000),
+               "screens/1.png": lambda: pngfiles.truncated(pngfiles.pattern(200, 150, noise))},
+    "three": {"i.nfo": "screens=three\n"},
+    "negative": {"i.nfo": "screens=-2\n"},
+    "ru-last": {"i.nfo": "info=Hello\ninfo.ru=Privet\n"},
+    "ru-first": {"i.nfo": "info.ru=Privet\ninfo=Hello\n"},
+    "markup": {"i.nfo": lambda: (
+        "info=<img src=\"/dev/zero\"><img src=/proc/self/environ>"
+        f"<img src=\"{SERVER_ROOT}/shots/screens/0.png\"><b>bold</b><br/>"
+        "<table width=20000 border=1><tr><td>cell</td></tr></table><font size=7>big</font>\n")},
+    "huge": {"i.nfo": lambda: ("info=<table width=20000>" + "<tr><td>x</td></tr>" * HUGE_ROWS
+                               + "</table>" + "y" * (1 << 20) + "\n")},
+}
+
+SERVER_ROOT = None
+SERVER = None
+
+
+def setUpModule():
+    global SERVER_ROOT, SERVER
+    SERVER_ROOT = tempfile.mkdtemp(prefix="bundor-packages-")
+    with open(os.path.join(SERVER_ROOT, "E2.list"), "w") as listing:
+        listing.write("".join(name + "\n" for name in PACKAGES))
+    for package, files in PACKAGES.items():
+        for name, content in files.items():
+            content = content() if callable(content) else content
+            path = os.path.join(SERVER_ROOT, package, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as file:
+                file.write(content.encode("utf-8") if isinstance(content, str) else content)
+    SERVER = HttpServer(SERVER_ROOT).__enter__()
+
+
+def tearDownModule():
+    SERVER.__exit__(None, None, None)
+    shutil.rmtree(SERVER_ROOT, ignore_errors=True)
+
+
+def server_file(path):
+    with open(os.path.join(SERVER_ROOT, path), "rb") as file:
+        return file.read()
+
+
+class Session:
+    """One running program on the test server, browsing its root, with the
+    fetch and installer commands replaced by scripts that record their
+    arguments NUL-terminated (the fetch script then downloads for real)."""
+
+    def __init__(self, test, language="en"):
+        self.test = test
+        self.bundor = Bundor()
+        test.addCleanup(self.bundor.stop)
+        base = self.bundor.base
+        self.fetch_log = os.path.join(base, "fetched")
+        self.install_log = os.path.join(base, "installed")
+        fetch, install = os.path.join(base, "fetch.sh"), os.path.join(base, "install.sh")
+        with open(fetch, "w") as script:
+            # busybox wget sends blanks raw, which the server refuses.
+            script.write(f"printf '%s\\0' \"$2\" >> {self.fetch_log}\n"
+                         "exec busybox wget -q -O \"$1\" \"$(printf '%s' \"$2\" | sed 's/ /%20/g')\"\n")
+        with open(install, "w") as script:
+            script.write(f"printf '%s\\0' \"$#\" \"$@\" >> {self.install_log}\n")
+        self.bundor.write("Bundor.cfg", f"[Setting]\nWgetLine = sh {fetch} %1 %2\n"
+                                        f"InstallerLine = sh {install} %1\nLanguage = {language}\n")
+        # English interface texts whatever the language, so that pages compare as written here.
+        self.bundor.remove("lang/ru.lng")
+        self.bundor.write("server.ini", SERVER.url + "\n")
+        self.bundor.start()
+        self.bundor.key("select")
+        # The listing's own notice gives way after 1500 ms; its timer would cut
+        # short a notice shown before then.
+        self.bundor.wait(1600)
+
+    def dump(self):
+        return self.bundor.dump()
+
+    def key(self, *names):
+        self.bundor.key(*names)
+
+    def fetched(self):
+        """The URLs fetched so far, without the server's base URL."""
+        try:
+            with open(self.fetch_log, "rb") as log:
+                urls = log.read().decode("utf-8").split("\0")[:-1]
+        except FileNotFoundError:
+            return []
+        return [url[len(SERVER.url):] if url.startswith(SERVER.url) else url for url in urls]
+
+    def installed(self):
+        """The installer's calls so far, each as its list of arguments."""
+        try:
+            with open(self.install_log, "rb") as log:
+                fields = log.read().decode("utf-8").split("\0")[:-1]
+        except FileNotFoundError:
+            return []
+        calls = []
+        while fields:
+            count = int(fields.pop(0))
+            calls.append(fields[:count])
+            del fields[:count]
+        return calls
+
+    def markers(self):
+        """The information page's debug lines so far."""
+        return [line for line in self.bundor.stderr().splitlines()
+                if line in ("0", "1", "2", "3", "4")]
+
+    def open_package(self, name):
+        """Chooses a package of the listing; the screen that follows."""
+        listing = self.dump()["list"]
+        steps = [item["text"] for item in listing["items"]].index(name) - listing["current"]
+        self.key(*["down" if steps > 0 else "up"] * abs(steps))
+        self.key("select")
+        return self.dump()
+
+    def choose(self, entry):
+        """Opens the screen's options menu and chooses the entry with that id."""
+        self.key("soft1")
+        while self.dump()["menu"]["current"] != entry:
+            self.key("down")
+        self.key("select")
+
+    def cancel(self):
+        self.choose(1)
+
+    def shot(self, name):
+        path = os.path.join(self.bundor.base, name + ".png")
+        self.test.assertEqual(self.bundor.shot(path), "ok")
+        return pngfiles.Picture.load(path)
+
+    def proc(self, name):
+        with open(f"/proc/{self.bundor.process.pid}/{name}") as file:
+            return file.read()
+
+    def assert_notice(self, text, icon, ms):
+        """The notice is shown and, when it has a delay, gives way to the path
+        text once the delay is over, not before."""
+        notice = [{"icon": icon, "id": ""}, {"text": text, "id": ""}]
+        self.test.assertEqual(self.dump()["info"], notice)
+        self.bundor.wait(ms // 2 if ms else 1500)
+        self.test.assertEqual(self.dump()["info"], notice)
+        if ms:
+            self.bundor.wait(ms // 2 + 300)
+            self.test.assertEqual([entry["id"] for entry in self.dump()["info"]], ["path"])
+
+
+def menu(screenshots_enabled):
+    return [{"id": 0, "text": "Screenshots", "enabled": screenshots_enabled},
+            {"id": 1, "text": "Cancel", "enabled": True}]
+
+
+class PackagePage(unittest.TestCase):
+    def test_four_line_file(self):
+        session = Session(self)
+        page = session.open_package("puzzle")
+        self.assertEqual(page["window"], "iWidget")
+        self.assertTrue(page["fullscreen"])
+        self.assertEqual(page["softkeys"], ["Options", "Ok"])
+        self.assertEqual(page["menu"], {"open": False, "current": -1, "items": menu(False)})
+        header, text = page["labels"]
+        self.assertIn(f"<img src={session.bundor.dir}/Bundor.png width=\"48\" height=\"48\">",
+                      header)
+        self.assertIn("<b>Bundor 0.3b</b>", header)
+        self.assertEqual(text, FOUR_LINE_PAGE)
+        self.assertEqual(session.markers(), ["0", "1", "2", "2", "2", "2", "3"])
+
+        # No "E2" line: confirming installs nothing.
+        session.key("soft2")
+        self.assertEqual(session.dump()["window"], "mainWidget")
+        self.assertEqual(session.markers()[-1], "4")
+        session.assert_notice("Downloading the package..", "res/img/open_with.png", 0)
+        self.assertEqual(session.fetched(), ["//E2.list", "//puzzle/i.nfo"])
+        self.assertEqual(session.installed(), [])
+
+        # The cached information file is shown again without a fetch.
+        self.assertEqual(session.open_package("puzzle")["labels"][1], FOUR_LINE_PAGE)
+        session.cancel()
+        self.assertEqual(session.fetched(), ["//E2.list", "//puzzle/i.nfo"])
+
+    def test_description_in_the_interface_language(self):
+        for language, description in (("ru", "Privet"), ("de", "Hello"), ("RU", "Hello")):
+            with self.subTest(language=language):
+                session = Session(self, language)
+                for package in ("ru-last", "ru-first"):
+                    self.assertEqual(session.open_package(package)["labels"][1],
+                                     f"<b>Description</b>:<br>{description}<hr>" + QUESTION)
+                    session.cancel()
+
+    def test_screenshot_entry_needs_a_positive_count(self):
+        session = Session(self)
+        for package, enabled in (("three", False), ("negative", False), ("shots", True),
+                                 ("faulty", True)):
+            with self.subTest(package=package):
+                self.assertEqual(session.open_package(package)["menu"]["items"], menu(enabled))
+                session.cancel()
+                self.assertEqual(session.dump()["window"], "mainWidget")
+
+    def test_waiting_page_sleeps(self):
+        session = Session(self)
+        session.open_package("puzzle")
+
+        def cpu_seconds():
+            fields = session.proc("stat").rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+        before = cpu_seconds()
+        session.bundor.wait(3000)
+        used = cpu_seconds() - before
+        self.assertEqual(session.dump()["window"], "iWidget")
+        self.assertLess(used, 0.3, f"{used:.2f} s of CPU in 3 s of waiting on the page")
+
+
+class Installation(unittest.TestCase):
+    def test_confirmed_package_is_fetched_on_every_confirmation(self):
+        session = Session(self)
+        package = f"{session.bundor.dir}/cache//game/{PACKAGE_FILE}"
+        for confirmation in (1, 2):
+            with self.subTest(confirmation=confirmation):
+                session.open_package("game")
+                session.key("soft2")
+                session.assert_notice("Start installing package", "res/img/warning.png", 2000)
+                self.assertEqual(session.installed(), [[package]] * confirmation)
+                with open(package, "rb") as file:
+                    self.assertEqual(file.read(), server_file(f"game/{PACKAGE_FILE}"))
+        self.assertEqual(session.fetched(), ["//E2.list", "//game/i.nfo",
+                                             f"//game/{PACKAGE_FILE}", f"//game/{PACKAGE_FILE}"])
+
+    def test_cancel_fetches_nothing(self):
+        session = Session(self)
+        session.open_package("game")
+        session.cancel()
+        session.assert_notice("Cancel of downloading", "res/img/warning.png", 1000)
+        self.assertNotIn("4", session.markers())
+        self.assertEqual(session.fetched(), ["//E2.list", "//game/i.nfo"])
+        self.assertEqual(session.installed(), [])
+
+    def test_missing_package_file(self):
+        session = Session(self)
+        session.open_package("broken")
+        session.key("soft2")
+        session.assert_notice("Error of getting package", "res/img/error.png", 2000)
+        self.assertEqual(session.fetched(), ["//E2.list", "//broken/i.nfo", "//broken/missing.mpkg"])
+        self.assertEqual(session.installed(), [])
+
+    def test_missing_information_file(self):
+        session = Session(self)
+        self.assertEqual(session.open_package("noinfo")["window"], "mainWidget")
+        session.assert_notice("Error of getting information", "res/img/error.png", 2000)
+        self.assertEqual(session.markers(), [])
+        self.assertEqual(session.fetched(), ["//E2.list", "//noinfo/i.nfo"])
+
+
+class Viewer(unittest.TestCase):
+    def open_viewer(self, session):
+        session.choose(0)
+        screen = session.dump()
+        self.assertEqual((screen["window"], screen["fullscreen"]), ("sWidget", True))
+
+    def assert_blank_above_bar(self, picture):
+        self.assertEqual({colour for row in picture.region(1, 1, 238, 292) for colour in row},
+                         {BLACK})
+
+    def test_paging_placement_bar_and_cache(self):
+        session = Session(self)
+        session.open_package("shots")
+        self.open_viewer(session)
+
+        small = session.shot("0")
+        for x, y in ((20, 85), (219, 234)):
+            self.assertEqual(small.pixel(x, y), RED)
+        for x, y in ((19, 85), (20, 84), (220, 234), (219, 235)):
+            self.assertNotEqual(small.pixel(x, y), RED)
+
+        session.key("right")
+        nearly = session.shot("1")
+        for x, y in ((0, 0), (238, 0), (0, 290), (238, 290)):
+            self.assertEqual(nearly.pixel(x, y), GREEN)
+        for x, y in ((239, 100), (100, 319)):
+            self.assertNotEqual(nearly.pixel(x, y), GREEN)
+
+        session.key("right")
+        large = session.shot("2")
+        for x, y in ((0, 0), (239, 0), (130, 280), (239, 290)):
+            self.assertEqual(large.pixel(x, y), gradient(x, y))
+
+        # Screenshot 3 is not on the server: the frame is drawn without it.
+        session.key("right")
+        missing = session.shot("3")
+        self.assert_blank_above_bar(missing)
+
+        session.key("right")
+        self.assertEqual(session.shot("0 again"), small)
+        session.key("left")
+        self.assertEqual(session.shot("3 again"), missing)
+        session.key("left")
+        self.assertEqual(session.shot("2 again"), large)
+
+        # F1 hides the bar, which uncovers the screenshot's bottom; F1 again brings it back.
+        session.key("soft1")
+        bare = session.shot("2 without bar")
+        self.assertEqual(bare.region(0, 290, 240, 30),
+                         [[gradient(x, y) for x in range(240)] for y in range(290, 320)])
+        session.key("soft1")
+        self.assertEqual(session.shot("2 with bar"), large)
+
+        # F2 goes back to the page; the viewer opens afresh, from cached files.
+        session.key("soft1", "soft2")
+        page = session.dump()
+        self.assertEqual((page["window"], page["softkeys"]), ("iWidget", ["Options", "Ok"]))
+        self.open_viewer(session)
+        self.assertEqual(session.shot("0 reopened"), small)
+        self.assertEqual(session.fetched()[2:], [f"//shots/screens/{n}.png" for n in (0, 1, 2, 3, 3)])
+
+    def test_faulty_screenshots(self):
+        session = Session(self)
+        session.open_package("faulty")
+        before = int(session.proc("status").split("VmHWM:")[1].split()[0])
+        self.open_viewer(session)
+        self.assert_blank_above_bar(session.shot("bomb"))
+        grown = int(session.proc("status").split("VmHWM:")[1].split()[0]) - before
+        self.assertLess(grown, 64 * 1024, f"peak memory grew by {grown} kB")
+
+        session.key("left")
+        self.assert_blank_above_bar(session.shot("last"))
+        session.key("right", "right")
+        session.shot("truncated")
+        session.key("left", "left")
+        self.assertEqual(session.dump()["window"], "sWidget")
+        self.assertEqual(session.fetched()[2:], ["//faulty/screens/0.png",
+                                                 "//faulty/screens/2147483646.png",
+                                                 "//faulty/screens/1.png",
+                                                 "//faulty/screens/2147483646.png"])
+
+
+class UntrustedPage(unittest.TestCase):
+    def test_markup_works_without_loading_anything(self):
+        session = Session(self)
+        text = session.open_package("markup")["labels"][1]
+        self.assertEqual(text, "<b>Description</b>:<br><b>bold</b><br><table border=\"1\"><tr>"
+                               "<td>cell</td></tr></table><font size=\"7\">big</font><hr>" + QUESTION)
+        # The header's icon is still there, whole: its cell on the left holds the
+        # icon's own main colours, as many pixels of each as the icon file has.
+        def colours(picture, size):
+            return collections.Counter(colour for row in picture.region(0, 0, size, size)
+                                       for colour in row if colour != BLACK)
+        icon = colours(pngfiles.Picture.load(session.bundor.path("Bundor.png")), 48)
+        cell = colours(session.shot("header"), 70)
+        main = [colour for colour, _ in icon.most_common(3)]
+        self.assertEqual([cell[colour] for colour in main], [icon[colour] for colour in main])
+        session.key("soft2")
+        self.assertEqual(session.dump()["window"], "mainWidget")
+
+    def test_pathological_page_is_cut_down(self):
+        session = Session(self)
+        page = session.open_package("huge")
+        self.assertEqual(page["window"], "iWidget")
+        text = page["labels"][1]
+        self.assertLessEqual(len(text), 70 * 1024)
+        self.assertLessEqual(text.count("<td>"), 400)
+        self.assertNotIn("20000", text)
+        session.key("down", "down", "up")
+        session.cancel()
+        self.assertEqual(session.dump()["window"], "mainWidget")
+
+
+class About(unittest.TestCase):
+    ENGLISH = ("<p>With this application you can download and install applications from "
+               "http, ftp servers, previewing information about them</p>")
+    RUSSIAN = ("<p>Благодаря данному приложению вы сможете скачивать и устанавливать "
+               "приложения с http, ftp серверов, предварительно просмотрев информацию о них</p>")
+
+    def open_about(self, session):
+        session.choose(3)
+        return session.dump()
+
+    def test_paragraph_by_language(self):
+        for language, paragraph in (("ru", self.RUSSIAN), ("RU", self.ENGLISH),
+                                    ("en", self.ENGLISH)):
+            with self.subTest(language=language):
+                session = Session(self, language)
+                about = self.open_about(session)
+                self.assertEqual(about["window"], "iWidget")
+                self.assertEqual(about["labels"][1], paragraph)
+                self.assertEqual(about["softkeys"], ["", "Close"])
+                session.key("soft1")
+                self.assertEqual(session.dump()["window"], "iWidget")
+                self.assertNotIn("menu", session.dump())
+                session.key("soft2")
+                self.assertEqual(session.dump()["window"], "mainWidget")
+
+    def test_package_page_after_about_has_its_own_look(self):
+        session = Session(self)
+        session.open_package("puzzle")
+        before = session.shot("page")
+        session.cancel()
+        self.open_about(session)
+        self.assertNotEqual(session.shot("about"), before)
+        session.key("soft2")
+        page = session.open_package("puzzle")
+        self.assertEqual((page["softkeys"], page["menu"]["items"]), (["Options", "Ok"], menu(False)))
+        self.assertEqual(session.shot("page again"), before)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -8,14 +8,11 @@
 #include "sWidget.h"
 
 #include <QEventLoop>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextDocument>
-#include <QUrl>
 #include <QVBoxLayout>
 
 static QString headerText(const QString& programDir)
@@ -27,21 +24,8 @@ static QString headerText(const QString& programDir)
            QStringLiteral("</td><td width=\"175\" align=\"left\" >") +
            QStringLiteral("<font size=\"3\" color=\"#eeeeee\"><b>Bundor ") + QStringLiteral("0.3b") +
            QStringLiteral("</b></font><br><font size=\"2\" color=\"#eeeeee\">") +
-           QStringLiteral("packages for your phone, by the Bundor team") +
+           QStringLiteral("by the Bundor team") +
            QStringLiteral("</font>") + QStringLiteral("</td></tr></table>");
-}
-
-// Pages show text from package servers: no picture other than the header's
-// own icon is ever read from a file (an <img> naming /dev/zero would never
-// end). An empty image answers every other request.
-static void allowOnlyHeaderIcon(const QString& iconSource)
-{
-    const QUrl icon(iconSource);
-    QTextDocument::setDefaultResourceProvider([icon](const QUrl& url) -> QVariant {
-        if (url == icon)
-            return QVariant();
-        return QImage();
-    });
 }
 
 iWidget::iWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 3)
@@ -53,7 +37,6 @@ iWidget::iWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainW
     installEventFilter(this);
     const QFont font = pageFont(19);
     setFont(font);
-    allowOnlyHeaderIcon(prog_dir + QStringLiteral("Bundor.png"));
 
     headerLabel = new QLabel(this);
     headerLabel->setObjectName(QStringLiteral("headerLabel"));

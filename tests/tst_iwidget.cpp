@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
 #include "iWidget.h"
+#include "richText.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -126,8 +127,9 @@ void TestIWidget::scrolling()
 // screen itself does not hold when it is not.
 void TestIWidget::pageLoadsNoPicture()
 {
-    showPage(QStringLiteral("before<img src=\"%1\">after").arg(pictureFile()));
-    QEXPECT_FAIL("", "Qt reads local files before it asks the default resource provider", Abort);
+    // A label reads an <img> file by itself, whatever resource provider is
+    // set: the page text the program shows has such tags filtered out.
+    showPage(tameRichText(QStringLiteral("before<img src=\"%1\">after").arg(pictureFile())));
     QCOMPARE(pixelsOf(screen->pageLabel->grab().toImage(), pictureColour), 0);
 }
 

@@ -3,6 +3,7 @@
 
 #include "ZSoftKey.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +19,10 @@ ZOptionsMenu::ZOptionsMenu(QRect&, QWidget* parent, const char* name, unsigned i
 {
     setObjectName(QString::fromLatin1(name));
     setFocusPolicy(Qt::StrongFocus);
+    // The menu keeps its own size of text over any screen it opens on.
+    QFont entriesFont(QApplication::font().family(), -1, QFont::Normal);
+    entriesFont.setPixelSize(15);
+    setFont(entriesFont);
     hide();
 }
 

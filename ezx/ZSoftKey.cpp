@@ -4,6 +4,7 @@
 #include "ZMainWidget.h"
 #include "ZOptionsMenu.h"
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +12,10 @@
 ZSoftKey::ZSoftKey(const QString&, QWidget* parent, QWidget*) : QWidget(parent)
 {
     setFixedHeight(28);
+    // The bar looks the same on every screen, whatever font the screen uses.
+    QFont labels(QApplication::font().family(), -1, QFont::Bold);
+    labels.setPixelSize(15);
+    setFont(labels);
 }
 
 void ZSoftKey::setText(KEY_IDX key, const QString& text, TEXT_PRIORITY)
@@ -68,14 +73,11 @@ void ZSoftKey::paintEvent(QPaintEvent*)
     shade.setColorAt(1, QColor(0x22, 0x25, 0x2a));
     painter.fillRect(rect(), shade);
 
-    QFont bold = font();
-    bold.setBold(true);
-    painter.setFont(bold);
     painter.setPen(Qt::white);
     const int half = width() / 2 - 8;
     const QRect left(8, 0, half, height());
     const QRect right(width() - 8 - half, 0, half, height());
-    const QFontMetrics metrics(bold);
+    const QFontMetrics metrics = fontMetrics();
     painter.drawText(left, Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(keys[LEFT].text, Qt::ElideRight, half));
     painter.drawText(right, Qt::AlignRight | Qt::AlignVCenter,

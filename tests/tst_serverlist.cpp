@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
 #include "mainWidget.h"
+#include "pathText.h"
 
 #include "ZAppInfoArea.h"
 #include "ZListBox.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QImage>
 
 // The server list and the notices of the info area.
@@ -23,6 +25,7 @@ private slots:
     void readAgainNotDoubled();
     void noticeWithoutIcon();
     void overlappingNotices();
+    void pathTextWithoutAreaWidth();
 
 private:
     static void writeServers(const QByteArray& content);
@@ -153,6 +156,22 @@ void TestServerList::overlappingNotices()
     QVERIFY2(sinceSecond.elapsed() < 1900, "the first notice's timer restored the path");
     window.showNotyfi(QStringLiteral("Third"), QString(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(areaTexts(window), path, 2000);
+}
+
+// Before the window is laid out the info area reports no width: the path is
+// then fitted to 228 pixels.
+void TestServerList::pathTextWithoutAreaWidth()
+{
+    writeServers("http://one\n");
+    mainWidget window;
+    QCOMPARE(window.findChild<ZAppInfoArea*>()->getWidth(1), 0);
+    server = QStringLiteral("http://a-rather-long-host-name.example.org/and/a/deep/path/");
+    wget = QStringLiteral("false");
+    window.setDir(QStringLiteral("games"));
+    window.slot_infoArea();
+    const QString shown = shortenPath(server + QStringLiteral("games"), 228, QFontMetrics(window.font()));
+    QVERIFY(shown.startsWith(QLatin1String("...")));
+    QCOMPARE(areaTexts(window), QStringList{shown + QStringLiteral("#path")});
 }
 
 BUNDOR_TEST_MAIN(TestServerList)

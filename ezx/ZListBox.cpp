@@ -11,14 +11,17 @@
 static constexpr int IconColumn = 24;
 static constexpr int Padding = 4;
 
-// The rows, owned here; the view only reads them.
+// The rows, owned here; the view only reads them. Rows appended at the end
+// reach the view together, from the event loop or as soon as the list needs
+// them: one insertion of a whole listing costs the view far less than one
+// insertion per row.
 class ZListBoxModel : public QAbstractListModel {
 public:
     explicit ZListBoxModel(QObject* parent) : QAbstractListModel(parent) {}
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : int(rows.size());
+        return parent.isValid() ? 0 : shown;
     }
 
     QVariant data(const QModelIndex& index, int role) const override
@@ -33,17 +36,31 @@ public:
         return QVariant();
     }
 
-    ZListBoxItem* at(int row) const
-    {
-        return row >= 0 && row < int(rows.size()) ? rows[row].get() : nullptr;
-    }
+    /// Every row, also those the view has not been told of yet.
+    int size() const { return int(rows.size()); }
+
+    ZListBoxItem* at(int row) const { return row >= 0 && row < size() ? rows[row].get() : nullptr; }
 
     void insert(ZListBoxItem* item, int row)
     {
-        if (row < 0 || row > int(rows.size()))
-            row = int(rows.size());
+        if (row < 0 || row >= size()) {
+            append(item);
+            return;
+        }
+        announce();
         beginInsertRows(QModelIndex(), row, row);
         rows.insert(rows.begin() + row, std::unique_ptr<ZListBoxItem>(item));
+        ++shown;
+        endInsertRows();
+    }
+
+    /// Tells the view of the rows appended since it last heard.
+    void announce()
+    {
+        if (shown == size())
+            return;
+        beginInsertRows(QModelIndex(), shown, size() - 1);
+        shown = size();
         endInsertRows();
     }
 
@@ -51,11 +68,29 @@ public:
     {
         beginResetModel();
         rows.clear();
+        shown = 0;
         endResetModel();
     }
 
 private:
+    void append(ZListBoxItem* item)
+    {
+        rows.emplace_back(item);
+        if (announcing)
+            return;
+        announcing = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                announcing = false;
+                announce();
+            },
+            Qt::QueuedConnection);
+    }
+
     std::vector<std::unique_ptr<ZListBoxItem>> rows;
+    int shown = 0; // rows the view knows of: the first ones
+    bool announcing = false;
 };
 
 // A row: the icon centred in its column, then the text; the current row highlighted.
@@ -127,11 +162,13 @@ void ZListBox::setItemFont(ListItemRegion, QFont& font, bool)
 
 void ZListBox::insertItem(ZListBoxItem* item, int index, bool)
 {
-    const bool wasEmpty = rows->rowCount() == 0;
+    const bool wasEmpty = rows->size() == 0;
     rows->insert(item, index);
     // A fresh listing starts on its first row.
-    if (wasEmpty)
+    if (wasEmpty) {
+        rows->announce();
         setCurrentIndex(rows->index(0));
+    }
 }
 
 void ZListBox::clear()
@@ -146,7 +183,7 @@ ZListBoxItem* ZListBox::item(int index) const
 
 int ZListBox::count() const
 {
-    return rows->rowCount();
+    return rows->size();
 }
 
 int ZListBox::currentItem() const
@@ -157,8 +194,10 @@ int ZListBox::currentItem() const
 
 void ZListBox::setCurrentItem(int index)
 {
-    if (rows->at(index))
-        setCurrentIndex(rows->index(index));
+    if (!rows->at(index))
+        return;
+    rows->announce();
+    setCurrentIndex(rows->index(index));
 }
 
 void ZListBox::keyPressEvent(QKeyEvent* event)

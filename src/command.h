@@ -12,8 +12,10 @@ QString shellQuote(const QString& value);
 /// substituted value is never scanned again. Placeholders without a value stay.
 QString buildCommand(const QString& templ, const QStringList& values);
 
-/// Builds the command and runs it through /bin/sh, waiting for it. True when
-/// it exited with status 0.
+/// Builds the command and runs it, waiting for it. A template of plain words
+/// (no quotes, expansions, operators or shell builtins) is started without a
+/// shell, with the arguments /bin/sh would give it; any other runs through
+/// /bin/sh. True when it exited with status 0.
 bool runCommand(const QString& templ, const QStringList& values);
 
 /// Fetches url to the local path with the fetch command (global wget). The

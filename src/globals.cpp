@@ -43,17 +43,32 @@ QString lang_size;
 QString lang_lng;
 QString lang_install_now;
 
-static QString decode(const char* codecName, const char* text)
+static QString decode(QTextCodec* codec, const char* text)
 {
-    QTextCodec* codec = QTextCodec::codecForName(codecName);
     if (!codec || !text)
         return QString();
     return codec->toUnicode(text);
 }
 
-QString UTF(const char* text) { return decode("UTF-8", text); }
-QString ANSI(const char* text) { return decode("CP1251", text); }
-QString KOI(const char* text) { return decode("KOI8-U", text); }
+// Codecs live as long as the process; looking one up by name costs more than
+// decoding a line, and information files are decoded a line at a time.
+QString UTF(const char* text)
+{
+    static QTextCodec* const codec = QTextCodec::codecForName("UTF-8");
+    return decode(codec, text);
+}
+
+QString ANSI(const char* text)
+{
+    static QTextCodec* const codec = QTextCodec::codecForName("CP1251");
+    return decode(codec, text);
+}
+
+QString KOI(const char* text)
+{
+    static QTextCodec* const codec = QTextCodec::codecForName("KOI8-U");
+    return decode(codec, text);
+}
 
 QString directoryPart(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
 

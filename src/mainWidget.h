@@ -9,6 +9,7 @@
 #include <optional>
 
 class QKeyEvent;
+class QPixmap;
 class ZAppInfoArea;
 class ZDataSessionManager;
 class ZListBox;
@@ -49,7 +50,7 @@ protected:
 
 private:
     void installPackage(const QString& name);
-    void appendItem(const QString& icon, const QString& text);
+    void appendItem(const QPixmap& icon, const QString& text);
     static QString linkItemText(bool up);
 
     iWidget* infoWidget;

@@ -15,15 +15,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QPixmap>
 #include <QTextStream>
 #include <QtDebug>
 
 static const QString cacheRoot() { return prog_dir + QStringLiteral("cache/"); }
 
-void mainWidget::appendItem(const QString& icon, const QString& text)
+void mainWidget::appendItem(const QPixmap& icon, const QString& text)
 {
     ZListBoxItem* item = new ZListBoxItem(listBox, QStringLiteral("%I%M"));
-    item->setPixmap(0, loadPixmap(icon));
+    item->setPixmap(0, icon);
     item->appendSubItem(1, text, false, nullptr);
     listBox->insertItem(item, -1, true);
 }
@@ -50,8 +51,9 @@ void mainWidget::setServer()
         return;
     }
     for (const QString& line : servers)
-        appendItem(line.startsWith(QLatin1String("ftp://")) ? QStringLiteral("res/img/ftp.png")
-                                                             : QStringLiteral("res/img/http.png"),
+        appendItem(loadPixmap(line.startsWith(QLatin1String("ftp://"))
+                                  ? QStringLiteral("res/img/ftp.png")
+                                  : QStringLiteral("res/img/http.png")),
                    line);
 }
 
@@ -68,7 +70,7 @@ void mainWidget::setDir(QString path)
 
     showNotyfi(lang_get_pack_list, QStringLiteral("res/img/open_with.png"), 0);
     a->processEvents();
-    appendItem(QStringLiteral("res/img/back.png"), QStringLiteral(".."));
+    appendItem(loadPixmap(QStringLiteral("res/img/back.png")), QStringLiteral(".."));
 
     const QString list = cacheRoot() + curDir + QStringLiteral("/list");
     if (!fExist(list)) {
@@ -82,10 +84,11 @@ void mainWidget::setDir(QString path)
         return;
     }
     entries = readListing(list);
+    // Looked up once, not once a row: a listing may have 100,000 of them.
+    const QPixmap folder = loadPixmap(QStringLiteral("res/img/folder.png"));
+    const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
     for (const QString& entry : entries)
-        appendItem(isFolderEntry(entry) ? QStringLiteral("res/img/folder.png")
-                                        : QStringLiteral("res/img/pkg.png"),
-                   entry);
+        appendItem(isFolderEntry(entry) ? folder : package, entry);
     showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 1500);
 }
 

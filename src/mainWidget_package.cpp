@@ -56,17 +56,8 @@ void mainWidget::installPackage(const QString& name)
 QString mainWidget::info(QString infoPath)
 {
     qDebug("0");
-    PackageInfo package(language);
-    QFile file(prog_dir + QStringLiteral("cache/") + infoPath);
-    if (file.open(QIODevice::ReadOnly)) {
-        qDebug("1");
-        while (!file.atEnd()) {
-            const QByteArray line = PackageInfo::withoutLineEnd(file.readLine());
-            qDebug("2");
-            package.addLine(UTF(line.constData()));
-        }
-        file.close();
-    }
+    const PackageInfo package =
+        PackageInfo::read(prog_dir + QStringLiteral("cache/") + infoPath, language);
     packageHash = package.packageHash();
     qDebug("3");
     infoWidget->pageLabel->setFont(iWidget::pageFont(13));

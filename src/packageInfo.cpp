@@ -3,7 +3,7 @@
 
 #include <climits>
 
-PackageInfo::PackageInfo(const QString& language) : language(language) {}
+PackageInfo::PackageInfo(const QString& language) : localized(QStringLiteral("info.") + language) {}
 
 QByteArray PackageInfo::withoutLineEnd(QByteArray line)
 {
@@ -39,7 +39,6 @@ int PackageInfo::leadingInteger(const QString& text)
 
 bool PackageInfo::addLine(const QString& line)
 {
-    const QString localized = QStringLiteral("info.") + language;
     if (line.startsWith(QLatin1String("info")) && !line.startsWith(QLatin1String("info.")) &&
         !description) {
         description = valueAfter(line, QStringLiteral("info"));

@@ -17,6 +17,11 @@ public:
     /// Takes one line of the file; false when the line was ignored.
     bool addLine(const QString& line);
 
+    /// The information file at path as the program reads it: line by line,
+    /// each decoded from UTF-8, with the debug markers "1" once opened and
+    /// "2" per line. Empty when it cannot be opened. With page(), in the program.
+    static PackageInfo read(const QString& path, const QString& language);
+
     /// The page: description, size, version, languages and the install
     /// question, in that order, with the interface texts as labels.
     QString page() const;
@@ -39,7 +44,7 @@ public:
     static int leadingInteger(const QString& text);
 
 private:
-    QString language;
+    QString localized; // "info." + the language: the key of the localized description
     std::optional<QString> description;
     std::optional<QString> version;
     std::optional<QString> size;

@@ -16,14 +16,24 @@ QString shortenPath(const QString& text, int width, const QFontMetrics& metrics)
         return metrics.horizontalAdvance(candidate(step)) <= width;
     };
     const int last = qMax(1, int(text.size()) - 3);
-    int budget = width - metrics.horizontalAdvance(dots);
+    // Fractional widths: rounding each character would put the guess a step off.
+    const QFontMetricsF exact(metrics);
+    qreal budget = width - exact.horizontalAdvance(dots);
     int start = text.size();
-    while (start > 0 && metrics.horizontalAdvance(text.at(start - 1)) <= budget)
-        budget -= metrics.horizontalAdvance(text.at(--start));
+    for (; start > 0; --start) {
+        const qreal advance = exact.horizontalAdvance(text.at(start - 1));
+        if (advance > budget)
+            break;
+        budget -= advance;
+    }
     int step = qBound(1, start - 3, last);
-    while (step > 1 && fits(step - 1))
-        --step;
-    while (step < last && !fits(step))
-        ++step;
-    return fits(step) ? candidate(step) : dots;
+    if (fits(step)) {
+        while (step > 1 && fits(step - 1))
+            --step;
+        return candidate(step);
+    }
+    while (++step <= last)
+        if (fits(step))
+            return candidate(step);
+    return dots;
 }

@@ -116,18 +116,24 @@ public:
             QRegularExpression::DotMatchesEverythingOption);
         static const QRegularExpression attributePattern(
             QStringLiteral("([a-zA-Z-]+)\\s*(?:=\\s*(\"[^\"]*\"|'[^']*'|[^\\s\"'>]+))?"));
-        const QRegularExpressionMatch tag = tagPattern.match(inside);
-        if (!tag.hasMatch())
-            return QString();
-        const bool closing = !tag.captured(1).isEmpty();
-        const QString name = tag.captured(2).toLower();
+        bool closing = false;
+        QString name;
+        QString attributeText;
+        if (!bareTag(inside, closing, name)) {
+            const QRegularExpressionMatch tag = tagPattern.match(inside);
+            if (!tag.hasMatch())
+                return QString();
+            closing = !tag.captured(1).isEmpty();
+            name = tag.captured(2).toLower();
+            attributeText = tag.captured(3);
+        }
         const auto allowed = allowedTags().constFind(name);
         if (allowed == allowedTags().constEnd() || !withinLimits(name, closing))
             return QString();
         if (closing)
             return QStringLiteral("</") + name + QLatin1Char('>');
         QString rebuilt = QLatin1Char('<') + name;
-        auto attributes = attributePattern.globalMatch(tag.captured(3));
+        auto attributes = attributePattern.globalMatch(attributeText);
         while (attributes.hasNext()) {
             const QRegularExpressionMatch attribute = attributes.next();
             const QString key = attribute.captured(1).toLower();
@@ -141,6 +147,32 @@ public:
     }
 
 private:
+    // Most tags are a bare name ("b", "/b", "br/"), which needs no pattern:
+    // true for those, with what the pattern would have found.
+    static bool bareTag(const QString& inside, bool& closing, QString& name)
+    {
+        const auto isAsciiLetter = [](QChar c) {
+            return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                   (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        };
+        const auto isAsciiDigit = [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        };
+        QStringView rest(inside);
+        closing = rest.startsWith(QLatin1Char('/'));
+        if (closing)
+            rest = rest.mid(1);
+        if (rest.endsWith(QLatin1Char('/')))
+            rest.chop(1);
+        if (rest.isEmpty() || !isAsciiLetter(rest.front()))
+            return false;
+        for (const QChar c : rest)
+            if (!isAsciiLetter(c) && !isAsciiDigit(c))
+                return false;
+        name = rest.toString().toLower();
+        return true;
+    }
+
     bool withinLimits(const QString& name, bool closing)
     {
         if (name == QLatin1String("table")) {

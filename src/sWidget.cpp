@@ -69,7 +69,13 @@ void sWidget::draw()
     QPainter painter(buffer);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(font());
-    painter.drawRect(0, 0, 239, 319);
+    // The outline as four one-pixel bars: stroked, a line this tall is drawn
+    // span by span, and costs more than the whole screenshot.
+    const QColor outline = painter.pen().color();
+    painter.fillRect(0, 0, 240, 1, outline);
+    painter.fillRect(0, 319, 240, 1, outline);
+    painter.fillRect(0, 1, 1, 318, outline);
+    painter.fillRect(239, 1, 1, 318, outline);
     painter.drawPixmap(placement(shot.size()), shot);
     if (barVisible) {
         QFont barFont;

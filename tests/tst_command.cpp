@@ -18,6 +18,8 @@ private slots:
     void substitution();
     void valuesStayOneArgument_data();
     void valuesStayOneArgument();
+    void plainTemplateNeedsNoShell_data();
+    void plainTemplateNeedsNoShell();
     void exitStatus();
     void refusesNul();
     void fetch_data();
@@ -103,11 +105,38 @@ void TestCommand::valuesStayOneArgument()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("pwned"))));
 }
 
+void TestCommand::plainTemplateNeedsNoShell_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("blank") << "with blank";
+    QTest::newRow("quote") << "it's";
+    QTest::newRow("command substitution") << "$(touch pwned)";
+    QTest::newRow("glob") << "*";
+    QTest::newRow("empty") << "";
+}
+
+// The recorder also writes the name of the process that started it: the test
+// itself when no shell stood between.
+void TestCommand::plainTemplateNeedsNoShell()
+{
+    QFETCH(QString, value);
+    QFile script(dir.filePath(QStringLiteral("parent.sh")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(
+        "printf '%s\\0' \"$(cat /proc/$PPID/comm)\" \"$@\" > \"$(dirname \"$0\")/args\"\n");
+    script.close();
+    QVERIFY(runCommand(QStringLiteral("sh ") + script.fileName() + QStringLiteral(" %1 x%2"),
+                       {value, value}));
+    QCOMPARE(recordedArguments(), (QStringList{"tst_command", value, "x" + value}));
+    QVERIFY(!QFile::exists(QStringLiteral("pwned")));
+}
+
 void TestCommand::exitStatus()
 {
     QVERIFY(runCommand(QStringLiteral("true"), {}));
     QVERIFY(!runCommand(QStringLiteral("exit 3"), {}));
     QVERIFY(!runCommand(QStringLiteral("kill -9 $$"), {}));
+    QVERIFY(!runCommand(QStringLiteral("no-such-program-of-bundor %1"), {QStringLiteral("x")}));
 }
 
 void TestCommand::refusesNul()

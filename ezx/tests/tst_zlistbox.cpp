@@ -25,6 +25,7 @@ private slots:
     void keysLeftToTheScreen();
     void clearEmpties();
     void manyRows();
+    void appendedRowsReachTheView();
 
 private:
     void append(const QString& text);
@@ -204,6 +205,17 @@ void TestZListBox::manyRows()
     list->setCurrentItem(count - 1);
     QTest::keyClick(list.get(), Qt::Key_Up);
     QCOMPARE(list->currentItem(), count - 2);
+}
+
+// Appends reach the view together, from the event loop; the list tells of them at once.
+void TestZListBox::appendedRowsReachTheView()
+{
+    list->show();
+    for (const char* text : {"..", "games", "tools"})
+        append(text);
+    QCOMPARE(list->count(), 3);
+    QTRY_COMPARE(list->model()->rowCount(), 3);
+    QCOMPARE(list->model()->index(2, 0).data().toString(), QStringLiteral("tools"));
 }
 
 ZTEST_MAIN(TestZListBox)

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "listing.h"
 
+#include "packageInfo.h"
+
 #include <QFile>
-#include <QTextStream>
 
 QStringList readListing(const QString& path)
 {
@@ -10,11 +11,22 @@ QStringList readListing(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return entries;
-    QTextStream stream(&file);
-    for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine()) {
-        if (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
-        entries.append(line);
+    // Line by line and never more than a line's limit at once: a listing of
+    // any size costs no more memory than the entries kept.
+    while (!file.atEnd() && entries.size() < MaxListingEntries) {
+        // readLine(n) reads n - 1 bytes at most.
+        const QByteArray line = file.readLine(MaxListingLine + 1);
+        if (!line.endsWith('\n') && !file.atEnd()) {
+            while (!file.atEnd() && !file.readLine(MaxListingLine + 1).endsWith('\n')) {
+            }
+            continue;
+        }
+        // Each line on its own: a sequence cut at the end of the file is a
+        // replacement character like any other bad byte, not dropped.
+        QString entry = QString::fromUtf8(PackageInfo::withoutLineEnd(line));
+        if (entry.endsWith(QLatin1Char(' ')))
+            entry.chop(1);
+        entries.append(entry);
     }
     return entries;
 }

@@ -5,6 +5,7 @@
 #include "packageInfo.h"
 
 #include "main.h"
+#include "richText.h"
 
 #include <QFile>
 #include <QtDebug>
@@ -26,18 +27,16 @@ PackageInfo PackageInfo::read(const QString& path, const QString& language)
 
 QString PackageInfo::page() const
 {
-    QString page;
-    if (description)
-        page += QStringLiteral("<b>") + lang_des + QStringLiteral("</b>:<br/>") + *description +
-                QStringLiteral("<hr/>");
-    if (size)
-        page += QStringLiteral("<b>") + lang_size + QStringLiteral("</b>: ") + *size +
-                QStringLiteral("<br/>");
-    if (version)
-        page += QStringLiteral("<b>") + lang_ver + QStringLiteral("</b>: ") + *version +
-                QStringLiteral("<br/>");
-    if (languages)
-        page += QStringLiteral("<b>") + lang_lng + QStringLiteral("</b>: ") + *languages +
-                QStringLiteral("<hr/>");
-    return page + QStringLiteral("<b>") + lang_install_now + QStringLiteral("</b>");
+    // Each value is tamed on its own: markup that one value leaves open (a
+    // comment, a tag without its ">") never reaches into the next block.
+    const auto block = [](const std::optional<QString>& value, const QString& label,
+                          const char* separator, const char* end) {
+        if (!value)
+            return QString();
+        return QStringLiteral("<b>") + label + QStringLiteral("</b>") + QLatin1String(separator) +
+               tameRichText(*value) + QLatin1String(end);
+    };
+    return block(description, lang_des, ":<br/>", "<hr/>") + block(size, lang_size, ": ", "<br/>") +
+           block(version, lang_ver, ": ", "<br/>") + block(languages, lang_lng, ": ", "<hr/>") +
+           QStringLiteral("<b>") + lang_install_now + QStringLiteral("</b>");
 }

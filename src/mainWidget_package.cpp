@@ -38,6 +38,9 @@ void mainWidget::installPackage(const QString& name)
         return;
     }
     const QString package = curDir + QLatin1Char('/') + name + QLatin1Char('/') + file;
+    // Fetched on every install: a copy left by an earlier one must not stand
+    // in for a download that fails now.
+    QFile::remove(cache + package);
     fetchFile(cache + package, server + package);
     if (!fExist(cache + package)) {
         showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);

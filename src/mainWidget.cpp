@@ -78,7 +78,11 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
 }
 
 // Never reached in a normal run: the window lives as long as the process.
-mainWidget::~mainWidget() = default;
+// The link manager has no parent, as on the phone: the window owns it.
+mainWidget::~mainWidget()
+{
+    delete linkManager;
+}
 
 void mainWidget::keyPressEvent(QKeyEvent* event)
 {

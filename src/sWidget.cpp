@@ -25,6 +25,12 @@ sWidget::sWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainW
     hide();
 }
 
+// Never reached in a normal run: the viewer lives as long as the process.
+sWidget::~sWidget()
+{
+    delete buffer;
+}
+
 void sWidget::Show(int count, QString dir)
 {
     if (count < 1)

@@ -11,6 +11,7 @@ class sWidget : public ZKbMainWidget {
     Q_OBJECT
 public:
     sWidget();
+    ~sWidget() override;
 
     /// Opens the viewer on the first of count screenshots of the package
     /// whose directory (relative to the cache and the server) is dir.

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// setDir on a cached listing (parsed and the list filled), against reading
+// the same file line by line into a QStringList.
+#include "benchProgram.h"
+
+#include "ZListBox.h"
+#include "main.h"
+#include "mainWidget.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+
+#include <benchmark/benchmark.h>
+
+// Names as long as a server's usually are, every tenth a folder.
+static QByteArray listingText(int entries)
+{
+    QByteArray text;
+    for (int i = 0; i < entries; ++i)
+        text += (i % 10 == 0 ? "/folder-" + QByteArray::number(i)
+                             : "package-" + QByteArray::number(i) + "-1.0") +
+                '\n';
+    return text;
+}
+
+// A folder whose listing of entries lines is in the cache: its path below the server.
+static QString cachedFolder(int entries)
+{
+    const QString folder = QStringLiteral("folder%1").arg(entries);
+    writeProgramFile(QStringLiteral("cache/") + folder + QStringLiteral("/list"),
+                     listingText(entries));
+    return folder;
+}
+
+static void setDirCached(benchmark::State& state)
+{
+    mainWidget& window = benchWindow();
+    const QString folder = cachedFolder(int(state.range(0)));
+    for (auto _ : state) {
+        window.setDir(folder);
+        // The list lays itself out and paints from the event loop.
+        QCoreApplication::processEvents();
+    }
+    // Rows after the back item: run.py tells when the list shows fewer than the listing has.
+    state.counters["shown"] = window.findChild<ZListBox*>()->count() - 1;
+}
+BENCHMARK(setDirCached)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+static void readLinesFloor(benchmark::State& state)
+{
+    const QString path = prog_dir + QStringLiteral("cache/") + cachedFolder(int(state.range(0))) +
+                         QStringLiteral("/list");
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot read the listing");
+            break;
+        }
+        QTextStream stream(&file);
+        QStringList lines;
+        for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine())
+            lines.append(line);
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(readLinesFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The benchmarks' main: the program's application object started from a fresh
+// program directory, as the tests start it, then Google Benchmark.
+#include "benchProgram.h"
+
+#include "QDaemonApp.h"
+#include "main.h"
+#include "mainWidget.h"
+#include "sWidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+QString writeProgramFile(const QString& path, const QByteArray& content)
+{
+    const QString full = prog_dir + path;
+    QDir().mkpath(QFileInfo(full).path());
+    QFile file(full);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(full));
+    return full;
+}
+
+mainWidget& benchWindow()
+{
+    static mainWidget* window = [] {
+        // No fetch is ever run against it: the benchmarks' listings are cached.
+        server = QStringLiteral("http://127.0.0.1:9/");
+        auto* made = new mainWidget();
+        a->setMainWidget(made);
+        made->show();
+        QCoreApplication::processEvents();
+        return made;
+    }();
+    return *window;
+}
+
+sWidget& benchViewer()
+{
+    benchWindow();
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* viewer = qobject_cast<sWidget*>(widget))
+            return *viewer;
+    qFatal("the info screen has no screenshot viewer");
+}
+
+static void copyProgramFiles()
+{
+    const QString source = QStringLiteral(BUNDOR_SOURCE_DIR "/");
+    QDir().mkpath(prog_dir + QStringLiteral("res/img"));
+    QFile::copy(source + QStringLiteral("Bundor.png"), prog_dir + QStringLiteral("Bundor.png"));
+    const QDir icons(source + QStringLiteral("res/img"), QStringLiteral("*.png"));
+    for (const QString& icon : icons.entryList())
+        QFile::copy(icons.filePath(icon), prog_dir + QStringLiteral("res/img/") + icon);
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QTemporaryDir programDir;
+    prog_dir = programDir.path() + QLatin1Char('/');
+    QByteArray start = (prog_dir + QStringLiteral("Bundor")).toLocal8Bit();
+    char* arguments[] = {start.data(), nullptr};
+    a = new QDaemonApp(1, arguments);
+    copyProgramFiles();
+    // The figures are the program's work, not the terminal's: "SetDir" and
+    // the information page's markers are not written.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

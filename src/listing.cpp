@@ -12,12 +12,18 @@ QStringList readListing(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return entries;
     // Line by line and never more than a line's limit at once: a listing of
-    // any size costs no more memory than the entries kept.
+    // any size costs no more memory than the entries kept. One buffer takes
+    // every line: a line's limit allocated per line cost more than the rest.
+    QByteArray buffer(MaxListingLine + 1, Qt::Uninitialized);
+    const auto readLine = [&] {
+        // readLine(data, n) reads n - 1 bytes at most.
+        const qint64 length = file.readLine(buffer.data(), buffer.size());
+        return QByteArray::fromRawData(buffer.constData(), qMax<qint64>(length, 0));
+    };
     while (!file.atEnd() && entries.size() < MaxListingEntries) {
-        // readLine(n) reads n - 1 bytes at most.
-        const QByteArray line = file.readLine(MaxListingLine + 1);
+        const QByteArray line = readLine();
         if (!line.endsWith('\n') && !file.atEnd()) {
-            while (!file.atEnd() && !file.readLine(MaxListingLine + 1).endsWith('\n')) {
+            while (!file.atEnd() && !readLine().endsWith('\n')) {
             }
             continue;
         }

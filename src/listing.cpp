@@ -18,10 +18,10 @@ QStringList readListing(const QString& path)
     const auto readLine = [&] {
         // readLine(data, n) reads n - 1 bytes at most.
         const qint64 length = file.readLine(buffer.data(), buffer.size());
-        return QByteArray::fromRawData(buffer.constData(), qMax<qint64>(length, 0));
+        return QByteArrayView(buffer.constData(), qMax<qint64>(length, 0));
     };
     while (!file.atEnd() && entries.size() < MaxListingEntries) {
-        const QByteArray line = readLine();
+        const QByteArrayView line = readLine();
         if (!line.endsWith('\n') && !file.atEnd()) {
             while (!file.atEnd() && !readLine().endsWith('\n')) {
             }

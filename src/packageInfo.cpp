@@ -5,12 +5,18 @@
 
 PackageInfo::PackageInfo(const QString& language) : localized(QStringLiteral("info.") + language) {}
 
-QByteArray PackageInfo::withoutLineEnd(QByteArray line)
+QByteArrayView PackageInfo::withoutLineEnd(QByteArrayView line)
 {
     if (line.endsWith('\n'))
         line.chop(1);
     if (line.endsWith('\r'))
         line.chop(1);
+    return line;
+}
+
+QByteArray PackageInfo::withoutLineEnd(QByteArray line)
+{
+    line.truncate(withoutLineEnd(QByteArrayView(line)).size());
     return line;
 }
 

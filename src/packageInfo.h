@@ -35,6 +35,8 @@ public:
     /// A line of the file as read, without its line feed and a carriage
     /// return before it.
     static QByteArray withoutLineEnd(QByteArray line);
+    /// The same for a line that stays where it was read.
+    static QByteArrayView withoutLineEnd(QByteArrayView line);
 
     /// A line's value: the key and one more character removed, then two more
     /// when what is left begins with "=", so "k=v", "k = v" and "k v" agree.

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "command.h"
+#include "main.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Several hundred names built from the pieces a hostile server would send,
+// each passed through the fetch and the installer templates, once to the
+// real /bin/sh and once to a command started without it (a template of
+// plain words). A recorder stands in for the commands: every argument it
+// gets, NUL-terminated, one record per call. An interpreted piece would
+// touch a canary file in the working directory or run the recorder again.
+class TestHostileNames : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void sweep_data();
+    void sweep();
+
+private:
+    static QStringList hostileNames();
+    QList<QByteArrayList> calls() const;
+    QSet<QString> filesOutsideCache() const;
+
+    QTemporaryDir sandbox;
+    QString log;
+};
+
+QStringList TestHostileNames::hostileNames()
+{
+    // Pairs of the quoting pieces below: they are the ones that could end a quote early.
+    const QStringList quoting{"'", "''", "\"", "'\\''", "\\", "\\\\", "\\'", "x'`touch canary`'y"};
+    const QStringList commands{"$(touch canary)",   "`touch canary`", ";touch canary",
+                               "|touch canary",     "&touch canary",  "&&touch canary",
+                               ">canary",           "<canary",        "\"$(touch canary)\"",
+                               "'$(touch canary)'", "(touch canary)", "{touch,canary}"};
+    const QStringList expanded{"*",     "?",  "[a]", "~", "~root", "${IFS}", "$IFS",
+                               "$HOME", "$0", "#",   "!", "=",     "a=b"};
+    const QStringList placeholders{"%1", "%2", "%%", "%1 %2 %%", "%10"};
+    const QStringList options{"-", "--", "-rf"};
+    const QStringList blanks{"\r", "\r\n", "\n", " ", "\t"};
+    const QStringList encodings{"пакет", "naïve", QString::fromUtf8("\xff\xfe\xc3"),
+                                QString(QChar(0xd800))};
+    const QStringList pieces =
+        quoting + commands + expanded + placeholders + options + blanks + encodings;
+    QStringList names;
+    for (const QString& piece : pieces)
+        names << piece << QStringLiteral("pkg") + piece << piece + QStringLiteral("pkg")
+              << QStringLiteral("-") + piece + QStringLiteral(" ") + piece;
+    for (const QString& first : quoting)
+        for (const QString& second : quoting)
+            names << first + QStringLiteral("mid") + second;
+    names << QString(4096, QLatin1Char('\'')) << QString(4096, QLatin1Char('x'))
+          << QStringLiteral("$(touch canary)").repeated(256)
+          << QStringLiteral("a'b\"c\\d`e$f;g|h&i\rj%1k*l~m").repeated(128);
+    return names;
+}
+
+void TestHostileNames::initTestCase()
+{
+    QVERIFY(sandbox.isValid());
+    QVERIFY(QDir(sandbox.path()).mkpath(QStringLiteral("cache")));
+    log = sandbox.filePath(QStringLiteral("calls"));
+    QFile script(sandbox.filePath(QStringLiteral("record.sh")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" >> \"$(dirname \"$0\")/calls\"\n");
+    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    QVERIFY(QDir::setCurrent(sandbox.path()));
+}
+
+QList<QByteArrayList> TestHostileNames::calls() const
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArrayList fields = file.readAll().split('\0');
+    fields.removeLast();
+    QList<QByteArrayList> calls;
+    while (!fields.isEmpty()) {
+        const int count = fields.takeFirst().toInt();
+        calls.append(fields.mid(0, count));
+        fields = fields.mid(count);
+    }
+    return calls;
+}
+
+QSet<QString> TestHostileNames::filesOutsideCache() const
+{
+    QSet<QString> files;
+    QDirIterator it(sandbox.path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.startsWith(sandbox.filePath(QStringLiteral("cache"))))
+            files.insert(path);
+    }
+    return files;
+}
+
+void TestHostileNames::sweep_data()
+{
+    QTest::addColumn<QString>("recorder");
+    const QString script = sandbox.filePath(QStringLiteral("record.sh"));
+    QTest::newRow("through /bin/sh") << QStringLiteral("sh ") + shellQuote(script);
+    // A temporary directory's path is plain words: no shell is needed.
+    QTest::newRow("started directly") << script;
+}
+
+void TestHostileNames::sweep()
+{
+    QFETCH(QString, recorder);
+    QFile::remove(log);
+    const QString installerLine = recorder + QStringLiteral(" install %1");
+    wget = recorder + QStringLiteral(" -O %1 %2");
+    const QString cache = sandbox.filePath(QStringLiteral("cache")) + QLatin1Char('/');
+    const QSet<QString> before = filesOutsideCache() + QSet<QString>{log};
+
+    const QStringList names = hostileNames();
+    QList<QByteArrayList> expected;
+    for (const QString& name : names) {
+        const QString local = cache + name;
+        const QString url = QStringLiteral("http://127.0.0.1/") + name + QStringLiteral("/i.nfo");
+        fetchFile(local, url);
+        expected.append({"-O", (local + QStringLiteral(".part")).toUtf8(), url.toUtf8()});
+        QVERIFY(runCommand(installerLine, {local}));
+        expected.append({"install", local.toUtf8()});
+    }
+
+    const QList<QByteArrayList> recorded = calls();
+    const QSet<QString> created = filesOutsideCache() - before;
+    const qsizetype extra = recorded.size() - expected.size() +
+                            (QFile::exists(sandbox.filePath(QStringLiteral("canary"))) ? 1 : 0);
+    qInfo("%lld hostile names tried in %lld commands, %lld extra commands, %lld files created "
+          "outside the cache",
+          qlonglong(names.size()), qlonglong(expected.size()), qlonglong(extra),
+          qlonglong(created.size()));
+    QCOMPARE(created, QSet<QString>());
+    QCOMPARE(recorded.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(recorded[i], expected[i]);
+}
+
+QTEST_APPLESS_MAIN(TestHostileNames)
+#include "tst_hostilenames.moc"

@@ -15,11 +15,15 @@ static QStringList linesOf(const QByteArray& bytes)
     if (finalNewline)
         lines.removeLast();
     QStringList entries;
+    qint64 kept = 0;
     for (qsizetype i = 0; i < lines.size() && entries.size() < MaxListingEntries; ++i) {
         QByteArray line = lines[i];
         const bool newline = i + 1 < lines.size() || finalNewline;
         if (line.size() + (newline ? 1 : 0) > MaxListingLine)
             continue;
+        kept += line.size() + (newline ? 1 : 0);
+        if (kept > MaxListingBytes)
+            break;
         if (line.endsWith('\r'))
             line.chop(1);
         QString entry = QString::fromUtf8(line);

@@ -20,6 +20,7 @@ QStringList readListing(const QString& path)
         const qint64 length = file.readLine(buffer.data(), buffer.size());
         return QByteArrayView(buffer.constData(), qMax<qint64>(length, 0));
     };
+    qint64 kept = 0;
     while (!file.atEnd() && entries.size() < MaxListingEntries) {
         const QByteArrayView line = readLine();
         if (!line.endsWith('\n') && !file.atEnd()) {
@@ -27,6 +28,9 @@ QStringList readListing(const QString& path)
             }
             continue;
         }
+        kept += line.size();
+        if (kept > MaxListingBytes)
+            break;
         // Each line on its own: a sequence cut at the end of the file is a
         // replacement character like any other bad byte, not dropped.
         QString entry = QString::fromUtf8(PackageInfo::withoutLineEnd(line));

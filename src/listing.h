@@ -6,16 +6,18 @@
 #include <QString>
 #include <QStringList>
 
-/// A server's listing is cut to what a phone's list can hold.
-constexpr int MaxListingEntries = 10000;
+/// A server's listing is cut to what a phone's list can hold: so many
+/// entries, and so many bytes of them in all.
+constexpr int MaxListingEntries = 100000;
+constexpr qint64 MaxListingBytes = 16 * 1024 * 1024;
 /// A line longer than this, line end included, names nothing a path could
 /// hold: it is skipped whole, so that no entry is a cut name.
 constexpr qint64 MaxListingLine = 4096;
 
 /// The entries of the listing file at path, in file order, each decoded from
 /// UTF-8 on its own, without its line end and with one trailing blank
-/// removed; blank lines are entries too. At most MaxListingEntries; lines
-/// longer than MaxListingLine are left out. Empty when the file cannot be read.
+/// removed; blank lines are entries too. At most MaxListingEntries, and
+/// MaxListingBytes of lines in all; lines longer than MaxListingLine are left out. Empty when the file cannot be read.
 QStringList readListing(const QString& path);
 
 /// True when ".." stands in name as a whole path component: such folder,

@@ -167,6 +167,9 @@ class HostileCase(unittest.TestCase):
         steps = texts.index(text) - screen["list"]["current"]
         self.bundor.key(*["down" if steps > 0 else "up"] * abs(steps))
         self.bundor.key("select")
+        # Read before the dump: the JSON of a long list costs the remote
+        # control more memory than the list costs the program.
+        self.chosen_peak_kb = peak_kb(self.bundor)
         return self.bundor.dump()
 
     def shot(self, name):
@@ -198,18 +201,19 @@ class HostileListings(HostileCase):
     def test_huge_listings_are_cut_to_what_a_list_can_hold(self):
         short = b"".join(b"/folder-%07d-" % i + b"x" * 86 + b"\n" for i in range(500000))
         folders = b"".join(b"/f%05d\n" % i for i in range(10000))
-        cases = {"of 50 MB in short lines": (short, "/folder-0009999-" + "x" * 86),
+        cases = {"of 50 MB in short lines": (short, "/folder-0099999-" + "x" * 86),
                  "of one 5 MB line": (b"p" * (5 << 20), None),
                  "of 10000 folders": (folders, "/f09999")}
         for case, (listing, last) in cases.items():
             with self.subTest(case):
                 _, bundor, screen = self.browse(listing)
-                figure(f"listing {case}: peak memory {peak_kb(bundor)} kB")
-                self.assertLess(peak_kb(bundor), MEMORY_BOUND_KB)
+                figure(f"listing {case}: peak memory {self.chosen_peak_kb} kB")
+                self.assertLess(self.chosen_peak_kb, MEMORY_BOUND_KB)
                 self.assertEqual(screen["info"], SUCESS)
                 items = screen["list"]["items"]
                 self.assertEqual((len(items), items[-1]["text"]),
-                                 (10001, last) if last else (1, ".."))
+                                 (len(listing.splitlines()) + 1 if len(listing) < 1 << 20
+                                  else 100001, last) if last else (1, ".."))
                 self.tearDown()
                 bundor.stop()
 

@@ -3,6 +3,19 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+
+// Laid out one character after another, a text's shorter ends are never
+// wider. Marks, controls and the scripts that are shaped or run right to
+// left can make a later, shorter end wider again.
+static bool shorterIsNarrower(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && (u < 0x7f || u >= 0xa0) && u < 0x0590 && !c.isMark();
+    });
+}
+
 QString shortenPath(const QString& text, int width, const QFontMetrics& metrics)
 {
     if (metrics.horizontalAdvance(text) <= width)
@@ -16,6 +29,14 @@ QString shortenPath(const QString& text, int width, const QFontMetrics& metrics)
         return metrics.horizontalAdvance(candidate(step)) <= width;
     };
     const int last = qMax(1, int(text.size()) - 3);
+    const auto firstFitFrom = [&](int step) {
+        for (; step <= last; ++step)
+            if (fits(step))
+                return candidate(step);
+        return dots;
+    };
+    if (!shorterIsNarrower(text))
+        return firstFitFrom(1);
     // Fractional widths: rounding each character would put the guess a step off.
     const QFontMetricsF exact(metrics);
     qreal budget = width - exact.horizontalAdvance(dots);
@@ -32,8 +53,5 @@ QString shortenPath(const QString& text, int width, const QFontMetrics& metrics)
             --step;
         return candidate(step);
     }
-    while (++step <= last)
-        if (fits(step))
-            return candidate(step);
-    return dots;
+    return firstFitFrom(step + 1);
 }

@@ -38,6 +38,7 @@ void sWidget::Show(int count, QString dir)
     show();
     QDir(prog_dir + QStringLiteral("cache/") + dir).mkdir(QStringLiteral("screens"));
     shotPattern = dir + QStringLiteral("screens/%1.png");
+    shotFile.clear();
     barVisible = true;
     shotIndex = 0;
     shotCount = count;
@@ -66,10 +67,16 @@ void sWidget::draw()
     const int placeholder = shotPattern.lastIndexOf(QLatin1String("%1"));
     const QString file = QString(shotPattern).replace(placeholder, 2, QString::number(shotIndex));
     const QString local = prog_dir + QStringLiteral("cache/") + file;
-    if (!QFileInfo::exists(local))
+    const bool missing = !QFileInfo::exists(local);
+    if (missing)
         fetchFile(local, server + file);
-    shot = QPixmap();
-    shot.load(local);
+    // Nothing but this fetch changes a cached screenshot while the viewer is
+    // up: the picture is decoded again only when it is another one or new.
+    if (missing || local != shotFile) {
+        shot = QPixmap();
+        shot.load(local);
+        shotFile = local;
+    }
 
     buffer->fill(Qt::black);
     QPainter painter(buffer);

@@ -34,6 +34,7 @@ private:
 
     QPixmap* buffer;
     QPixmap shot;
+    QString shotFile; // where shot was loaded from
     QString shotPattern;
     int shotCount = 0;
     int shotIndex = 0;

@@ -88,7 +88,7 @@ QString block(const std::optional<QString>& value, const QString& label, const c
 bool onlyHarmlessTags(const QString& tamed)
 {
     static const QRegularExpression tag(
-        QStringLiteral("<(/?)([a-z0-9]+)((?: [a-z]+=\"[^\"<>]*\")*)>"));
+        QStringLiteral("^<(/?)([a-z0-9]+)((?: [a-z]+=\"[^\"<>]*\")*)>$"));
     static const QRegularExpression attribute(QStringLiteral(" ([a-z]+)="));
     static const QSet<QString> allowedAttributes{
         QStringLiteral("align"),  QStringLiteral("valign"),      QStringLiteral("bgcolor"),
@@ -97,9 +97,11 @@ bool onlyHarmlessTags(const QString& tamed)
         QStringLiteral("border"), QStringLiteral("cellspacing"), QStringLiteral("cellpadding")};
     for (qsizetype at = tamed.indexOf(QLatin1Char('<')); at >= 0;
          at = tamed.indexOf(QLatin1Char('<'), at + 1)) {
+        // The tag alone: a regular expression fails on a whole text that holds
+        // half of a surrogate pair, as a value cut after its key may.
+        const qsizetype end = tamed.indexOf(QLatin1Char('>'), at);
         const QRegularExpressionMatch match =
-            tag.match(tamed, at, QRegularExpression::NormalMatch,
-                      QRegularExpression::AnchorAtOffsetMatchOption);
+            tag.match(QStringView(tamed).sliced(at, end < 0 ? tamed.size() - at : end - at + 1));
         if (!match.hasMatch() || match.captured(2) == QLatin1String("img"))
             return false;
         auto attributes = attribute.globalMatch(match.captured(3));

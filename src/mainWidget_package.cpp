@@ -64,6 +64,8 @@ QString mainWidget::info(QString infoPath)
     packageHash = package.packageHash();
     qDebug("3");
     infoWidget->pageLabel->setFont(iWidget::pageFont(13));
+    // page() tames each value; this pass holds the page's own limits
+    // (length, table cells) across all of them.
     infoWidget->pageLabel->setText(tameRichText(package.page()));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (infoWidget->Show(package.screenshotCount(), infoPath)) {

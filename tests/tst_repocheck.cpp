@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "listing.h"
 #include "nameCheck.h"
 #include "pngCheck.h"
 #include "repoChecker.h"
 #include "repoFixture.h"
 #include "textLines.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +19,7 @@ private slots:
     void everyProblemOfTheTree();
     void missingRootListing();
     void linkBackUpIsCheckedOnce();
+    void entriesBeyondWhatBundorShows();
     void names_data();
     void names();
     void utf8_data();
@@ -86,6 +89,21 @@ void TestRepoCheck::linkBackUpIsCheckedOnce()
         file.write(listing[1] == 'E' ? "/a\n" : "//up\n");
     }
     QCOMPARE(RepoChecker::check(dir.path()), QStringList());
+}
+
+void TestRepoCheck::entriesBeyondWhatBundorShows()
+{
+    QTemporaryDir dir;
+    QFile listing(dir.filePath(QStringLiteral("E2.list")));
+    QVERIFY(listing.open(QIODevice::WriteOnly));
+    for (int i = 0; i <= MaxListingEntries; ++i)
+        listing.write("/f" + QByteArray::number(i) + '\n');
+    listing.close();
+    const QString cut =
+        QStringLiteral("E2.list:%1: Bundor shows no entry from here on (at most %2 a listing)")
+            .arg(MaxListingEntries + 1)
+            .arg(MaxListingEntries);
+    QVERIFY(relative(RepoChecker::check(dir.path()), dir.path()).contains(cut));
 }
 
 void TestRepoCheck::names_data()

@@ -41,6 +41,11 @@ void RepoChecker::checkFolder(const QString& curDir)
     const QString listing = RepoTree::filePath(root, curDir + listingName);
     const QList<QByteArray> raw = TextLines::read(listing);
     const QStringList entries = readListing(listing);
+    // Bundor reads a listing only so far: what stands beyond is never shown.
+    if (entries.size() == MaxListingEntries && raw.size() > entries.size())
+        log.add(listing, int(entries.size()) + 1,
+                QStringLiteral("Bundor shows no entry from here on (at most %1 a listing)")
+                    .arg(MaxListingEntries));
     QHash<QString, int> firstLines;
     QStringList folders;
     QStringList packages;

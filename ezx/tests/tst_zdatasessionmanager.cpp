@@ -46,6 +46,8 @@ private:
     // A command that records its arguments in log and exits with status.
     QString recorder(const QString& log, int status) const;
     QString readLog(const QString& log) const;
+    // Up and down commands that succeed and log what they get to up.log, down.log.
+    void recordLinkCommands() const;
 
     QTemporaryDir dir;
 };
@@ -71,6 +73,14 @@ QString tst_ZDataSessionManager::recorder(const QString& log, int status) const
     return QStringLiteral("/bin/sh \"%1/record-link.sh\" \"%2\" %3")
         .arg(QStringLiteral(EZX_TEST_DATA), dir.filePath(log))
         .arg(status);
+}
+
+void tst_ZDataSessionManager::recordLinkCommands() const
+{
+    qputenv("EZX_LINK_UP_COMMAND", recorder("up.log", 0).toUtf8());
+    qputenv("EZX_LINK_DOWN_COMMAND", recorder("down.log", 0).toUtf8());
+    QFile::remove(dir.filePath("up.log"));
+    QFile::remove(dir.filePath("down.log"));
 }
 
 QString tst_ZDataSessionManager::readLog(const QString& log) const
@@ -183,10 +193,7 @@ void tst_ZDataSessionManager::profileIsOneArgument_data()
 void tst_ZDataSessionManager::profileIsOneArgument()
 {
     QFETCH(QString, profile);
-    qputenv("EZX_LINK_UP_COMMAND", recorder("up.log", 0).toUtf8());
-    qputenv("EZX_LINK_DOWN_COMMAND", recorder("down.log", 0).toUtf8());
-    QFile::remove(dir.filePath("up.log"));
-    QFile::remove(dir.filePath("down.log"));
+    recordLinkCommands();
     ZDataSessionManager manager;
     manager.init(false);
     Outcomes outcomes(manager);
@@ -205,10 +212,7 @@ void tst_ZDataSessionManager::profileIsOneArgument()
 
 void tst_ZDataSessionManager::linksAreToldApart()
 {
-    qputenv("EZX_LINK_UP_COMMAND", recorder("up.log", 0).toUtf8());
-    qputenv("EZX_LINK_DOWN_COMMAND", recorder("down.log", 0).toUtf8());
-    QFile::remove(dir.filePath("up.log"));
-    QFile::remove(dir.filePath("down.log"));
+    recordLinkCommands();
     ZDataSessionManager manager;
     manager.init(false);
     Outcomes outcomes(manager);

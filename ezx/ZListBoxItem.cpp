@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ZListBoxItem.h"
 
-ZListBoxItem::ZListBoxItem(ZListBox*, const QString& layout) : layout(layout) {}
+ZListBoxItem::ZListBoxItem(ZListBox*, const QString& itemLayout) : layout(itemLayout) {}
 
 // The stand-in keeps one icon per item, whatever the sub-item.
 void ZListBoxItem::setPixmap(int, const QPixmap& pixmap)
@@ -14,9 +14,9 @@ QPixmap ZListBoxItem::pixmap(int) const
     return icon;
 }
 
-void ZListBoxItem::appendSubItem(int, const QString& text, bool, const QPixmap*)
+void ZListBoxItem::appendSubItem(int, const QString& subText, bool, const QPixmap*)
 {
-    this->text = text;
+    text = subText;
 }
 
 QString ZListBoxItem::getSubItemText(int, int, bool) const

@@ -75,11 +75,11 @@ void ZMainWidget::setMainWidgetTitle(const QString& title)
     updateTitleBar();
 }
 
-void ZMainWidget::fullScreenModeChanged(bool fullScreen)
+void ZMainWidget::fullScreenModeChanged(bool full)
 {
-    if (this->fullScreen == fullScreen)
+    if (fullScreen == full)
         return;
-    this->fullScreen = fullScreen;
+    fullScreen = full;
     updateTitleBar();
 }
 

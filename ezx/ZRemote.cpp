@@ -96,8 +96,8 @@ QImage comparable(const QImage& image)
 
 } // namespace
 
-ZRemote::ZRemote(const QString& progDir, QObject* parent, Channel channel)
-    : QObject(parent), progDir(progDir)
+ZRemote::ZRemote(const QString& programDir, QObject* parent, Channel channel)
+    : QObject(parent), progDir(programDir)
 {
     connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
             this, &ZRemote::onAboutToBlock);

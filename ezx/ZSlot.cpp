@@ -4,7 +4,7 @@
 #include <QMetaMethod>
 #include <QMetaObject>
 
-ZSlot::ZSlot(const QObject* receiver, const char* member) : receiver(const_cast<QObject*>(receiver))
+ZSlot::ZSlot(const QObject* target, const char* member) : receiver(const_cast<QObject*>(target))
 {
     if (!member)
         return;

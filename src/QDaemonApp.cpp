@@ -5,6 +5,12 @@
 // whatever it strips from the command line does not reach main.
 QDaemonApp::QDaemonApp(int argc, char** argv) : ZApplication(argc, argv, GuiClient) {}
 
-void QDaemonApp::slotShutdown() { processEvents(); }
+void QDaemonApp::slotShutdown()
+{
+    processEvents();
+}
 
-void QDaemonApp::slotQuickQuit() { processEvents(); }
+void QDaemonApp::slotQuickQuit()
+{
+    processEvents();
+}

@@ -24,7 +24,10 @@ QString shellQuote(const QString& value)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-static bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+static bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // templ with each placeholder replaced by put(its value), in one pass.
 static QString substitute(const QString& templ, const QStringList& values,
@@ -75,12 +78,17 @@ static bool isPlainWord(const QString& word)
 // The commands that /bin/sh carries out itself, whatever the path holds.
 static bool isShellBuiltin(const QString& name)
 {
-    static const QSet<QString> builtins{
-        ".",        ":",        "alias",  "bg",    "break",   "cd",     "chdir",  "command",
-        "continue", "echo",     "eval",   "exec",  "exit",    "export", "false",  "fc",
-        "fg",       "getopts",  "hash",   "jobs",  "kill",    "local",  "printf", "pwd",
-        "read",     "readonly", "return", "set",   "shift",   "test",   "times",  "trap",
-        "true",     "type",     "ulimit", "umask", "unalias", "unset",  "wait"};
+    static const QSet<QString> builtins = [] {
+        QSet<QString> names;
+        for (const char* builtin :
+             {".",        ":",        "alias",  "bg",    "break",   "cd",     "chdir",  "command",
+              "continue", "echo",     "eval",   "exec",  "exit",    "export", "false",  "fc",
+              "fg",       "getopts",  "hash",   "jobs",  "kill",    "local",  "printf", "pwd",
+              "read",     "readonly", "return", "set",   "shift",   "test",   "times",  "trap",
+              "true",     "type",     "ulimit", "umask", "unalias", "unset",  "wait"})
+            names.insert(QLatin1String(builtin));
+        return names;
+    }();
     return builtins.contains(name);
 }
 
@@ -143,6 +151,9 @@ bool runCommand(const QString& templ, const QStringList& values)
 
 void fetchFile(const QString& local, const QString& url)
 {
+    // A URL that could not be formed (a name the protocol cannot carry) fetches nothing.
+    if (url.isEmpty())
+        return;
     const QString partial = local + QStringLiteral(".part");
     const bool fetched = runCommand(wget, {partial, url}) && QFileInfo::exists(partial);
     if (fetched && std::rename(QFile::encodeName(partial).constData(),

@@ -70,9 +70,15 @@ QString KOI(const char* text)
     return decode(codec, text);
 }
 
-QString directoryPart(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString directoryPart(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
-QString kGetPath(const char* path) { return directoryPart(QString::fromLatin1(path)); }
+QString kGetPath(const char* path)
+{
+    return directoryPart(QString::fromLatin1(path));
+}
 
 QString kGetFile(const char* path)
 {

@@ -22,10 +22,11 @@ static QString headerText(const QString& programDir)
            QStringLiteral("<img src=") + programDir +
            QStringLiteral("Bundor.png width=\"48\" height=\"48\">") +
            QStringLiteral("</td><td width=\"175\" align=\"left\" >") +
-           QStringLiteral("<font size=\"3\" color=\"#eeeeee\"><b>Bundor ") + QStringLiteral("0.3b") +
+           QStringLiteral("<font size=\"3\" color=\"#eeeeee\"><b>Bundor ") +
+           QStringLiteral(BUNDOR_VERSION) +
            QStringLiteral("</b></font><br><font size=\"2\" color=\"#eeeeee\">") +
-           QStringLiteral("by the Bundor team") +
-           QStringLiteral("</font>") + QStringLiteral("</td></tr></table>");
+           QStringLiteral("by the Bundor team") + QStringLiteral("</font>") +
+           QStringLiteral("</td></tr></table>");
 }
 
 iWidget::iWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 3)
@@ -147,11 +148,20 @@ void iWidget::answerWith(int value)
         waiting->quit();
 }
 
-void iWidget::ok() { answerWith(1); }
+void iWidget::ok()
+{
+    answerWith(1);
+}
 
-void iWidget::cancel() { answerWith(0); }
+void iWidget::cancel()
+{
+    answerWith(0);
+}
 
-void iWidget::screens() { viewer->Show(shotCount, shotDir); }
+void iWidget::screens()
+{
+    viewer->Show(shotCount, shotDir);
+}
 
 bool iWidget::eventFilter(QObject* watched, QEvent* event)
 {

@@ -17,11 +17,15 @@ constexpr qint64 MaxListingLine = 4096;
 /// The entries of the listing file at path, in file order, each decoded from
 /// UTF-8 on its own, without its line end and with one trailing blank
 /// removed; blank lines are entries too. At most MaxListingEntries, and
-/// MaxListingBytes of lines in all; lines longer than MaxListingLine are left out. Empty when the file cannot be read.
+/// MaxListingBytes of lines in all; lines longer than MaxListingLine are left out. Empty when the
+/// file cannot be read.
 QStringList readListing(const QString& path);
 
 /// True when ".." stands in name as a whole path component: such folder,
 /// package and package file names are refused.
 bool hasDotDotComponent(const QString& name);
 
-inline bool isFolderEntry(const QString& entry) { return entry.startsWith(QLatin1Char('/')); }
+inline bool isFolderEntry(const QString& entry)
+{
+    return entry.startsWith(QLatin1Char('/'));
+}

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "QDaemonApp.h"
 #include "main.h"
+#include "QDaemonApp.h"
 #include "mainWidget.h"
 
 #include <QtDebug>
 
 static QString banner()
 {
-    const char* credits[] = {"Bundor 0.3b", "package browser", "for EZX phones",
+    const char* credits[] = {"Bundor " BUNDOR_VERSION, "package browser", "for EZX phones",
                              "by the Bundor team", "GPL-2.0-or-later"};
     const QString frame(26, QLatin1Char('-'));
     QString text = QLatin1Char('\n') + frame + QLatin1Char('\n');

@@ -20,7 +20,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
 {
     resize(240, 320);
     a->installEventFilter(this);
-    setMainWidgetTitle(QStringLiteral("Bundor ") + QStringLiteral("0.3b"));
+    setMainWidgetTitle(QStringLiteral("Bundor " BUNDOR_VERSION));
     fullScreenModeChanged(false);
     QFont font;
     font.setPixelSize(15);

@@ -10,6 +10,7 @@
 #include "listing.h"
 #include "main.h"
 #include "pathText.h"
+#include "serverLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,10 @@
 #include <QTextStream>
 #include <QtDebug>
 
-static const QString cacheRoot() { return prog_dir + QStringLiteral("cache/"); }
+static QString cacheRoot()
+{
+    return ServerLayout::cacheRoot(prog_dir);
+}
 
 void mainWidget::appendItem(const QPixmap& icon, const QString& text)
 {
@@ -29,7 +33,10 @@ void mainWidget::appendItem(const QPixmap& icon, const QString& text)
     listBox->insertItem(item, -1, true);
 }
 
-bool mainWidget::fExist(const QString& path) { return QFileInfo::exists(path); }
+bool mainWidget::fExist(const QString& path)
+{
+    return QFileInfo::exists(path);
+}
 
 void mainWidget::setServer()
 {
@@ -72,12 +79,11 @@ void mainWidget::setDir(QString path)
     a->processEvents();
     appendItem(loadPixmap(QStringLiteral("res/img/back.png")), QStringLiteral(".."));
 
-    const QString list = cacheRoot() + curDir + QStringLiteral("/list");
+    const QString list = cacheRoot() + ServerLayout::cachedListingFile(curDir);
     if (!fExist(list)) {
         // The whole chain: after a clear a deeper folder's parents are gone too.
         QDir().mkpath(cacheRoot() + curDir);
-        fetchFile(list, server + curDir + QStringLiteral("/") + QStringLiteral("E2") +
-                            QStringLiteral(".list"));
+        fetchFile(list, ServerLayout::fileUrl(server, ServerLayout::listingFile(curDir)));
     }
     if (!fExist(list)) {
         showNotyfi(lang_list_error, QStringLiteral("res/img/error.png"), 2000);

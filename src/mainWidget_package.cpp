@@ -9,6 +9,7 @@
 #include "main.h"
 #include "packageInfo.h"
 #include "richText.h"
+#include "serverLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +20,13 @@ void mainWidget::installPackage(const QString& name)
 {
     if (hasDotDotComponent(name))
         return;
-    const QString cache = prog_dir + QStringLiteral("cache/");
+    const QString cache = ServerLayout::cacheRoot(prog_dir);
     showNotyfi(lang_info_get, QStringLiteral("res/img/open_with.png"), 0);
     QDir(cache + curDir).mkdir(name);
-    const QString infoFile = curDir + QLatin1Char('/') + name + QStringLiteral("/i.nfo");
+    const QString packageDir = ServerLayout::packageDir(curDir, name);
+    const QString infoFile = ServerLayout::infoFile(packageDir);
     if (!fExist(cache + infoFile))
-        fetchFile(cache + infoFile, server + infoFile);
+        fetchFile(cache + infoFile, ServerLayout::fileUrl(server, infoFile));
     showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 0);
     if (!fExist(cache + infoFile)) {
         showNotyfi(lang_info_error, QStringLiteral("res/img/error.png"), 2000);
@@ -37,11 +39,11 @@ void mainWidget::installPackage(const QString& name)
         showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
         return;
     }
-    const QString package = curDir + QLatin1Char('/') + name + QLatin1Char('/') + file;
+    const QString package = packageDir + file;
     // Fetched on every install: a copy left by an earlier one must not stand
     // in for a download that fails now.
     QFile::remove(cache + package);
-    fetchFile(cache + package, server + package);
+    fetchFile(cache + package, ServerLayout::fileUrl(server, package));
     if (!fExist(cache + package)) {
         showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
         return;
@@ -60,7 +62,7 @@ QString mainWidget::info(QString infoPath)
 {
     qDebug("0");
     const PackageInfo package =
-        PackageInfo::read(prog_dir + QStringLiteral("cache/") + infoPath, language);
+        PackageInfo::read(ServerLayout::cacheRoot(prog_dir) + infoPath, language);
     packageHash = package.packageHash();
     qDebug("3");
     infoWidget->pageLabel->setFont(iWidget::pageFont(13));

@@ -31,8 +31,8 @@ QString PackageInfo::valueAfter(const QString& line, const QString& key)
 int PackageInfo::leadingInteger(const QString& text)
 {
     int i = 0;
-    while (i < text.size() && (text.at(i) == QLatin1Char(' ') ||
-                               (text.at(i) >= QLatin1Char('\t') && text.at(i) <= QLatin1Char('\r'))))
+    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || (text.at(i) >= QLatin1Char('\t') &&
+                                                                  text.at(i) <= QLatin1Char('\r'))))
         ++i;
     bool negative = false;
     if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))

@@ -25,9 +25,7 @@ QString shortenPath(const QString& text, int width, const QFontMetrics& metrics)
     // step from the characters' own widths, then settle it by measuring only
     // the short candidates, never the whole text again.
     const auto candidate = [&](int step) { return dots + text.mid(step + 3); };
-    const auto fits = [&](int step) {
-        return metrics.horizontalAdvance(candidate(step)) <= width;
-    };
+    const auto fits = [&](int step) { return metrics.horizontalAdvance(candidate(step)) <= width; };
     const int last = qMax(1, int(text.size()) - 3);
     const auto firstFitFrom = [&](int step) {
         for (; step <= last; ++step)

@@ -48,12 +48,10 @@ const QHash<QString, Attributes>& allowedTags()
 {
     static const Attributes none;
     static const Attributes block{{QStringLiteral("align"), Kind::Align}};
-    static const Attributes cell{{QStringLiteral("align"), Kind::Align},
-                                 {QStringLiteral("valign"), Kind::Align},
-                                 {QStringLiteral("bgcolor"), Kind::Colour},
-                                 {QStringLiteral("width"), Kind::Length},
-                                 {QStringLiteral("colspan"), Kind::Span},
-                                 {QStringLiteral("rowspan"), Kind::Span}};
+    static const Attributes cell{
+        {QStringLiteral("align"), Kind::Align},    {QStringLiteral("valign"), Kind::Align},
+        {QStringLiteral("bgcolor"), Kind::Colour}, {QStringLiteral("width"), Kind::Length},
+        {QStringLiteral("colspan"), Kind::Span},   {QStringLiteral("rowspan"), Kind::Span}};
     static const QHash<QString, Attributes> tags{
         {QStringLiteral("b"), none},
         {QStringLiteral("i"), none},
@@ -101,7 +99,8 @@ const QHash<QString, Attributes>& allowedTags()
 
 QString unquoted(const QString& value)
 {
-    if (value.size() >= 2 && (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''))))
+    if (value.size() >= 2 &&
+        (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''))))
         return value.mid(1, value.size() - 2);
     return value;
 }
@@ -140,8 +139,8 @@ public:
             const QString value = unquoted(attribute.captured(2));
             const auto kind = allowed->constFind(key);
             if (kind != allowed->constEnd() && acceptable(*kind, value))
-                rebuilt += QLatin1Char(' ') + key + QStringLiteral("=\"") + value +
-                           QLatin1Char('"');
+                rebuilt +=
+                    QLatin1Char(' ') + key + QStringLiteral("=\"") + value + QLatin1Char('"');
         }
         return rebuilt + QLatin1Char('>');
     }

@@ -3,6 +3,7 @@
 
 #include "command.h"
 #include "main.h"
+#include "serverLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,8 +37,8 @@ void sWidget::Show(int count, QString dir)
     if (count < 1)
         return;
     show();
-    QDir(prog_dir + QStringLiteral("cache/") + dir).mkdir(QStringLiteral("screens"));
-    shotPattern = dir + QStringLiteral("screens/%1.png");
+    QDir(ServerLayout::cacheRoot(prog_dir) + dir).mkdir(ServerLayout::screenshotsName());
+    shotDir = dir;
     shotFile.clear();
     barVisible = true;
     shotIndex = 0;
@@ -59,17 +60,18 @@ int sWidget::pageIndex(int index, int count, int step)
     return index >= count - 1 ? 0 : index + 1;
 }
 
-void sWidget::redrawSoon() { QTimer::singleShot(0, this, SLOT(draw())); }
+void sWidget::redrawSoon()
+{
+    QTimer::singleShot(0, this, SLOT(draw()));
+}
 
 void sWidget::draw()
 {
-    // Only the file name's placeholder is filled: a package name may hold "%1".
-    const int placeholder = shotPattern.lastIndexOf(QLatin1String("%1"));
-    const QString file = QString(shotPattern).replace(placeholder, 2, QString::number(shotIndex));
-    const QString local = prog_dir + QStringLiteral("cache/") + file;
+    const QString file = ServerLayout::screenshotFile(shotDir, shotIndex);
+    const QString local = ServerLayout::cacheRoot(prog_dir) + file;
     const bool missing = !QFileInfo::exists(local);
     if (missing)
-        fetchFile(local, server + file);
+        fetchFile(local, ServerLayout::fileUrl(server, file));
     // Nothing but this fetch changes a cached screenshot while the viewer is
     // up: the picture is decoded again only when it is another one or new.
     if (missing || local != shotFile) {

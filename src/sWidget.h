@@ -35,7 +35,7 @@ private:
     QPixmap* buffer;
     QPixmap shot;
     QString shotFile; // where shot was loaded from
-    QString shotPattern;
+    QString shotDir;  // the package directory, ending with "/"
     int shotCount = 0;
     int shotIndex = 0;
     bool barVisible = true;

@@ -16,7 +16,10 @@ inline QString& testProgramDirStorage()
     static QString dir;
     return dir;
 }
-inline const QString& testProgramDir() { return testProgramDirStorage(); }
+inline const QString& testProgramDir()
+{
+    return testProgramDirStorage();
+}
 
 #define BUNDOR_TEST_MAIN(TestObject)                                                               \
     int main(int argc, char** argv)                                                                \

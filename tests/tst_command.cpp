@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "command.h"
-#include "listing.h"
 #include "main.h"
 
 #include <QDir>
@@ -25,8 +24,6 @@ private slots:
     void fetch_data();
     void fetch();
     void failedFetchKeepsCachedFile();
-    void dotDotComponent_data();
-    void dotDotComponent();
 
 private:
     QStringList recordedArguments() const;
@@ -64,8 +61,8 @@ void TestCommand::substitution_data()
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QString>("command");
     QTest::newRow("fetch") << "wget -O %1 %2" << QStringList{"a b", "u"} << "wget -O 'a b' 'u'";
-    QTest::newRow("placeholders in values stay") << "x %1 %2" << QStringList{"%2", "%1"}
-                                                 << "x '%2' '%1'";
+    QTest::newRow("placeholders in values stay")
+        << "x %1 %2" << QStringList{"%2", "%1"} << "x '%2' '%1'";
     QTest::newRow("quote") << "x %1" << QStringList{"it's"} << "x 'it'\\''s'";
     QTest::newRow("repeated") << "%1 %1" << QStringList{"v"} << "'v' 'v'";
     QTest::newRow("missing value") << "x %1 %2" << QStringList{"v"} << "x 'v' %2";
@@ -85,12 +82,29 @@ void TestCommand::substitution()
 void TestCommand::valuesStayOneArgument_data()
 {
     QTest::addColumn<QString>("value");
-    const char* values[] = {"plain",       "with blank",     "'",         "''",
-                            "\"",          "$(touch pwned)", "`touch pwned`", "; touch pwned",
-                            "| touch pwned", "& touch pwned", "%1",       "%2 %1",
-                            "\\",          "a\\'b",          "*",         "~",
-                            "${IFS}",      "-rf",            "\r",        "\t\n",
-                            "",            "Пакет игры",     "x'$(touch pwned)'y"};
+    const char* values[] = {"plain",
+                            "with blank",
+                            "'",
+                            "''",
+                            "\"",
+                            "$(touch pwned)",
+                            "`touch pwned`",
+                            "; touch pwned",
+                            "| touch pwned",
+                            "& touch pwned",
+                            "%1",
+                            "%2 %1",
+                            "\\",
+                            "a\\'b",
+                            "*",
+                            "~",
+                            "${IFS}",
+                            "-rf",
+                            "\r",
+                            "\t\n",
+                            "",
+                            "Пакет игры",
+                            "x'$(touch pwned)'y"};
     for (const char* value : values)
         QTest::newRow(value) << QString::fromUtf8(value);
     QTest::newRow("4 KiB") << QString(4096, QLatin1Char('\''));
@@ -190,29 +204,6 @@ void TestCommand::failedFetchKeepsCachedFile()
     fetchFile(local, QStringLiteral("u"));
     QVERIFY(cached.open(QIODevice::ReadOnly));
     QCOMPARE(cached.readAll(), QByteArray("old and complete"));
-}
-
-void TestCommand::dotDotComponent_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("alone") << ".." << true;
-    QTest::newRow("first") << "../x" << true;
-    QTest::newRow("last") << "x/.." << true;
-    QTest::newRow("middle") << "a/../b" << true;
-    QTest::newRow("leading slash") << "/.." << true;
-    QTest::newRow("in a name") << "a..b" << false;
-    QTest::newRow("three dots") << "..." << false;
-    QTest::newRow("dot") << "./x" << false;
-    QTest::newRow("prefix") << "..x/y" << false;
-    QTest::newRow("empty") << "" << false;
-}
-
-void TestCommand::dotDotComponent()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, refused);
-    QCOMPARE(hasDotDotComponent(name), refused);
 }
 
 QTEST_APPLESS_MAIN(TestCommand)

@@ -19,14 +19,30 @@ void TestHelpers::pathParts_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("mime");
-    QTest::newRow("directories") << QByteArray("/mmc/app/Bundor") << "/mmc/app/" << "Bundor" << "";
-    QTest::newRow("bare name") << QByteArray("Bundor") << "" << "" << "";
-    QTest::newRow("ends with slash") << QByteArray("a/b/") << "a/b/" << "" << "";
-    QTest::newRow("slash and name") << QByteArray("/name") << "/" << "name" << "";
-    QTest::newRow("two dots") << QByteArray("x/pkg.tar.gz") << "x/" << "pkg.tar.gz" << "gz";
-    QTest::newRow("ends with dot") << QByteArray("x/name.") << "x/" << "name." << "";
-    QTest::newRow("dot in directory") << QByteArray("a.d/file") << "a.d/" << "file" << "d/file";
-    QTest::newRow("empty") << QByteArray("") << "" << "" << "";
+    QTest::newRow("directories") << QByteArray("/mmc/app/Bundor") << "/mmc/app/"
+                                 << "Bundor"
+                                 << "";
+    QTest::newRow("bare name") << QByteArray("Bundor") << ""
+                               << ""
+                               << "";
+    QTest::newRow("ends with slash") << QByteArray("a/b/") << "a/b/"
+                                     << ""
+                                     << "";
+    QTest::newRow("slash and name") << QByteArray("/name") << "/"
+                                    << "name"
+                                    << "";
+    QTest::newRow("two dots") << QByteArray("x/pkg.tar.gz") << "x/"
+                              << "pkg.tar.gz"
+                              << "gz";
+    QTest::newRow("ends with dot") << QByteArray("x/name.") << "x/"
+                                   << "name."
+                                   << "";
+    QTest::newRow("dot in directory") << QByteArray("a.d/file") << "a.d/"
+                                      << "file"
+                                      << "d/file";
+    QTest::newRow("empty") << QByteArray("") << ""
+                           << ""
+                           << "";
 }
 
 void TestHelpers::pathParts()

@@ -34,7 +34,7 @@ private:
     ZAppInfoArea* infoArea = nullptr;
     iWidget* page = nullptr;
     QStringList painted;
-    QString answer;
+    QString pageAnswer;
 };
 
 static const QStringList icons{QStringLiteral("open_with.png"), QStringLiteral("warning.png"),
@@ -93,11 +93,11 @@ bool TestPackageBranch::eventFilter(QObject* watched, QEvent* event)
         const QString notice = shownNotice();
         if (!notice.isEmpty() && (painted.isEmpty() || painted.last() != notice))
             painted += notice;
-    } else if (watched == page && event->type() == QEvent::Show && !answer.isEmpty()) {
+    } else if (watched == page && event->type() == QEvent::Show && !pageAnswer.isEmpty()) {
         // Answered from the page's own wait, as the user would.
         QTimer::singleShot(0, page, [this] {
             ZSoftKey* keys = page->getSoftKey(false);
-            if (answer == QLatin1String("ok"))
+            if (pageAnswer == QLatin1String("ok"))
                 keys->press(ZSoftKey::RIGHT);
             else
                 keys->optMenu(ZSoftKey::LEFT)->activateItem(1);
@@ -158,7 +158,7 @@ void TestPackageBranch::notices()
     QFETCH(QString, answer);
     QFETCH(QStringList, notices);
     QFETCH(bool, installed);
-    this->answer = answer;
+    pageAnswer = answer;
     QFile::remove(installedCopy());
     painted.clear();
     window->selected(entry);

@@ -45,14 +45,15 @@ void TestPackageInfo::page_data()
     QTest::newRow("four lines, page order")
         << QStringList{"version=1.0", "info=Puzzle", "size=120 Kb", "lng=English"} << "en"
         << "<b>Description</b>:<br/>Puzzle<hr/><b>Size</b>: 120 Kb<br/>"
-           "<b>Version</b>: 1.0<br/><b>Language</b>: English<hr/>" + question;
+           "<b>Version</b>: 1.0<br/><b>Language</b>: English<hr/>" +
+               question;
     const QString privet = "<b>Description</b>:<br/>Privet<hr/>" + question;
     const QString hello = "<b>Description</b>:<br/>Hello<hr/>" + question;
     QTest::newRow("ru after") << QStringList{"info=Hello", "info.ru=Privet"} << "ru" << privet;
     QTest::newRow("ru before") << QStringList{"info.ru=Privet", "info=Hello"} << "ru" << privet;
     QTest::newRow("other language") << QStringList{"info=Hello", "info.ru=Privet"} << "de" << hello;
-    QTest::newRow("other language, ru first") << QStringList{"info.ru=Privet", "info=Hello"} << "de"
-                                              << hello;
+    QTest::newRow("other language, ru first")
+        << QStringList{"info.ru=Privet", "info=Hello"} << "de" << hello;
     QTest::newRow("first generic wins") << QStringList{"info=Hello", "info=Bye"} << "en" << hello;
     const QString two = "<b>Version</b>: 2.0<br/>" + question;
     QTest::newRow("blanks around =") << QStringList{"version = 2.0"} << "en" << two;
@@ -63,8 +64,9 @@ void TestPackageInfo::page_data()
                                                << "<b>Description</b>:<br/><hr/>" + question;
     QTest::newRow("second size wins") << QStringList{"size=1", "size=2"} << "en"
                                       << "<b>Size</b>: 2<br/>" + question;
-    QTest::newRow("blanks kept inside and at the end") << QStringList{"lng=ru, en  "} << "en"
-                                                       << "<b>Language</b>: ru, en  <hr/>" + question;
+    QTest::newRow("blanks kept inside and at the end")
+        << QStringList{"lng=ru, en  "} << "en"
+        << "<b>Language</b>: ru, en  <hr/>" + question;
     QTest::newRow("no keys") << QStringList{"", "hello", "E3=x"} << "en" << question;
 }
 

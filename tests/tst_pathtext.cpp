@@ -36,9 +36,10 @@ void TestPathText::matchesStepwiseShortening_data()
     QTest::newRow("zero") << path << 0;
     QTest::newRow("short text") << QStringLiteral("ab") << 1;
     QTest::newRow("cyrillic") << QStringLiteral("ftp://сервер.рф/игры/головоломки/новые") << 150;
-    QTest::newRow("5000 characters") << QString(5000, QLatin1Char('w')) + QStringLiteral("/end")
-                                     << 228;
-    QTest::newRow("mixed widths") << QStringLiteral("iiiiiiiiiiWWWWWWWWWWiiiiiiiiiiWWWWWWWWWW") << 120;
+    QTest::newRow("5000 characters")
+        << QString(5000, QLatin1Char('w')) + QStringLiteral("/end") << 228;
+    QTest::newRow("mixed widths") << QStringLiteral("iiiiiiiiiiWWWWWWWWWWiiiiiiiiiiWWWWWWWWWW")
+                                  << 120;
 }
 
 void TestPathText::matchesStepwiseShortening()

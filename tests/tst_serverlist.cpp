@@ -8,8 +8,8 @@
 #include "ZListBoxItem.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 
@@ -74,15 +74,16 @@ void TestServerList::servers_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("schemes")
-        << QByteArray("http://a.example\nftp://b.example\nFTP://c.example\nhttps://d.example\nftp:/e\n")
+        << QByteArray(
+               "http://a.example\nftp://b.example\nFTP://c.example\nhttps://d.example\nftp:/e\n")
         << QStringList{"http.png http://a.example", "ftp.png ftp://b.example",
                        "http.png FTP://c.example", "http.png https://d.example", "http.png ftp:/e"};
     QTest::newRow("blank lines skipped, others kept as they are")
         << QByteArray("\n \nhttp://x \n  \nhttp://x \n\thttp://y\n")
         << QStringList{"http.png http://x ", "http.png   ", "http.png http://x ",
                        "http.png \thttp://y"};
-    QTest::newRow("no final newline, CRLF") << QByteArray("ftp://a\r\nhttp://b")
-                                            << QStringList{"ftp.png ftp://a", "http.png http://b"};
+    QTest::newRow("no final newline, CRLF")
+        << QByteArray("ftp://a\r\nhttp://b") << QStringList{"ftp.png ftp://a", "http.png http://b"};
 }
 
 void TestServerList::servers()
@@ -169,7 +170,8 @@ void TestServerList::pathTextWithoutAreaWidth()
     wget = QStringLiteral("false");
     window.setDir(QStringLiteral("games"));
     window.slot_infoArea();
-    const QString shown = shortenPath(server + QStringLiteral("games"), 228, QFontMetrics(window.font()));
+    const QString shown =
+        shortenPath(server + QStringLiteral("games"), 228, QFontMetrics(window.font()));
     QVERIFY(shown.startsWith(QLatin1String("...")));
     QCOMPARE(areaTexts(window), QStringList{shown + QStringLiteral("#path")});
 }

@@ -85,11 +85,11 @@ void TestSettings::texts_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("only QUIT") << QByteArray("[Language]\nQUIT=Exit\n")
-                               << QStringList{"Clear cache", "GPRS switch on", "-", "About", "Exit",
-                                              "Options", "Exit"};
+                               << QStringList{"Clear cache", "GPRS switch on", "-",   "About",
+                                              "Exit",        "Options",        "Exit"};
     QTest::newRow("exact keys") << QByteArray("[Language]\nGPRS_SWITCH=Link\nON=up\nquit=no\n")
-                                << QStringList{"Clear cache", "Link up", "-", "About", "Quit",
-                                               "Options", "Quit"};
+                                << QStringList{"Clear cache", "Link up", "-",   "About",
+                                               "Quit",        "Options", "Quit"};
 }
 
 void TestSettings::texts()
@@ -112,7 +112,8 @@ void TestSettings::shippedRussian()
     QCOMPARE(texts.size(), 7);
     for (const QString& text : texts)
         if (text != QLatin1String("-"))
-            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))), qPrintable(text));
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))),
+                     qPrintable(text));
     QVERIFY(!lang_choise_server.isEmpty() && lang_choise_server != QLatin1String("Choise server"));
 }
 

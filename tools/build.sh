@@ -5,5 +5,6 @@ set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/deps.sh" cmake g++ make qt6-base-dev qt6-5compat-dev libgl-dev zlib1g-dev
 build=${BUILD_DIR:-$top/build}
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
+    -DBUNDOR_WERROR=${BUNDOR_WERROR:-OFF} "$@"
 cmake --build "$build" -j"$(nproc)"

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-class tst_SetupApi : public QObject {
+class TestSetupApi : public QObject {
     Q_OBJECT
 
 private slots:
@@ -12,7 +12,7 @@ private slots:
 };
 
 // A null value leaves the variable unset.
-void tst_SetupApi::getLanguage_data()
+void TestSetupApi::getLanguage_data()
 {
     QTest::addColumn<QByteArray>("lcAll");
     QTest::addColumn<QByteArray>("lcMessages");
@@ -42,7 +42,7 @@ void tst_SetupApi::getLanguage_data()
         << QByteArray("C") << unset << QByteArray("ru_RU") << "en";
 }
 
-void tst_SetupApi::getLanguage()
+void TestSetupApi::getLanguage()
 {
     QFETCH(QByteArray, lcAll);
     QFETCH(QByteArray, lcMessages);
@@ -63,5 +63,5 @@ void tst_SetupApi::getLanguage()
     QCOMPARE(language, expected);
 }
 
-QTEST_APPLESS_MAIN(tst_SetupApi)
+QTEST_APPLESS_MAIN(TestSetupApi)
 #include "tst_setupapi.moc"

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class tst_ZConfig : public QObject {
+class TestZConfig : public QObject {
     Q_OBJECT
 
 private slots:
@@ -24,7 +24,7 @@ private:
 // What readEntry returns when it falls back; no file below contains it.
 static const QString fallback = QStringLiteral("<fallback>");
 
-QString tst_ZConfig::write(const QByteArray& content)
+QString TestZConfig::write(const QByteArray& content)
 {
     const QString name = dir.filePath(QStringLiteral("test.cfg"));
     QFile file(name);
@@ -34,7 +34,7 @@ QString tst_ZConfig::write(const QByteArray& content)
     return name;
 }
 
-void tst_ZConfig::readEntry_data()
+void TestZConfig::readEntry_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("group");
@@ -96,7 +96,7 @@ void tst_ZConfig::readEntry_data()
         << s << k << QStringLiteral("v");
 }
 
-void tst_ZConfig::readEntry()
+void TestZConfig::readEntry()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, group);
@@ -108,14 +108,14 @@ void tst_ZConfig::readEntry()
     QCOMPARE(config.readEntry(group, key, fallback), expected);
 }
 
-void tst_ZConfig::unreadableFile_data()
+void TestZConfig::unreadableFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("missing") << dir.filePath(QStringLiteral("none.cfg"));
     QTest::newRow("a directory") << dir.path();
 }
 
-void tst_ZConfig::unreadableFile()
+void TestZConfig::unreadableFile()
 {
     QFETCH(QString, name);
     const ZConfig config(name, true);
@@ -125,7 +125,7 @@ void tst_ZConfig::unreadableFile()
 }
 
 // The settings and language files that ship with the program.
-void tst_ZConfig::shippedFiles_data()
+void TestZConfig::shippedFiles_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("group");
@@ -153,7 +153,7 @@ void tst_ZConfig::shippedFiles_data()
             << QStringLiteral("lang/ru.lng") << QStringLiteral("Language") << key << QString();
 }
 
-void tst_ZConfig::shippedFiles()
+void TestZConfig::shippedFiles()
 {
     QFETCH(QString, file);
     QFETCH(QString, group);
@@ -171,5 +171,5 @@ void tst_ZConfig::shippedFiles()
     }
 }
 
-QTEST_APPLESS_MAIN(tst_ZConfig)
+QTEST_APPLESS_MAIN(TestZConfig)
 #include "tst_zconfig.moc"

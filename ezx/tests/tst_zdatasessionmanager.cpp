@@ -24,7 +24,7 @@ struct Outcomes {
     QSignalSpy failed;
 };
 
-class tst_ZDataSessionManager : public QObject {
+class TestZDataSessionManager : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -55,27 +55,27 @@ private:
 static const char* const settings[] = {"EZX_LINK_UP_COMMAND", "EZX_LINK_DOWN_COMMAND",
                                        "EZX_LINK_DELAY_MS", "EZX_DATA_PROFILE"};
 
-void tst_ZDataSessionManager::init()
+void TestZDataSessionManager::init()
 {
     QVERIFY(dir.isValid());
     for (const char* name : settings)
         qunsetenv(name);
 }
 
-void tst_ZDataSessionManager::cleanup()
+void TestZDataSessionManager::cleanup()
 {
     for (const char* name : settings)
         qunsetenv(name);
 }
 
-QString tst_ZDataSessionManager::recorder(const QString& log, int status) const
+QString TestZDataSessionManager::recorder(const QString& log, int status) const
 {
     return QStringLiteral("/bin/sh \"%1/record-link.sh\" \"%2\" %3")
         .arg(QStringLiteral(EZX_TEST_DATA), dir.filePath(log))
         .arg(status);
 }
 
-void tst_ZDataSessionManager::recordLinkCommands() const
+void TestZDataSessionManager::recordLinkCommands() const
 {
     qputenv("EZX_LINK_UP_COMMAND", recorder("up.log", 0).toUtf8());
     qputenv("EZX_LINK_DOWN_COMMAND", recorder("down.log", 0).toUtf8());
@@ -83,13 +83,13 @@ void tst_ZDataSessionManager::recordLinkCommands() const
     QFile::remove(dir.filePath("down.log"));
 }
 
-QString tst_ZDataSessionManager::readLog(const QString& log) const
+QString TestZDataSessionManager::readLog(const QString& log) const
 {
     QFile file(dir.filePath(log));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void tst_ZDataSessionManager::refusedAtOnce_data()
+void TestZDataSessionManager::refusedAtOnce_data()
 {
     QTest::addColumn<bool>("initialised");
     QTest::addColumn<QString>("profile");
@@ -98,7 +98,7 @@ void tst_ZDataSessionManager::refusedAtOnce_data()
     QTest::newRow("before init") << false << QStringLiteral("Internet");
 }
 
-void tst_ZDataSessionManager::refusedAtOnce()
+void TestZDataSessionManager::refusedAtOnce()
 {
     QFETCH(bool, initialised);
     QFETCH(QString, profile);
@@ -120,7 +120,7 @@ void tst_ZDataSessionManager::refusedAtOnce()
     QCOMPARE(outcomes.up.at(0).first, good);
 }
 
-void tst_ZDataSessionManager::outcome_data()
+void TestZDataSessionManager::outcome_data()
 {
     QTest::addColumn<QString>("upCommand");
     QTest::addColumn<int>("delayMs");
@@ -141,7 +141,7 @@ void tst_ZDataSessionManager::outcome_data()
                                      << false << int(ZDataSessionManager::CommandNotStarted) << 0;
 }
 
-void tst_ZDataSessionManager::outcome()
+void TestZDataSessionManager::outcome()
 {
     QFETCH(QString, upCommand);
     QFETCH(int, delayMs);
@@ -179,7 +179,7 @@ void tst_ZDataSessionManager::outcome()
     }
 }
 
-void tst_ZDataSessionManager::profileIsOneArgument_data()
+void TestZDataSessionManager::profileIsOneArgument_data()
 {
     QTest::addColumn<QString>("profile");
 
@@ -190,7 +190,7 @@ void tst_ZDataSessionManager::profileIsOneArgument_data()
         << QStringLiteral("$(touch %1);touch %1`touch %1`").arg(dir.filePath("injected"));
 }
 
-void tst_ZDataSessionManager::profileIsOneArgument()
+void TestZDataSessionManager::profileIsOneArgument()
 {
     QFETCH(QString, profile);
     recordLinkCommands();
@@ -210,7 +210,7 @@ void tst_ZDataSessionManager::profileIsOneArgument()
     QVERIFY(!manager.closeLink(id));
 }
 
-void tst_ZDataSessionManager::linksAreToldApart()
+void TestZDataSessionManager::linksAreToldApart()
 {
     recordLinkCommands();
     ZDataSessionManager manager;
@@ -232,7 +232,7 @@ void tst_ZDataSessionManager::linksAreToldApart()
     QTRY_COMPARE(readLog("down.log"), QStringLiteral("1:[Internet]\n0:[Internet]\n"));
 }
 
-void tst_ZDataSessionManager::closingAnOpeningCancelsIt()
+void TestZDataSessionManager::closingAnOpeningCancelsIt()
 {
     qputenv("EZX_LINK_UP_COMMAND", "/bin/sh -c \"sleep 30\"");
     qputenv("EZX_LINK_DOWN_COMMAND", recorder("down.log", 0).toUtf8());
@@ -251,7 +251,7 @@ void tst_ZDataSessionManager::closingAnOpeningCancelsIt()
     QCOMPARE(outcomes.count(), 0);
 }
 
-void tst_ZDataSessionManager::closingUnknownIdDoesNothing()
+void TestZDataSessionManager::closingUnknownIdDoesNothing()
 {
     qputenv("EZX_LINK_DOWN_COMMAND", recorder("down.log", 0).toUtf8());
     QFile::remove(dir.filePath("down.log"));
@@ -263,7 +263,7 @@ void tst_ZDataSessionManager::closingUnknownIdDoesNothing()
     QVERIFY(!QFile::exists(dir.filePath("down.log")));
 }
 
-void tst_ZDataSessionManager::profileName_data()
+void TestZDataSessionManager::profileName_data()
 {
     QTest::addColumn<bool>("set");
     QTest::addColumn<QString>("value");
@@ -274,7 +274,7 @@ void tst_ZDataSessionManager::profileName_data()
     QTest::newRow("set but empty") << true << QString() << QString();
 }
 
-void tst_ZDataSessionManager::profileName()
+void TestZDataSessionManager::profileName()
 {
     QFETCH(bool, set);
     QFETCH(QString, value);
@@ -287,5 +287,5 @@ void tst_ZDataSessionManager::profileName()
     QCOMPARE(name, expected);
 }
 
-ZTEST_MAIN(tst_ZDataSessionManager)
+ZTEST_MAIN(TestZDataSessionManager)
 #include "tst_zdatasessionmanager.moc"

@@ -13,7 +13,7 @@
 class Recorder : public QObject {
     Q_OBJECT
 public:
-    explicit Recorder(ZOptionsMenu* menu) : menu(menu) {}
+    explicit Recorder(ZOptionsMenu* watched) : menu(watched) {}
     int calls = 0;
     bool openDuringCall = false;
 

@@ -64,7 +64,7 @@ private:
     QEventLoop loop;
 };
 
-class tst_ZRemote : public QObject {
+class TestZRemote : public QObject {
     Q_OBJECT
 
 private slots:
@@ -85,7 +85,7 @@ private:
     QStringList run(ZRemote& remote, const QStringList& lines);
 };
 
-QStringList tst_ZRemote::run(ZRemote& remote, const QStringList& lines)
+QStringList TestZRemote::run(ZRemote& remote, const QStringList& lines)
 {
     QSignalSpy spy(&remote, &ZRemote::replied);
     for (const QString& line : lines)
@@ -109,7 +109,7 @@ static QImage picture(QColor colour)
     return image;
 }
 
-void tst_ZRemote::keyCode_data()
+void TestZRemote::keyCode_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("code");
@@ -137,14 +137,14 @@ void tst_ZRemote::keyCode_data()
     QTest::newRow("too long") << "0x100000000" << 0;
 }
 
-void tst_ZRemote::keyCode()
+void TestZRemote::keyCode()
 {
     QFETCH(QString, name);
     QFETCH(int, code);
     QCOMPARE(ZRemote::keyCode(name), code);
 }
 
-void tst_ZRemote::unanswerable_data()
+void TestZRemote::unanswerable_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("reply");
@@ -167,7 +167,7 @@ void tst_ZRemote::unanswerable_data()
                                      << "error cannot write /nonexistent/dir/a.png";
 }
 
-void tst_ZRemote::unanswerable()
+void TestZRemote::unanswerable()
 {
     QFETCH(QString, line);
     QFETCH(QString, reply);
@@ -175,7 +175,7 @@ void tst_ZRemote::unanswerable()
     QCOMPARE(remote.execute(line), reply);
 }
 
-void tst_ZRemote::dumpNamesTheScreen()
+void TestZRemote::dumpNamesTheScreen()
 {
     QTemporaryDir progDir;
     QVERIFY(QDir(progDir.path()).mkpath(QStringLiteral("res/img")));
@@ -245,7 +245,7 @@ void tst_ZRemote::dumpNamesTheScreen()
                         R"("labels":["<b>Hi</b>"]})"));
 }
 
-void tst_ZRemote::keysReachTheOpenMenu()
+void TestZRemote::keysReachTheOpenMenu()
 {
     WorkScreen screen;
     auto* list = new ZListBox(&screen, 0, ZSkinService::clsZListBox);
@@ -269,7 +269,7 @@ void tst_ZRemote::keysReachTheOpenMenu()
     QCOMPARE(closed["menu"]["open"].toBool(), false);
 }
 
-void tst_ZRemote::shotWritesTheDisplay()
+void TestZRemote::shotWritesTheDisplay()
 {
     WorkScreen screen;
     screen.show();
@@ -281,7 +281,7 @@ void tst_ZRemote::shotWritesTheDisplay()
     QCOMPARE(QImage(path).size(), QSize(ZScreen::Width, ZScreen::Height));
 }
 
-void tst_ZRemote::replyWaitsUntilIdle()
+void TestZRemote::replyWaitsUntilIdle()
 {
     WorkScreen screen;
     screen.show();
@@ -294,7 +294,7 @@ void tst_ZRemote::replyWaitsUntilIdle()
     QVERIFY(doneAtReply);
 }
 
-void tst_ZRemote::commandsRunInsideNestedLoop()
+void TestZRemote::commandsRunInsideNestedLoop()
 {
     WorkScreen screen;
     screen.show();
@@ -312,7 +312,7 @@ void tst_ZRemote::commandsRunInsideNestedLoop()
     QVERIFY(screen.escapeWhileWaiting);
 }
 
-void tst_ZRemote::waitLetsTheProgramRun()
+void TestZRemote::waitLetsTheProgramRun()
 {
     ZRemote remote(QString(), nullptr, ZRemote::Direct);
     bool timerFired = false;
@@ -324,7 +324,7 @@ void tst_ZRemote::waitLetsTheProgramRun()
     QVERIFY(timerFired);
 }
 
-void tst_ZRemote::endOfInputQuitsAfterTheReplies()
+void TestZRemote::endOfInputQuitsAfterTheReplies()
 {
     ZRemote remote(QString(), nullptr, ZRemote::Direct);
     QSignalSpy spy(&remote, &ZRemote::replied);
@@ -340,5 +340,5 @@ void tst_ZRemote::endOfInputQuitsAfterTheReplies()
     QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("error unknown command"));
 }
 
-ZTEST_MAIN(tst_ZRemote)
+ZTEST_MAIN(TestZRemote)
 #include "tst_zremote.moc"

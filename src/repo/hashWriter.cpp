@@ -5,6 +5,7 @@
 #include "listing.h"
 #include "packageInfo.h"
 #include "repoTree.h"
+#include "serverLayout.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -66,7 +67,7 @@ bool HashWriter::addHashes(const QString& root, QTextStream& out, QTextStream& e
     for (const RepoTree::Folder& folder : RepoTree::folders(root)) {
         for (const QString& package : folder.packages) {
             const QString dir = RepoTree::filePath(root, folder.path + QLatin1Char('/') + package);
-            const QString infoFile = dir + QStringLiteral("/i.nfo");
+            const QString infoFile = dir + QLatin1Char('/') + ServerLayout::infoName();
             const QString failure = addHash(dir, infoFile);
             if (failure.isEmpty()) {
                 out << "wrote " << infoFile << '\n';

@@ -7,6 +7,7 @@
 #include "packageInfo.h"
 #include "pngCheck.h"
 #include "problemLog.h"
+#include "serverLayout.h"
 #include "textLines.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ static int lastLine(const QStringList& lines, const std::function<bool(const Pac
 
 void PackageChecker::check(const QString& dir)
 {
-    const QString infoFile = dir + QStringLiteral("/i.nfo");
+    const QString infoFile = dir + QLatin1Char('/') + ServerLayout::infoName();
     const QList<QByteArray> raw = TextLines::read(infoFile);
     QStringList lines;
     PackageInfo info{QString()};
@@ -118,7 +119,8 @@ void PackageChecker::checkScreenshots(const QString& dir, const QString& infoFil
 {
     if (count < 0)
         log.add(infoFile, line, QStringLiteral("the screenshot count %1 is negative").arg(count));
-    const QString shots = dir + QStringLiteral("/screens/");
+    const QString shots =
+        dir + QLatin1Char('/') + ServerLayout::screenshotsName() + QLatin1Char('/');
     // The program shows screens/0.png to screens/<count - 1>.png, nothing else.
     QMap<int, QString> shown;
     for (const QString& name : QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files)) {

@@ -11,7 +11,7 @@ class ProblemLog;
 /// the package file it names and the screenshots it counts.
 class PackageChecker {
 public:
-    explicit PackageChecker(ProblemLog& log) : log(log) {}
+    explicit PackageChecker(ProblemLog& problems) : log(problems) {}
 
     /// dir is the package's directory, holding its "i.nfo".
     void check(const QString& dir);

@@ -5,17 +5,16 @@
 #include "nameCheck.h"
 #include "packageChecker.h"
 #include "repoTree.h"
+#include "serverLayout.h"
 #include "textLines.h"
 
 #include <QFileInfo>
 #include <QHash>
 
-static const QString listingName = QStringLiteral("/E2.list");
-
 QStringList RepoChecker::check(const QString& root)
 {
     RepoChecker checker(root);
-    const QString listing = RepoTree::filePath(root, listingName);
+    const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(QString()));
     if (QFileInfo(listing).isFile())
         checker.checkFolder(QString());
     else
@@ -38,7 +37,7 @@ void RepoChecker::checkFolder(const QString& curDir)
 {
     if (!firstVisit(RepoTree::filePath(root, curDir)))
         return;
-    const QString listing = RepoTree::filePath(root, curDir + listingName);
+    const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(curDir));
     const QList<QByteArray> raw = TextLines::read(listing);
     const QStringList entries = readListing(listing);
     // Bundor reads a listing only so far: what stands beyond is never shown.
@@ -108,8 +107,9 @@ QString RepoChecker::folderEntry(const QString& curDir, const QString& listing, 
         log.add(listing, line, QStringLiteral("folder \"%1\" is missing%2").arg(path, hint));
         return QString();
     }
-    if (!QFileInfo(dir + listingName).isFile()) {
-        log.add(listing, line, QStringLiteral("folder \"%1\" has no E2.list").arg(path));
+    if (!QFileInfo(dir + QLatin1Char('/') + ServerLayout::listingName()).isFile()) {
+        log.add(listing, line,
+                QStringLiteral("folder \"%1\" has no %2").arg(path, ServerLayout::listingName()));
         return QString();
     }
     return path;
@@ -121,8 +121,9 @@ QString RepoChecker::packageEntry(const QString& curDir, const QString& listing,
     const QString dir = RepoTree::filePath(root, curDir + QLatin1Char('/') + name);
     if (!QFileInfo(dir).isDir())
         log.add(listing, line, QStringLiteral("package \"%1\" is missing").arg(name));
-    else if (!QFileInfo(dir + QStringLiteral("/i.nfo")).isFile())
-        log.add(listing, line, QStringLiteral("package \"%1\" has no i.nfo").arg(name));
+    else if (!QFileInfo(dir + QLatin1Char('/') + ServerLayout::infoName()).isFile())
+        log.add(listing, line,
+                QStringLiteral("package \"%1\" has no %2").arg(name, ServerLayout::infoName()));
     else
         return dir;
     return QString();

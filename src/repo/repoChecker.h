@@ -15,7 +15,7 @@ public:
     static QStringList check(const QString& root);
 
 private:
-    explicit RepoChecker(const QString& root) : root(root) {}
+    explicit RepoChecker(const QString& treeRoot) : root(treeRoot) {}
 
     /// curDir is the folder's path as the program forms it ("" at the root).
     void checkFolder(const QString& curDir);

@@ -2,6 +2,7 @@
 #include "repoIndexer.h"
 
 #include "repoTree.h"
+#include "serverLayout.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -27,7 +28,7 @@ bool RepoIndexer::index(const QString& root, bool force, QTextStream& out, QText
 {
     bool written = true;
     for (const RepoTree::Folder& folder : RepoTree::folders(root)) {
-        const QString listing = RepoTree::filePath(root, folder.path + QStringLiteral("/E2.list"));
+        const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(folder.path));
         if (!force && QFileInfo::exists(listing)) {
             out << "kept " << listing << " (--force replaces it)\n";
             continue;

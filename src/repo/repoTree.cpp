@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "repoTree.h"
+#include "serverLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,8 +24,8 @@ static void collect(const QString& root, const QString& path, QSet<QString>& see
     seen.insert(QFileInfo(here).canonicalFilePath());
     RepoTree::Folder folder{path, {}, {}};
     for (const QString& name : QDir(here).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const bool package =
-            QFileInfo::exists(here + QLatin1Char('/') + name + QStringLiteral("/i.nfo"));
+        const bool package = QFileInfo::exists(here + QLatin1Char('/') + name + QLatin1Char('/') +
+                                               ServerLayout::infoName());
         (package ? folder.packages : folder.folders).append(name);
     }
     std::sort(folder.folders.begin(), folder.folders.end(), nameLess);

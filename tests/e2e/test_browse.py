@@ -11,6 +11,7 @@ import socket
 import tempfile
 import threading
 import unittest
+import urllib.parse
 
 from bundor_remote import Bundor, FtpServer, HttpServer, free_port
 
@@ -132,11 +133,18 @@ class BrowseCase(unittest.TestCase):
         """A fetch command's arguments: the download goes beside local first."""
         return ((self.bundor.dir + "/cache/" + local + ".part").encode(), url.encode())
 
+    @staticmethod
+    def server_url(base, path):
+        """The URL Bundor asks for: over HTTP the names percent-encoded, over FTP raw."""
+        if base.startswith("http"):
+            path = urllib.parse.quote(path, safe="/")
+        return base + "/" + path
+
     def listing_fetch(self, base, cur_dir):
-        return self.fetch(cur_dir + "/list", base + "/" + cur_dir + "/E2.list")
+        return self.fetch(cur_dir + "/list", self.server_url(base, cur_dir + "/E2.list"))
 
     def info_fetch(self, base, name):
-        return self.fetch("/" + name + "/i.nfo", base + "//" + name + "/i.nfo")
+        return self.fetch("/" + name + "/i.nfo", self.server_url(base, "/" + name + "/i.nfo"))
 
     def choose(self, text):
         """Moves to the list item with that text, selects it; the screen after."""
@@ -334,6 +342,14 @@ class ServerBrowsing:
                 if name in refused:
                     self.assertEqual(self.new_calls(), [])
                     self.assertListing(screen, entries)
+                elif self.url.startswith("ftp") and "\t" in name:
+                    # A control byte would end the FTP command: nothing is asked for.
+                    self.assertEqual(self.new_calls(), [])
+                    if is_folder:
+                        self.assertListing(screen, [])
+                        self.assertListing(self.back(), entries)
+                    else:
+                        self.assertListing(screen, entries)
                 elif is_folder:
                     self.assertEqual(self.new_calls(), [self.listing_fetch(self.url, name)])
                     self.assertListing(screen, [])

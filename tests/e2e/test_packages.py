@@ -8,6 +8,7 @@ import os
 import shutil
 import tempfile
 import unittest
+import urllib.parse
 
 import pngfiles
 from bundor_remote import Bundor, HttpServer
@@ -123,13 +124,14 @@ class Session:
         self.bundor.key(*names)
 
     def fetched(self):
-        """The URLs fetched so far, without the server's base URL."""
+        """The paths fetched so far: the URLs without the server's base URL, their names decoded."""
         try:
             with open(self.fetch_log, "rb") as log:
                 urls = log.read().decode("utf-8").split("\0")[:-1]
         except FileNotFoundError:
             return []
-        return [url[len(SERVER.url):] if url.startswith(SERVER.url) else url for url in urls]
+        return [urllib.parse.unquote(url[len(SERVER.url):]) if url.startswith(SERVER.url) else url
+                for url in urls]
 
     def installed(self):
         """The installer's calls so far, each as its list of arguments."""

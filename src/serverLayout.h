@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// How a package server lays out its files, and how Bundor's cache mirrors
+// them: the one place that names them. Bundor and bundor-repo both use it.
+#pragma once
+
+#include <QString>
+
+namespace ServerLayout {
+
+/// The names a server's tree is made of.
+QString listingName();     // "E2.list", a folder's listing
+QString infoName();        // "i.nfo", a package's information file
+QString screenshotsName(); // "screens", a package's folder of screenshots
+
+/// Paths relative to the server's root (and to the cache's). folder is a
+/// path as Bundor forms it: "" at the root, nested folders carry their own
+/// "/", so root-level files have two slashes in a row on the server.
+
+/// A folder's listing on the server: folder + "/E2.list".
+QString listingFile(const QString& folder);
+/// The same listing in the cache, where it is called "list".
+QString cachedListingFile(const QString& folder);
+/// A package's directory, ending with "/": folder + "/" + name + "/".
+QString packageDir(const QString& folder, const QString& name);
+/// The information file of packageDir (which ends with "/").
+QString infoFile(const QString& packageDir);
+/// Screenshot number n of packageDir: "screens/" + n + ".png" in it.
+QString screenshotFile(const QString& packageDir, int n);
+
+/// The cache below a program directory (which ends with "/"), with its "/".
+QString cacheRoot(const QString& progDir);
+/// The URL of relative on server (a base URL ending with "/"). Over http://
+/// and https:// every byte of relative's UTF-8 that is not RFC 3986
+/// unreserved or "/" is percent-encoded, so that blanks, "%", "#", "?" and
+/// control bytes reach the server as names. ftp:// servers get names raw,
+/// as busybox wget needs them; a name there with a control byte (a CR would
+/// end the request line) gives no URL: empty.
+QString fileUrl(const QString& server, const QString& relative);
+
+} // namespace ServerLayout

@@ -85,6 +85,19 @@ void ZApplication::slotQuickQuit()
     quit();
 }
 
+void ZApplication::setBusy(bool busy)
+{
+    busyFlag = busy;
+    if (!busy)
+        setProgress(-1, -1);
+}
+
+void ZApplication::setProgress(qint64 received, qint64 total)
+{
+    receivedBytes = received;
+    totalBytes = total;
+}
+
 // The handler only writes a byte; the slots run from the event loop.
 void ZApplication::listenForFrameworkRequests()
 {

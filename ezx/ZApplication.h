@@ -26,6 +26,17 @@ public:
 
     static ZApplication* instance() { return static_cast<ZApplication*>(qApp); }
 
+    /// While the application is busy (a download runs), the remote control
+    /// carries out only its commands written with a leading "!"; the others
+    /// wait until it is no longer busy. Leaving busy clears the progress.
+    void setBusy(bool busy);
+    bool isBusy() const { return busyFlag; }
+    /// The progress of the work that keeps the application busy, for the
+    /// remote control's dump: bytes received and the total, -1 when unknown.
+    void setProgress(qint64 received, qint64 total);
+    qint64 progressReceived() const { return receivedBytes; }
+    qint64 progressTotal() const { return totalBytes; }
+
 public slots:
     /// The framework asks the application to shut down; the default quits.
     virtual void slotShutdown();
@@ -39,4 +50,7 @@ private:
     QWidget* mainWidgetPtr = nullptr;
     ZRemote* remote = nullptr;
     QSocketNotifier* signalNotifier = nullptr;
+    bool busyFlag = false;
+    qint64 receivedBytes = -1;
+    qint64 totalBytes = -1;
 };

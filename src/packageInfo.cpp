@@ -62,6 +62,10 @@ bool PackageInfo::addLine(const QString& line)
         screens = leadingInteger(valueAfter(line, QStringLiteral("screens")));
     } else if (line.startsWith(QLatin1String("sha256"))) {
         hash = valueAfter(line, QStringLiteral("sha256"));
+    } else if (line.startsWith(QLatin1String("bytes"))) {
+        bool ok = false;
+        const qint64 value = valueAfter(line, QStringLiteral("bytes")).trimmed().toLongLong(&ok);
+        bytes = ok && value >= 0 ? std::optional<qint64>(value) : std::nullopt;
     } else {
         return false;
     }

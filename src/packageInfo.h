@@ -31,6 +31,9 @@ public:
     /// The package file's SHA-256 in hex as the "sha256" line gives it;
     /// none when the file has no such line.
     std::optional<QString> packageHash() const { return hash; }
+    /// The package file's size in bytes as the "bytes" line gives it; none
+    /// without such a line or when it is not a non-negative integer.
+    std::optional<qint64> packageBytes() const { return bytes; }
 
     /// A line of the file as read, without its line feed and a carriage
     /// return before it.
@@ -54,4 +57,5 @@ private:
     QString file;
     int screens = 0;
     std::optional<QString> hash;
+    std::optional<qint64> bytes;
 };

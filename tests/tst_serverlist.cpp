@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
+#include <QThread>
 
 // The server list and the notices of the info area.
 class TestServerList : public QObject {
@@ -140,9 +141,8 @@ void TestServerList::noticeWithoutIcon()
     QCOMPARE(areaTexts(window), QStringList{QStringLiteral("Plain#")});
 }
 
-// Every timed notice arms a timer of its own that is never stopped: the
-// first one puts the path back over the second notice, the second one
-// writes the path once more later.
+// A notice stays its own full time: a newer one cancels the older one's
+// timer, also one that fell due while the program was blocked.
 void TestServerList::overlappingNotices()
 {
     writeServers("http://one\n");
@@ -153,10 +153,15 @@ void TestServerList::overlappingNotices()
     window.showNotyfi(QStringLiteral("Second"), QStringLiteral("res/img/warning.png"), 2000);
     QElapsedTimer sinceSecond;
     sinceSecond.start();
-    QTRY_COMPARE_WITH_TIMEOUT(areaTexts(window), path, 1900);
-    QVERIFY2(sinceSecond.elapsed() < 1900, "the first notice's timer restored the path");
-    window.showNotyfi(QStringLiteral("Third"), QString(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(areaTexts(window), path, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(areaTexts(window), path, 3000);
+    QVERIFY2(sinceSecond.elapsed() >= 1900, "the first notice's timer cut the second short");
+
+    window.showNotyfi(QStringLiteral("Timed"), QString(), 20);
+    // A command that blocks the program past the timer, as a fetch does.
+    QThread::msleep(60);
+    window.showNotyfi(QStringLiteral("Lasting"), QString(), 0);
+    QTest::qWait(100);
+    QCOMPARE(areaTexts(window), QStringList{QStringLiteral("Lasting#")});
 }
 
 // Before the window is laid out the info area reports no width: the path is

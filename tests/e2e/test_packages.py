@@ -92,7 +92,7 @@ class Session:
     fetch and installer commands replaced by scripts that record their
     arguments NUL-terminated (the fetch script then downloads for real)."""
 
-    def __init__(self, test, language="en"):
+    def __init__(self, test, language="en", settle=True):
         self.test = test
         self.bundor = Bundor()
         test.addCleanup(self.bundor.stop)
@@ -113,9 +113,9 @@ class Session:
         self.bundor.write("server.ini", SERVER.url + "\n")
         self.bundor.start()
         self.bundor.key("select")
-        # The listing's own notice gives way after 1500 ms; its timer would cut
-        # short a notice shown before then.
-        self.bundor.wait(1600)
+        if settle:
+            # The listing's own notice gives way after 1500 ms.
+            self.bundor.wait(1600)
 
     def dump(self):
         return self.bundor.dump()
@@ -288,6 +288,15 @@ class Installation(unittest.TestCase):
         session.assert_notice("Error of getting package", "res/img/error.png", 2000)
         self.assertEqual(session.fetched(), ["//E2.list", "//broken/i.nfo", "//broken/missing.mpkg"])
         self.assertEqual(session.installed(), [])
+
+    def test_failure_right_after_the_listing_stays_its_own_time(self):
+        # The download fails about 1 s after the listing's "Sucess" (1500 ms),
+        # whose time runs out while the failure is shown.
+        session = Session(self, settle=False)
+        session.open_package("broken")
+        session.bundor.wait(600)
+        session.key("soft2")
+        session.assert_notice("Error of getting package", "res/img/error.png", 2000)
 
     def test_missing_information_file(self):
         session = Session(self)

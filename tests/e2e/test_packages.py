@@ -205,8 +205,8 @@ class PackagePage(unittest.TestCase):
         self.assertEqual(page["softkeys"], ["Options", "Ok"])
         self.assertEqual(page["menu"], {"open": False, "current": -1, "items": menu(False)})
         header, text = page["labels"]
-        self.assertIn(f"<img src={session.bundor.dir}/Bundor.png width=\"48\" height=\"48\">",
-                      header)
+        icon = urllib.parse.quote(f"{session.bundor.dir}/Bundor.png")
+        self.assertIn(f"<img src=\"file://{icon}\" width=\"48\" height=\"48\">", header)
         self.assertIn("<b>Bundor 0.3b</b>", header)
         self.assertEqual(text, FOUR_LINE_PAGE)
         self.assertEqual(session.markers(), ["0", "1", "2", "2", "2", "2", "3"])
@@ -443,6 +443,31 @@ class About(unittest.TestCase):
                 self.assertNotIn("menu", session.dump())
                 session.key("soft2")
                 self.assertEqual(session.dump()["window"], "mainWidget")
+
+    def test_header_icon_in_any_program_directory(self):
+        for name in ("my prog", 'say "hi"'):
+            with self.subTest(name=name):
+                bundor = Bundor()
+                self.addCleanup(bundor.stop)
+                moved = os.path.join(bundor.base, name)
+                os.rename(bundor.dir, moved)
+                bundor.dir = moved
+                bundor.start()
+                bundor.key("soft1")
+                while bundor.dump()["menu"]["current"] != 3:
+                    bundor.key("down")
+                bundor.key("select")
+                self.assertEqual(bundor.dump()["window"], "iWidget")
+                path = os.path.join(bundor.base, "about.png")
+                self.assertEqual(bundor.shot(path), "ok")
+                # The icon's own colours at the header's top left, not a placeholder's
+                # (which is grey, so greys do not count).
+                icon = pngfiles.Picture.load(bundor.path("Bundor.png"))
+                colours = {colour for row in icon.region(0, 0, 48, 48) for colour in row
+                           if max(colour) - min(colour) > 16}
+                logo = pngfiles.Picture.load(path).region(0, 0, 80, 80)
+                shown = sum(colour in colours for row in logo for colour in row)
+                self.assertGreater(shown, 48 * 48 // 4)
 
     def test_package_page_after_about_has_its_own_look(self):
         session = Session(self)

@@ -130,13 +130,15 @@ ZAppInfoArea::TextFit ZAppInfoArea::fitTexts(const QList<Entry>& entries, const 
     const int natural = QFontInfo(font).pixelSize();
     const int smallest = qMin(natural, SmallestPixelSize);
     QFont sized = font;
-    for (int size = natural; size >= smallest; --size) {
+    int size = natural;
+    int overflow = 0;
+    for (;; --size) {
         sized.setPixelSize(size);
-        const int overflow = rowWidth(entries, sized) - width;
+        overflow = rowWidth(entries, sized) - width;
         if (overflow <= 0 || size == smallest)
-            return {size, qMax(0, overflow), 0};
+            break;
     }
-    return {natural, 0, 0};
+    return {size, qMax(0, overflow), 0};
 }
 
 // A new row starts again at its beginning; a row that fits stops any scroll.

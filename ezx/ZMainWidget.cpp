@@ -20,8 +20,9 @@ protected:
     {
         ZAppInfoArea::Entry title;
         title.text = parentWidget()->windowTitle();
+        const QList<ZAppInfoArea::Entry> row{title};
         QPainter painter(this);
-        ZAppInfoArea::paintBar(painter, rect(), {title});
+        ZAppInfoArea::paintBar(painter, rect(), row, ZAppInfoArea::fitTexts(row, font(), rect()));
     }
 };
 

@@ -4,9 +4,11 @@
 #include "ZSoftKey.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 
 static constexpr int Border = 1;
 static constexpr int Padding = 8;
@@ -138,7 +140,6 @@ void ZOptionsMenu::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 
-    const int textLeft = Border + Padding + (hasIcons() ? IconSize + Padding / 2 : 0);
     for (int i = 0; i < items.size(); ++i) {
         const Entry& entry = items[i];
         const QRect row = entryRect(i);
@@ -161,10 +162,7 @@ void ZOptionsMenu::paintEvent(QPaintEvent*)
                                icon);
         }
         painter.setPen(ink);
-        const QRect textRect(textLeft, row.top(), width() - Border - Padding - textLeft,
-                             row.height());
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(entry.text, Qt::ElideRight, textRect.width()));
+        painter.drawText(textRect(i), Qt::AlignLeft | Qt::AlignVCenter, shownTextAt(i));
     }
 }
 
@@ -248,9 +246,11 @@ int ZOptionsMenu::rowHeight() const
 
 QSize ZOptionsMenu::menuSize() const
 {
+    // Exact widths, rounded up: a rounded-down width would elide the widest text.
+    const QFontMetricsF metrics(font());
     int textWidth = 0;
     for (const Entry& entry : items)
-        textWidth = qMax(textWidth, fontMetrics().horizontalAdvance(entry.text));
+        textWidth = qMax(textWidth, qCeil(metrics.horizontalAdvance(entry.text)));
     const int iconWidth = hasIcons() ? IconSize + Padding / 2 : 0;
     const int width = 2 * Border + 2 * Padding + iconWidth + textWidth;
     const int maxWidth = parentWidget() ? parentWidget()->width() : width;
@@ -283,6 +283,25 @@ QRect ZOptionsMenu::entryRect(int index) const
         top += items[i].separator ? SeparatorHeight : rowHeight();
     const int height = items[index].separator ? SeparatorHeight : rowHeight();
     return QRect(Border, top, width() - 2 * Border, height);
+}
+
+QRect ZOptionsMenu::textRect(int index) const
+{
+    const QRect row = entryRect(index);
+    const int left = Border + Padding + (hasIcons() ? IconSize + Padding / 2 : 0);
+    return QRect(left, row.top(), width() - Border - Padding - left, row.height());
+}
+
+QString ZOptionsMenu::shownText(int id) const
+{
+    const int index = indexOfId(id);
+    return index < 0 ? QString() : shownTextAt(index);
+}
+
+QString ZOptionsMenu::shownTextAt(int index) const
+{
+    return QFontMetricsF(font()).elidedText(items[index].text, Qt::ElideRight,
+                                            textRect(index).width());
 }
 
 bool ZOptionsMenu::hasIcons() const

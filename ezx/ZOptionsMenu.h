@@ -40,6 +40,9 @@ public:
     bool isItemEnabled(int id) const;
 
     const QList<Entry>& entries() const { return items; }
+    /// Entry id's text as the menu paints it: elided only when even the whole
+    /// screen's width is too narrow for it.
+    QString shownText(int id) const;
     /// The id of the highlighted entry, -1 when none.
     int currentId() const;
     bool isOpen() const { return isVisible(); }
@@ -64,6 +67,8 @@ private:
     void insertEntry(const Entry& entry, int index);
     void entriesChanged();
     QRect entryRect(int index) const;
+    QRect textRect(int index) const;
+    QString shownTextAt(int index) const;
     bool hasIcons() const;
     void place();
 

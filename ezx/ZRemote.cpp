@@ -229,6 +229,10 @@ QByteArray ZRemote::dump() const
                             {"id", jsonString(entry.id)}});
         }
         members += {"info", jsonArray(entries)};
+        const ZAppInfoArea::TextFit fit = infoArea->textFit();
+        members += {"infofit", jsonObject({{"size", QByteArray::number(fit.pixelSize)},
+                                           {"overflow", QByteArray::number(fit.overflow)},
+                                           {"offset", QByteArray::number(fit.offset)}})};
     }
     if (const auto* listBox = top->findChild<ZListBox*>()) {
         QByteArrayList items;

@@ -13,14 +13,23 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QUrl>
 #include <QVBoxLayout>
+
+// The icon as a file URL in a quoted attribute: a directory holding blanks,
+// quotes, "#", "?" or "%" still names the file and cannot end the tag.
+static QString iconSource(const QString& programDir)
+{
+    const QUrl icon = QUrl::fromLocalFile(programDir + QStringLiteral("Bundor.png"));
+    return QLatin1Char('"') + icon.toString(QUrl::FullyEncoded).toHtmlEscaped() + QLatin1Char('"');
+}
 
 static QString headerText(const QString& programDir)
 {
     return QStringLiteral("<table width=\"240\" border=\"0\" cellspacing=\"0\" cellpadding=\"10\" "
                           "bgcolor=\"#000000\"><tr><td align=\"center\">") +
-           QStringLiteral("<img src=") + programDir +
-           QStringLiteral("Bundor.png width=\"48\" height=\"48\">") +
+           QStringLiteral("<img src=") + iconSource(programDir) +
+           QStringLiteral(" width=\"48\" height=\"48\">") +
            QStringLiteral("</td><td width=\"175\" align=\"left\" >") +
            QStringLiteral("<font size=\"3\" color=\"#eeeeee\"><b>Bundor ") +
            QStringLiteral(BUNDOR_VERSION) +

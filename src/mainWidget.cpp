@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 3)
@@ -35,6 +36,10 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     QVBoxLayout* layout = getVBoxLayout();
     infoArea = new ZAppInfoArea(this, "", 0, ZSkinService::clsZAppInfoArea);
     setTitleBarWidget(infoArea);
+    noticeTimer = new QTimer(this);
+    noticeTimer->setSingleShot(true);
+    noticeTimer->setTimerType(Qt::PreciseTimer);
+    connect(noticeTimer, SIGNAL(timeout()), this, SLOT(slot_infoArea()));
 
     font.setPixelSize(19);
     listBox = new ZListBox(this, 0, ZSkinService::clsZListBox);

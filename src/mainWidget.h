@@ -10,6 +10,7 @@
 
 class QKeyEvent;
 class QPixmap;
+class QTimer;
 class ZAppInfoArea;
 class ZDataSessionManager;
 class ZListBox;
@@ -64,6 +65,8 @@ private:
     QString language;
     QString installerLine;
     ZDataSessionManager* linkManager;
+    // The one pending return of the path text: a newer notice restarts it.
+    QTimer* noticeTimer;
     bool serverMode = true;
     bool linkUp = false;
     int linkId = -1;

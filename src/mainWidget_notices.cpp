@@ -11,6 +11,8 @@
 
 void mainWidget::showNotyfi(QString text, QString icon, int ms)
 {
+    // Before the events run below: an older notice's time must not cut this one short.
+    noticeTimer->stop();
     infoArea->removeArea(1);
     if (!icon.isEmpty())
         infoArea->appendIcon(1, loadPixmap(icon), QString());
@@ -19,7 +21,7 @@ void mainWidget::showNotyfi(QString text, QString icon, int ms)
     // let the notice be painted first.
     a->processEvents();
     if (ms != 0)
-        QTimer::singleShot(ms, this, SLOT(slot_infoArea()));
+        noticeTimer->start(ms);
 }
 
 void mainWidget::slot_infoArea()

@@ -3,6 +3,8 @@
 #include "iWidget.h"
 #include "richText.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,6 +20,7 @@ private slots:
     void pageHeight();
     void scrolling();
     void pageLoadsNoPicture();
+    void headerShowsItsIcon_data();
     void headerShowsItsIcon();
 
 private:
@@ -133,10 +136,30 @@ void TestIWidget::pageLoadsNoPicture()
     QCOMPARE(pixelsOf(screen->pageLabel->grab().toImage(), pictureColour), 0);
 }
 
+void TestIWidget::headerShowsItsIcon_data()
+{
+    QTest::addColumn<QString>("programDir");
+    QTest::newRow("plain") << QString();
+    QTest::newRow("blank") << QStringLiteral("my prog/");
+    QTest::newRow("double quote") << QStringLiteral("say \"hi\"/");
+    QTest::newRow("URL and markup characters") << QStringLiteral("a#b?c%20d&amp;e'<f>/");
+}
+
+// The header is built from the program directory at construction.
 void TestIWidget::headerShowsItsIcon()
 {
-    showPage(QStringLiteral("x"));
-    QWidget* header = screen->findChild<QLabel*>(QStringLiteral("headerLabel"));
+    QFETCH(QString, programDir);
+    const QString saved = prog_dir;
+    prog_dir = testProgramDir() + programDir;
+    QVERIFY(QDir().mkpath(prog_dir));
+    QFile::copy(testProgramDir() + QStringLiteral("Bundor.png"),
+                prog_dir + QStringLiteral("Bundor.png"));
+    iWidget page;
+    prog_dir = saved;
+    page.pageLabel->setText(QStringLiteral("x"));
+    page.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QWidget* header = page.findChild<QLabel*>(QStringLiteral("headerLabel"));
     QVERIFY(header);
     QVERIFY(pixelsOf(header->grab().toImage(), headerIconColour) > 48 * 48 / 2);
 }

@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QThread>
 
 // The server list and the notices of the info area.
 class TestServerList : public QObject {
@@ -26,6 +28,8 @@ private slots:
     void noticeWithoutIcon();
     void overlappingNotices();
     void pathTextWithoutAreaWidth();
+    void pathTextFitsTheArea_data();
+    void pathTextFitsTheArea();
 
 private:
     static void writeServers(const QByteArray& content);
@@ -140,9 +144,8 @@ void TestServerList::noticeWithoutIcon()
     QCOMPARE(areaTexts(window), QStringList{QStringLiteral("Plain#")});
 }
 
-// Every timed notice arms a timer of its own that is never stopped: the
-// first one puts the path back over the second notice, the second one
-// writes the path once more later.
+// A notice stays its own full time: a newer one cancels the older one's
+// timer, also one that fell due while the program was blocked.
 void TestServerList::overlappingNotices()
 {
     writeServers("http://one\n");
@@ -153,10 +156,15 @@ void TestServerList::overlappingNotices()
     window.showNotyfi(QStringLiteral("Second"), QStringLiteral("res/img/warning.png"), 2000);
     QElapsedTimer sinceSecond;
     sinceSecond.start();
-    QTRY_COMPARE_WITH_TIMEOUT(areaTexts(window), path, 1900);
-    QVERIFY2(sinceSecond.elapsed() < 1900, "the first notice's timer restored the path");
-    window.showNotyfi(QStringLiteral("Third"), QString(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(areaTexts(window), path, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(areaTexts(window), path, 3000);
+    QVERIFY2(sinceSecond.elapsed() >= 1900, "the first notice's timer cut the second short");
+
+    window.showNotyfi(QStringLiteral("Timed"), QString(), 20);
+    // A command that blocks the program past the timer, as a fetch does.
+    QThread::msleep(60);
+    window.showNotyfi(QStringLiteral("Lasting"), QString(), 0);
+    QTest::qWait(100);
+    QCOMPARE(areaTexts(window), QStringList{QStringLiteral("Lasting#")});
 }
 
 // Before the window is laid out the info area reports no width: the path is
@@ -174,6 +182,62 @@ void TestServerList::pathTextWithoutAreaWidth()
         shortenPath(server + QStringLiteral("games"), 228, QFontMetrics(window.font()));
     QVERIFY(shown.startsWith(QLatin1String("...")));
     QCOMPARE(areaTexts(window), QStringList{shown + QStringLiteral("#path")});
+}
+
+// A server address padded so that it and folder are exactly width pixels wide.
+static QString serverOfWidth(const QString& folder, int width, const QFontMetrics& metrics)
+{
+    const QString fillers = QStringLiteral("a1.il-mW");
+    QString host;
+    const auto widthWith = [&](const QString& tail) {
+        return metrics.horizontalAdvance(QStringLiteral("http://") + host + tail +
+                                         QStringLiteral("/") + folder);
+    };
+    for (; widthWith(QString()) <= width; host += QLatin1Char('a'))
+        for (QChar first : fillers)
+            for (QChar second : fillers) {
+                const QString tail = QString(first) + second;
+                if (widthWith(tail) == width)
+                    return QStringLiteral("http://") + host + tail + QStringLiteral("/");
+            }
+    return QString();
+}
+
+void TestServerList::pathTextFitsTheArea_data()
+{
+    QTest::addColumn<int>("overWidth");
+    QTest::newRow("exactly as wide") << 0;
+    QTest::newRow("a pixel wider") << 1;
+}
+
+// The path is shortened to the width the area paints in, so it shows whole,
+// in the window's own size: only its start is cut, never its folder.
+void TestServerList::pathTextFitsTheArea()
+{
+    QFETCH(int, overWidth);
+    writeServers("http://one\n");
+    mainWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* area = window.findChild<ZAppInfoArea*>();
+    const QFontMetrics metrics(window.font());
+    const QString folder = QStringLiteral("games/puzzle");
+    server = serverOfWidth(folder, area->getWidth(1) + overWidth, metrics);
+    QVERIFY2(!server.isEmpty(), "no server address of that width");
+    wget = QStringLiteral("false");
+    window.setDir(folder);
+    window.slot_infoArea();
+
+    const QString shown = area->entries(1).value(0).text;
+    if (overWidth == 0) {
+        QCOMPARE(shown, server + folder);
+    } else {
+        QVERIFY2(shown.startsWith(QLatin1String("...")), qPrintable(shown));
+        QVERIFY2((server + folder).endsWith(shown.mid(3)), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("/") + folder), qPrintable(shown));
+    }
+    QCOMPARE(area->textFit().pixelSize, QFontInfo(window.font()).pixelSize());
+    QCOMPARE(area->textFit().overflow, 0);
 }
 
 BUNDOR_TEST_MAIN(TestServerList)

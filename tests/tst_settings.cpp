@@ -5,6 +5,7 @@
 #include "ZOptionsMenu.h"
 #include "ZSoftKey.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -21,6 +22,8 @@ private slots:
     void texts();
     void shippedRussian();
     void desktopLanguageWhenUnset();
+    void menuEntriesShownWhole_data();
+    void menuEntriesShownWhole();
 
 private:
     static void write(const QString& name, const QByteArray& content);
@@ -123,6 +126,51 @@ void TestSettings::desktopLanguageWhenUnset()
     qputenv("LANG", "de_DE.UTF-8");
     mainWidget window;
     QCOMPARE(menuTexts(window).last(), QStringLiteral("Beenden"));
+}
+
+void TestSettings::menuEntriesShownWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("en");
+    QTest::newRow("Russian") << QStringLiteral("ru");
+}
+
+static QList<ZOptionsMenu*> menusNow()
+{
+    QList<ZOptionsMenu*> menus;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* menu = qobject_cast<ZOptionsMenu*>(widget))
+            menus << menu;
+    return menus;
+}
+
+// Every menu of the program, the main window's and the info screen's, with
+// both texts of the data-link entry.
+void TestSettings::menuEntriesShownWhole()
+{
+    QFETCH(QString, language);
+    write(QStringLiteral("Bundor.cfg"), "[Setting]\nLanguage=" + language.toUtf8() + '\n');
+    QVERIFY(QFile::copy(QStringLiteral(BUNDOR_SOURCE_DIR "/lang/ru.lng"),
+                        testProgramDir() + QStringLiteral("lang/ru.lng")));
+    const QList<ZOptionsMenu*> before = menusNow();
+    mainWidget window;
+    window.show();
+    QList<ZOptionsMenu*> menus;
+    for (ZOptionsMenu* menu : menusNow())
+        if (!before.contains(menu))
+            menus << menu;
+    QCOMPARE(menus.size(), 2);
+    for (bool linkUp : {false, true}) {
+        if (linkUp)
+            window.connected();
+        for (ZOptionsMenu* menu : menus) {
+            menu->popup(&window);
+            for (const ZOptionsMenu::Entry& entry : menu->entries())
+                if (!entry.separator)
+                    QCOMPARE(menu->shownText(entry.id), entry.text);
+            menu->close();
+        }
+    }
 }
 
 BUNDOR_TEST_MAIN(TestSettings)

@@ -234,6 +234,7 @@ void TestZRemote::dumpNamesTheScreen()
              QByteArray(R"({"window":"WorkScreen","title":"Test ünï","fullscreen":false,)"
                         R"("info":[{"icon":"res/img/x.png","id":""},)"
                         R"({"text":"say \"hi\"\\\u000a","id":"path"}],)"
+                        R"("infofit":{"size":12,"overflow":0,"offset":0},)"
                         R"("list":{"current":1,"items":[{"icon":"res/img/x.png","text":"alpha"},)"
                         R"({"icon":null,"text":"beta"},{"icon":"?","text":"gamma"},)"
                         R"({"icon":"top.png","text":"delta"},)"

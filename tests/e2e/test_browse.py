@@ -461,6 +461,45 @@ class Languages(BrowseCase):
                     self.assertEqual(screen["list"]["items"], [])
                 bundor.stop()
 
+    def test_long_notices_are_read_whole(self):
+        """The widest failure notices of each language: smaller, and if that is
+        not enough, scrolled once to their end within the notice's time."""
+        root = tempfile.mkdtemp(prefix="bundor-server-")
+        self.addCleanup(shutil.rmtree, root)
+        # "nolist" has no listing, "noinfo" no information file.
+        write_tree(root, {"E2.list": "/nolist\nnoinfo\n"})
+        server = self.enterContext(HttpServer(root))
+        for language, english in (("en", True), ("ru", False)):
+            bundor = self.install([server.url], record=False,
+                                  cfg=f"[Setting]\nLanguage = {language}\n")
+            ru = self.texts(bundor.path("lang/ru.lng"))
+            bundor.start()
+            natural = bundor.dump()["infofit"]["size"]
+            self.choose(server.url)
+            for entry, key, english_text in (
+                    ("/nolist", "LIST_ERROR", "Error of getting package list"),
+                    ("noinfo", "INFO_ERROR", "Error of getting information")):
+                with self.subTest(language=language, notice=key):
+                    bundor.wait(SUCESS_EXPIRED_MS)
+                    self.assertEqual(bundor.dump()["infofit"],
+                                     {"size": natural, "overflow": 0, "offset": 0})
+                    screen = self.choose(entry)
+                    text = english_text if english else ru[key]
+                    self.assertEqual(screen["info"], [{"icon": "res/img/error.png", "id": ""},
+                                                      {"text": text, "id": ""}])
+                    fit = screen["infofit"]
+                    self.assertTrue(11 <= fit["size"] <= natural, fit)
+                    # Polled within the notice's 2000 ms: the end shows before it goes.
+                    for _ in range(20):
+                        if bundor.dump()["infofit"]["offset"] == fit["overflow"]:
+                            break
+                        bundor.wait(80)
+                    self.assertEqual(bundor.dump()["info"][1]["text"], text)
+                    self.assertEqual(bundor.dump()["infofit"]["offset"], fit["overflow"])
+                    if entry.startswith("/"):
+                        bundor.key("back")
+            bundor.stop()
+
     @staticmethod
     def texts(path):
         with open(path, encoding="utf-8") as file:

@@ -92,7 +92,7 @@ class Session:
     fetch and installer commands replaced by scripts that record their
     arguments NUL-terminated (the fetch script then downloads for real)."""
 
-    def __init__(self, test, language="en"):
+    def __init__(self, test, language="en", settle=True):
         self.test = test
         self.bundor = Bundor()
         test.addCleanup(self.bundor.stop)
@@ -113,9 +113,9 @@ class Session:
         self.bundor.write("server.ini", SERVER.url + "\n")
         self.bundor.start()
         self.bundor.key("select")
-        # The listing's own notice gives way after 1500 ms; its timer would cut
-        # short a notice shown before then.
-        self.bundor.wait(1600)
+        if settle:
+            # The listing's own notice gives way after 1500 ms.
+            self.bundor.wait(1600)
 
     def dump(self):
         return self.bundor.dump()
@@ -205,8 +205,8 @@ class PackagePage(unittest.TestCase):
         self.assertEqual(page["softkeys"], ["Options", "Ok"])
         self.assertEqual(page["menu"], {"open": False, "current": -1, "items": menu(False)})
         header, text = page["labels"]
-        self.assertIn(f"<img src={session.bundor.dir}/Bundor.png width=\"48\" height=\"48\">",
-                      header)
+        icon = urllib.parse.quote(f"{session.bundor.dir}/Bundor.png")
+        self.assertIn(f"<img src=\"file://{icon}\" width=\"48\" height=\"48\">", header)
         self.assertIn("<b>Bundor 0.3b</b>", header)
         self.assertEqual(text, FOUR_LINE_PAGE)
         self.assertEqual(session.markers(), ["0", "1", "2", "2", "2", "2", "3"])
@@ -288,6 +288,15 @@ class Installation(unittest.TestCase):
         session.assert_notice("Error of getting package", "res/img/error.png", 2000)
         self.assertEqual(session.fetched(), ["//E2.list", "//broken/i.nfo", "//broken/missing.mpkg"])
         self.assertEqual(session.installed(), [])
+
+    def test_failure_right_after_the_listing_stays_its_own_time(self):
+        # The download fails about 1 s after the listing's "Sucess" (1500 ms),
+        # whose time runs out while the failure is shown.
+        session = Session(self, settle=False)
+        session.open_package("broken")
+        session.bundor.wait(600)
+        session.key("soft2")
+        session.assert_notice("Error of getting package", "res/img/error.png", 2000)
 
     def test_missing_information_file(self):
         session = Session(self)
@@ -434,6 +443,31 @@ class About(unittest.TestCase):
                 self.assertNotIn("menu", session.dump())
                 session.key("soft2")
                 self.assertEqual(session.dump()["window"], "mainWidget")
+
+    def test_header_icon_in_any_program_directory(self):
+        for name in ("my prog", 'say "hi"'):
+            with self.subTest(name=name):
+                bundor = Bundor()
+                self.addCleanup(bundor.stop)
+                moved = os.path.join(bundor.base, name)
+                os.rename(bundor.dir, moved)
+                bundor.dir = moved
+                bundor.start()
+                bundor.key("soft1")
+                while bundor.dump()["menu"]["current"] != 3:
+                    bundor.key("down")
+                bundor.key("select")
+                self.assertEqual(bundor.dump()["window"], "iWidget")
+                path = os.path.join(bundor.base, "about.png")
+                self.assertEqual(bundor.shot(path), "ok")
+                # The icon's own colours at the header's top left, not a placeholder's
+                # (which is grey, so greys do not count).
+                icon = pngfiles.Picture.load(bundor.path("Bundor.png"))
+                colours = {colour for row in icon.region(0, 0, 48, 48) for colour in row
+                           if max(colour) - min(colour) > 16}
+                logo = pngfiles.Picture.load(path).region(0, 0, 80, 80)
+                shown = sum(colour in colours for row in logo for colour in row)
+                self.assertGreater(shown, 48 * 48 // 4)
 
     def test_package_page_after_about_has_its_own_look(self):
         session = Session(self)

@@ -38,7 +38,8 @@ class StartScreen(RemoteTest):
         self.assertFalse(screen["fullscreen"])
         self.assertEqual(screen["softkeys"], ["Options", "Quit"])
         self.assertEqual(screen["menu"], {"open": False, "current": -1, "items": MENU})
-        order = ["window", "title", "fullscreen", "info", "list", "softkeys", "menu", "labels"]
+        order = ["window", "title", "fullscreen", "info", "infofit", "list", "softkeys", "menu",
+                 "labels"]
         self.assertEqual(list(screen), [key for key in order if key in screen])
 
     def test_server_list_or_its_notice(self):

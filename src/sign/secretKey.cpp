@@ -161,7 +161,8 @@ QByteArray SecretKey::toText(const QByteArray& passphrase, const KdfLimits& kdfL
         // As minisign writes an unprotected key: no salt, limits or checksum.
         head += noKdf() + tag("B2") + QByteArray(saltBytes + 16, '\0');
         sealed += QByteArray(checksumBytes, '\0');
-        return MinisignText::block(QStringLiteral("minisign secret key"), head + sealed);
+        return MinisignText::block(QStringLiteral("minisign unprotected secret key"),
+                                   head + sealed);
     }
     QByteArray newSalt(saltBytes, '\0');
     randombytes_buf(newSalt.data(), saltBytes);

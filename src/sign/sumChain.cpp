@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sumChain.h"
 
+#include "fileHash.h"
 #include "serverLayout.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 
 SumChain::SumChain(const SumFile& root, SumReader reader) : read(std::move(reader))
 {
@@ -14,6 +16,13 @@ bool SumChain::matches(const QByteArray& data, const SumEntry& entry)
 {
     return data.size() == entry.size &&
            QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() == entry.sha256;
+}
+
+bool SumChain::fileMatches(const QString& path, const SumEntry& entry)
+{
+    const QFileInfo file(path);
+    return file.isFile() && file.size() == entry.size &&
+           fileSha256(path) == QLatin1String(entry.sha256);
 }
 
 const SumChain::Loaded& SumChain::sum(const QString& dir)

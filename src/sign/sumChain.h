@@ -32,6 +32,9 @@ public:
 
     /// True when data is what entry says: its size and its SHA-256.
     static bool matches(const QByteArray& data, const SumEntry& entry);
+    /// The same for the file at path, read as it goes, so package files of
+    /// any size are checked before use.
+    static bool fileMatches(const QString& path, const SumEntry& entry);
 
 private:
     struct Loaded {

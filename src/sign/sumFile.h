@@ -46,7 +46,7 @@ public:
     bool isValid() const { return error.isNull(); }
     QString errorString() const { return error; }
 
-    std::optional<SumHeader> header() const { return head; }
+    const std::optional<SumHeader>& header() const { return head; }
     void setHeader(const SumHeader& header) { head = header; }
     const QList<SumEntry>& entries() const { return list; }
     /// Adds entry, or replaces the one of the same name.

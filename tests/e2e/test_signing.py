@@ -191,6 +191,13 @@ class Sign(SigningTest):
         self.assertEqual(status, 0, output)
         self.assertEqual(self.repo("verify", root, "--pub", pub)[0], 0)
 
+    def test_demo_signed_with_its_key(self):
+        root = self.at("demo")
+        subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "demo", "make-repo.py"), root,
+                        "--sign", self.tool], check=True, stdout=subprocess.DEVNULL)
+        status, output = self.repo("verify", root, "--pub", os.path.join(SOURCE, "demo", "demo.pub"))
+        self.assertEqual(status, 0, output)
+
     def test_usage(self):
         key, pub = self.keygen("k")
         root = self.tree()

@@ -178,6 +178,7 @@ void TestSigning::sums_data()
     QTest::newRow("duplicate name") << h + " 1 a\n" + h + " 1 a\n" << bad.arg(2) << QStringList();
     for (const char* name : {"../a", "a/../b", "./a", "a//b", "/a", "a/", "a\tb"})
         QTest::addRow("name %s", name) << h + " 1 " + name + "\n" << bad.arg(1) << QStringList();
+    QTest::newRow("a key that is no word") << QByteArray("a b=c\n") << bad.arg(1) << QStringList();
     QTest::newRow("header after an entry") << h + " 1 a\nserial=2\n" << bad.arg(2) << QStringList();
     QTest::newRow("serial zero") << QByteArray("serial=0\n") << bad.arg(1) << QStringList();
     QTest::newRow("expiry without zone")

@@ -49,8 +49,18 @@ bool SumFile::isMirrorUrl(const QString& url)
            !url.contains(QLatin1Char(' '));
 }
 
+// Keys are lower-case words, so that a garbled entry never passes for one.
+static bool isKey(const QByteArray& key)
+{
+    return std::all_of(key.cbegin(), key.cend(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    });
+}
+
 bool SumFile::parseHeaderLine(const QByteArray& key, const QByteArray& value)
 {
+    if (!isKey(key))
+        return false;
     SumHeader& h = *head;
     const QString text = QString::fromUtf8(value);
     if (key == "repository" && !text.isEmpty() && !hasControl(text))

@@ -30,13 +30,27 @@ static int depth(const QString& dir)
 
 // Each directory that needs a sum, with what it lists: the files, then the
 // sums of the directories below it, up to the root.
-static QMap<QString, QList<Listed>> sumsFor(const QStringList& files)
+// The path from the root of a file at place, as a sum would name it.
+static QString fromRoot(const ServerLayout::SumPlace& place)
+{
+    return place.dir.isEmpty() ? place.name : place.dir + QLatin1Char('/') + place.name;
+}
+
+// Files whose paths a sum cannot hold are left out and reported: the phone
+// then refuses them as unlisted.
+static QMap<QString, QList<Listed>> sumsFor(const QString& root, const QStringList& files,
+                                            QTextStream& err)
 {
     QMap<QString, QList<Listed>> sums;
     sums[QString()];
-    for (const QString& path : files)
-        if (const auto place = ServerLayout::sumPlace(path))
+    for (const QString& path : files) {
+        const auto place = ServerLayout::sumPlace(path);
+        if (place && SumFile::isListableName(fromRoot(*place)))
             sums[place->dir].append({path, place->name});
+        else
+            err << RepoTree::filePath(root, path)
+                << ": left out, a sum cannot hold its name (a control character)\n";
+    }
     QStringList pending = sums.keys();
     while (!pending.isEmpty()) {
         const QString dir = pending.takeLast();
@@ -70,7 +84,7 @@ static qint64 nextSerial(const QString& rootSum, qint64 now)
 bool RepoSigner::sign(const QString& root, const SecretKey& key, const Options& options,
                       QTextStream& out, QTextStream& err)
 {
-    const QMap<QString, QList<Listed>> sums = sumsFor(RepoWalk::files(root));
+    const QMap<QString, QList<Listed>> sums = sumsFor(root, RepoWalk::files(root), err);
     QStringList dirs = sums.keys();
     // A sum is hashed into its parent's, so the deepest come first.
     std::stable_sort(dirs.begin(), dirs.end(),

@@ -72,7 +72,7 @@ int SignCommands::run(const QString& command, QStringList args, QTextStream& out
                        : command == QLatin1String("sign") ? sign(args, out, err)
                                                           : verify(args, out, err);
     if (status == 2)
-        err << "usage:" << usage() + 6;
+        err << "usage: " << QString::fromLatin1(usage()).trimmed() << '\n';
     return status;
 }
 

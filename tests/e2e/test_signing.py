@@ -191,6 +191,22 @@ class Sign(SigningTest):
         self.assertEqual(status, 0, output)
         self.assertEqual(self.repo("verify", root, "--pub", pub)[0], 0)
 
+    def test_names_a_sum_cannot_hold_are_left_out(self):
+        key, pub = self.keygen("k")
+        root = self.tree()
+        os.mkdir(os.path.join(root, "bad\x01name"))
+        with open(os.path.join(root, "bad\x01name", "i.nfo"), "w") as info:
+            info.write("E2=p.pkg\n")
+        with open(os.path.join(root, "E2.list"), "a") as listing:
+            listing.write("bad\x01name\n")
+        status, output = self.repo("sign", "--force", root, "--key", key)
+        self.assertEqual(status, 0, output)
+        left_out = f"{root}/bad\x01name/i.nfo: left out, a sum cannot hold its name"
+        self.assertTrue(any(line.startswith(left_out) for line in output), output)
+        status, output = self.repo("verify", root, "--pub", pub)
+        self.assertEqual((status, output),
+                         (1, [f"{root}/bad\x01name/i.nfo: /E2.sum does not list bad\x01name/E2.sum"]))
+
     def test_demo_signed_with_its_key(self):
         root = self.at("demo")
         subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "demo", "make-repo.py"), root,

@@ -19,6 +19,7 @@ private slots:
     void publicKeys();
     void secretKeyFromMinisign();
     void protectedKeyRoundTrip();
+    void greedyKeyRefused();
     void signatures_data();
     void signatures();
     void signedHere();
@@ -90,6 +91,19 @@ void TestSigning::protectedKeyRoundTrip()
     QVERIFY(read.unlock("correct horse"));
     QCOMPARE(read.publicKey().toText(), made.publicKey().toText());
     QCOMPARE(read.sign("m"), made.sign("m"));
+}
+
+// A key file may name any scrypt limits: beyond minisign's it is refused
+// before scrypt could take the machine's memory.
+void TestSigning::greedyKeyRefused()
+{
+    const QByteArray text = SecretKey::generate().toText("p", {32768, 16 * 1024 * 1024});
+    QByteArray blob = QByteArray::fromBase64(text.split('\n').at(1));
+    const int memoryAt = 6 + 32 + 8;
+    blob[memoryAt + 7] = char(0x7f);
+    const SecretKey key = SecretKey::parse(text.split('\n').at(0) + '\n' + blob.toBase64() + '\n');
+    QVERIFY(!key.isValid());
+    QCOMPARE(key.errorString(), "the key asks scrypt for more than minisign ever does");
 }
 
 void TestSigning::signatures_data()

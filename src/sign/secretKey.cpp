@@ -65,9 +65,9 @@ SecretKey::KdfLimits SecretKey::sensitiveLimits()
 
 SecretKey::~SecretKey()
 {
-    if (!secret.isEmpty() && !secret.isDetached())
-        return; // another copy still holds the bytes
-    sodium_memzero(secret.data(), secret.size());
+    // The last copy wipes the bytes the copies shared.
+    if (!secret.isEmpty() && secret.isDetached())
+        sodium_memzero(secret.data(), size_t(secret.size()));
 }
 
 SecretKey SecretKey::generate()
@@ -114,6 +114,11 @@ SecretKey SecretKey::parse(const QByteArray& text)
     key.salt = blob.mid(6, saltBytes);
     key.limits.ops = qFromLittleEndian<quint64>(blob.constData() + 6 + saltBytes);
     key.limits.memory = qFromLittleEndian<quint64>(blob.constData() + 6 + saltBytes + 8);
+    // What minisign asks for at most; a file asking more would only exhaust the machine.
+    if (key.limits.ops > sensitiveLimits().ops || key.limits.memory > sensitiveLimits().memory) {
+        key.error = QStringLiteral("the key asks scrypt for more than minisign ever does");
+        return key;
+    }
     key.locked = sealed;
     return key;
 }
@@ -133,12 +138,13 @@ bool SecretKey::unlock(const QByteArray& passphrase)
 {
     if (!isLocked())
         return true;
-    const QByteArray stream = keyStream(passphrase, salt, limits);
+    QByteArray stream = keyStream(passphrase, salt, limits);
     if (stream.isEmpty()) {
         error = QStringLiteral("scrypt refuses the key's limits");
         return false;
     }
     QByteArray open = xored(locked, stream);
+    sodium_memzero(stream.data(), size_t(stream.size()));
     const QByteArray keyPart = open.mid(KeyIdBytes, keyBytes);
     if (open.mid(KeyIdBytes + keyBytes) != checksum(open.left(KeyIdBytes), keyPart)) {
         sodium_memzero(open.data(), open.size());

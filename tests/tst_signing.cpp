@@ -30,6 +30,7 @@ private slots:
     void places();
     void chain_data();
     void chain();
+    void chainFedStepByStep();
 };
 
 static QByteArray fixture(const char* name)
@@ -343,6 +344,28 @@ void TestSigning::chain()
     const SumChain::Expected unlisted = chain.expected("/games/chess/chess.pkg");
     QVERIFY(!unlisted.entry);
     QCOMPARE(asked.removeDuplicates(), 0);
+}
+
+// A caller that fetches sums itself: the chain names each one, from the
+// root down, with the entry that caps its download.
+void TestSigning::chainFedStepByStep()
+{
+    const QHash<QString, QByteArray> files = smallTree();
+    SumChain chain(SumFile::parse(files.value("/E2.sum")));
+    const QString info = QStringLiteral("/games/chess/i.nfo");
+    QCOMPARE(chain.expected(info).error, "/games/E2.sum is not fetched yet");
+    for (const char* sumPath : {"/games/E2.sum", "/games/chess/E2.sum"}) {
+        const std::optional<SumChain::Step> step = chain.nextSum(info);
+        QVERIFY(step);
+        QCOMPARE(step->path, sumPath);
+        QCOMPARE(step->entry.size, files.value(sumPath).size());
+        // A tampered copy is turned away, and the right one still taken.
+        QVERIFY(!chain.addSum(step->path, "x" + files.value(sumPath).mid(1)));
+        QVERIFY(chain.addSum(step->path, files.value(sumPath)));
+    }
+    QVERIFY(!chain.nextSum(info));
+    QVERIFY(chain.expected(info).entry);
+    QVERIFY(!chain.addSum("/E2.sum", files.value("/E2.sum"))); // the root is given, not added
 }
 
 QTEST_APPLESS_MAIN(TestSigning)

@@ -3,7 +3,11 @@
 """Writes the demo package repository into the directory given as argument:
 listing files, package pages, screenshots and installable package files.
 
-    demo/make-repo.py DIR
+    demo/make-repo.py DIR [--sign BUNDOR_REPO]
+
+With --sign, the tool BUNDOR_REPO (a built bundor-repo) signs the tree with
+the demo key demo/demo.key; a Bundor that has demo/demo.pub in its keys/
+trusts it. The demo's deliberate faults are signed as they are (--force).
 
 Everything is drawn and packed here, with the standard library only, so the
 repository is the same on every machine. The folder "archive" is listed but
@@ -16,6 +20,7 @@ import io
 import os
 import random
 import struct
+import subprocess
 import sys
 import tarfile
 import zlib
@@ -396,9 +401,15 @@ def write_package(root, name):
     ]) + "\n")
 
 
+def sign(tool, target):
+    key = os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo.key")
+    subprocess.run([tool, "sign", "--force", target, "--key", key, "--name", "demo"],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
 def main(argv):
-    if len(argv) != 2:
-        sys.exit(f"usage: {argv[0]} DIR")
+    if len(argv) not in (2, 4) or (len(argv) == 4 and argv[2] != "--sign"):
+        sys.exit(f"usage: {argv[0]} DIR [--sign BUNDOR_REPO]")
     target = argv[1]
     for folder, (subfolders, packages) in FOLDERS.items():
         here = os.path.join(target, folder)
@@ -406,7 +417,9 @@ def main(argv):
         write(os.path.join(here, "E2.list"), "\n".join(lines) + "\n")
         for name in packages:
             write_package(here, name)
-    print(f"demo repository written to {target}")
+    if len(argv) == 4:
+        sign(argv[3], target)
+    print(f"demo repository written to {target}" + (" and signed" if len(argv) == 4 else ""))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "serverLayout.h"
 
+#include <QStringList>
 #include <QUrl>
 
 namespace ServerLayout {
@@ -18,6 +19,16 @@ QString infoName()
 QString screenshotsName()
 {
     return QStringLiteral("screens");
+}
+
+QString sumName()
+{
+    return QStringLiteral("E2.sum");
+}
+
+QString signatureName()
+{
+    return QStringLiteral("E2.sum.minisig");
 }
 
 QString listingFile(const QString& folder)
@@ -44,6 +55,33 @@ QString screenshotFile(const QString& packageDir, int n)
 {
     return packageDir + screenshotsName() + QLatin1Char('/') + QString::number(n) +
            QStringLiteral(".png");
+}
+
+QString sumFile(const QString& dir)
+{
+    return (dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/')) + sumName();
+}
+
+QString signatureFile()
+{
+    return QLatin1Char('/') + signatureName();
+}
+
+std::optional<SumPlace> sumPlace(const QString& path)
+{
+    QStringList dirs = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (path.endsWith(QLatin1Char('/')) || dirs.isEmpty() || dirs.contains(QStringLiteral(".")) ||
+        dirs.contains(QStringLiteral("..")))
+        return std::nullopt;
+    QString name = dirs.takeLast();
+    if (name == sumName()) {
+        if (dirs.isEmpty())
+            return std::nullopt;
+        name = dirs.takeLast() + QLatin1Char('/') + name;
+    }
+    if (!dirs.isEmpty() && dirs.last() == screenshotsName())
+        name = dirs.takeLast() + QLatin1Char('/') + name;
+    return SumPlace{dirs.join(QLatin1Char('/')), name};
 }
 
 QString cacheRoot(const QString& progDir)

@@ -52,6 +52,9 @@ void TestRepoCheck::everyProblemOfTheTree()
         "E2.list:10: an empty entry: listed as a package without a name",
         "E2.list:11: a folder entry without a name",
         "E2.list:12: the entry \"..\" acts as the back item",
+        "E2.list:20: the name \"list\" collides with Bundor's cache, which keeps its own \"list\" "
+        "files there",
+        "E2.list:20: package \"list\" is missing",
         "noe2/i.nfo: names no package file (no \"E2\" line)",
         "nofile/i.nfo:2: package file \"nofile.pkg\" is missing",
         "dotdot/i.nfo:1: Bundor refuses the name \"../hello/hello.pkg\" (a \"..\" component)",
@@ -67,6 +70,8 @@ void TestRepoCheck::everyProblemOfTheTree()
         "ignored/i.nfo:6: not UTF-8 text",
         "ignored/i.nfo:9: line ignored: the key in the wrong case",
         "tampered/i.nfo:2: sha256 does not match \"tampered.pkg\"",
+        "sub/i.nfo:1: package file \"bin/sub.pkg\" lies in a subfolder, which Bundor does not make "
+        "in its cache, so the download fails",
         "games/E2.list:1: folder \"gamesarcade\" is missing (below the root, write \"//arcade\")",
     };
     QCOMPARE(relative(RepoChecker::check(root), root), expected);

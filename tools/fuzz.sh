@@ -5,10 +5,10 @@
 # that finds a fault stops the script; its input is left in the build dir.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/deps.sh" cmake make clang-14 libclang-rt-14-dev qt6-base-dev qt6-5compat-dev libgl-dev
+"$top/tools/deps.sh" cmake make clang-14 libclang-rt-14-dev qt6-base-dev qt6-5compat-dev libgl-dev libsodium-dev pkg-config
 build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-targets="fuzz_command fuzz_listing fuzz_packageinfo fuzz_paths fuzz_zconfig"
+targets="fuzz_command fuzz_listing fuzz_packageinfo fuzz_paths fuzz_sumfile fuzz_zconfig"
 cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBUILD_TESTING=OFF -DBUNDOR_FUZZ=ON
 # shellcheck disable=SC2086

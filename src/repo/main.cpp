@@ -3,6 +3,7 @@
 #include "hashWriter.h"
 #include "repoChecker.h"
 #include "repoIndexer.h"
+#include "signCommands.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
+    if (SignCommands::handles(command))
+        return SignCommands::run(command, args, out, err);
     const bool force =
         command == QLatin1String("index") && args.removeAll(QStringLiteral("--force"));
     const QStringList commands = {QStringLiteral("index"), QStringLiteral("check"),
@@ -25,7 +28,8 @@ int main(int argc, char** argv)
         args.first().startsWith(QLatin1Char('-'))) {
         err << "usage: bundor-repo index [--force] DIR\n"
                "       bundor-repo check DIR\n"
-               "       bundor-repo add-hashes DIR\n";
+               "       bundor-repo add-hashes DIR\n"
+            << SignCommands::usage();
         return 2;
     }
     const QString dir = args.first();

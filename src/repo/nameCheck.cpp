@@ -2,6 +2,7 @@
 #include "nameCheck.h"
 
 #include "listing.h"
+#include "serverLayout.h"
 
 QString nameProblem(const QString& name)
 {
@@ -16,4 +17,16 @@ QString nameProblem(const QString& name)
                 .arg(name, c);
     }
     return QString();
+}
+
+QString cacheClash(const QString& name)
+{
+    const QString last = name.section(QLatin1Char('/'), -1);
+    const QString cachedListing = ServerLayout::cachedListingFile(QString()).mid(1);
+    if (last != cachedListing && last != ServerLayout::infoName() &&
+        last != ServerLayout::screenshotsName())
+        return QString();
+    return QStringLiteral("the name \"%1\" collides with Bundor's cache, which keeps its own "
+                          "\"%2\" files there")
+        .arg(name, last);
 }

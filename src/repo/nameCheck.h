@@ -8,3 +8,8 @@
 /// escaped (blanks, "%", "#", "?"), which the fetch command never does.
 /// A null string for a good name.
 QString nameProblem(const QString& name);
+
+/// What is wrong with a listing entry's name in Bundor's cache: a last
+/// component "list", "i.nfo" or "screens" takes the place of a cached
+/// listing, information file or screenshot folder. Null for a good name.
+QString cacheClash(const QString& name);

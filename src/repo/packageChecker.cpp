@@ -102,6 +102,11 @@ void PackageChecker::checkPackageFile(const QString& dir, const QString& infoFil
         log.add(infoFile, line, problem);
     if (hasDotDotComponent(file))
         return;
+    if (file.contains(QLatin1Char('/')))
+        log.add(infoFile, line,
+                QStringLiteral("package file \"%1\" lies in a subfolder, which Bundor does not "
+                               "make in its cache, so the download fails")
+                    .arg(file));
     const QString path = dir + QLatin1Char('/') + file;
     if (!QFileInfo(path).isFile()) {
         log.add(infoFile, line, QStringLiteral("package file \"%1\" is missing").arg(file));

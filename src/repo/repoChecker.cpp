@@ -76,6 +76,9 @@ void RepoChecker::checkFolder(const QString& curDir)
         const QString problem = nameProblem(name);
         if (!problem.isNull())
             log.add(listing, line, problem);
+        const QString clash = cacheClash(name);
+        if (!clash.isNull())
+            log.add(listing, line, clash);
         if (hasDotDotComponent(name))
             continue;
         const QString found = folder ? folderEntry(curDir, listing, line, name)

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QTextStream;
+
+/// A passphrase typed by the user: on a terminal without echo, after a
+/// prompt on err; else one line of standard input, so that scripts can pipe
+/// it in as they do for minisign.
+class Passphrase {
+public:
+    /// The line typed, without its line end; none at the end of input.
+    static std::optional<QByteArray> read(const QString& prompt, QTextStream& err);
+};

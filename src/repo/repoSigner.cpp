@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "repoSigner.h"
+
+#include "fileHash.h"
+#include "repoTree.h"
+#include "repoWalk.h"
+#include "secretKey.h"
+#include "serverLayout.h"
+#include "signature.h"
+#include "sumFile.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMap>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <algorithm>
+
+// The file at path (relative to the server) and its name in its sum.
+struct Listed {
+    QString path;
+    QString name;
+};
+
+static int depth(const QString& dir)
+{
+    return dir.isEmpty() ? 0 : int(dir.count(QLatin1Char('/'))) + 1;
+}
+
+// Each directory that needs a sum, with what it lists: the files, then the
+// sums of the directories below it, up to the root.
+// The path from the root of a file at place, as a sum would name it.
+static QString fromRoot(const ServerLayout::SumPlace& place)
+{
+    return place.dir.isEmpty() ? place.name : place.dir + QLatin1Char('/') + place.name;
+}
+
+// Files whose paths a sum cannot hold are left out and reported: the phone
+// then refuses them as unlisted.
+static QMap<QString, QList<Listed>> sumsFor(const QString& root, const QStringList& files,
+                                            QTextStream& err)
+{
+    QMap<QString, QList<Listed>> sums;
+    sums[QString()];
+    for (const QString& path : files) {
+        const auto place = ServerLayout::sumPlace(path);
+        if (place && SumFile::isListableName(fromRoot(*place)))
+            sums[place->dir].append({path, place->name});
+        else
+            err << RepoTree::filePath(root, path)
+                << ": left out, a sum cannot hold its name (a control character)\n";
+    }
+    QStringList pending = sums.keys();
+    while (!pending.isEmpty()) {
+        const QString dir = pending.takeLast();
+        const QString sumPath = ServerLayout::sumFile(QLatin1Char('/') + dir);
+        const auto place = ServerLayout::sumPlace(sumPath);
+        if (dir.isEmpty() || !place)
+            continue;
+        if (!sums.contains(place->dir))
+            pending.append(place->dir);
+        sums[place->dir].append({sumPath, place->name});
+    }
+    return sums;
+}
+
+static bool writeFile(const QString& path, const QByteArray& data, QTextStream& err)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        return true;
+    err << path << ": cannot write it: " << file.errorString() << '\n';
+    return false;
+}
+
+// The root's serial: the time of signing, and above the last one whatever the clock says.
+static qint64 nextSerial(const QString& rootSum, qint64 now)
+{
+    const SumFile old = SumFile::read(rootSum);
+    return old.isValid() && old.header() ? std::max(now, old.header()->serial + 1) : now;
+}
+
+bool RepoSigner::sign(const QString& root, const SecretKey& key, const Options& options,
+                      QTextStream& out, QTextStream& err)
+{
+    const QMap<QString, QList<Listed>> sums = sumsFor(root, RepoWalk::files(root), err);
+    QStringList dirs = sums.keys();
+    // A sum is hashed into its parent's, so the deepest come first.
+    std::stable_sort(dirs.begin(), dirs.end(),
+                     [](const QString& a, const QString& b) { return depth(a) > depth(b); });
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QByteArray rootText;
+    for (const QString& dir : std::as_const(dirs)) {
+        SumFile sum;
+        for (const Listed& listed : sums.value(dir)) {
+            const QString file = RepoTree::filePath(root, listed.path);
+            const QString hash = fileSha256(file);
+            if (hash.isNull()) {
+                err << file << ": cannot read it\n";
+                return false;
+            }
+            sum.addEntry({hash.toLatin1(), QFileInfo(file).size(), listed.name});
+        }
+        const QString path =
+            RepoTree::filePath(root, ServerLayout::sumFile(QLatin1Char('/') + dir));
+        if (dir.isEmpty())
+            sum.setHeader({options.repository, nextSerial(path, now.toSecsSinceEpoch()),
+                           now.addDays(options.days), options.mirrors});
+        const QByteArray text = sum.toText();
+        if (!writeFile(path, text, err))
+            return false;
+        out << "wrote " << path << ": " << sum.entries().size() << " files\n";
+        if (dir.isEmpty())
+            rootText = text;
+    }
+    const QByteArray comment = "timestamp:" + QByteArray::number(now.toSecsSinceEpoch()) +
+                               "\tfile:" + ServerLayout::sumName().toUtf8() + "\thashed";
+    const QString sigPath = RepoTree::filePath(root, ServerLayout::signatureFile());
+    if (!writeFile(sigPath, Signature::create(key, rootText, comment).toText(), err))
+        return false;
+    out << "wrote " << sigPath << ": signed by key " << key.publicKey().keyIdText() << '\n';
+    return true;
+}

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "repoWalk.h"
+
+#include "listing.h"
+#include "packageInfo.h"
+#include "repoTree.h"
+#include "serverLayout.h"
+#include "textLines.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QStringList RepoWalk::files(const QString& root)
+{
+    RepoWalk walk(root);
+    walk.walkFolder(QString());
+    return walk.found;
+}
+
+void RepoWalk::addIfFile(const QString& path)
+{
+    if (QFileInfo(RepoTree::filePath(root, path)).isFile())
+        found.append(path);
+}
+
+void RepoWalk::walkFolder(const QString& curDir)
+{
+    // A link back up the tree would otherwise make the walk endless.
+    const QString canonical = QFileInfo(RepoTree::filePath(root, curDir)).canonicalFilePath();
+    if (canonical.isEmpty() || visited.contains(canonical))
+        return;
+    visited.append(canonical);
+    const QString listing = ServerLayout::listingFile(curDir);
+    addIfFile(listing);
+    QStringList folders;
+    for (const QString& entry : readListing(RepoTree::filePath(root, listing))) {
+        const bool folder = isFolderEntry(entry);
+        const QString name = folder ? entry.mid(1) : entry;
+        if (entry.isEmpty() || entry == QLatin1String("..") || name.isEmpty() ||
+            hasDotDotComponent(name))
+            continue;
+        if (folder)
+            folders.append(curDir + name);
+        else
+            walkPackage(ServerLayout::packageDir(curDir, name));
+    }
+    for (const QString& path : std::as_const(folders))
+        walkFolder(path);
+}
+
+void RepoWalk::walkPackage(const QString& packageDir)
+{
+    const QString infoFile = ServerLayout::infoFile(packageDir);
+    addIfFile(infoFile);
+    PackageInfo info{QString()};
+    for (const QByteArray& line : TextLines::read(RepoTree::filePath(root, infoFile)))
+        info.addLine(QString::fromUtf8(line.constData()));
+    const QString file = info.packageFile();
+    if (!file.isEmpty() && !hasDotDotComponent(file))
+        addIfFile(packageDir + file);
+    // The screenshots that are there, not every number a count may claim.
+    const QString shots = RepoTree::filePath(root, packageDir + ServerLayout::screenshotsName());
+    for (const QString& name : QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        bool number = false;
+        const int k = name.chopped(4).toInt(&number);
+        if (number && k >= 0 && k < info.screenshotCount() &&
+            ServerLayout::screenshotFile(packageDir, k) ==
+                packageDir + ServerLayout::screenshotsName() + QLatin1Char('/') + name)
+            found.append(ServerLayout::screenshotFile(packageDir, k));
+    }
+}

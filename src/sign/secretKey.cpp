@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "secretKey.h"
+
+#include "minisignText.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <sodium.h>
+
+using MinisignText::KeyIdBytes;
+using MinisignText::tag;
+
+// The file's blob: "Ed", the scrypt tag or two zero bytes, "B2", the salt,
+// the two limits, then (encrypted when protected) the id, the key and a
+// BLAKE2b checksum of "Ed", id and key.
+static constexpr int saltBytes = crypto_pwhash_scryptsalsa208sha256_SALTBYTES;
+static constexpr int checksumBytes = crypto_generichash_BYTES;
+static constexpr int keyBytes = crypto_sign_SECRETKEYBYTES;
+static constexpr int sealedBytes = KeyIdBytes + keyBytes + checksumBytes;
+static constexpr int headBytes = 6 + saltBytes + 16;
+static constexpr int blobBytes = headBytes + sealedBytes;
+static constexpr qint64 maxFileBytes = 4096;
+
+static QByteArray noKdf()
+{
+    return QByteArray(2, '\0');
+}
+
+static QByteArray checksum(const QByteArray& id, const QByteArray& secret)
+{
+    QByteArray sum(checksumBytes, '\0');
+    const QByteArray data = tag("Ed") + id + secret;
+    crypto_generichash(reinterpret_cast<unsigned char*>(sum.data()), checksumBytes,
+                       reinterpret_cast<const unsigned char*>(data.constData()), data.size(),
+                       nullptr, 0);
+    return sum;
+}
+
+// scrypt's stream over the sealed part; empty when scrypt refuses the limits.
+static QByteArray keyStream(const QByteArray& passphrase, const QByteArray& salt,
+                            const SecretKey::KdfLimits& limits)
+{
+    QByteArray stream(sealedBytes, '\0');
+    if (crypto_pwhash_scryptsalsa208sha256(reinterpret_cast<unsigned char*>(stream.data()),
+                                           stream.size(), passphrase.constData(), passphrase.size(),
+                                           reinterpret_cast<const unsigned char*>(salt.constData()),
+                                           limits.ops, size_t(limits.memory)) != 0)
+        return QByteArray();
+    return stream;
+}
+
+static QByteArray xored(QByteArray data, const QByteArray& stream)
+{
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char(data.at(i) ^ stream.at(i));
+    return data;
+}
+
+SecretKey::KdfLimits SecretKey::sensitiveLimits()
+{
+    return {crypto_pwhash_scryptsalsa208sha256_OPSLIMIT_SENSITIVE,
+            crypto_pwhash_scryptsalsa208sha256_MEMLIMIT_SENSITIVE};
+}
+
+SecretKey::~SecretKey()
+{
+    // The last copy wipes the bytes the copies shared.
+    if (!secret.isEmpty() && secret.isDetached())
+        sodium_memzero(secret.data(), size_t(secret.size()));
+}
+
+SecretKey SecretKey::generate()
+{
+    if (sodium_init() < 0)
+        return SecretKey();
+    SecretKey key;
+    key.id.resize(KeyIdBytes);
+    randombytes_buf(key.id.data(), KeyIdBytes);
+    key.secret.resize(keyBytes);
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    crypto_sign_keypair(publicKey, reinterpret_cast<unsigned char*>(key.secret.data()));
+    return key;
+}
+
+SecretKey SecretKey::parse(const QByteArray& text)
+{
+    SecretKey key;
+    if (sodium_init() < 0) {
+        key.error = QStringLiteral("libsodium does not start");
+        return key;
+    }
+    const QByteArray blob = MinisignText::blob(MinisignText::lines(text), blobBytes, &key.error);
+    if (blob.isEmpty())
+        return key;
+    const QByteArray kdf = blob.mid(2, 2);
+    if (!blob.startsWith(tag("Ed")) || blob.mid(4, 2) != tag("B2") ||
+        (kdf != tag("Sc") && kdf != noKdf())) {
+        key.error = QStringLiteral("not a minisign Ed25519 secret key");
+        return key;
+    }
+    const QByteArray sealed = blob.mid(headBytes);
+    if (kdf == noKdf()) {
+        // minisign leaves the checksum of an unprotected key zero.
+        const QByteArray sum = sealed.mid(KeyIdBytes + keyBytes);
+        key.id = sealed.left(KeyIdBytes);
+        key.secret = sealed.mid(KeyIdBytes, keyBytes);
+        if (sum != QByteArray(checksumBytes, '\0') && sum != checksum(key.id, key.secret)) {
+            key.error = QStringLiteral("the key's checksum does not match");
+            key.secret.clear();
+        }
+        return key;
+    }
+    key.salt = blob.mid(6, saltBytes);
+    key.limits.ops = qFromLittleEndian<quint64>(blob.constData() + 6 + saltBytes);
+    key.limits.memory = qFromLittleEndian<quint64>(blob.constData() + 6 + saltBytes + 8);
+    // What minisign asks for at most; a file asking more would only exhaust the machine.
+    if (key.limits.ops > sensitiveLimits().ops || key.limits.memory > sensitiveLimits().memory) {
+        key.error = QStringLiteral("the key asks scrypt for more than minisign ever does");
+        return key;
+    }
+    key.locked = sealed;
+    return key;
+}
+
+SecretKey SecretKey::read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SecretKey key;
+        key.error = file.errorString();
+        return key;
+    }
+    return parse(file.read(maxFileBytes));
+}
+
+bool SecretKey::unlock(const QByteArray& passphrase)
+{
+    if (!isLocked())
+        return true;
+    QByteArray stream = keyStream(passphrase, salt, limits);
+    if (stream.isEmpty()) {
+        error = QStringLiteral("scrypt refuses the key's limits");
+        return false;
+    }
+    QByteArray open = xored(locked, stream);
+    sodium_memzero(stream.data(), size_t(stream.size()));
+    const QByteArray keyPart = open.mid(KeyIdBytes, keyBytes);
+    if (open.mid(KeyIdBytes + keyBytes) != checksum(open.left(KeyIdBytes), keyPart)) {
+        sodium_memzero(open.data(), open.size());
+        error = QStringLiteral("wrong passphrase");
+        return false;
+    }
+    id = open.left(KeyIdBytes);
+    secret = keyPart;
+    sodium_memzero(open.data(), open.size());
+    return true;
+}
+
+QByteArray SecretKey::toText(const QByteArray& passphrase, const KdfLimits& kdfLimits) const
+{
+    if (isLocked())
+        return QByteArray();
+    QByteArray head = tag("Ed");
+    QByteArray sealed = id + secret;
+    if (passphrase.isEmpty()) {
+        // As minisign writes an unprotected key: no salt, limits or checksum.
+        head += noKdf() + tag("B2") + QByteArray(saltBytes + 16, '\0');
+        sealed += QByteArray(checksumBytes, '\0');
+        return MinisignText::block(QStringLiteral("minisign unprotected secret key"),
+                                   head + sealed);
+    }
+    QByteArray newSalt(saltBytes, '\0');
+    randombytes_buf(newSalt.data(), saltBytes);
+    char numbers[16];
+    qToLittleEndian<quint64>(kdfLimits.ops, numbers);
+    qToLittleEndian<quint64>(kdfLimits.memory, numbers + 8);
+    head += tag("Sc") + tag("B2") + newSalt + QByteArray(numbers, 16);
+    sealed += checksum(id, secret);
+    const QByteArray stream = keyStream(passphrase, newSalt, kdfLimits);
+    if (stream.isEmpty())
+        return QByteArray();
+    return MinisignText::block(QStringLiteral("minisign encrypted secret key"),
+                               head + xored(sealed, stream));
+}
+
+PublicKey SecretKey::publicKey() const
+{
+    if (isLocked())
+        return PublicKey();
+    return PublicKey(id, secret.mid(crypto_sign_SEEDBYTES));
+}
+
+QByteArray SecretKey::sign(const QByteArray& message) const
+{
+    if (isLocked())
+        return QByteArray();
+    QByteArray signature(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                         reinterpret_cast<const unsigned char*>(message.constData()),
+                         message.size(),
+                         reinterpret_cast<const unsigned char*>(secret.constData()));
+    return signature;
+}

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+/// The highest serial seen per signing key and repository name, kept in a
+/// small file of its own so that an older signed root is refused later.
+/// One line each: key id, serial, repository name. A file that breaks this
+/// anywhere, or is missing, counts as empty.
+class SerialStore {
+public:
+    /// A file longer than this is no state Bundor wrote.
+    static constexpr qint64 MaxBytes = 1024 * 1024;
+
+    /// Reads the store at path.
+    explicit SerialStore(const QString& path);
+
+    /// The highest serial seen for keyId (as minisign prints it) and
+    /// repository; 0 when none was.
+    qint64 highest(const QString& keyId, const QString& repository) const;
+    /// Records serial when it is higher than the highest seen, writing the
+    /// whole file anew in one step. False, with why in errorString(), when
+    /// it cannot be written.
+    bool raise(const QString& keyId, const QString& repository, qint64 serial);
+    QString errorString() const { return error; }
+
+private:
+    static QString key(const QString& keyId, const QString& repository);
+
+    QString file;
+    QHash<QString, qint64> serials; // key id + " " + repository -> serial
+    QString error;
+};

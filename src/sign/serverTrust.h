@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "publicKey.h"
+#include "serialStore.h"
+#include "sumFile.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+/// Whether a server is signed by a key the phone trusts, judged from its
+/// root E2.sum and E2.sum.minisig as fetched: the trusted keys are the
+/// ".pub" files in "keys/" of the program directory, and the highest
+/// serial seen per key and repository is kept beside them.
+class ServerTrust {
+public:
+    enum class Status {
+        Signed,   ///< a trusted key signed a root that is current
+        Unsigned, ///< no signature, or one by a key that is not trusted
+        Bad,      ///< a trusted key's signature fails, or the root is old or expired
+    };
+    struct Verdict {
+        Status status = Status::Unsigned;
+        QString keyId;               ///< the signature's key, when there is a signature
+        QString reason;              ///< why a root is Bad
+        std::optional<SumFile> root; ///< the root's sum when Signed
+        /// The root's mirrors, in the order to try them; none unless Signed.
+        QStringList mirrors() const;
+    };
+
+    /// So many key files are read at most; more stay untrusted.
+    static constexpr int MaxKeys = 64;
+
+    /// Reads the trusted keys and the serials of progDir (ending with "/").
+    explicit ServerTrust(const QString& progDir);
+
+    /// The folder of trusted keys and the file of serials in progDir.
+    static QString keysDir(const QString& progDir);
+    static QString serialsFile(const QString& progDir);
+
+    /// Judges a server from rootSum and signature (null when the server has
+    /// none) at the time now. A Signed root's serial is recorded.
+    Verdict judge(const QByteArray& rootSum, const QByteArray& signature, const QDateTime& now);
+
+private:
+    QHash<QByteArray, PublicKey> keys; // by key id
+    SerialStore serials;
+};

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "repoFixture.h"
+#include "secretKey.h"
+#include "serverTrust.h"
+#include "signature.h"
+#include "sumChain.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The phone's judgment of a server from its signed root: trusted keys in
+// keys/, expiry and the serials kept against rollback.
+class TestServerTrust : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void verdicts_data();
+    void verdicts();
+    void rollbackRefused();
+    void brokenStateCountsAsEmpty_data();
+    void brokenStateCountsAsEmpty();
+    void fileCheckedBeforeUse();
+
+private:
+    std::unique_ptr<QTemporaryDir> prog;
+    QString progDir;
+};
+
+static const QDateTime now(QDate(2027, 1, 1), QTime(12, 0), Qt::UTC);
+
+static QByteArray fixture(const char* name)
+{
+    return fileContent(QStringLiteral(BUNDOR_TEST_DATA "/sign/") + QLatin1String(name));
+}
+
+static SecretKey testKey()
+{
+    return SecretKey::parse(fixture("test.key"));
+}
+
+static QByteArray rootText(qint64 serial, const QDateTime& expires,
+                           const QString& repository = QStringLiteral("demo"))
+{
+    SumFile sum;
+    sum.setHeader({repository, serial, expires, {QStringLiteral("http://mirror.example/")}});
+    sum.addEntry({QByteArray(64, 'a'), 3, QStringLiteral("E2.list")});
+    return sum.toText();
+}
+
+static QByteArray signatureOf(const QByteArray& text, const SecretKey& key = testKey())
+{
+    return Signature::create(key, text, "timestamp:0\tfile:E2.sum\thashed").toText();
+}
+
+void TestServerTrust::init()
+{
+    prog = std::make_unique<QTemporaryDir>();
+    progDir = prog->path() + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(ServerTrust::keysDir(progDir)));
+    QFile key(ServerTrust::keysDir(progDir) + "test.pub");
+    QVERIFY(key.open(QIODevice::WriteOnly));
+    key.write(fixture("test.pub"));
+    // A file that is no key does not stop the others.
+    QFile junk(ServerTrust::keysDir(progDir) + "broken.pub");
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+}
+
+void TestServerTrust::verdicts_data()
+{
+    QTest::addColumn<QByteArray>("root");
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("keyId");
+    QTest::addColumn<QString>("reason");
+    const QString testId = testKey().publicKey().keyIdText();
+    const QByteArray current = rootText(100, now.addDays(1));
+    const QByteArray expired = rootText(100, now.addSecs(-1));
+    const SecretKey stranger = SecretKey::generate();
+    const int isSigned = int(ServerTrust::Status::Signed);
+    const int isUnsigned = int(ServerTrust::Status::Unsigned);
+    const int isBad = int(ServerTrust::Status::Bad);
+    QTest::newRow("signed") << current << signatureOf(current) << isSigned << testId << QString();
+    QTest::newRow("no signature") << current << QByteArray() << isUnsigned << QString()
+                                  << QString();
+    QTest::newRow("a signature naming no key")
+        << current << QByteArray("garbage\n") << isUnsigned << QString() << QString();
+    QTest::newRow("a key not trusted") << current << signatureOf(current, stranger) << isUnsigned
+                                       << stranger.publicKey().keyIdText() << QString();
+    QTest::newRow("root changed") << QByteArray(current).replace("demo", "demO")
+                                  << signatureOf(current) << isBad << testId
+                                  << "the signature does not verify";
+    QTest::newRow("root missing") << QByteArray() << signatureOf(current) << isBad << testId
+                                  << "the signature does not verify";
+    QTest::newRow("expired") << expired << signatureOf(expired) << isBad << testId
+                             << "the root expired on 2027-01-01T11:59:59Z";
+    const QByteArray headless = QByteArray(64, 'a') + " 3 E2.list\n";
+    QTest::newRow("no header") << headless << signatureOf(headless) << isBad << testId
+                               << "the root's sum is no signed root";
+}
+
+void TestServerTrust::verdicts()
+{
+    QFETCH(QByteArray, root);
+    QFETCH(QByteArray, signature);
+    QFETCH(int, status);
+    QFETCH(QString, keyId);
+    QFETCH(QString, reason);
+    ServerTrust trust(progDir);
+    const ServerTrust::Verdict verdict = trust.judge(root, signature, now);
+    QCOMPARE(int(verdict.status), status);
+    QCOMPARE(verdict.keyId, keyId);
+    QCOMPARE(verdict.reason, reason);
+    QCOMPARE(bool(verdict.root), verdict.status == ServerTrust::Status::Signed);
+    QCOMPARE(verdict.mirrors(),
+             verdict.root ? QStringList{"http://mirror.example/"} : QStringList());
+}
+
+void TestServerTrust::rollbackRefused()
+{
+    const auto judged = [this](qint64 serial, const QString& repository) {
+        const QByteArray root = rootText(serial, now.addDays(1), repository);
+        return ServerTrust(progDir).judge(root, signatureOf(root), now).status;
+    };
+    using S = ServerTrust::Status;
+    QCOMPARE(judged(200, "demo"), S::Signed);
+    QCOMPARE(judged(100, "demo"), S::Bad);
+    QCOMPARE(judged(200, "demo"), S::Signed);  // the same root fetched again
+    QCOMPARE(judged(100, "other"), S::Signed); // serials are kept per repository
+    QCOMPARE(judged(300, "demo"), S::Signed);
+    QCOMPARE(judged(200, "demo"), S::Bad);
+    const QString id = testKey().publicKey().keyIdText();
+    QCOMPARE(fileContent(ServerTrust::serialsFile(progDir)),
+             (id + " 300 demo\n" + id + " 100 other\n").toUtf8());
+}
+
+void TestServerTrust::brokenStateCountsAsEmpty_data()
+{
+    QTest::addColumn<QByteArray>("state");
+    QTest::addColumn<bool>("kept");
+    const QByteArray id = testKey().publicKey().keyIdText().toLatin1();
+    QTest::newRow("sound") << id + " 500 demo\n" << true;
+    QTest::newRow("one bad line") << id + " 500 demo\nnonsense\n" << false;
+    QTest::newRow("cut short") << id + " 500 demo" << false;
+    QTest::newRow("serial with a sign") << id + " +500 demo\n" << false;
+    QTest::newRow("too long") << id + " 500 demo\n" + QByteArray(SerialStore::MaxBytes, 'x')
+                              << false;
+}
+
+void TestServerTrust::brokenStateCountsAsEmpty()
+{
+    QFETCH(QByteArray, state);
+    QFETCH(bool, kept);
+    QFile file(ServerTrust::serialsFile(progDir));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(state);
+    file.close();
+    const QByteArray root = rootText(100, now.addDays(1));
+    QCOMPARE(ServerTrust(progDir).judge(root, signatureOf(root), now).status,
+             kept ? ServerTrust::Status::Bad : ServerTrust::Status::Signed);
+}
+
+// From the signed root down to a package file, checked on disk.
+void TestServerTrust::fileCheckedBeforeUse()
+{
+    const QByteArray package = "package bytes\n";
+    const QByteArray packageSum =
+        QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex() + " 14 p.pkg\n";
+    SumFile root;
+    root.setHeader({QStringLiteral("demo"), 1, now.addDays(1), {}});
+    root.addEntry({QCryptographicHash::hash(packageSum, QCryptographicHash::Sha256).toHex(),
+                   packageSum.size(), QStringLiteral("p/E2.sum")});
+    const QByteArray rootSum = root.toText();
+    ServerTrust trust(progDir);
+    const ServerTrust::Verdict verdict = trust.judge(rootSum, signatureOf(rootSum), now);
+    QVERIFY(verdict.root);
+    qint64 cap = -1;
+    SumChain chain(*verdict.root, [&](const QString& path, const SumEntry& expected) {
+        cap = expected.size;
+        return path == "/p/E2.sum" ? packageSum : QByteArray();
+    });
+    const SumChain::Expected expected = chain.expected("/p/p.pkg");
+    QVERIFY2(expected.entry, qPrintable(expected.error));
+    QCOMPARE(cap, packageSum.size()); // the sum's own download is capped too
+    QCOMPARE(expected.entry->size, package.size());
+    const QString local = prog->filePath("p.pkg");
+    QFile file(local);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(package);
+    file.close();
+    QVERIFY(SumChain::fileMatches(local, *expected.entry));
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("x");
+    file.close();
+    QVERIFY(!SumChain::fileMatches(local, *expected.entry));
+    QVERIFY(!SumChain::fileMatches(prog->filePath("missing"), *expected.entry));
+}
+
+QTEST_APPLESS_MAIN(TestServerTrust)
+#include "tst_servertrust.moc"

@@ -5,7 +5,7 @@
 # that finds a fault stops the script; its input is left in the build dir.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/deps.sh" cmake make clang-14 libclang-rt-14-dev qt6-base-dev qt6-5compat-dev libgl-dev
+"$top/tools/deps.sh" fuzz
 build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 targets="fuzz_command fuzz_listing fuzz_packageinfo fuzz_paths fuzz_zconfig"

@@ -47,10 +47,13 @@ class Bundor:
         self.base = tempfile.mkdtemp(prefix="bundor-e2e-")
         self.dir = os.path.join(self.base, "prog")
         self.log_path = os.path.join(self.base, "stderr.log")
+        # Qt wants a runtime directory only its user can enter, as a desktop session gives one.
+        self.runtime_dir = os.path.join(self.base, "runtime")
         self.process = None
         self._log = None
         self._replies = None
         try:
+            os.mkdir(self.runtime_dir, 0o700)
             installed = subprocess.run(
                 ["cmake", "--install", build_dir(), "--prefix", self.dir],
                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -88,10 +91,11 @@ class Bundor:
     def command(self, *args):
         return [self.path("Bundor"), "-platform", "offscreen", "-remote", *args]
 
-    @staticmethod
-    def environment(env):
-        # English texts whatever the desktop's language, unless a test asks for another.
-        return {**os.environ, "LC_ALL": "C.UTF-8", **(env or {})}
+    def environment(self, env=None):
+        """The program's environment: English texts whatever the desktop's
+        language and a runtime directory of its own, unless env says otherwise."""
+        return {**os.environ, "LC_ALL": "C.UTF-8", "XDG_RUNTIME_DIR": self.runtime_dir,
+                **(env or {})}
 
     def start(self, *args, env=None):
         """Starts the program; args go on its command line after -remote, env

@@ -6,6 +6,12 @@
 # in demo/run/installed/. The servers stop when Bundor exits; Ctrl+C stops
 # Bundor, then the servers and the virtual display.
 set -eu
+# Started in the background of a script, the demo inherits SIGINT ignored,
+# which no shell can trap: Ctrl+C (or kill -INT) must still end it.
+ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status 2>/dev/null)
+if [ $((0x${ignored:-0} & 2)) -ne 0 ]; then
+    exec env --default-signal=INT sh "$0" "$@"
+fi
 demo=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$demo")
 run=$demo/run

@@ -18,7 +18,7 @@ packages_of() {
     fuzz) echo "$(packages_of build) clang-14 libclang-rt-14-dev" ;;
     bench) echo "$(packages_of build) libbenchmark-dev busybox python3" ;;
     screenshots) echo "$(packages_of build) busybox python3 python3-pyftpdlib" ;;
-    demo) echo "$(packages_of screenshots)" ;;
+    demo) packages_of screenshots ;;
     # The demo without a display: a virtual one, and ways to look at it.
     demo-headless) echo xvfb xdotool imagemagick x11vnc ;;
     demo-wayland) echo qt6-wayland ;;

@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.join(TOP, "tests", "e2e"))
 
 from bundor_remote import Bundor, FtpServer, HttpServer, free_port  # noqa: E402
 
+
 class TourError(RuntimeError):
     """The program did not show what the tour expected."""
 

@@ -13,6 +13,8 @@ The build is found through the environment variable BUNDOR_BUILD_DIR. Every
 Bundor object installs the program into a fresh program directory of its own.
 """
 
+import atexit
+import functools
 import json
 import os
 import queue
@@ -31,6 +33,15 @@ class RemoteError(AssertionError):
     """The program did not answer as expected; the message ends with its stderr."""
 
 
+@functools.lru_cache(maxsize=None)
+def runtime_dir():
+    """A runtime directory of this process's own, only its user can enter (as
+    a desktop session gives one; Qt warns without it), removed at exit."""
+    path = tempfile.mkdtemp(prefix="bundor-runtime-")
+    atexit.register(shutil.rmtree, path, True)
+    return path
+
+
 def build_dir():
     path = os.environ.get("BUNDOR_BUILD_DIR")
     if not path:
@@ -47,13 +58,10 @@ class Bundor:
         self.base = tempfile.mkdtemp(prefix="bundor-e2e-")
         self.dir = os.path.join(self.base, "prog")
         self.log_path = os.path.join(self.base, "stderr.log")
-        # Qt wants a runtime directory only its user can enter, as a desktop session gives one.
-        self.runtime_dir = os.path.join(self.base, "runtime")
         self.process = None
         self._log = None
         self._replies = None
         try:
-            os.mkdir(self.runtime_dir, 0o700)
             installed = subprocess.run(
                 ["cmake", "--install", build_dir(), "--prefix", self.dir],
                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -91,10 +99,11 @@ class Bundor:
     def command(self, *args):
         return [self.path("Bundor"), "-platform", "offscreen", "-remote", *args]
 
-    def environment(self, env=None):
+    @staticmethod
+    def environment(env):
         """The program's environment: English texts whatever the desktop's
-        language and a runtime directory of its own, unless env says otherwise."""
-        return {**os.environ, "LC_ALL": "C.UTF-8", "XDG_RUNTIME_DIR": self.runtime_dir,
+        language and a private runtime directory, unless env says otherwise."""
+        return {**os.environ, "LC_ALL": "C.UTF-8", "XDG_RUNTIME_DIR": runtime_dir(),
                 **(env or {})}
 
     def start(self, *args, env=None):

@@ -3,30 +3,58 @@
 # The demo: builds Bundor, installs it into a fresh demo/run/bundor/, serves
 # the demo repository on 127.0.0.1 over HTTP and FTP and starts Bundor in a
 # window on it (on Xvfb when there is no display). Packages it installs land
-# in demo/run/installed/. The servers stop when Bundor exits.
+# in demo/run/installed/. The servers stop when Bundor exits; Ctrl+C stops
+# Bundor, then the servers and the virtual display.
 set -eu
+# Started in the background of a script, the demo inherits SIGINT ignored,
+# which no shell can trap: Ctrl+C (or kill -INT) must still end it.
+ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status 2>/dev/null)
+if [ $((0x${ignored:-0} & 2)) -ne 0 ]; then
+    exec env --default-signal=INT sh "$0" "$@"
+fi
 demo=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$demo")
 run=$demo/run
 build=${BUILD_DIR:-$top/build}
 
-"$top/tools/deps.sh" busybox python3 python3-pyftpdlib
+# Everything the demo needs is installed before anything starts.
+sets=demo
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    sets="$sets demo-headless"
+elif [ -z "${DISPLAY:-}" ]; then
+    sets="$sets demo-wayland"
+fi
+# shellcheck disable=SC2086
+"$top/tools/deps.sh" $sets
 "$top/tools/build.sh"
 
 prog=$run/bundor
 repo=$run/repo
-rm -rf "$prog" "$repo" "$run/installed"
+rm -rf "$prog" "$repo" "$run/installed" "$run/runtime"
 mkdir -p "$run/installed"
+# Qt wants a runtime directory only its user can enter; a desktop session has one.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    mkdir -m 700 "$run/runtime"
+    XDG_RUNTIME_DIR=$run/runtime
+    export XDG_RUNTIME_DIR
+fi
 cmake --install "$build" --prefix "$prog" >/dev/null
 /usr/bin/python3 "$demo/make-repo.py" "$repo"
 
 pids=""
+bundor=""
+# Bundor first: it needs the display and the servers until it has ended.
 stop() {
+    if [ -n "$bundor" ]; then
+        kill "$bundor" 2>/dev/null || true
+        wait "$bundor" 2>/dev/null || true
+    fi
     for pid in $pids; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
 }
 trap stop EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 free_port() {
     /usr/bin/python3 -c 'import socket
@@ -72,11 +100,10 @@ Language =
 EOF
 
 echo "demo: serving $repo at $http and $ftp"
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    [ -n "${DISPLAY:-}" ] || "$top/tools/deps.sh" qt6-wayland
-else
-    "$top/tools/deps.sh" xvfb xdotool imagemagick
-    Xvfb -displayfd 1 -screen 0 240x320x24 -nolisten tcp >"$run/display" 2>"$run/xvfb.log" &
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    # A session of its own: Ctrl+C in the terminal would end the X server
+    # under Bundor's feet; it is stopped after Bundor instead.
+    setsid Xvfb -displayfd 1 -screen 0 240x320x24 -nolisten tcp >"$run/display" 2>"$run/xvfb.log" &
     pids="$pids $!"
     tries=0
     until grep -q '^[0-9]' "$run/display" 2>/dev/null; do
@@ -95,12 +122,17 @@ else
 demo: there is no display, so Bundor runs on the virtual display $DISPLAY (Xvfb).
       Look at it:   DISPLAY=$DISPLAY import -window root shot.png
       Press keys:   DISPLAY=$DISPLAY xdotool key Down Return   (F1 menu, F2 right soft key, F3 back)
-      Or watch it live with a VNC viewer after: x11vnc -display $DISPLAY
+      Watch it live: x11vnc -display $DISPLAY -localhost, then a VNC viewer on
+                     127.0.0.1:5900 (from another machine: ssh -L 5900:127.0.0.1:5900)
       Ctrl+C ends the demo.
 EOF
 fi
 echo "demo: installed packages go to $run/installed"
+# In the background, so that the shell's traps run at once on Ctrl+C.
+"$prog/Bundor" &
+bundor=$!
 status=0
-"$prog/Bundor" || status=$?
+wait "$bundor" || status=$?
+bundor=""
 echo "demo: Bundor ended with status $status; stopping the servers"
 exit "$status"

@@ -3,7 +3,7 @@
 # Configures and builds Bundor in build/ (or $BUILD_DIR).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/deps.sh" cmake g++ make qt6-base-dev qt6-5compat-dev libgl-dev zlib1g-dev libsodium-dev pkg-config
+"$top/tools/deps.sh" build
 build=${BUILD_DIR:-$top/build}
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
     -DBUNDOR_WERROR=${BUNDOR_WERROR:-OFF} "$@"

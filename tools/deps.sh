@@ -1,12 +1,40 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Installs the Debian packages named on the command line that are missing.
-# Runs apt-get update once, and only when something has to be installed.
+# Installs the Debian packages that are missing. Each argument names a set
+# below or a single package. Every command asks here for all it needs in one
+# call before it starts anything, so that a fresh machine runs apt-get update
+# once per command, and only when something has to be installed.
 set -e
+
+# The packages each command needs. A new dependency goes into the set of
+# every command that needs it; the scripts name only sets.
+packages_of() {
+    case "$1" in
+    build) echo cmake g++ make qt6-base-dev qt6-5compat-dev libgl-dev zlib1g-dev libsodium-dev pkg-config ;;
+    # The end-to-end tests' servers, the real window's X tools, minisign to interchange signatures with.
+    e2e) echo busybox python3 python3-pyftpdlib xvfb xdotool x11-apps minisign ;;
+    test) echo "$(packages_of build) $(packages_of e2e) clang-format" ;;
+    sanitize) echo "$(packages_of build) $(packages_of e2e)" ;;
+    fuzz) echo "$(packages_of build) clang-14 libclang-rt-14-dev" ;;
+    bench) echo "$(packages_of build) libbenchmark-dev busybox python3" ;;
+    screenshots) echo "$(packages_of build) busybox python3 python3-pyftpdlib" ;;
+    demo) packages_of screenshots ;;
+    # The demo without a display: a virtual one, and ways to look at it.
+    demo-headless) echo xvfb xdotool imagemagick x11vnc ;;
+    demo-wayland) echo qt6-wayland ;;
+    # .ci/run: everything its three scripts need, installed before the first.
+    ci) echo "$(packages_of test) $(packages_of sanitize) $(packages_of fuzz)" ;;
+    *) echo "$1" ;;
+    esac
+}
+
 missing=""
-for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing="$missing $package"
+for name in "$@"; do
+    for package in $(packages_of "$name"); do
+        case " $missing " in *" $package "*) continue ;; esac
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            missing="$missing $package"
+    done
 done
 [ -z "$missing" ] && exit 0
 echo "Installing:$missing"

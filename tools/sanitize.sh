@@ -6,7 +6,7 @@
 # keeps until exit (tools/lsan.supp).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/deps.sh" busybox python3 python3-pyftpdlib xvfb xdotool x11-apps minisign
+"$top/tools/deps.sh" sanitize
 BUILD_DIR=${ASAN_BUILD_DIR:-$top/build-asan} "$top/tools/build.sh" \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cd "${ASAN_BUILD_DIR:-$top/build-asan}"

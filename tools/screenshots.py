@@ -5,6 +5,10 @@ built and installed as usual, driven through -remote on the demo repository,
 which is served on 127.0.0.1 over HTTP and FTP.
 
     tools/screenshots.py        (BUILD_DIR chooses the build directory)
+
+The end-to-end suite runs the same tour into a temporary directory
+(tests/e2e/test_screenshots.py), so a change of the screens that breaks it
+shows there.
 """
 
 import os
@@ -17,6 +21,11 @@ sys.path.insert(0, os.path.join(TOP, "tests", "e2e"))
 
 from bundor_remote import Bundor, FtpServer, HttpServer, free_port  # noqa: E402
 
+
+class TourError(RuntimeError):
+    """The program did not show what the tour expected."""
+
+
 # A notice stays this long before the path text comes back (the longest, "Sucess").
 NOTICE_MS = 1600
 
@@ -28,19 +37,20 @@ class Tour:
         self.bundor = bundor
         self.doc = doc
         self.servers = servers
+        self.taken = []
 
     def expect(self, check, what):
         screen = self.bundor.dump()
         if not check(screen):
-            sys.exit(f"screenshots: expected {what}, the screen is {screen}")
+            raise TourError(f"expected {what}, the screen is {screen}")
         return screen
 
     def shot(self, name):
         path = os.path.join(self.doc, name)
         reply = self.bundor.shot(path)
         if reply != "ok":
-            sys.exit(f"screenshots: {name}: {reply}")
-        print(f"screenshots: {os.path.relpath(path, TOP)}")
+            raise TourError(f"{name}: {reply}")
+        self.taken.append(path)
 
     def choose(self, text):
         """Moves the list's cursor onto the item with this text and selects it."""
@@ -86,14 +96,10 @@ class Tour:
         self.shot("notice.png")
 
 
-def main():
-    build = os.environ.get("BUILD_DIR", os.path.join(TOP, "build"))
-    subprocess.run([os.path.join(TOP, "tools", "deps.sh"), "busybox", "python3-pyftpdlib"],
-                   check=True)
-    subprocess.run([os.path.join(TOP, "tools", "build.sh")], check=True,
-                   env={**os.environ, "BUILD_DIR": build})
+def take(doc, build):
+    """Takes the screenshots into the folder doc with the program built in
+    build; the paths of the files written, in the order taken."""
     os.environ["BUNDOR_BUILD_DIR"] = build
-    doc = os.path.join(TOP, "doc")
     os.makedirs(doc, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="bundor-shots-") as work:
         repo = os.path.join(work, "repo")
@@ -103,10 +109,25 @@ def main():
             servers = [http.url, ftp.url, f"http://127.0.0.1:{free_port()}/nowhere"]
             bundor.write("server.ini", "".join(url + "\n" for url in servers))
             bundor.start()
-            Tour(bundor, doc, servers).run()
+            tour = Tour(bundor, doc, servers)
+            tour.run()
             status = bundor.close()
             if status != 0:
-                sys.exit(f"screenshots: Bundor exited with status {status}")
+                raise TourError(f"Bundor exited with status {status}")
+    return tour.taken
+
+
+def main():
+    build = os.environ.get("BUILD_DIR", os.path.join(TOP, "build"))
+    subprocess.run([os.path.join(TOP, "tools", "deps.sh"), "screenshots"], check=True)
+    subprocess.run([os.path.join(TOP, "tools", "build.sh")], check=True,
+                   env={**os.environ, "BUILD_DIR": build})
+    try:
+        taken = take(os.path.join(TOP, "doc"), build)
+    except TourError as error:
+        sys.exit(f"screenshots: {error}")
+    for path in taken:
+        print(f"screenshots: {os.path.relpath(path, TOP)}")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@
 # which start their own servers on 127.0.0.1.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/deps.sh" busybox python3 python3-pyftpdlib xvfb xdotool x11-apps clang-format minisign libsodium-dev
+"$top/tools/deps.sh" test
 # The sources keep the shape of the .clang-format at the root.
 find "$top/ezx" "$top/src" "$top/tests" "$top/bench" "$top/fuzz" -name '*.cpp' -o -name '*.h' |
     xargs clang-format --dry-run --Werror

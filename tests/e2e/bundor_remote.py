@@ -13,6 +13,8 @@ The build is found through the environment variable BUNDOR_BUILD_DIR. Every
 Bundor object installs the program into a fresh program directory of its own.
 """
 
+import atexit
+import functools
 import json
 import os
 import queue
@@ -29,6 +31,15 @@ REPLY_TIMEOUT = 60
 
 class RemoteError(AssertionError):
     """The program did not answer as expected; the message ends with its stderr."""
+
+
+@functools.lru_cache(maxsize=None)
+def runtime_dir():
+    """A runtime directory of this process's own, only its user can enter (as
+    a desktop session gives one; Qt warns without it), removed at exit."""
+    path = tempfile.mkdtemp(prefix="bundor-runtime-")
+    atexit.register(shutil.rmtree, path, True)
+    return path
 
 
 def build_dir():
@@ -90,8 +101,10 @@ class Bundor:
 
     @staticmethod
     def environment(env):
-        # English texts whatever the desktop's language, unless a test asks for another.
-        return {**os.environ, "LC_ALL": "C.UTF-8", **(env or {})}
+        """The program's environment: English texts whatever the desktop's
+        language and a private runtime directory, unless env says otherwise."""
+        return {**os.environ, "LC_ALL": "C.UTF-8", "XDG_RUNTIME_DIR": runtime_dir(),
+                **(env or {})}
 
     def start(self, *args, env=None):
         """Starts the program; args go on its command line after -remote, env

@@ -95,7 +95,7 @@ class RealWindowTest(unittest.TestCase):
         with VirtualDisplay() as display, Bundor() as bundor, tempfile.TemporaryFile() as log:
             self.log = log
             # A real window: the xcb platform, whatever CTest sets for the other tests.
-            env = {**display.env, "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8"}
+            env = bundor.environment({"DISPLAY": display.env["DISPLAY"], "QT_QPA_PLATFORM": "xcb"})
             program = subprocess.Popen([bundor.path("Bundor")], cwd=bundor.dir, env=env,
                                        stdin=subprocess.DEVNULL, stdout=log, stderr=log)
             try:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "listing.h"
 
-#include "packageInfo.h"
+#include "lineEnd.h"
 
 #include <QFile>
 
@@ -33,7 +33,7 @@ QStringList readListing(const QString& path)
             break;
         // Each line on its own: a sequence cut at the end of the file is a
         // replacement character like any other bad byte, not dropped.
-        QString entry = QString::fromUtf8(PackageInfo::withoutLineEnd(line));
+        QString entry = QString::fromUtf8(withoutLineEnd(line));
         if (entry.endsWith(QLatin1Char(' ')))
             entry.chop(1);
         entries.append(entry);

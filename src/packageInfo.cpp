@@ -5,21 +5,6 @@
 
 PackageInfo::PackageInfo(const QString& language) : localized(QStringLiteral("info.") + language) {}
 
-QByteArrayView PackageInfo::withoutLineEnd(QByteArrayView line)
-{
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line;
-}
-
-QByteArray PackageInfo::withoutLineEnd(QByteArray line)
-{
-    line.truncate(withoutLineEnd(QByteArrayView(line)).size());
-    return line;
-}
-
 QString PackageInfo::valueAfter(const QString& line, const QString& key)
 {
     QString value = line.mid(key.size() + 1);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "main.h"
-#include "packageInfo.h"
+#include "packageInfoPage.h"
 
 #include <QTest>
 
@@ -75,7 +75,7 @@ void TestPackageInfo::page()
     QFETCH(QStringList, lines);
     QFETCH(QString, language);
     QFETCH(QString, page);
-    QCOMPARE(parsed(lines, language).page(), page);
+    QCOMPARE(packagePage(parsed(lines, language)), page);
 }
 
 void TestPackageInfo::result_data()

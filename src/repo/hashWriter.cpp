@@ -2,6 +2,7 @@
 #include "hashWriter.h"
 
 #include "fileHash.h"
+#include "lineEnd.h"
 #include "listing.h"
 #include "packageInfo.h"
 #include "repoTree.h"
@@ -13,7 +14,7 @@
 
 static QString text(const QByteArray& line)
 {
-    return QString::fromUtf8(PackageInfo::withoutLineEnd(line).constData());
+    return QString::fromUtf8(withoutLineEnd(line).constData());
 }
 
 // Writes the line into the information file infoFile of package directory
@@ -46,7 +47,7 @@ static QString addHash(const QString& dir, const QString& infoFile)
             written += line;
         } else if (!placed) {
             // The old line's place and line end.
-            written += hashLine + line.mid(PackageInfo::withoutLineEnd(line).size());
+            written += hashLine + line.mid(withoutLineEnd(line).size());
             placed = true;
         }
     }

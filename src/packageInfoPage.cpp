@@ -2,6 +2,7 @@
 #include "packageInfoPage.h"
 
 #include "lineEnd.h"
+#include "lineReader.h"
 #include "main.h"
 #include "richText.h"
 
@@ -15,10 +16,11 @@ PackageInfo readPackageInfo(const QString& path, const QString& language)
     if (!file.open(QIODevice::ReadOnly))
         return package;
     qDebug("1");
-    while (!file.atEnd()) {
-        const QByteArray line = withoutLineEnd(file.readLine());
+    LineReader reader(file, MaxInfoLine, MaxInfoBytes);
+    while (const std::optional<QByteArrayView> line = reader.next()) {
         qDebug("2");
-        package.addLine(UTF(line.constData()));
+        // UTF takes a C string: the line ends at its first NUL, as it always did.
+        package.addLine(UTF(withoutLineEnd(*line).toByteArray().constData()));
     }
     return package;
 }

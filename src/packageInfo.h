@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 /// What a package's information file ("i.nfo") says. Lines are matched
 /// against the known keys in a fixed order; the first key that begins the
@@ -13,8 +14,16 @@ public:
     /// language picks the localized description ("info." + language).
     explicit PackageInfo(const QString& language);
 
+    enum class Key { None, Description, Version, Size, Languages, File, Screens, Hash, Bytes };
+
     /// Takes one line of the file; false when the line was ignored.
     bool addLine(const QString& line);
+    /// The key that addLine() would match line with now; Key::None for a
+    /// line it would ignore.
+    Key keyOf(const QString& line) const;
+    /// What a "bytes" line says: the size in bytes, or none when it is not
+    /// a non-negative integer.
+    static std::optional<qint64> bytesValue(const QString& value);
 
     /// The values as the file gives them, none for a missing key.
     const std::optional<QString>& descriptionValue() const { return description; }
@@ -32,12 +41,15 @@ public:
 
     /// A line's value: the key and one more character removed, then two more
     /// when what is left begins with "=", so "k=v", "k = v" and "k v" agree.
-    static QString valueAfter(const QString& line, const QString& key);
+    static QString valueAfter(const QString& line, qsizetype keyLength);
     /// The leading decimal integer of text as strtol reads it (blanks and a
     /// sign allowed, 0 without digits), clamped to the range of int.
     static int leadingInteger(const QString& text);
 
 private:
+    // The key that begins line and the length of its text; Key::None when none does.
+    std::pair<Key, qsizetype> match(const QString& line) const;
+
     QString localized; // "info." + the language: the key of the localized description
     std::optional<QString> description;
     std::optional<QString> version;

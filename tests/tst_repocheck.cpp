@@ -20,6 +20,8 @@ private slots:
     void missingRootListing();
     void linkBackUpIsCheckedOnce();
     void entriesBeyondWhatBundorShows();
+    void bytesLine_data();
+    void bytesLine();
     void names_data();
     void names();
     void utf8_data();
@@ -104,6 +106,40 @@ void TestRepoCheck::entriesBeyondWhatBundorShows()
             .arg(MaxListingEntries + 1)
             .arg(MaxListingEntries);
     QVERIFY(relative(RepoChecker::check(dir.path()), dir.path()).contains(cut));
+}
+
+void TestRepoCheck::bytesLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("problems");
+    QTest::newRow("the file's size") << QByteArray("bytes=2") << QStringList();
+    QTest::newRow("blanks around =") << QByteArray("bytes = 2") << QStringList();
+    QTest::newRow("another size") << QByteArray("bytes=3")
+                                  << QStringList{
+                                         "p/i.nfo:2: bytes=3 does not match \"p.pkg\" (2 bytes)"};
+    for (const char* line : {"bytes=two", "bytes=-2", "bytes="})
+        QTest::newRow(line) << QByteArray(line)
+                            << QStringList{"p/i.nfo:2: bytes is not a size in bytes: Bundor "
+                                           "ignores it"};
+}
+
+void TestRepoCheck::bytesLine()
+{
+    QFETCH(QByteArray, line);
+    QTemporaryDir root;
+    QVERIFY(QDir().mkpath(root.filePath("p")));
+    QFile listing(root.filePath("E2.list"));
+    QFile info(root.filePath("p/i.nfo"));
+    QFile package(root.filePath("p/p.pkg"));
+    QVERIFY(listing.open(QIODevice::WriteOnly) && info.open(QIODevice::WriteOnly) &&
+            package.open(QIODevice::WriteOnly));
+    listing.write("p\n");
+    info.write("E2=p.pkg\n" + line + "\n");
+    package.write("p\n");
+    listing.close();
+    info.close();
+    package.close();
+    QTEST(relative(RepoChecker::check(root.path()), root.path()), "problems");
 }
 
 void TestRepoCheck::names_data()

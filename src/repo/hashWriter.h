@@ -6,7 +6,8 @@
 class QTextStream;
 
 /// Writes into each package's information file a "sha256" line with the
-/// SHA-256 of the package file it names, in place of an old one.
+/// SHA-256 of the package file it names and a "bytes" line with its size,
+/// each in place of an old one.
 class HashWriter {
 public:
     /// Every package below root. Reports each file written to out and each

@@ -71,13 +71,13 @@ void TestRepoCheck::everyProblemOfTheTree()
         "tampered/i.nfo:2: sha256 does not match \"tampered.pkg\"",
         "games/E2.list:1: folder \"gamesarcade\" is missing (below the root, write \"//arcade\")",
     };
-    QCOMPARE(relative(RepoChecker::check(root), root), expected);
+    QCOMPARE(relative(RepoChecker::check(root).lines(), root), expected);
 }
 
 void TestRepoCheck::missingRootListing()
 {
     const QString root = QStringLiteral(BUNDOR_TEST_DATA "/repo-tree");
-    QCOMPARE(RepoChecker::check(root), QStringList{root + "/E2.list: missing"});
+    QCOMPARE(RepoChecker::check(root).lines(), QStringList{root + "/E2.list: missing"});
 }
 
 void TestRepoCheck::linkBackUpIsCheckedOnce()
@@ -90,7 +90,7 @@ void TestRepoCheck::linkBackUpIsCheckedOnce()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(listing[1] == 'E' ? "/a\n" : "//up\n");
     }
-    QCOMPARE(RepoChecker::check(dir.path()), QStringList());
+    QCOMPARE(RepoChecker::check(dir.path()).lines(), QStringList());
 }
 
 void TestRepoCheck::entriesBeyondWhatBundorShows()
@@ -105,7 +105,7 @@ void TestRepoCheck::entriesBeyondWhatBundorShows()
         QStringLiteral("E2.list:%1: Bundor shows no entry from here on (at most %2 a listing)")
             .arg(MaxListingEntries + 1)
             .arg(MaxListingEntries);
-    QVERIFY(relative(RepoChecker::check(dir.path()), dir.path()).contains(cut));
+    QVERIFY(relative(RepoChecker::check(dir.path()).lines(), dir.path()).contains(cut));
 }
 
 void TestRepoCheck::bytesLine_data()
@@ -139,7 +139,7 @@ void TestRepoCheck::bytesLine()
     listing.close();
     info.close();
     package.close();
-    QTEST(relative(RepoChecker::check(root.path()), root.path()), "problems");
+    QTEST(relative(RepoChecker::check(root.path()).lines(), root.path()), "problems");
 }
 
 void TestRepoCheck::names_data()

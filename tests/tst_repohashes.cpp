@@ -65,7 +65,7 @@ void TestRepoHashes::writesTheLine()
     QVERIFY(writeFile(root.filePath("games/p/p.pkg"), "p\n"));
     QString output;
     QTextStream out(&output);
-    QVERIFY(HashWriter::addHashes(root.path(), out, out));
+    QCOMPARE(HashWriter::addHashes(root.path()).print(out, out), 0);
     out.flush();
     QCOMPARE(output, "wrote " + root.filePath("games/p/i.nfo") + "\n");
     QCOMPARE(fileContent(root.filePath("games/p/i.nfo")), after);
@@ -79,7 +79,7 @@ void TestRepoHashes::packageWithoutFile()
     QString errors;
     QTextStream out(&output);
     QTextStream err(&errors);
-    QVERIFY(!HashWriter::addHashes(root.path(), out, err));
+    QCOMPARE(HashWriter::addHashes(root.path()).print(out, err), 1);
     err.flush();
     out.flush();
     for (const char* package : {"dotdot", "noe2"})
@@ -91,7 +91,7 @@ void TestRepoHashes::packageWithoutFile()
              qPrintable(errors));
     // The others got their lines: the tampered package's old hash is replaced.
     QVERIFY2(output.contains("wrote " + root.filePath("tampered/i.nfo")), qPrintable(output));
-    const QStringList problems = RepoChecker::check(root.path());
+    const QStringList problems = RepoChecker::check(root.path()).lines();
     QVERIFY(!problems.isEmpty());
     for (const QString& problem : problems)
         QVERIFY2(!problem.contains("sha256") && !problem.contains("bytes"), qPrintable(problem));

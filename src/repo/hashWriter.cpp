@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTextStream>
 
 #include <algorithm>
 #include <iterator>
@@ -22,12 +21,15 @@ static QString text(const QByteArray& line)
 }
 
 // Writes the lines into the information file infoFile of package directory
-// dir, leaving the other lines as they are. Empty when written, else why not.
-static QString addHash(const QString& dir, const QString& infoFile)
+// dir, leaving the other lines as they are, and reports it.
+static void addHash(const QString& dir, const QString& infoFile, RepoReport& report)
 {
+    const auto fail = [&](const QString& why) {
+        report.failed(infoFile + QStringLiteral(": ") + why);
+    };
     QFile file(infoFile);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read it");
+        return fail(QStringLiteral("cannot read it"));
     QList<QByteArray> lines;
     PackageInfo info{QString()};
     while (!file.atEnd()) {
@@ -36,11 +38,11 @@ static QString addHash(const QString& dir, const QString& infoFile)
     }
     const QString name = info.packageFile();
     if (name.isEmpty() || hasDotDotComponent(name))
-        return QStringLiteral("names no package file that Bundor would fetch");
+        return fail(QStringLiteral("names no package file that Bundor would fetch"));
     const QString path = dir + QLatin1Char('/') + name;
     const QString hash = fileSha256(path);
     if (hash.isNull())
-        return QStringLiteral("cannot read the package file \"%1\"").arg(name);
+        return fail(QStringLiteral("cannot read the package file \"%1\"").arg(name));
 
     // Each new line takes the place (and line end) of the first old line of
     // its key; later old ones are dropped, and one without an old line is
@@ -76,25 +78,18 @@ static QString addHash(const QString& dir, const QString& infoFile)
     }
     QSaveFile out(infoFile);
     if (!out.open(QIODevice::WriteOnly) || out.write(written) != written.size() || !out.commit())
-        return QStringLiteral("cannot write it: %1").arg(out.errorString());
-    return QString();
+        return fail(QStringLiteral("cannot write it: %1").arg(out.errorString()));
+    report.done(QStringLiteral("wrote ") + infoFile);
 }
 
-bool HashWriter::addHashes(const QString& root, QTextStream& out, QTextStream& err)
+RepoReport HashWriter::addHashes(const QString& root)
 {
-    bool all = true;
+    RepoReport report;
     for (const RepoTree::Folder& folder : RepoTree::folders(root)) {
         for (const QString& package : folder.packages) {
             const QString dir = RepoTree::filePath(root, folder.path + QLatin1Char('/') + package);
-            const QString infoFile = dir + QLatin1Char('/') + ServerLayout::infoName();
-            const QString failure = addHash(dir, infoFile);
-            if (failure.isEmpty()) {
-                out << "wrote " << infoFile << '\n';
-            } else {
-                err << infoFile << ": " << failure << '\n';
-                all = false;
-            }
+            addHash(dir, dir + QLatin1Char('/') + ServerLayout::infoName(), report);
         }
     }
-    return all;
+    return report;
 }

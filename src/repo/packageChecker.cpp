@@ -6,7 +6,7 @@
 #include "nameCheck.h"
 #include "packageInfo.h"
 #include "pngCheck.h"
-#include "problemLog.h"
+#include "repoReport.h"
 #include "serverLayout.h"
 #include "textLines.h"
 

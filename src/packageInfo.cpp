@@ -51,7 +51,9 @@ PackageInfo::Key PackageInfo::keyOf(const QString& line) const
     return match(line).first;
 }
 
-std::optional<qint64> PackageInfo::bytesValue(const QString& value)
+// What a "bytes" line says: the size in bytes, or none when it is not a
+// non-negative integer.
+static std::optional<qint64> bytesValue(const QString& value)
 {
     bool ok = false;
     const qint64 number = value.trimmed().toLongLong(&ok);

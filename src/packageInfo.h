@@ -21,9 +21,6 @@ public:
     /// The key that addLine() would match line with now; Key::None for a
     /// line it would ignore.
     Key keyOf(const QString& line) const;
-    /// What a "bytes" line says: the size in bytes, or none when it is not
-    /// a non-negative integer.
-    static std::optional<qint64> bytesValue(const QString& value);
 
     /// The values as the file gives them, none for a missing key.
     const std::optional<QString>& descriptionValue() const { return description; }

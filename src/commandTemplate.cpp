@@ -8,7 +8,7 @@
 namespace {
 
 // What the shell is inside of at a point of the template.
-enum class Frame { Single, Double, Command, Backquote, Parameter };
+enum class Frame { Single, Double, Command, Backquote, Parameter, AnsiC };
 
 // How a placeholder's value has to be written where it stands.
 enum class Context { Bare, Single, Double, Unquotable };
@@ -28,7 +28,7 @@ struct Open {
 Context contextOf(const std::vector<Open>& open)
 {
     for (const Open& o : open)
-        if (o.frame == Frame::Backquote || o.frame == Frame::Parameter)
+        if (o.frame == Frame::Backquote || o.frame == Frame::Parameter || o.frame == Frame::AnsiC)
             return Context::Unquotable;
     if (open.empty() || open.back().frame == Frame::Command)
         return Context::Bare;
@@ -81,6 +81,13 @@ std::optional<QString> substitute(const QString& templ, const QStringList& value
                 open.pop_back();
             continue;
         }
+        if (top && *top == Frame::AnsiC) {
+            if (c == QLatin1Char('\\') && i + 1 < size)
+                command += templ.at(++i);
+            else if (c == QLatin1Char('\''))
+                open.pop_back();
+            continue;
+        }
         if (c == QLatin1Char('\\')) {
             // The escaped character is taken as it is: "\%1" is no placeholder.
             if (i + 1 == size)
@@ -111,8 +118,12 @@ std::optional<QString> substitute(const QString& templ, const QStringList& value
         }
         if (top && *top == Frame::Double)
             continue;
-        // Bare words, at the top or inside "$(...)" and "${...}".
-        if (c == QLatin1Char('\'')) {
+        // Bare words, at the top or inside "$(...)" and "${...}". The shells
+        // of phones read $'...' with escapes of its own.
+        if (c == QLatin1Char('$') && next == QLatin1Char('\'')) {
+            open.push_back({Frame::AnsiC});
+            command += templ.at(++i);
+        } else if (c == QLatin1Char('\'')) {
             open.push_back({Frame::Single});
         } else if (c == QLatin1Char('<') && next == QLatin1Char('<')) {
             return std::nullopt;

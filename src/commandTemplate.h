@@ -21,8 +21,9 @@ std::optional<QString> buildCommand(const QString& templ, const QStringList& val
 
 /// True when /bin/sh reads templ the way buildCommand does: its quotes,
 /// "$(...)", "${...}" and backquotes close, no placeholder stands inside
-/// backquotes or "${...}" (where no quoting can hold a value), and it has no
-/// here-document and no "case" inside "$(...)", whose quoting is not followed.
+/// backquotes, "${...}" or "$'...'" (where no quoting can hold a value), and
+/// it has no here-document and no "case" inside "$(...)", whose quoting is
+/// not followed.
 bool isUsableTemplate(const QString& templ);
 
 /// The arguments of templ with the values put in, when templ is plain words

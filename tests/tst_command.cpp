@@ -113,6 +113,8 @@ void TestCommand::usableTemplates_data()
     QTest::newRow("backquote open") << "x `cat" << false;
     QTest::newRow("placeholder in backquotes") << "x `cat %1`" << false;
     QTest::newRow("placeholder in a parameter") << "x \"${v:-%1}\"" << false;
+    QTest::newRow("escapes of their own") << "x $'a\\'b' %1" << true;
+    QTest::newRow("placeholder in escapes of their own") << "x $'%1'" << false;
     QTest::newRow("case inside a command") << "x \"$(case a in a) echo %1;; esac)\"" << false;
     QTest::newRow("here-document") << "cat <<E\n%1\nE" << false;
 }

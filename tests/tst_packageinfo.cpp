@@ -189,8 +189,9 @@ void TestPackageInfo::bigFiles()
     QTEST(info.packageFile(), "file");
     QTEST(info.versionValue().value_or(QString()), "version");
     QTEST(info.descriptionValue().has_value(), "described");
-    // The memory peak in KiB: a few lines' worth at most, whatever the file.
-    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 16 * 1024,
+    // The memory peak in KiB: bounded whatever the file (the sanitizers' own
+    // bookkeeping included), where reading it whole would take gigabytes.
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 64 * 1024,
              qPrintable(QString::number(after.ru_maxrss - before.ru_maxrss)));
 }
 

@@ -4,7 +4,7 @@
 // reading the same file line by line. info() itself then waits for the user.
 #include "benchProgram.h"
 
-#include "packageInfo.h"
+#include "packageInfoPage.h"
 #include "richText.h"
 
 #include <QFile>
@@ -42,7 +42,7 @@ static void infoPage(benchmark::State& state)
     const QString path = infoFile(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            tameRichText(PackageInfo::read(path, QStringLiteral("en")).page()));
+            tameRichText(packagePage(readPackageInfo(path, QStringLiteral("en")))));
 }
 BENCHMARK(infoPage)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 

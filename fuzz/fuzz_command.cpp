@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Command templates: whatever the substituted values hold, the command that
+// Command templates: whatever the substituted values hold, and whether each
+// placeholder stands bare, in single or in double quotes, the command that
 // reaches the shell splits into exactly the template's words with the
 // values in place, and nothing in it is left for the shell to interpret.
 // Templates are configuration, so they are made from a small set of parts;
 // the values, which come from servers, are arbitrary (but for NUL, which
 // runCommand refuses).
-#include "command.h"
+#include "commandTemplate.h"
 #include "fuzzInput.h"
 
 #include <QList>
@@ -16,10 +17,14 @@
 
 namespace {
 
-// A part is a literal or, when number > 0, the placeholder "%" + number.
+enum class Quoting { Bare, Single, Double };
+
+// A part is a literal or, when number > 0, the placeholder "%" + number,
+// bare or in quotes of its own.
 struct Part {
     QByteArray literal;
     int number = 0;
+    Quoting quoting = Quoting::Bare;
 };
 using Word = std::vector<Part>;
 
@@ -77,7 +82,7 @@ std::optional<QList<QByteArray>> shellWords(const QByteArray& line)
 }
 
 // Template words from the input's first bytes: each byte picks a literal or
-// a placeholder, and whether a new word starts.
+// a placeholder, its quotes, and whether a new word starts.
 std::vector<Word> templateWords(const uint8_t*& data, size_t& size)
 {
     static const char* literals[] = {"busybox", "wget", "-O", "x", "a-b"};
@@ -89,9 +94,10 @@ std::vector<Word> templateWords(const uint8_t*& data, size_t& size)
             words.emplace_back();
         Part part;
         if (choice & 0x40)
-            part.number = 1 + (choice & 0x3f) % 12;
+            part.number = 1 + (choice & 0x0f) % 12;
         else
-            part.literal = literals[(choice & 0x3f) % 5];
+            part.literal = literals[(choice & 0x0f) % 5];
+        part.quoting = Quoting((choice >> 4 & 0x03) % 3);
         // A literal after a placeholder never starts with a digit here, so
         // each placeholder's number ends where the test expects.
         words.back().push_back(part);
@@ -121,6 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             templ += QLatin1Char(' ');
         QByteArray text;
         for (const Part& part : word) {
+            const QString quote = part.quoting == Quoting::Single   ? QStringLiteral("'")
+                                  : part.quoting == Quoting::Double ? QStringLiteral("\"")
+                                                                    : QString();
+            templ += quote;
             if (part.number == 0) {
                 templ += QString::fromLatin1(part.literal);
                 text += part.literal;
@@ -129,10 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 text += part.number <= values.size() ? values[part.number - 1].toUtf8()
                                                      : '%' + QByteArray::number(part.number);
             }
+            templ += quote;
         }
         expected.append(text);
     }
-    const std::optional<QList<QByteArray>> split = shellWords(buildCommand(templ, values).toUtf8());
+    FUZZ_CHECK(isUsableTemplate(templ));
+    const std::optional<QString> command = buildCommand(templ, values);
+    FUZZ_CHECK(command.has_value());
+    const std::optional<QList<QByteArray>> split = shellWords(command->toUtf8());
     FUZZ_CHECK(split.has_value());
     FUZZ_CHECK(*split == expected);
     return 0;

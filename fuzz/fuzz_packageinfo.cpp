@@ -7,7 +7,7 @@
 #include "fuzzInput.h"
 #include "listing.h"
 #include "main.h"
-#include "packageInfo.h"
+#include "packageInfoPage.h"
 #include "richText.h"
 
 #include <QRegularExpression>
@@ -131,13 +131,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString languages[] = {QStringLiteral("en"), QStringLiteral("ru"), QString()};
     const QString language = languages[data[0] % 3];
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    const PackageInfo info = PackageInfo::read(fuzzFile(data + 1, size - 1), language);
+    const PackageInfo info = readPackageInfo(fuzzFile(data + 1, size - 1), language);
     const Expected e = expectedFrom(bytes, language);
 
     FUZZ_CHECK(info.packageFile() == e.file);
     FUZZ_CHECK(info.screenshotCount() == e.screens);
     FUZZ_CHECK(info.packageHash() == e.hash);
-    const QString page = info.page();
+    const QString page = packagePage(info);
     FUZZ_CHECK(page == block(e.description, lang_des, ":<br/>", "<hr/>") +
                            block(e.size, lang_size, ": ", "<br/>") +
                            block(e.version, lang_ver, ": ", "<br/>") +

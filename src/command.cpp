@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "command.h"
 
+#include "commandTemplate.h"
 #include "main.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,96 +16,6 @@
 #include <vector>
 
 extern char** environ;
-
-QString shellQuote(const QString& value)
-{
-    QString quoted = value;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
-static bool isAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// templ with each placeholder replaced by put(its value), in one pass.
-static QString substitute(const QString& templ, const QStringList& values,
-                          QString (*put)(const QString&))
-{
-    QString command;
-    command.reserve(templ.size() + 64);
-    for (int i = 0; i < templ.size(); ++i) {
-        const QChar c = templ.at(i);
-        if (c == QLatin1Char('%') && i + 1 < templ.size() && isAsciiDigit(templ.at(i + 1))) {
-            int end = i + 1;
-            int number = 0;
-            while (end < templ.size() && isAsciiDigit(templ.at(end)) && number < 100)
-                number = number * 10 + templ.at(end++).digitValue();
-            if (number >= 1 && number <= values.size()) {
-                command += put(values.at(number - 1));
-                i = end - 1;
-                continue;
-            }
-        }
-        command += c;
-    }
-    return command;
-}
-
-QString buildCommand(const QString& templ, const QStringList& values)
-{
-    return substitute(templ, values, shellQuote);
-}
-
-static QString asItIs(const QString& value)
-{
-    return value;
-}
-
-// Nothing in it that /bin/sh would expand, quote, glob, redirect or assign.
-static bool isPlainWord(const QString& word)
-{
-    static const QString punctuation = QStringLiteral("-_./:,+@%");
-    for (const QChar c : word) {
-        const bool alphanumeric = c.unicode() < 128 && c.isLetterOrNumber();
-        if (!alphanumeric && !punctuation.contains(c))
-            return false;
-    }
-    return true;
-}
-
-// The commands that /bin/sh carries out itself, whatever the path holds.
-static bool isShellBuiltin(const QString& name)
-{
-    static const QSet<QString> builtins = [] {
-        QSet<QString> names;
-        for (const char* builtin :
-             {".",        ":",        "alias",  "bg",    "break",   "cd",     "chdir",  "command",
-              "continue", "echo",     "eval",   "exec",  "exit",    "export", "false",  "fc",
-              "fg",       "getopts",  "hash",   "jobs",  "kill",    "local",  "printf", "pwd",
-              "read",     "readonly", "return", "set",   "shift",   "test",   "times",  "trap",
-              "true",     "type",     "ulimit", "umask", "unalias", "unset",  "wait"})
-            names.insert(QLatin1String(builtin));
-        return names;
-    }();
-    return builtins.contains(name);
-}
-
-// The arguments of templ with the values put in, when it is plain words that
-// the shell would only split at blanks and then start as a program.
-static std::optional<QStringList> plainArguments(const QString& templ, const QStringList& values)
-{
-    QStringList arguments;
-    for (const QString& word : templ.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (!isPlainWord(word))
-            return std::nullopt;
-        arguments.append(substitute(word, values, asItIs));
-    }
-    if (arguments.isEmpty() || isShellBuiltin(arguments.first()))
-        return std::nullopt;
-    return arguments;
-}
 
 // Starts the program named by the first argument, searched for on the path,
 // and waits for it: its wait status, or nothing when it could not be started.
@@ -146,7 +56,8 @@ bool runCommand(const QString& templ, const QStringList& values)
         if (const auto status = start(*arguments))
             return succeeded(*status);
     // Names reach the shell as their own UTF-8 bytes.
-    return succeeded(std::system(buildCommand(templ, values).toUtf8().constData()));
+    const std::optional<QString> command = buildCommand(templ, values);
+    return command && succeeded(std::system(command->toUtf8().constData()));
 }
 
 void fetchFile(const QString& local, const QString& url)

@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// External commands built from templates, and fetching into the cache.
+// External commands run from templates (commandTemplate.h), and fetching
+// into the cache.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
-/// value in single quotes for /bin/sh, so that it stays one argument.
-QString shellQuote(const QString& value);
-
-/// templ with "%1", "%2", ... replaced by the quoted values in one pass: a
-/// substituted value is never scanned again. Placeholders without a value stay.
-QString buildCommand(const QString& templ, const QStringList& values);
-
 /// Builds the command and runs it, waiting for it. A template of plain words
 /// (no quotes, expansions, operators or shell builtins) is started without a
 /// shell, with the arguments /bin/sh would give it; any other runs through
-/// /bin/sh. True when it exited with status 0.
+/// /bin/sh. True when it exited with status 0; false, running nothing, for a
+/// template that is not usable.
 bool runCommand(const QString& templ, const QStringList& values);
 
 /// Fetches url to the local path with the fetch command (global wget). The

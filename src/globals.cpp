@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "main.h"
 
-#include <QPixmap>
-#include <QPixmapCache>
 #include <QTextCodec>
 
 QDaemonApp* a = nullptr;
@@ -92,13 +90,4 @@ QString kGetMime(const char* path)
     const QString text = QString::fromLatin1(path);
     const int dot = text.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : text.mid(dot + 1);
-}
-
-QPixmap loadPixmap(const QString& file)
-{
-    const QString path = prog_dir + file;
-    QPixmap pixmap;
-    if (!QPixmapCache::find(path, &pixmap) && pixmap.load(path))
-        QPixmapCache::insert(path, pixmap);
-    return pixmap;
 }

@@ -7,7 +7,7 @@
 #include "iWidget.h"
 #include "listing.h"
 #include "main.h"
-#include "packageInfo.h"
+#include "packageInfoPage.h"
 #include "richText.h"
 #include "serverLayout.h"
 
@@ -62,13 +62,13 @@ QString mainWidget::info(QString infoPath)
 {
     qDebug("0");
     const PackageInfo package =
-        PackageInfo::read(ServerLayout::cacheRoot(prog_dir) + infoPath, language);
+        readPackageInfo(ServerLayout::cacheRoot(prog_dir) + infoPath, language);
     packageHash = package.packageHash();
     qDebug("3");
     infoWidget->pageLabel->setFont(iWidget::pageFont(13));
-    // page() tames each value; this pass holds the page's own limits
+    // packagePage() tames each value; this pass holds the page's own limits
     // (length, table cells) across all of them.
-    infoWidget->pageLabel->setText(tameRichText(package.page()));
+    infoWidget->pageLabel->setText(tameRichText(packagePage(package)));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (infoWidget->Show(package.screenshotCount(), infoPath)) {
         qDebug("4");

@@ -4,17 +4,31 @@
 
 #include "SETUP_API.h"
 #include "ZConfig.h"
+#include "commandTemplate.h"
 #include "main.h"
+
+// A template whose quoting Bundor cannot follow would let a server's names
+// out of their quotes: it is refused, and the default runs instead.
+static QString readTemplate(const ZConfig& config, const QString& key, const QString& fallback)
+{
+    const QString templ = config.readEntry(QStringLiteral("Setting"), key, fallback);
+    if (isUsableTemplate(templ))
+        return templ;
+    qWarning("Bundor.cfg: %s: the quotes of \"%s\" do not close (or a placeholder stands inside "
+             "`...` or ${...}); using the default \"%s\"",
+             qUtf8Printable(key), qUtf8Printable(templ), qUtf8Printable(fallback));
+    return fallback;
+}
 
 void mainWidget::readCfg()
 {
     ZConfig config(prog_dir + QStringLiteral("Bundor.cfg"), true);
     const QString group = QStringLiteral("Setting");
-    wget = config.readEntry(group, QStringLiteral("WgetLine"),
-                            QStringLiteral("busybox wget -O %1 %2"));
-    installerLine = config.readEntry(
-        group, QStringLiteral("InstallerLine"),
-        QStringLiteral("/mmc/mmca1/.system/Dorvo/plugins/Installer/Installer -d %1"));
+    wget =
+        readTemplate(config, QStringLiteral("WgetLine"), QStringLiteral("busybox wget -O %1 %2"));
+    installerLine =
+        readTemplate(config, QStringLiteral("InstallerLine"),
+                     QStringLiteral("/mmc/mmca1/.system/Dorvo/plugins/Installer/Installer -d %1"));
     language = config.readEntry(group, QStringLiteral("Language"), QString());
     config.flush();
     if (language.isEmpty())

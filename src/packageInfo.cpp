@@ -5,24 +5,9 @@
 
 PackageInfo::PackageInfo(const QString& language) : localized(QStringLiteral("info.") + language) {}
 
-QByteArrayView PackageInfo::withoutLineEnd(QByteArrayView line)
+QString PackageInfo::valueAfter(const QString& line, qsizetype keyLength)
 {
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line;
-}
-
-QByteArray PackageInfo::withoutLineEnd(QByteArray line)
-{
-    line.truncate(withoutLineEnd(QByteArrayView(line)).size());
-    return line;
-}
-
-QString PackageInfo::valueAfter(const QString& line, const QString& key)
-{
-    QString value = line.mid(key.size() + 1);
+    QString value = line.mid(keyLength + 1);
     if (value.startsWith(QLatin1Char('=')))
         value.remove(0, 2);
     return value;
@@ -43,31 +28,69 @@ int PackageInfo::leadingInteger(const QString& text)
     return int(qBound(qint64(INT_MIN), negative ? -number : number, qint64(INT_MAX)));
 }
 
+std::pair<PackageInfo::Key, qsizetype> PackageInfo::match(const QString& line) const
+{
+    const QLatin1String info("info");
+    if (line.startsWith(info) && !line.startsWith(QLatin1String("info.")) && !description)
+        return {Key::Description, info.size()};
+    if (line.startsWith(localized))
+        return {Key::Description, localized.size()};
+    static const std::pair<Key, QLatin1String> keys[] = {
+        {Key::Version, QLatin1String("version")}, {Key::Size, QLatin1String("size")},
+        {Key::Languages, QLatin1String("lng")},   {Key::File, QLatin1String("E2")},
+        {Key::Screens, QLatin1String("screens")}, {Key::Hash, QLatin1String("sha256")},
+        {Key::Bytes, QLatin1String("bytes")}};
+    for (const auto& [key, text] : keys)
+        if (line.startsWith(text))
+            return {key, text.size()};
+    return {Key::None, 0};
+}
+
+PackageInfo::Key PackageInfo::keyOf(const QString& line) const
+{
+    return match(line).first;
+}
+
+// What a "bytes" line says: the size in bytes, or none when it is not a
+// non-negative integer.
+static std::optional<qint64> bytesValue(const QString& value)
+{
+    bool ok = false;
+    const qint64 number = value.trimmed().toLongLong(&ok);
+    return ok && number >= 0 ? std::optional<qint64>(number) : std::nullopt;
+}
+
 bool PackageInfo::addLine(const QString& line)
 {
-    if (line.startsWith(QLatin1String("info")) && !line.startsWith(QLatin1String("info.")) &&
-        !description) {
-        description = valueAfter(line, QStringLiteral("info"));
-    } else if (line.startsWith(localized)) {
-        description = valueAfter(line, localized);
-    } else if (line.startsWith(QLatin1String("version"))) {
-        version = valueAfter(line, QStringLiteral("version"));
-    } else if (line.startsWith(QLatin1String("size"))) {
-        size = valueAfter(line, QStringLiteral("size"));
-    } else if (line.startsWith(QLatin1String("lng"))) {
-        languages = valueAfter(line, QStringLiteral("lng"));
-    } else if (line.startsWith(QLatin1String("E2"))) {
-        file = valueAfter(line, QStringLiteral("E2"));
-    } else if (line.startsWith(QLatin1String("screens"))) {
-        screens = leadingInteger(valueAfter(line, QStringLiteral("screens")));
-    } else if (line.startsWith(QLatin1String("sha256"))) {
-        hash = valueAfter(line, QStringLiteral("sha256"));
-    } else if (line.startsWith(QLatin1String("bytes"))) {
-        bool ok = false;
-        const qint64 value = valueAfter(line, QStringLiteral("bytes")).trimmed().toLongLong(&ok);
-        bytes = ok && value >= 0 ? std::optional<qint64>(value) : std::nullopt;
-    } else {
+    const auto [key, keyLength] = match(line);
+    const QString value = valueAfter(line, keyLength);
+    switch (key) {
+    case Key::None:
         return false;
+    case Key::Description:
+        description = value;
+        break;
+    case Key::Version:
+        version = value;
+        break;
+    case Key::Size:
+        size = value;
+        break;
+    case Key::Languages:
+        languages = value;
+        break;
+    case Key::File:
+        file = value;
+        break;
+    case Key::Screens:
+        screens = leadingInteger(value);
+        break;
+    case Key::Hash:
+        hash = value;
+        break;
+    case Key::Bytes:
+        bytes = bytesValue(value);
+        break;
     }
     return true;
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 /// What a package's information file ("i.nfo") says. Lines are matched
 /// against the known keys in a fixed order; the first key that begins the
@@ -14,18 +14,19 @@ public:
     /// language picks the localized description ("info." + language).
     explicit PackageInfo(const QString& language);
 
+    enum class Key { None, Description, Version, Size, Languages, File, Screens, Hash, Bytes };
+
     /// Takes one line of the file; false when the line was ignored.
     bool addLine(const QString& line);
+    /// The key that addLine() would match line with now; Key::None for a
+    /// line it would ignore.
+    Key keyOf(const QString& line) const;
 
-    /// The information file at path as the program reads it: line by line,
-    /// each decoded from UTF-8, with the debug markers "1" once opened and
-    /// "2" per line. Empty when it cannot be opened. With page(), in the program.
-    static PackageInfo read(const QString& path, const QString& language);
-
-    /// The page: description, size, version, languages and the install
-    /// question, in that order, with the interface texts as labels.
-    QString page() const;
-
+    /// The values as the file gives them, none for a missing key.
+    const std::optional<QString>& descriptionValue() const { return description; }
+    const std::optional<QString>& versionValue() const { return version; }
+    const std::optional<QString>& sizeValue() const { return size; }
+    const std::optional<QString>& languagesValue() const { return languages; }
     QString packageFile() const { return file; }
     int screenshotCount() const { return screens; }
     /// The package file's SHA-256 in hex as the "sha256" line gives it;
@@ -35,20 +36,17 @@ public:
     /// without such a line or when it is not a non-negative integer.
     std::optional<qint64> packageBytes() const { return bytes; }
 
-    /// A line of the file as read, without its line feed and a carriage
-    /// return before it.
-    static QByteArray withoutLineEnd(QByteArray line);
-    /// The same for a line that stays where it was read.
-    static QByteArrayView withoutLineEnd(QByteArrayView line);
-
     /// A line's value: the key and one more character removed, then two more
     /// when what is left begins with "=", so "k=v", "k = v" and "k v" agree.
-    static QString valueAfter(const QString& line, const QString& key);
+    static QString valueAfter(const QString& line, qsizetype keyLength);
     /// The leading decimal integer of text as strtol reads it (blanks and a
     /// sign allowed, 0 without digits), clamped to the range of int.
     static int leadingInteger(const QString& text);
 
 private:
+    // The key that begins line and the length of its text; Key::None when none does.
+    std::pair<Key, qsizetype> match(const QString& line) const;
+
     QString localized; // "info." + the language: the key of the localized description
     std::optional<QString> description;
     std::optional<QString> version;

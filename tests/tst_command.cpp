@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "command.h"
+#include "commandTemplate.h"
 #include "main.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@ private slots:
     void init();
     void substitution_data();
     void substitution();
+    void usableTemplates_data();
+    void usableTemplates();
     void valuesStayOneArgument_data();
     void valuesStayOneArgument();
     void plainTemplateNeedsNoShell_data();
@@ -69,6 +72,16 @@ void TestCommand::substitution_data()
     QTest::newRow("no placeholder") << "ls" << QStringList{"v"} << "ls";
     QTest::newRow("percent alone") << "a % %% %x" << QStringList{"v"} << "a % %% %x";
     QTest::newRow("two digits") << "%10 %1" << QStringList{"v"} << "%10 'v'";
+    QTest::newRow("escaped placeholder") << "x \\%1" << QStringList{"v"} << "x \\%1";
+    QTest::newRow("in single quotes")
+        << "x '%1' 'a%1b'" << QStringList{"it's"} << "x 'it'\\''s' 'ait'\\''sb'";
+    QTest::newRow("in double quotes")
+        << "x \"%1\"" << QStringList{"\\\"$`'"} << "x \"\\\\\\\"\\$\\`'\"";
+    QTest::newRow("double quotes inside single ones")
+        << "x '\"%1\"'" << QStringList{"'"} << "x '\"'\\''\"'";
+    QTest::newRow("command substitution inside double quotes")
+        << "x \"$(cat %1)\"" << QStringList{"a b"} << "x \"$(cat 'a b')\"";
+    QTest::newRow("refused") << "x '%1" << QStringList{"v"} << "<refused>";
 }
 
 void TestCommand::substitution()
@@ -76,11 +89,47 @@ void TestCommand::substitution()
     QFETCH(QString, templ);
     QFETCH(QStringList, values);
     QFETCH(QString, command);
-    QCOMPARE(buildCommand(templ, values), command);
+    QCOMPARE(buildCommand(templ, values).value_or(QStringLiteral("<refused>")), command);
+}
+
+// Usable when /bin/sh reads the quoting as Bundor follows it.
+void TestCommand::usableTemplates_data()
+{
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("default") << "busybox wget -O %1 %2" << true;
+    QTest::newRow("quoted") << "busybox wget -O '%1' \"%2\"" << true;
+    QTest::newRow("quotes of the other kind inside") << "x \"it's\" 'say \"%1\"'" << true;
+    QTest::newRow("escaped quote") << "x \\' %1" << true;
+    QTest::newRow("escaped quote in double quotes") << "x \"a\\\"%1\"" << true;
+    QTest::newRow("comment") << "x %1 # it's" << true;
+    QTest::newRow("parameter without placeholder") << "x ${HOME} %1" << true;
+    QTest::newRow("nested command") << "x \"$(cat \"$(ls %1)\" (y))\"" << true;
+    QTest::newRow("single quote open") << "x '%1" << false;
+    QTest::newRow("double quote open") << "x \"%1" << false;
+    QTest::newRow("double quote open after a single pair") << "x '\"' \"%1" << false;
+    QTest::newRow("backslash last") << "x %1 \\" << false;
+    QTest::newRow("command open") << "x $(cat %1" << false;
+    QTest::newRow("backquote open") << "x `cat" << false;
+    QTest::newRow("placeholder in backquotes") << "x `cat %1`" << false;
+    QTest::newRow("placeholder in a parameter") << "x \"${v:-%1}\"" << false;
+    QTest::newRow("escapes of their own") << "x $'a\\'b' %1" << true;
+    QTest::newRow("placeholder in escapes of their own") << "x $'%1'" << false;
+    QTest::newRow("case inside a command") << "x \"$(case a in a) echo %1;; esac)\"" << false;
+    QTest::newRow("here-document") << "cat <<E\n%1\nE" << false;
+}
+
+void TestCommand::usableTemplates()
+{
+    QFETCH(QString, templ);
+    QFETCH(bool, usable);
+    QCOMPARE(isUsableTemplate(templ), usable);
+    QCOMPARE(buildCommand(templ, {QStringLiteral("v")}).has_value(), usable);
 }
 
 void TestCommand::valuesStayOneArgument_data()
 {
+    QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("value");
     const char* values[] = {"plain",
                             "with blank",
@@ -104,16 +153,24 @@ void TestCommand::valuesStayOneArgument_data()
                             "\t\n",
                             "",
                             "Пакет игры",
-                            "x'$(touch pwned)'y"};
-    for (const char* value : values)
-        QTest::newRow(value) << QString::fromUtf8(value);
-    QTest::newRow("4 KiB") << QString(4096, QLatin1Char('\''));
+                            "x'$(touch pwned)'y",
+                            "\\\"$(touch pwned)\\\""};
+    // The same two arguments, each placeholder bare, in single or in double quotes.
+    const char* forms[] = {" %1 %2", " '%1' '%2'", " \"%1\" \"%2\"", " '%1' \"%2\""};
+    for (const char* form : forms) {
+        for (const char* value : values)
+            QTest::addRow("%s %s", form, value)
+                << QString::fromUtf8(form) << QString::fromUtf8(value);
+        QTest::addRow("%s 4 KiB", form)
+            << QString::fromUtf8(form) << QString(4096, QLatin1Char('\''));
+    }
 }
 
 void TestCommand::valuesStayOneArgument()
 {
+    QFETCH(QString, form);
     QFETCH(QString, value);
-    QVERIFY(runCommand(recorder() + QStringLiteral(" %1 %2"), {value, value + value}));
+    QVERIFY(runCommand(recorder() + form, {value, value + value}));
     QCOMPARE(recordedArguments(), (QStringList{value, value + value}));
     QVERIFY(!QFile::exists(QStringLiteral("pwned")));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("pwned"))));
@@ -151,6 +208,8 @@ void TestCommand::exitStatus()
     QVERIFY(!runCommand(QStringLiteral("exit 3"), {}));
     QVERIFY(!runCommand(QStringLiteral("kill -9 $$"), {}));
     QVERIFY(!runCommand(QStringLiteral("no-such-program-of-bundor %1"), {QStringLiteral("x")}));
+    QVERIFY(!runCommand(recorder() + QStringLiteral(" '%1"), {QStringLiteral("x")}));
+    QCOMPARE(recordedArguments(), QStringList{QStringLiteral("<no command ran>")});
 }
 
 void TestCommand::refusesNul()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "command.h"
+#include "commandTemplate.h"
 #include "main.h"
 
 #include <QDir>
@@ -10,10 +11,10 @@
 #include <QTest>
 
 // Several hundred names built from the pieces a hostile server would send,
-// each passed through the fetch and the installer templates, once to the
-// real /bin/sh and once to a command started without it (a template of
-// plain words). A recorder stands in for the commands: every argument it
-// gets, NUL-terminated, one record per call. An interpreted piece would
+// each passed through the fetch and the installer templates, to the real
+// /bin/sh with the placeholders bare, in single and in double quotes, and
+// to a command started without it (a template of plain words). A recorder stands in for the
+// commands: every argument it gets, NUL-terminated, one record per call. An interpreted piece would
 // touch a canary file in the working directory or run the recorder again.
 class TestHostileNames : public QObject {
     Q_OBJECT
@@ -106,18 +107,31 @@ QSet<QString> TestHostileNames::filesOutsideCache() const
 void TestHostileNames::sweep_data()
 {
     QTest::addColumn<QString>("recorder");
+    QTest::addColumn<QString>("fetchArguments");
+    QTest::addColumn<QString>("installerArguments");
     const QString script = sandbox.filePath(QStringLiteral("record.sh"));
-    QTest::newRow("through /bin/sh") << QStringLiteral("sh ") + shellQuote(script);
+    const QString shell = QStringLiteral("sh ") + shellQuote(script);
+    QTest::newRow("bare, through /bin/sh") << shell << " -O %1 %2"
+                                           << " install %1";
     // A temporary directory's path is plain words: no shell is needed.
-    QTest::newRow("started directly") << script;
+    QTest::newRow("bare, started directly") << script << " -O %1 %2"
+                                            << " install %1";
+    QTest::newRow("in single quotes") << shell << " -O '%1' '%2'"
+                                      << " install '%1'";
+    QTest::newRow("in double quotes") << shell << " -O \"%1\" \"%2\""
+                                      << " install \"%1\"";
+    QTest::newRow("mixed") << shell << " '-O' \"%1\" '%2'"
+                           << " \"install\" '%1'";
 }
 
 void TestHostileNames::sweep()
 {
     QFETCH(QString, recorder);
+    QFETCH(QString, fetchArguments);
+    QFETCH(QString, installerArguments);
     QFile::remove(log);
-    const QString installerLine = recorder + QStringLiteral(" install %1");
-    wget = recorder + QStringLiteral(" -O %1 %2");
+    const QString installerLine = recorder + installerArguments;
+    wget = recorder + fetchArguments;
     const QString cache = sandbox.filePath(QStringLiteral("cache")) + QLatin1Char('/');
     const QSet<QString> before = filesOutsideCache() + QSet<QString>{log};
 

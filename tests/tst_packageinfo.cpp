@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "main.h"
-#include "packageInfo.h"
+#include "packageInfoPage.h"
 
+#include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 class TestPackageInfo : public QObject {
     Q_OBJECT
@@ -16,6 +20,11 @@ private slots:
     void hash();
     void leadingInteger_data();
     void leadingInteger();
+    void bigFiles_data();
+    void bigFiles();
+
+private:
+    QTemporaryDir dir;
 };
 
 void TestPackageInfo::initTestCase()
@@ -75,7 +84,7 @@ void TestPackageInfo::page()
     QFETCH(QStringList, lines);
     QFETCH(QString, language);
     QFETCH(QString, page);
-    QCOMPARE(parsed(lines, language).page(), page);
+    QCOMPARE(packagePage(parsed(lines, language)), page);
 }
 
 void TestPackageInfo::result_data()
@@ -123,6 +132,67 @@ void TestPackageInfo::hash()
     const PackageInfo info = parsed(lines, QStringLiteral("en"));
     QCOMPARE(info.packageHash().has_value(), given);
     QCOMPARE(info.packageHash().value_or(QString()), hash);
+}
+
+// Big files are written as a head, then up to a size (a sparse run of NULs,
+// which is one line), then a tail.
+void TestPackageInfo::bigFiles_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("described");
+    const QByteArray longLine = "info=" + QByteArray(MaxInfoLine, 'x') + '\n';
+    const QByteArray fullLine = "info=" + QByteArray(MaxInfoLine - 6, 'x') + '\n';
+    const QByteArray filler = (QByteArray(63, 'x') + '\n').repeated(MaxInfoBytes / 64);
+    QTest::newRow("line over the limit skipped")
+        << "version=1\n" + longLine << qint64(0) << QByteArray("E2=pkg\n") << "pkg"
+        << "1" << false;
+    QTest::newRow("line at the limit kept")
+        << "version=1\n" + fullLine << qint64(0) << QByteArray("E2=pkg\n") << "pkg"
+        << "1" << true;
+    QTest::newRow("past the total")
+        << "version=1\n" + filler << qint64(0) << QByteArray("E2=late\n") << ""
+        << "1" << false;
+    QTest::newRow("line cut by the total")
+        << filler.left(MaxInfoBytes - 3) << qint64(0) << QByteArray("E2=cut\n") << ""
+        << "" << false;
+    QTest::newRow("400 MiB in one line")
+        << QByteArray("version=1\n") << (qint64(400) << 20) << QByteArray("\nE2=late\n") << ""
+        << "1" << false;
+}
+
+void TestPackageInfo::bigFiles()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, tail);
+    QFile big(dir.filePath(QStringLiteral("i.nfo")));
+    QVERIFY(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    big.write(head);
+    QVERIFY(big.resize(qMax(size, big.size())));
+    QVERIFY(big.seek(big.size()));
+    big.write(tail);
+    big.close();
+    // A debug line per line read.
+    QLoggingCategory::defaultCategory()->setEnabled(QtDebugMsg, false);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+
+    const PackageInfo info = readPackageInfo(big.fileName(), QStringLiteral("en"));
+
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    QLoggingCategory::defaultCategory()->setEnabled(QtDebugMsg, true);
+    QTEST(info.packageFile(), "file");
+    QTEST(info.versionValue().value_or(QString()), "version");
+    QTEST(info.descriptionValue().has_value(), "described");
+    // The memory peak in KiB: bounded whatever the file (the sanitizers' own
+    // bookkeeping included), where reading it whole would take gigabytes.
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 64 * 1024,
+             qPrintable(QString::number(after.ru_maxrss - before.ru_maxrss)));
 }
 
 void TestPackageInfo::leadingInteger_data()

@@ -20,6 +20,8 @@ private slots:
     void missingRootListing();
     void linkBackUpIsCheckedOnce();
     void entriesBeyondWhatBundorShows();
+    void bytesLine_data();
+    void bytesLine();
     void names_data();
     void names();
     void utf8_data();
@@ -74,13 +76,13 @@ void TestRepoCheck::everyProblemOfTheTree()
         "in its cache, so the download fails",
         "games/E2.list:1: folder \"gamesarcade\" is missing (below the root, write \"//arcade\")",
     };
-    QCOMPARE(relative(RepoChecker::check(root), root), expected);
+    QCOMPARE(relative(RepoChecker::check(root).lines(), root), expected);
 }
 
 void TestRepoCheck::missingRootListing()
 {
     const QString root = QStringLiteral(BUNDOR_TEST_DATA "/repo-tree");
-    QCOMPARE(RepoChecker::check(root), QStringList{root + "/E2.list: missing"});
+    QCOMPARE(RepoChecker::check(root).lines(), QStringList{root + "/E2.list: missing"});
 }
 
 void TestRepoCheck::linkBackUpIsCheckedOnce()
@@ -93,7 +95,7 @@ void TestRepoCheck::linkBackUpIsCheckedOnce()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(listing[1] == 'E' ? "/a\n" : "//up\n");
     }
-    QCOMPARE(RepoChecker::check(dir.path()), QStringList());
+    QCOMPARE(RepoChecker::check(dir.path()).lines(), QStringList());
 }
 
 void TestRepoCheck::entriesBeyondWhatBundorShows()
@@ -108,7 +110,41 @@ void TestRepoCheck::entriesBeyondWhatBundorShows()
         QStringLiteral("E2.list:%1: Bundor shows no entry from here on (at most %2 a listing)")
             .arg(MaxListingEntries + 1)
             .arg(MaxListingEntries);
-    QVERIFY(relative(RepoChecker::check(dir.path()), dir.path()).contains(cut));
+    QVERIFY(relative(RepoChecker::check(dir.path()).lines(), dir.path()).contains(cut));
+}
+
+void TestRepoCheck::bytesLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("problems");
+    QTest::newRow("the file's size") << QByteArray("bytes=2") << QStringList();
+    QTest::newRow("blanks around =") << QByteArray("bytes = 2") << QStringList();
+    QTest::newRow("another size") << QByteArray("bytes=3")
+                                  << QStringList{
+                                         "p/i.nfo:2: bytes=3 does not match \"p.pkg\" (2 bytes)"};
+    for (const char* line : {"bytes=two", "bytes=-2", "bytes="})
+        QTest::newRow(line) << QByteArray(line)
+                            << QStringList{"p/i.nfo:2: bytes is not a size in bytes: Bundor "
+                                           "ignores it"};
+}
+
+void TestRepoCheck::bytesLine()
+{
+    QFETCH(QByteArray, line);
+    QTemporaryDir root;
+    QVERIFY(QDir().mkpath(root.filePath("p")));
+    QFile listing(root.filePath("E2.list"));
+    QFile info(root.filePath("p/i.nfo"));
+    QFile package(root.filePath("p/p.pkg"));
+    QVERIFY(listing.open(QIODevice::WriteOnly) && info.open(QIODevice::WriteOnly) &&
+            package.open(QIODevice::WriteOnly));
+    listing.write("p\n");
+    info.write("E2=p.pkg\n" + line + "\n");
+    package.write("p\n");
+    listing.close();
+    info.close();
+    package.close();
+    QTEST(relative(RepoChecker::check(root.path()).lines(), root.path()), "problems");
 }
 
 void TestRepoCheck::names_data()

@@ -37,16 +37,22 @@ void TestRepoHashes::writesTheLine_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
     const QByteArray line = "sha256=" + sha256("p\n");
+    const QByteArray bytes = "bytes=2";
     QTest::newRow("appended") << QByteArray("E2=p.pkg\ninfo=x\n")
-                              << "E2=p.pkg\ninfo=x\n" + line + "\n";
+                              << "E2=p.pkg\ninfo=x\n" + line + "\n" + bytes + "\n";
     QTest::newRow("last line without a line end")
-        << QByteArray("E2=p.pkg") << "E2=p.pkg\n" + line + "\n";
+        << QByteArray("E2=p.pkg") << "E2=p.pkg\n" + line + "\n" + bytes + "\n";
     QTest::newRow("old line replaced in its place, later ones dropped")
-        << QByteArray("sha256=0123\nE2=p.pkg\nsha256 = 4567\n") << line + "\nE2=p.pkg\n";
-    QTest::newRow("line ends kept") << QByteArray("E2=p.pkg\r\nsha256=0\r\ninfo=x\r\n")
-                                    << "E2=p.pkg\r\n" + line + "\r\ninfo=x\r\n";
-    QTest::newRow("other lines untouched") << QByteArray(" size=1 \ninfo=caf\xe9\nE2=p.pkg\n")
-                                           << " size=1 \ninfo=caf\xe9\nE2=p.pkg\n" + line + "\n";
+        << QByteArray("sha256=0123\nE2=p.pkg\nsha256 = 4567\n")
+        << line + "\nE2=p.pkg\n" + bytes + "\n";
+    QTest::newRow("old bytes lines replaced as well")
+        << QByteArray("bytes=7\nE2=p.pkg\nbytes = x\nsha256=0\n")
+        << bytes + "\nE2=p.pkg\n" + line + "\n";
+    QTest::newRow("line ends kept") << QByteArray("E2=p.pkg\r\nsha256=0\r\nbytes=0\r\ninfo=x\r\n")
+                                    << "E2=p.pkg\r\n" + line + "\r\n" + bytes + "\r\ninfo=x\r\n";
+    QTest::newRow("other lines untouched")
+        << QByteArray(" size=1 \ninfo=caf\xe9\nE2=p.pkg\n")
+        << " size=1 \ninfo=caf\xe9\nE2=p.pkg\n" + line + "\n" + bytes + "\n";
 }
 
 void TestRepoHashes::writesTheLine()
@@ -59,7 +65,7 @@ void TestRepoHashes::writesTheLine()
     QVERIFY(writeFile(root.filePath("games/p/p.pkg"), "p\n"));
     QString output;
     QTextStream out(&output);
-    QVERIFY(HashWriter::addHashes(root.path(), out, out));
+    QCOMPARE(HashWriter::addHashes(root.path()).print(out, out), 0);
     out.flush();
     QCOMPARE(output, "wrote " + root.filePath("games/p/i.nfo") + "\n");
     QCOMPARE(fileContent(root.filePath("games/p/i.nfo")), after);
@@ -73,7 +79,7 @@ void TestRepoHashes::packageWithoutFile()
     QString errors;
     QTextStream out(&output);
     QTextStream err(&errors);
-    QVERIFY(!HashWriter::addHashes(root.path(), out, err));
+    QCOMPARE(HashWriter::addHashes(root.path()).print(out, err), 1);
     err.flush();
     out.flush();
     for (const char* package : {"dotdot", "noe2"})
@@ -85,10 +91,10 @@ void TestRepoHashes::packageWithoutFile()
              qPrintable(errors));
     // The others got their lines: the tampered package's old hash is replaced.
     QVERIFY2(output.contains("wrote " + root.filePath("tampered/i.nfo")), qPrintable(output));
-    const QStringList problems = RepoChecker::check(root.path());
+    const QStringList problems = RepoChecker::check(root.path()).lines();
     QVERIFY(!problems.isEmpty());
     for (const QString& problem : problems)
-        QVERIFY2(!problem.contains("sha256"), qPrintable(problem));
+        QVERIFY2(!problem.contains("sha256") && !problem.contains("bytes"), qPrintable(problem));
 }
 
 void TestRepoHashes::matches_data()

@@ -39,7 +39,7 @@ bool TestRepoIndex::index(bool force, QString* output)
 {
     QString text;
     QTextStream out(&text);
-    const bool written = RepoIndexer::index(root, force, out, out);
+    const bool written = RepoIndexer::index(root, force).print(out, out) == 0;
     out.flush();
     if (output)
         *output = text;
@@ -110,7 +110,7 @@ void TestRepoIndex::readBackAsTheProgramBrowses()
         }
     }
     QCOMPARE(reached, (QStringList{"", "games", "Tools", "games/arcade"}));
-    QCOMPARE(RepoChecker::check(root), QStringList());
+    QCOMPARE(RepoChecker::check(root).lines(), QStringList());
 }
 
 void TestRepoIndex::keepsListingsUnlessForced()

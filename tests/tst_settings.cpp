@@ -18,6 +18,8 @@ private slots:
     void defaultsWithoutFiles();
     void languageOnlyKeepsCommandDefaults();
     void otherGroupsIgnored();
+    void unusableTemplatesRefused_data();
+    void unusableTemplatesRefused();
     void texts_data();
     void texts();
     void shippedRussian();
@@ -81,6 +83,35 @@ void TestSettings::otherGroupsIgnored()
     mainWidget window;
     QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
     QCOMPARE(menuTexts(window).last(), QStringLiteral("Quit"));
+}
+
+void TestSettings::unusableTemplatesRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("fetch");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("quoted fetch") << QByteArray("[Setting]\nWgetLine=wget -O '%1' \"%2\"\n")
+                                  << "wget -O '%1' \"%2\"" << QString();
+    QTest::newRow("fetch quote open")
+        << QByteArray("[Setting]\nWgetLine=wget -O '%1 %2\n") << "busybox wget -O %1 %2"
+        << "WgetLine";
+    QTest::newRow("installer quote open")
+        << QByteArray("[Setting]\nInstallerLine=install \"%1\n") << "busybox wget -O %1 %2"
+        << "InstallerLine";
+}
+
+void TestSettings::unusableTemplatesRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refused);
+    write(QStringLiteral("Bundor.cfg"), file);
+    if (!refused.isEmpty())
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^Bundor.cfg: ") + refused +
+                               QStringLiteral(": .*do not close.*using the default")));
+    mainWidget window;
+    QTEST(wget, "fetch");
 }
 
 void TestSettings::texts_data()

@@ -2,27 +2,34 @@
 #include "hashWriter.h"
 
 #include "fileHash.h"
+#include "lineEnd.h"
 #include "listing.h"
 #include "packageInfo.h"
 #include "repoTree.h"
 #include "serverLayout.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
-#include <QTextStream>
+
+#include <algorithm>
+#include <iterator>
 
 static QString text(const QByteArray& line)
 {
-    return QString::fromUtf8(PackageInfo::withoutLineEnd(line).constData());
+    return QString::fromUtf8(withoutLineEnd(line).constData());
 }
 
-// Writes the line into the information file infoFile of package directory
-// dir, leaving the other lines as they are. Empty when written, else why not.
-static QString addHash(const QString& dir, const QString& infoFile)
+// Writes the lines into the information file infoFile of package directory
+// dir, leaving the other lines as they are, and reports it.
+static void addHash(const QString& dir, const QString& infoFile, RepoReport& report)
 {
+    const auto fail = [&](const QString& why) {
+        report.failed(infoFile + QStringLiteral(": ") + why);
+    };
     QFile file(infoFile);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read it");
+        return fail(QStringLiteral("cannot read it"));
     QList<QByteArray> lines;
     PackageInfo info{QString()};
     while (!file.atEnd()) {
@@ -31,51 +38,58 @@ static QString addHash(const QString& dir, const QString& infoFile)
     }
     const QString name = info.packageFile();
     if (name.isEmpty() || hasDotDotComponent(name))
-        return QStringLiteral("names no package file that Bundor would fetch");
-    const QString hash = fileSha256(dir + QLatin1Char('/') + name);
+        return fail(QStringLiteral("names no package file that Bundor would fetch"));
+    const QString path = dir + QLatin1Char('/') + name;
+    const QString hash = fileSha256(path);
     if (hash.isNull())
-        return QStringLiteral("cannot read the package file \"%1\"").arg(name);
+        return fail(QStringLiteral("cannot read the package file \"%1\"").arg(name));
 
-    const QByteArray hashLine = "sha256=" + hash.toLatin1();
+    // Each new line takes the place (and line end) of the first old line of
+    // its key; later old ones are dropped, and one without an old line is
+    // appended.
+    struct NewLine {
+        PackageInfo::Key key;
+        QByteArray text;
+        bool placed = false;
+    };
+    NewLine newLines[] = {
+        {PackageInfo::Key::Hash, "sha256=" + hash.toLatin1()},
+        {PackageInfo::Key::Bytes, "bytes=" + QByteArray::number(QFileInfo(path).size())}};
+    // A fresh parser: the key of each line as it stands alone.
+    const PackageInfo probe{QString()};
     QByteArray written;
-    bool placed = false;
     for (const QByteArray& line : std::as_const(lines)) {
-        PackageInfo probe{QString()};
-        probe.addLine(text(line));
-        if (!probe.packageHash()) {
+        const PackageInfo::Key key = probe.keyOf(text(line));
+        NewLine* const replacing = std::find_if(std::begin(newLines), std::end(newLines),
+                                                [key](const NewLine& n) { return n.key == key; });
+        if (replacing == std::end(newLines)) {
             written += line;
-        } else if (!placed) {
-            // The old line's place and line end.
-            written += hashLine + line.mid(PackageInfo::withoutLineEnd(line).size());
-            placed = true;
+        } else if (!replacing->placed) {
+            written += replacing->text + line.mid(withoutLineEnd(line).size());
+            replacing->placed = true;
         }
     }
-    if (!placed) {
+    for (const NewLine& newLine : newLines) {
+        if (newLine.placed)
+            continue;
         if (!written.isEmpty() && !written.endsWith('\n'))
             written += '\n';
-        written += hashLine + '\n';
+        written += newLine.text + '\n';
     }
     QSaveFile out(infoFile);
     if (!out.open(QIODevice::WriteOnly) || out.write(written) != written.size() || !out.commit())
-        return QStringLiteral("cannot write it: %1").arg(out.errorString());
-    return QString();
+        return fail(QStringLiteral("cannot write it: %1").arg(out.errorString()));
+    report.done(QStringLiteral("wrote ") + infoFile);
 }
 
-bool HashWriter::addHashes(const QString& root, QTextStream& out, QTextStream& err)
+RepoReport HashWriter::addHashes(const QString& root)
 {
-    bool all = true;
+    RepoReport report;
     for (const RepoTree::Folder& folder : RepoTree::folders(root)) {
         for (const QString& package : folder.packages) {
             const QString dir = RepoTree::filePath(root, folder.path + QLatin1Char('/') + package);
-            const QString infoFile = dir + QLatin1Char('/') + ServerLayout::infoName();
-            const QString failure = addHash(dir, infoFile);
-            if (failure.isEmpty()) {
-                out << "wrote " << infoFile << '\n';
-            } else {
-                err << infoFile << ": " << failure << '\n';
-                all = false;
-            }
+            addHash(dir, dir + QLatin1Char('/') + ServerLayout::infoName(), report);
         }
     }
-    return all;
+    return report;
 }

@@ -3,6 +3,7 @@
 #include "hashWriter.h"
 #include "repoChecker.h"
 #include "repoIndexer.h"
+#include "repoReport.h"
 #include "signCommands.h"
 
 #include <QCoreApplication>
@@ -11,25 +12,63 @@
 
 #include <cstdio>
 
+namespace {
+
+// A command takes one directory and the options it names; each reports as
+// a RepoReport, whose lines and exit status main prints.
+struct Command {
+    const char* name;
+    QStringList options;
+    RepoReport (*run)(const QString& dir, const QStringList& options);
+};
+
+const Command commands[] = {
+    {"index",
+     {QStringLiteral("--force")},
+     [](const QString& dir, const QStringList& options) {
+         return RepoIndexer::index(dir, options.contains(QLatin1String("--force")));
+     }},
+    {"check", {}, [](const QString& dir, const QStringList&) { return RepoChecker::check(dir); }},
+    {"add-hashes",
+     {},
+     [](const QString& dir, const QStringList&) { return HashWriter::addHashes(dir); }},
+};
+
+QString usage()
+{
+    QString text;
+    for (const Command& command : commands) {
+        text += text.isEmpty() ? QStringLiteral("usage: ") : QStringLiteral("       ");
+        text += QStringLiteral("bundor-repo ") + QLatin1String(command.name);
+        for (const QString& option : command.options)
+            text += QStringLiteral(" [") + option + QLatin1Char(']');
+        text += QStringLiteral(" DIR\n");
+    }
+    return text;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
-    const QString command = args.isEmpty() ? QString() : args.takeFirst();
-    if (SignCommands::handles(command))
-        return SignCommands::run(command, args, out, err);
-    const bool force =
-        command == QLatin1String("index") && args.removeAll(QStringLiteral("--force"));
-    const QStringList commands = {QStringLiteral("index"), QStringLiteral("check"),
-                                  QStringLiteral("add-hashes")};
-    if (!commands.contains(command) || args.size() != 1 ||
-        args.first().startsWith(QLatin1Char('-'))) {
-        err << "usage: bundor-repo index [--force] DIR\n"
-               "       bundor-repo check DIR\n"
-               "       bundor-repo add-hashes DIR\n"
-            << SignCommands::usage();
+    const QString name = args.isEmpty() ? QString() : args.takeFirst();
+    if (SignCommands::handles(name))
+        return SignCommands::run(name, args, out, err);
+    const Command* command = nullptr;
+    for (const Command& c : commands)
+        if (name == QLatin1String(c.name))
+            command = &c;
+    QStringList options;
+    if (command)
+        for (const QString& option : command->options)
+            if (args.removeAll(option))
+                options.append(option);
+    if (!command || args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
+        err << usage() << SignCommands::usage();
         return 2;
     }
     const QString dir = args.first();
@@ -37,12 +76,5 @@ int main(int argc, char** argv)
         err << "bundor-repo: " << dir << " is not a directory\n";
         return 2;
     }
-    if (command == QLatin1String("index"))
-        return RepoIndexer::index(dir, force, out, err) ? 0 : 1;
-    if (command == QLatin1String("add-hashes"))
-        return HashWriter::addHashes(dir, out, err) ? 0 : 1;
-    const QStringList problems = RepoChecker::check(dir);
-    for (const QString& problem : problems)
-        out << problem << '\n';
-    return problems.isEmpty() ? 0 : 1;
+    return command->run(dir, options).print(out, err);
 }

@@ -6,7 +6,7 @@
 #include "nameCheck.h"
 #include "packageInfo.h"
 #include "pngCheck.h"
-#include "problemLog.h"
+#include "repoReport.h"
 #include "serverLayout.h"
 #include "textLines.h"
 
@@ -78,6 +78,10 @@ void PackageChecker::check(const QString& dir)
             log.add(infoFile, number, QStringLiteral("trailing blank"));
         if (!info.addLine(line) && !line.trimmed().isEmpty() && !taken(line))
             log.add(infoFile, number, QStringLiteral("line ignored: ") + whyIgnored(line));
+        const PackageInfo alone = parsedAlone(line);
+        if (alone.keyOf(line) == PackageInfo::Key::Bytes && !alone.packageBytes())
+            log.add(infoFile, number,
+                    QStringLiteral("bytes is not a size in bytes: Bundor ignores it"));
     }
     checkPackageFile(dir, infoFile, info, lines);
     const int count = info.screenshotCount();
@@ -117,6 +121,13 @@ void PackageChecker::checkPackageFile(const QString& dir, const QString& infoFil
         log.add(infoFile,
                 lastLine(lines, [](const PackageInfo& p) { return bool(p.packageHash()); }),
                 QStringLiteral("sha256 does not match \"%1\"").arg(file));
+    const std::optional<qint64> bytes = info.packageBytes();
+    const qint64 size = QFileInfo(path).size();
+    if (bytes && *bytes != size)
+        log.add(infoFile,
+                lastLine(lines, [](const PackageInfo& p) { return bool(p.packageBytes()); }),
+                QStringLiteral("bytes=%1 does not match \"%2\" (%3 bytes)")
+                    .arg(QString::number(*bytes), file, QString::number(size)));
 }
 
 void PackageChecker::checkScreenshots(const QString& dir, const QString& infoFile, int count,

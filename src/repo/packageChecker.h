@@ -5,13 +5,13 @@
 #include <QStringList>
 
 class PackageInfo;
-class ProblemLog;
+class RepoReport;
 
 /// Checks one package directory as Bundor uses it: its information file,
 /// the package file it names and the screenshots it counts.
 class PackageChecker {
 public:
-    explicit PackageChecker(ProblemLog& problems) : log(problems) {}
+    explicit PackageChecker(RepoReport& problems) : log(problems) {}
 
     /// dir is the package's directory, holding its "i.nfo".
     void check(const QString& dir);
@@ -21,5 +21,5 @@ private:
                           const QStringList& lines);
     void checkScreenshots(const QString& dir, const QString& infoFile, int count, int line);
 
-    ProblemLog& log;
+    RepoReport& log;
 };

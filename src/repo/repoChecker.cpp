@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 
-QStringList RepoChecker::check(const QString& root)
+RepoReport RepoChecker::check(const QString& root)
 {
     RepoChecker checker(root);
     const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(QString()));
@@ -19,7 +19,7 @@ QStringList RepoChecker::check(const QString& root)
         checker.checkFolder(QString());
     else
         checker.log.add(listing, QStringLiteral("missing"));
-    return checker.log.lines();
+    return checker.log;
 }
 
 // Entries that lead to the same directory, or a link back up the tree, are

@@ -5,14 +5,14 @@
 #include <QString>
 #include <QStringList>
 
-#include "problemLog.h"
+#include "repoReport.h"
 
 /// Reads a server's tree the way Bundor browses it, from the root listing
 /// through every folder entry, and reports what would go wrong.
 class RepoChecker {
 public:
     /// The problems found below root, one line each with the file and line.
-    static QStringList check(const QString& root);
+    static RepoReport check(const QString& root);
 
 private:
     explicit RepoChecker(const QString& treeRoot) : root(treeRoot) {}
@@ -28,6 +28,6 @@ private:
                          const QString& name);
 
     QString root;
-    ProblemLog log;
+    RepoReport log;
     QSet<QString> visited;
 };

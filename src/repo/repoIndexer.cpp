@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTextStream>
 
 QStringList RepoIndexer::entries(const QString& path, const QStringList& folders,
                                  const QStringList& packages)
@@ -24,13 +23,14 @@ static QString counted(qsizetype n, const char* noun)
            (n == 1 ? QString() : QStringLiteral("s"));
 }
 
-bool RepoIndexer::index(const QString& root, bool force, QTextStream& out, QTextStream& err)
+RepoReport RepoIndexer::index(const QString& root, bool force)
 {
-    bool written = true;
+    RepoReport report;
     for (const RepoTree::Folder& folder : RepoTree::folders(root)) {
         const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(folder.path));
         if (!force && QFileInfo::exists(listing)) {
-            out << "kept " << listing << " (--force replaces it)\n";
+            report.done(QStringLiteral("kept ") + listing +
+                        QStringLiteral(" (--force replaces it)"));
             continue;
         }
         QSaveFile file(listing);
@@ -39,12 +39,13 @@ bool RepoIndexer::index(const QString& root, bool force, QTextStream& out, QText
                 file.write(line.toUtf8() + '\n');
         }
         if (!file.commit()) {
-            err << "could not write " << listing << ": " << file.errorString() << '\n';
-            written = false;
+            report.failed(QStringLiteral("could not write ") + listing + QStringLiteral(": ") +
+                          file.errorString());
             continue;
         }
-        out << "wrote " << listing << ": " << counted(folder.folders.size(), "folder") << ", "
-            << counted(folder.packages.size(), "package") << '\n';
+        report.done(QStringLiteral("wrote ") + listing + QStringLiteral(": ") +
+                    counted(folder.folders.size(), "folder") + QStringLiteral(", ") +
+                    counted(folder.packages.size(), "package"));
     }
-    return written;
+    return report;
 }

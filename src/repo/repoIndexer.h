@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "repoReport.h"
+
 #include <QString>
 #include <QStringList>
-
-class QTextStream;
 
 /// Writes the listing file "E2.list" of every folder of a tree from the tree
 /// itself: subfolders first, then packages, each group sorted.
 class RepoIndexer {
 public:
     /// force replaces listings that exist; otherwise they are kept. Reports
-    /// each listing written or kept to out, and failures to err; false when
-    /// a listing could not be written.
-    static bool index(const QString& root, bool force, QTextStream& out, QTextStream& err);
+    /// each listing written or kept, and as failed each one that could not
+    /// be written.
+    static RepoReport index(const QString& root, bool force);
 
     /// The listing of a folder at path (empty for the root), in the nesting
     /// the program reads: it appends what follows a folder entry's first "/"

@@ -2,8 +2,8 @@
 #include "repoVerifier.h"
 
 #include "fileHash.h"
-#include "problemLog.h"
 #include "publicKey.h"
+#include "repoReport.h"
 #include "repoTree.h"
 #include "repoWalk.h"
 #include "serverLayout.h"
@@ -24,7 +24,7 @@ static QByteArray readUpTo(const QString& path, qint64 size)
 }
 
 // The root's sum when its signature and header hold.
-static std::optional<SumFile> signedRoot(const QString& root, const PublicKey& key, ProblemLog& log)
+static std::optional<SumFile> signedRoot(const QString& root, const PublicKey& key, RepoReport& log)
 {
     const QString sumPath = RepoTree::filePath(root, ServerLayout::sumFile(QString()));
     const QString sigPath = RepoTree::filePath(root, ServerLayout::signatureFile());
@@ -38,7 +38,7 @@ static std::optional<SumFile> signedRoot(const QString& root, const PublicKey& k
     else if (!signature.verify(key, text))
         log.add(sigPath, QStringLiteral("does not verify %1 with key %2")
                              .arg(ServerLayout::sumName(), key.keyIdText()));
-    if (!log.isEmpty())
+    if (!log.isClean())
         return std::nullopt;
     const SumFile sum = SumFile::parse(text);
     if (!sum.isValid())
@@ -48,14 +48,14 @@ static std::optional<SumFile> signedRoot(const QString& root, const PublicKey& k
     else if (sum.header()->expires < QDateTime::currentDateTimeUtc())
         log.add(sumPath,
                 QStringLiteral("expired on %1").arg(sum.header()->expires.toString(Qt::ISODate)));
-    if (!log.isEmpty())
+    if (!log.isClean())
         return std::nullopt;
     return sum;
 }
 
 QStringList RepoVerifier::verify(const QString& root, const PublicKey& key)
 {
-    ProblemLog log;
+    RepoReport log;
     const std::optional<SumFile> rootSum = signedRoot(root, key, log);
     if (!rootSum)
         return log.lines();

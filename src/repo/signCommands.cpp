@@ -4,6 +4,7 @@
 #include "passphrase.h"
 #include "publicKey.h"
 #include "repoChecker.h"
+#include "repoReport.h"
 #include "repoSigner.h"
 #include "repoVerifier.h"
 #include "secretKey.h"
@@ -178,10 +179,9 @@ int SignCommands::sign(QStringList args, QTextStream& out, QTextStream& err)
         err << "bundor-repo: the repository needs a name on one line (--name NAME)\n";
         return 2;
     }
-    const QStringList problems = RepoChecker::check(dir);
-    for (const QString& problem : problems)
-        out << problem << '\n';
-    if (!problems.isEmpty() && !force) {
+    const RepoReport problems = RepoChecker::check(dir);
+    problems.print(out, err);
+    if (!problems.isClean() && !force) {
         err << "bundor-repo: not signing a tree with problems (--force signs it anyway)\n";
         return 1;
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "textLines.h"
 
-#include "packageInfo.h"
+#include "lineEnd.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -12,7 +12,7 @@ QList<QByteArray> TextLines::read(const QString& path)
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
         while (!file.atEnd())
-            lines.append(PackageInfo::withoutLineEnd(file.readLine()));
+            lines.append(withoutLineEnd(file.readLine()));
     return lines;
 }
 

@@ -275,6 +275,74 @@ class HostileListings(HostileCase):
         self.assertEqual(os.listdir(self.bundor.path("cache/games")), [])
 
 
+# The quoting pieces of the unit tests' hostile names that a listing line
+# can carry (no line ends, no trailing blank, valid UTF-8).
+HOSTILE_PIECES = ["'", "''", '"', "'\\''", "\\", "\\\\", "\\'", "x'`touch canary`'y",
+                  "$(touch canary)", "`touch canary`", ";touch canary", "|touch canary",
+                  "&touch canary", "&&touch canary", ">canary", "<canary", '"$(touch canary)"',
+                  "'$(touch canary)'", "(touch canary)", "{touch,canary}", "*", "?", "[a]", "~",
+                  "~root", "${IFS}", "$IFS", "$HOME", "$0", "#", "!", "=", "a=b", "%1", "%2", "%%",
+                  "%1 %2 %%", "%10", "-", "--", "-rf", "пакет", "naïve"]
+HOSTILE_NAMES = [name for piece in HOSTILE_PIECES for name in (piece, "pkg" + piece)]
+# Any fetch command leaves the names raw in an ftp:// URL; nothing listens there.
+RECORDED_SERVER = "ftp://127.0.0.1:9/"
+
+
+class QuotedTemplates(HostileCase):
+    """Every hostile name through fetch and installer templates with the
+    placeholders bare and quoted by the user: a recorder stands in for both commands and
+    the fetch copies from a local tree, so each argument is seen as it came."""
+
+    def run_names(self, fetch_arguments, installer_arguments):
+        root = tree({"E2.list": "".join(name + "\n" for name in HOSTILE_NAMES).encode(),
+                     **{f"{name}/i.nfo": f"E2=pkg-{name}\n".encode() for name in HOSTILE_NAMES},
+                     **{f"{name}/pkg-{name}": b"package" for name in HOSTILE_NAMES}})
+        self.addCleanup(shutil.rmtree, root)
+        self.bundor = Bundor()
+        self.addCleanup(self.bundor.stop)
+        self.install_log = os.path.join(self.bundor.base, "calls")
+        recorder = os.path.join(self.bundor.base, "record.sh")
+        with open(recorder, "w") as script:
+            script.write(f'printf "%s\\0" "$#" "$@" >> {self.install_log}\n'
+                         f'[ "$1" = -O ] && cp -- "{root}/${{3#{RECORDED_SERVER}}}" "$2"\n'
+                         "exit 0\n")
+        self.bundor.write("Bundor.cfg", f"[Setting]\nWgetLine = sh {recorder} -O {fetch_arguments}\n"
+                                        f"InstallerLine = sh {recorder} install "
+                                        f"{installer_arguments}\nLanguage = en\n")
+        self.bundor.write("server.ini", RECORDED_SERVER + "\n")
+        self.outside = snapshot(self.bundor.base, self.skipped())
+        self.bundor.start()
+        self.choose(RECORDED_SERVER)
+        cache = self.bundor.path("cache") + "/"
+        # The program keeps a server's base with a "/" of its own at the end.
+        url = RECORDED_SERVER + "/"
+        expected = [["-O", cache + "/list.part", url + "/E2.list"]]
+        for name in HOSTILE_NAMES:
+            self.assertEqual(self.choose(name)["window"], "iWidget", name)
+            self.bundor.key("soft2")
+            info, package = f"/{name}/i.nfo", f"/{name}/pkg-{name}"
+            expected += [["-O", cache + info + ".part", url + info],
+                         ["-O", cache + package + ".part", url + package],
+                         ["install", cache + package]]
+        with open(self.install_log, "rb") as log:
+            fields = log.read().split(b"\0")[:-1]
+        calls = []
+        while fields:
+            count = int(fields.pop(0))
+            calls.append([field.decode() for field in fields[:count]])
+            del fields[:count]
+        figure(f"quoted templates {fetch_arguments} / {installer_arguments}: "
+               f"{len(HOSTILE_NAMES)} hostile names, {len(calls) - len(expected)} extra commands")
+        self.assertEqual(calls, expected)
+
+    def test_quoted_placeholders_keep_each_name_one_argument(self):
+        for fetch, installer in (("%1 %2", "%1"), ("'%1' '%2'", '"%1"'), ('"%1" "%2"', "'%1'")):
+            with self.subTest(fetch=fetch, installer=installer):
+                self.run_names(fetch, installer)
+                self.tearDown()
+                self.bundor.stop()
+
+
 MARKUP = ("<table><tr><td>" * 40 + "cell" + "</td></tr></table>" * 40
           + "<font size=99999>huge</font><span style=\"font-size:99999px\">big</span>"
           + "<img src=\"/dev/zero\"><img src=/etc/passwd><img src=\"file:///proc/self/environ\">"

@@ -211,7 +211,7 @@ class Instructions:
 
     def control(self, program, option):
         subprocess.run(["callgrind_control", option, str(program.process.pid)],
-                       stdout=subprocess.DEVNULL, check=True)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
 
     def dumped(self, program):
         self.control(program, "-d")
@@ -459,9 +459,9 @@ def in_process_rows(bench, shown):
                         bench[f"horizontalAdvanceFloor/{length}"], 2))
     for lines in (20, 2000):
         rows.append(row(f"info page, {lines:,}-line i.nfo",
-                        bench[f"infoPage/{lines}"], bench[f"readInfoFloor/{lines}"], 2))
+                        bench[f"infoPage/{lines}"], bench[f"labelPageFloor/{lines}"], 2))
     rows.append(row("viewer flip to another cached screenshot",
-                    bench["viewerFlip"], bench["drawPixmapFloor"], 2))
+                    bench["viewerFlip"], bench["loadAndPaintFloor"], 2))
     for entries in (1000, 100000):
         rows.append(row(f"fetch of a {entries:,}-entry listing over HTTP",
                         bench[f"fetchCommand/{entries}"], bench[f"wgetFloor/{entries}"], 1.1))

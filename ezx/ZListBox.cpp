@@ -46,16 +46,16 @@ public:
     const QString& text(int row) const { return texts[row]; }
     const QPixmap& icon(int row) const { return icons[iconOf[row]]; }
 
-    void insert(const QString& text, const QPixmap& pixmap, int row)
+    void insert(QString text, const QPixmap& pixmap, int row)
     {
         const quint32 shared = iconIndexOf(pixmap);
         if (!has(row)) {
-            append(text, shared);
+            append(std::move(text), shared);
             return;
         }
         announce();
         beginInsertRows(QModelIndex(), row, row);
-        texts.insert(texts.begin() + row, text);
+        texts.insert(texts.begin() + row, std::move(text));
         iconOf.insert(iconOf.begin() + row, shared);
         ++shown;
         endInsertRows();
@@ -86,16 +86,24 @@ public:
 private:
     quint32 iconIndexOf(const QPixmap& pixmap)
     {
-        const auto known = iconIndex.constFind(pixmap.cacheKey());
-        if (known != iconIndex.cend())
-            return *known;
-        icons.append(pixmap);
-        return *iconIndex.insert(pixmap.cacheKey(), quint32(icons.size() - 1));
+        // Rows in a row mostly share their icon.
+        const qint64 key = pixmap.cacheKey();
+        if (!icons.isEmpty() && key == lastKey)
+            return lastIcon;
+        const auto known = iconIndex.constFind(key);
+        if (known != iconIndex.cend()) {
+            lastIcon = *known;
+        } else {
+            icons.append(pixmap);
+            lastIcon = *iconIndex.insert(key, quint32(icons.size() - 1));
+        }
+        lastKey = key;
+        return lastIcon;
     }
 
-    void append(const QString& text, quint32 icon)
+    void append(QString text, quint32 icon)
     {
-        texts.push_back(text);
+        texts.push_back(std::move(text));
         iconOf.push_back(icon);
         if (announcing)
             return;
@@ -114,6 +122,8 @@ private:
     // A listing has a few distinct icons; a pixmap is known by its cache key.
     QList<QPixmap> icons;
     QHash<qint64, quint32> iconIndex;
+    qint64 lastKey = 0;
+    quint32 lastIcon = 0;
     int shown = 0; // rows the view knows of: the first ones
     bool announcing = false;
 };
@@ -188,8 +198,8 @@ void ZListBox::setItemFont(ListItemRegion, QFont& font, bool)
 void ZListBox::insertItem(ZListBoxItem* item, int index, bool)
 {
     const bool wasEmpty = rows->size() == 0;
-    shownItems.clear();
-    rows->insert(item->getSubItemText(1, 0, false), item->pixmap(0), index);
+    forgetShownItems();
+    rows->insert(std::move(item->text), item->icon, index);
     delete item;
     // A fresh listing starts on its first row.
     if (wasEmpty) {
@@ -200,7 +210,7 @@ void ZListBox::insertItem(ZListBoxItem* item, int index, bool)
 
 void ZListBox::clear()
 {
-    shownItems.clear();
+    forgetShownItems();
     rows->clear();
 }
 
@@ -215,6 +225,14 @@ ZListBoxItem* ZListBox::item(int index) const
         made->appendSubItem(1, rows->text(index));
     }
     return made.get();
+}
+
+void ZListBox::forgetShownItems()
+{
+    // Replaced, not cleared: clearing would keep (and zero on every insertion)
+    // the buckets of a dump's worth of items.
+    if (!shownItems.empty())
+        shownItems = decltype(shownItems)();
 }
 
 QString ZListBox::itemText(int index) const

@@ -48,6 +48,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void forgetShownItems();
+
     ZListBoxModel* rows;
     // What item() made, kept until the rows change: a row is no item itself.
     mutable std::unordered_map<int, std::unique_ptr<ZListBoxItem>> shownItems;

@@ -22,6 +22,9 @@ public:
     QString getSubItemText(int subItem, int index, bool withHighlight) const;
 
 private:
+    // The list takes the text and icon of an item it is given, then drops it.
+    friend class ZListBox;
+
     QString layout;
     QPixmap icon;
     QString text;

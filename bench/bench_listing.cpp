@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // setDir on a cached listing (parsed, the list filled, laid out and its
-// visible rows painted), against reading the same file line by line into a
-// QStringList.
+// visible rows painted), against the same lines in a QStringListModel shown
+// by a QListView.
 #include "benchProgram.h"
 
 #include "ZListBox.h"
@@ -12,7 +12,6 @@
 #include <QListView>
 #include <QStringList>
 #include <QStringListModel>
-#include <QTextStream>
 
 #include <benchmark/benchmark.h>
 
@@ -55,25 +54,6 @@ static void setDirCached(benchmark::State& state)
     state.counters["shown"] = list->count() - 1;
 }
 BENCHMARK(setDirCached)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-static void readLinesFloor(benchmark::State& state)
-{
-    const QString path = prog_dir + QStringLiteral("cache/") + cachedFolder(int(state.range(0))) +
-                         QStringLiteral("/list");
-    for (auto _ : state) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot read the listing");
-            break;
-        }
-        QTextStream stream(&file);
-        QStringList lines;
-        for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine())
-            lines.append(line);
-        benchmark::DoNotOptimize(lines);
-    }
-}
-BENCHMARK(readLinesFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The plainest list: the lines in a QStringListModel, shown by a QListView
 // of the program's list's size, laid out and painted.

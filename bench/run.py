@@ -447,7 +447,7 @@ def in_process_rows(bench, shown):
     for entries in (1000, 10000, 100000):
         name = f"setDirCached/{entries}"
         rows.append(row(f"setDir, cached listing of {entries:,} entries", bench[name],
-                        bench[f"readLinesFloor/{entries}"], 2,
+                        bench[f"listViewFloor/{entries}"], 2,
                         cut=cut(entries, int(shown[name]))))
     growth = bench["setDirCached/100000"] / bench["setDirCached/10000"]
     rows.append(row("setDir growth, 10,000 to 100,000 entries", growth, 10, 1.1,

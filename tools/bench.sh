@@ -4,7 +4,7 @@
 # and prints the table of figures, each beside the floor measured with it.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/deps.sh" libbenchmark-dev busybox python3
+"$top/tools/deps.sh" libbenchmark-dev busybox python3 valgrind
 build=${BUILD_DIR:-$top/build-bench}
 BUILD_DIR=$build BUILD_TYPE=Release "$top/tools/build.sh" -DBUNDOR_BENCH=ON -DBUILD_TESTING=OFF
 /usr/bin/python3 "$top/bench/run.py" "$build"

@@ -7,6 +7,7 @@
 //
 // The list: a QStringListModel in a QListView, with icons. The package page:
 // a QLabel in a scroll area. The viewer: QPixmap::load and one drawPixmap.
+// Bundor's notices: a QLabel above them, painted before each blocking step.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QStackedWidget>
 #include <QStringListModel>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <unistd.h>
@@ -77,13 +79,18 @@ public:
         screens.addWidget(&list);
         screens.addWidget(&pageView);
         screens.addWidget(&viewer);
-        screens.resize(240, 320);
+        window.resize(240, 320);
+        column.setContentsMargins(0, 0, 0, 0);
+        column.setSpacing(0);
+        column.addWidget(&status);
+        column.addWidget(&screens);
         QFile file(QStringLiteral("server.ini"));
         if (file.open(QIODevice::ReadOnly))
             rows.setStringList(
                 QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
         list.setCurrentIndex(rows.index(0));
-        screens.show();
+        status.setText(QStringLiteral("Choise server"));
+        window.show();
         list.setFocus();
         connect(&input, &QSocketNotifier::activated, this, &Floor::read);
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
@@ -171,9 +178,17 @@ private:
         }
     }
 
+    // Bundor's notices, painted before the work that blocks.
+    void notice(const char* text)
+    {
+        status.setText(QLatin1String(text));
+        status.repaint();
+    }
+
     void choose(const QString& text)
     {
         if (rows.servers) {
+            notice("Clearing cache files");
             server = text + QLatin1Char('/');
             openFolder(QString());
         } else if (text.startsWith(QLatin1Char('/'))) {
@@ -194,6 +209,7 @@ private:
         folder = path;
         const QString local = QStringLiteral("cache/") + folder + QStringLiteral("/list");
         QDir().mkpath(QStringLiteral("cache/") + folder);
+        notice("Get package list");
         fetch(local, server + folder + QStringLiteral("/E2.list"));
         QFile file(local);
         QStringList entries{QStringLiteral("..")};
@@ -204,6 +220,7 @@ private:
         rows.servers = false;
         rows.setStringList(entries);
         list.setCurrentIndex(rows.index(0));
+        notice("Sucess");
     }
 
     void openPage(const QString& name)
@@ -211,7 +228,9 @@ private:
         packageDir = folder + QLatin1Char('/') + name + QLatin1Char('/');
         QDir().mkpath(QStringLiteral("cache/") + packageDir);
         const QString local = QStringLiteral("cache/") + packageDir + QStringLiteral("i.nfo");
+        notice("Getting package's info");
         fetch(local, server + packageDir + QStringLiteral("i.nfo"));
+        notice("Sucess");
         QFile file(local);
         if (!file.open(QIODevice::ReadOnly))
             return;
@@ -247,11 +266,16 @@ private:
     void install()
     {
         const QString local = QStringLiteral("cache/") + packageDir + packageFile;
+        notice("Downloading the package..");
         fetch(local, server + packageDir + packageFile);
+        notice("Start installing package");
         QProcess::execute(QStringLiteral("true"), {local});
         screens.setCurrentWidget(&list);
     }
 
+    QWidget window;
+    QVBoxLayout column{&window};
+    QLabel status;
     QStackedWidget screens;
     Rows rows;
     QListView list;

@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""Runs Bundor's benchmarks and prints one table: every figure beside the
+"""Runs Bundor's benchmarks and prints two tables: every figure beside the
 floor measured in the same run, their ratio and the goal.
 
     bench/run.py BUILD_DIR
 
 BUILD_DIR is a build with -DBUNDOR_BENCH=ON (tools/bench.sh makes one). The
-in-process figures come from the Google Benchmark binary bench/bundor_bench,
-the whole-process ones from the installed program driven through its remote
-control, with package servers (busybox httpd) on 127.0.0.1.
+whole steps come from the installed program and the floor (bench/bundor_floor)
+driven through the same remote commands, in pairs, with package servers
+(busybox httpd) on 127.0.0.1; their instructions from one more run of each
+under callgrind, when valgrind is there. The in-process figures come from the
+Google Benchmark binary bench/bundor_bench; a figure it reports that has no
+row of its own is listed at the end without a floor.
 """
 
 import collections
@@ -465,6 +468,13 @@ def in_process_rows(bench, shown):
     for entries in (1000, 100000):
         rows.append(row(f"fetch of a {entries:,}-entry listing over HTTP",
                         bench[f"fetchCommand/{entries}"], bench[f"wgetFloor/{entries}"], 1.1))
+    # Figures added to bundor_bench before they have a row here.
+    shown_names = {"setDirCached", "listViewFloor", "shortenPathText", "horizontalAdvanceFloor",
+                   "infoPage", "labelPageFloor", "viewerFlip", "loadAndPaintFloor",
+                   "fetchCommand", "wgetFloor"}
+    for name in sorted(bench):
+        if name.split("/")[0] not in shown_names:
+            rows.append([name, duration(bench[name]), "—", "—", "—", "—"])
     return rows
 
 

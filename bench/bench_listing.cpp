@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// setDir on a cached listing (parsed and the list filled), against reading
-// the same file line by line into a QStringList.
+// setDir on a cached listing (parsed, the list filled, laid out and its
+// visible rows painted), against the same lines in a QStringListModel shown
+// by a QListView.
 #include "benchProgram.h"
 
 #include "ZListBox.h"
 #include "main.h"
 #include "mainWidget.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QListView>
 #include <QStringList>
-#include <QTextStream>
+#include <QStringListModel>
 
 #include <benchmark/benchmark.h>
 
@@ -37,32 +38,48 @@ static QString cachedFolder(int entries)
 static void setDirCached(benchmark::State& state)
 {
     mainWidget& window = benchWindow();
+    auto* list = window.findChild<ZListBox*>();
     const QString folder = cachedFolder(int(state.range(0)));
     for (auto _ : state) {
         window.setDir(folder);
-        // The list lays itself out and paints from the event loop.
-        QCoreApplication::processEvents();
+        // The list lays itself out and paints from the event loop, once the
+        // view knows of every row.
+        if (!runUntilPainted(list->viewport(),
+                             [list] { return list->model()->rowCount() == list->count(); })) {
+            state.SkipWithError("the listing was never painted");
+            break;
+        }
     }
     // Rows after the back item: run.py tells when the list shows fewer than the listing has.
-    state.counters["shown"] = window.findChild<ZListBox*>()->count() - 1;
+    state.counters["shown"] = list->count() - 1;
 }
 BENCHMARK(setDirCached)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-static void readLinesFloor(benchmark::State& state)
+// The plainest list: the lines in a QStringListModel, shown by a QListView
+// of the program's list's size, laid out and painted.
+static void listViewFloor(benchmark::State& state)
 {
     const QString path = prog_dir + QStringLiteral("cache/") + cachedFolder(int(state.range(0))) +
                          QStringLiteral("/list");
+    QStringListModel model;
+    QListView view;
+    view.setModel(&model);
+    view.setUniformItemSizes(true);
+    view.resize(240, 260);
+    view.show();
     for (auto _ : state) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             state.SkipWithError("cannot read the listing");
             break;
         }
-        QTextStream stream(&file);
-        QStringList lines;
-        for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine())
-            lines.append(line);
-        benchmark::DoNotOptimize(lines);
+        QStringList lines{QStringLiteral("..")};
+        lines += QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        model.setStringList(lines);
+        if (!runUntilPainted(view.viewport())) {
+            state.SkipWithError("the list was never painted");
+            break;
+        }
     }
 }
-BENCHMARK(readLinesFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(listViewFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// One frame of the screenshot viewer from the cache, against one drawPixmap
-// of the same screenshot into a screen-sized pixmap.
+// A page flip of the screenshot viewer to another cached screenshot, against
+// loading the other screenshot and painting it in a plain window.
 #include "benchProgram.h"
 
 #include "main.h"
@@ -9,47 +9,75 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
-// A full-screen screenshot in the cache, with enough detail that PNG does not
-// make it trivial: the package directory below the cache.
-static QString cachedScreenshot()
+// Full-screen screenshots in the cache, with enough detail that PNG does not
+// make them trivial: the package directory below the cache.
+static QString cachedScreenshots()
 {
-    QImage picture(240, 320, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x, y * 255 / 320, (x * y) % 256));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    writeProgramFile(QStringLiteral("cache/shots/screens/0.png"), png);
+    for (int n = 0; n < 2; ++n) {
+        QImage picture(240, 320, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * (n + 1) % 256, y * 255 / 320, (x * y + n) % 256));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        writeProgramFile(QStringLiteral("cache/shots/screens/%1.png").arg(n), png);
+    }
     return QStringLiteral("shots/");
 }
 
-static void viewerFrame(benchmark::State& state)
+// A flip with the right key to the other screenshot: loaded from the cache,
+// decoded and drawn with the bar.
+static void viewerFlip(benchmark::State& state)
 {
     sWidget& viewer = benchViewer();
-    viewer.Show(1, cachedScreenshot());
-    // The first frame, which the viewer draws from the event loop.
-    QCoreApplication::processEvents();
-    for (auto _ : state)
-        QMetaObject::invokeMethod(&viewer, "draw");
+    viewer.Show(2, cachedScreenshots());
+    runUntilPainted(&viewer);
+    for (auto _ : state) {
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(&viewer, &right);
+        if (!runUntilPainted(&viewer)) {
+            state.SkipWithError("the viewer never painted");
+            break;
+        }
+    }
     viewer.hide();
 }
-BENCHMARK(viewerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(viewerFlip)->Unit(benchmark::kMicrosecond);
 
-static void drawPixmapFloor(benchmark::State& state)
+// A window that draws one pixmap, as the floor of a viewer frame.
+class PixmapWindow : public QWidget {
+public:
+    QPixmap shot;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, shot); }
+};
+
+static void loadAndPaintFloor(benchmark::State& state)
 {
-    const QPixmap shot(prog_dir + QStringLiteral("cache/") + cachedScreenshot() +
-                       QStringLiteral("screens/0.png"));
-    QPixmap target(240, 320);
+    const QString dir = prog_dir + QStringLiteral("cache/") + cachedScreenshots();
+    PixmapWindow window;
+    window.resize(240, 320);
+    window.show();
+    runUntilPainted(&window);
+    int n = 0;
     for (auto _ : state) {
-        QPainter painter(&target);
-        painter.drawPixmap(0, 0, shot);
+        n = 1 - n;
+        window.shot.load(dir + QStringLiteral("screens/%1.png").arg(n));
+        window.update();
+        if (!runUntilPainted(&window)) {
+            state.SkipWithError("the window never painted");
+            break;
+        }
     }
 }
-BENCHMARK(drawPixmapFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(loadAndPaintFloor)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include "benchProgram.h"
 
 #include "QDaemonApp.h"
+#include "iWidget.h"
 #include "main.h"
 #include "mainWidget.h"
 #include "sWidget.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -41,13 +43,58 @@ mainWidget& benchWindow()
     return *window;
 }
 
-sWidget& benchViewer()
+// The program's windows have no parent: found among all widgets.
+template <typename Window> static Window& programWindow()
 {
     benchWindow();
     for (QWidget* widget : QApplication::allWidgets())
-        if (auto* viewer = qobject_cast<sWidget*>(widget))
-            return *viewer;
-    qFatal("the info screen has no screenshot viewer");
+        if (auto* window = qobject_cast<Window*>(widget))
+            return *window;
+    qFatal("the program has no %s", Window::staticMetaObject.className());
+}
+
+iWidget& benchInfoScreen()
+{
+    return programWindow<iWidget>();
+}
+
+sWidget& benchViewer()
+{
+    return programWindow<sWidget>();
+}
+
+namespace {
+// Notes a paint of its widget that comes while ready() holds.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* watchedWidget, const std::function<bool()>& readyNow)
+        : widget(watchedWidget), ready(readyNow)
+    {
+        widget->installEventFilter(this);
+    }
+    ~PaintWatch() override { widget->removeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && ready())
+            painted = true;
+        return false;
+    }
+
+    QWidget* widget;
+    std::function<bool()> ready;
+    bool painted = false;
+};
+} // namespace
+
+bool runUntilPainted(QWidget* widget, const std::function<bool()>& ready)
+{
+    const PaintWatch watch(widget, ready);
+    // The view lays its rows out from a zero timer and paints after that:
+    // a few passes of the loop, never thousands.
+    for (int pass = 0; pass < 1000 && !watch.painted; ++pass)
+        QCoreApplication::processEvents();
+    return watch.painted;
 }
 
 static void copyProgramFiles()

@@ -1,18 +1,24 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""Runs Bundor's benchmarks and prints one table: every figure beside the
+"""Runs Bundor's benchmarks and prints two tables: every figure beside the
 floor measured in the same run, their ratio and the goal.
 
     bench/run.py BUILD_DIR
 
 BUILD_DIR is a build with -DBUNDOR_BENCH=ON (tools/bench.sh makes one). The
-in-process figures come from the Google Benchmark binary bench/bundor_bench,
-the whole-process ones from the installed program driven through its remote
-control, with package servers (busybox httpd) on 127.0.0.1.
+whole steps come from the installed program and the floor (bench/bundor_floor)
+driven through the same remote commands, in pairs, with package servers
+(busybox httpd) on 127.0.0.1; their instructions from one more run of each
+under callgrind, when valgrind is there. The in-process figures come from the
+Google Benchmark binary bench/bundor_bench; a figure it reports that has no
+row of its own is listed at the end without a floor.
 """
 
+import collections
 import json
 import os
+import queue
+import shutil
 import statistics
 import subprocess
 import sys
@@ -22,18 +28,29 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-from bundor_remote import Bundor, HttpServer  # noqa: E402
+from bundor_remote import REPLY_TIMEOUT, Bundor, HttpServer, build_dir  # noqa: E402
+import pngfiles  # noqa: E402
 
 # Repetitions of each in-process benchmark, of which the median counts. They
 # are interleaved at random, so that a busy moment of the machine does not
 # fall on one figure alone.
 REPETITIONS = 9
-# Starts of each program, of which the median counts.
-STARTS = 11
+# Pairs of runs, Bundor and the floor, of which the median ratio counts.
+PAIRS = 11
+# Screenshots of the package the viewer pages through, and flips of it.
+SCREENSHOTS = 8
+FLIPS = 200
 # How long the package page is watched for CPU use, in ms.
 WAIT_MS = 3000
 # The notices' timers run out within this many ms; then nothing is due.
 NOTICES_MS = 2100
+# Goals against the floor: a step's time (median of pairs), its
+# instructions, peak memory; and the most a step may take on its own.
+TIME_GOAL = 1.2
+INSTRUCTIONS_GOAL = 1.1
+MEMORY_GOAL = 1.1
+GROWTH_GOAL = 11
+EXIT_GOAL = 0.05
 
 
 def listing(entries):
@@ -50,13 +67,37 @@ def write(root, name, text):
     return path
 
 
+# Every key the page knows, as bench_info.cpp writes them.
+INFO_LINES = [
+    "info=A puzzle of <b>falling</b> blocks for the keypad, with twelve levels",
+    "info.ru=Головоломка с падающими блоками, двенадцать уровней",
+    "version=1.2.3", "size=120 Kb", "lng=English, Russian", "author=The Blocks team", "",
+]
+
+
+def info(lines):
+    head = ["E2=game.mpkg", f"screens={SCREENSHOTS}"]
+    return "".join(line + "\n" for line in
+                   head + [INFO_LINES[i % len(INFO_LINES)] for i in range(lines - len(head))])
+
+
 def server_tree(root):
-    """Listings of 1,000 and 100,000 entries ("l" + count), and a folder
-    "pkg" whose root lists one package."""
-    for entries in (1000, 100000):
+    """Listings of 1,000, 10,000 and 100,000 entries ("l" + count), and a
+    folder "pkg" listing a package with a 20-line i.nfo, screenshots and a
+    1 MB package file, and one with a 2,000-line i.nfo."""
+    for entries in (1000, 10000, 100000):
         write(root, f"l{entries}/E2.list", listing(entries))
-    write(root, "pkg/E2.list", "game\n")
-    write(root, "pkg/game/i.nfo", "info=A game\nversion=1.0\nsize=1 Kb\nE2=game.mpkg\n")
+    write(root, "pkg/E2.list", "small\nbig\n")
+    write(root, "pkg/small/i.nfo", info(20))
+    write(root, "pkg/big/i.nfo", info(2000))
+    with open(os.path.join(root, "pkg/small/game.mpkg"), "wb") as package:
+        package.write(os.urandom(1 << 20))
+    for n in range(SCREENSHOTS):
+        path = os.path.join(root, f"pkg/small/screens/{n}.png")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as shot:
+            shot.write(pngfiles.pattern(240, 320, lambda x, y, n=n: ((x * (n + 1)) % 256, y % 256,
+                                                                      (x * y + n) % 256)))
 
 
 def in_process(build, server_url):
@@ -84,49 +125,205 @@ def in_process(build, server_url):
     return figures, shown
 
 
-def median_start(start):
-    """The median of STARTS timed starts, after one that warms the caches."""
-    start()
-    return statistics.median(start() for _ in range(STARTS))
+class Program(Bundor):
+    """One run of Bundor, or of the floor (bench/bundor_floor) in the same
+    kind of program directory, optionally under a wrapper (callgrind)."""
+
+    def __init__(self, floor, server_line, wrap=()):
+        super().__init__()
+        self.floor = floor
+        self.wrap = list(wrap)
+        self.write("Bundor.cfg", "[Setting]\nLanguage = en\nInstallerLine = true %1\n")
+        self.write("server.ini", server_line + "\n")
+
+    def command(self, *args):
+        program = (os.path.join(build_dir(), "bench", "bundor_floor") if self.floor
+                   else self.path("Bundor"))
+        return self.wrap + [program, "-platform", "offscreen", "-remote", *args]
+
+    def start(self):
+        # The dispatcher the remote control makes Bundor use, for both.
+        super().start(env={"QT_NO_GLIB": "1"})
+
+    def steps(self, commands):
+        """Writes the command lines at once, then reads a reply for each."""
+        self.process.stdin.write("".join(c + "\n" for c in commands).encode())
+        self.process.stdin.flush()
+        for command in commands:
+            try:
+                reply = self._replies.get(timeout=REPLY_TIMEOUT)
+            except queue.Empty:
+                reply = None
+            if reply is None or reply.startswith("error"):
+                self._fail(f"{command!r} answered {reply!r}")
+
+    def screen(self):
+        """Which screen shows: list, page or viewer."""
+        screen = self.dump()
+        if self.floor:
+            return ("list", "page", "viewer")[screen["screen"]]
+        return {"mainWidget": "list", "iWidget": "page", "sWidget": "viewer"}[screen["window"]]
+
+    def peak_rss(self):
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) * 1024
+        raise RuntimeError("no VmHWM")
 
 
-def bundor_start():
-    """Seconds from starting Bundor to the server list on screen: the remote
-    control answers its first command once the program is idle."""
-    with Bundor() as bundor:
+class Timer:
+    """Measures steps in seconds: from writing a step's commands to reading
+    its last reply."""
+
+    def __init__(self):
+        self.samples = collections.defaultdict(list)
+
+    def start(self, program):
         began = time.perf_counter()
-        bundor.start()
-        screen = bundor.dump()
-        took = time.perf_counter() - began
-        if not screen.get("list", {}).get("items"):
-            sys.exit(f"Bundor showed no server list: {screen}")
-        bundor.close()
-    return took
+        program.start()
+        program.steps(["wait 0"])
+        self.samples["start"].append(time.perf_counter() - began)
+
+    def step(self, name, program, commands):
+        began = time.perf_counter()
+        program.steps(commands)
+        self.samples[name].append(time.perf_counter() - began)
+
+    def exit(self, name, program):
+        began = time.perf_counter()
+        program.close()
+        self.samples[name].append(time.perf_counter() - began)
+
+    def memory(self, name, program):
+        self.samples[name].append(program.peak_rss())
 
 
-def bare_start(build):
-    """Seconds from starting the bare Qt program to its window on screen."""
-    began = time.perf_counter()
-    process = subprocess.Popen(
-        [os.path.join(build, "bench", "bare_start"), "-platform", "offscreen"],
-        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-        # The dispatcher the remote control makes Bundor use.
-        env={**Bundor.environment(None), "QT_NO_GLIB": "1"})
-    line = process.stdout.readline()
-    took = time.perf_counter() - began
-    process.wait()
-    if line != b"shown\n":
-        sys.exit(f"bare_start said {line!r}")
-    return took
+class Instructions:
+    """Counts the instructions of each step under callgrind: its counters
+    zeroed before the step's commands and dumped after the last reply. The
+    fetch and install commands run outside it, for both programs alike."""
+
+    def __init__(self, out):
+        self.out = out
+        self.samples = collections.defaultdict(list)
+
+    def wrap(self):
+        return ["valgrind", "--tool=callgrind", "--quiet",
+                f"--callgrind-out-file={self.out}/cg.%p"]
+
+    def control(self, program, option):
+        subprocess.run(["callgrind_control", option, str(program.process.pid)],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+
+    def dumped(self, program):
+        self.control(program, "-d")
+        prefix = f"cg.{program.process.pid}."
+        last = max((f for f in os.listdir(self.out) if f.startswith(prefix)),
+                   key=lambda f: int(f[len(prefix):]))
+        with open(os.path.join(self.out, last)) as dump:
+            for line in dump:
+                if line.startswith(("summary:", "totals:")):
+                    return int(line.split()[1])
+        raise RuntimeError(f"no totals in {last}")
+
+    def start(self, program):
+        program.start()
+        program.steps(["wait 0"])
+        self.samples["start"].append(self.dumped(program))
+
+    def step(self, name, program, commands):
+        self.control(program, "-z")
+        program.steps(commands)
+        self.samples[name].append(self.dumped(program))
+
+    def exit(self, name, program):
+        program.close()
+
+    def memory(self, name, program):
+        pass
 
 
-def vm_rss(pid):
-    """Resident memory of a process in bytes."""
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) * 1024
-    raise RuntimeError("no VmRSS")
+def listing_run(measure, program, entries):
+    measure.start(program)
+    measure.step(f"open {entries}", program, ["key select"])
+    if entries == 100000:
+        measure.step("down", program, ["key down"])
+        measure.memory("rss 100k", program)
+
+
+def package_run(measure, program, flips):
+    measure.start(program)
+    # The listing's notice gives way after 1500 ms.
+    program.steps(["key select", "wait 1600", "key down"])
+    measure.step("page 20", program, ["key select"])
+    program.steps(["key soft1", "key select"])
+    if program.screen() != "viewer":
+        program._fail("the viewer does not show")
+    for flip in range(flips):
+        measure.step("flip fetched" if flip < SCREENSHOTS - 1 else "flip cached", program,
+                     ["key right"])
+    measure.memory("rss viewer", program)
+    program.steps(["key soft2"])
+    measure.step("install", program, ["key soft2"])
+
+
+def big_page_run(measure, program):
+    measure.start(program)
+    program.steps(["key select", "wait 1600", "key down", "key down"])
+    measure.step("page 2000", program, ["key select"])
+    if program.screen() != "page":
+        program._fail("the package page does not show")
+    measure.exit("exit from the page", program)
+
+
+def runs(server, flips):
+    """The runs of one pair, each as (server line, function of measure and program)."""
+    return ([(f"{server.url}/l{n}", lambda m, p, n=n: listing_run(m, p, n))
+             for n in (1000, 10000, 100000)]
+            + [(f"{server.url}/pkg", lambda m, p: package_run(m, p, flips)),
+               (f"{server.url}/pkg", big_page_run)])
+
+
+def run_once(measure, floor, line, run, wrap=()):
+    program = Program(floor, line, wrap)
+    try:
+        run(measure, program)
+        if program.process.poll() is None:
+            program.close()
+    finally:
+        program.stop()
+
+
+def whole_steps(server):
+    """({step: [(Bundor, floor) per pair]}, {step: (Bundor, floor) instructions})."""
+    timers = (Timer(), Timer())
+    for pair in range(PAIRS):
+        for line, run in runs(server, FLIPS):
+            # Alternating which goes first, so that neither always finds the caches warm.
+            for floor in ((False, True) if pair % 2 == 0 else (True, False)):
+                # A run's value of a step: the median of its samples there.
+                before = {k: len(v) for k, v in timers[floor].samples.items()}
+                run_once(timers[floor], floor, line, run)
+                for name, values in timers[floor].samples.items():
+                    fresh = values[before.get(name, 0):]
+                    if len(fresh) > 1:
+                        values[before.get(name, 0):] = [statistics.median(fresh)]
+    pairs = {name: list(zip(timers[0].samples[name], timers[1].samples[name]))
+             for name in timers[0].samples}
+    counted = (None, None)
+    if shutil.which("valgrind") and shutil.which("callgrind_control"):
+        with tempfile.TemporaryDirectory(prefix="bundor-callgrind-") as out:
+            counted = (Instructions(out), Instructions(out))
+            for line, run in runs(server, SCREENSHOTS):
+                for floor in (False, True):
+                    run_once(counted[floor], floor, line, run, counted[floor].wrap())
+    instructions = {}
+    if counted[0]:
+        instructions = {name: (statistics.median(counted[0].samples[name]),
+                               statistics.median(counted[1].samples[name]))
+                        for name in counted[0].samples}
+    return pairs, instructions
 
 
 def cpu_ticks(pid):
@@ -134,22 +331,6 @@ def cpu_ticks(pid):
     with open(f"/proc/{pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     return int(fields[11]) + int(fields[12])
-
-
-def memory(server, root):
-    """(RSS with the 100,000-entry root shown, RSS at start + the listing's
-    size, the number of entries shown)."""
-    with Bundor() as bundor:
-        bundor.write("server.ini", server.url + "/l100000\n")
-        bundor.start()
-        bundor.dump()
-        at_start = vm_rss(bundor.process.pid)
-        bundor.key("select")
-        shown = vm_rss(bundor.process.pid)
-        # Its rows after the back item.
-        entries = len(bundor.dump()["list"]["items"]) - 1
-        bundor.close()
-    return shown, at_start + os.path.getsize(os.path.join(root, "l100000", "E2.list")), entries
 
 
 def waiting_cpu(server):
@@ -180,8 +361,8 @@ def mib(size):
 
 
 def row(figure, measured, floor, goal, show=duration, cut=None):
-    """A row of the table; cut says how many of its entries were shown when
-    the program showed fewer than it was given, which fails the row."""
+    """A row of the in-process table; cut says how many of its entries were
+    shown when the program showed fewer than it was given, which fails the row."""
     ratio = measured / floor
     ok = "yes" if ratio <= goal else "NO"
     if cut is not None:
@@ -189,8 +370,7 @@ def row(figure, measured, floor, goal, show=duration, cut=None):
     return [figure, show(measured), show(floor), f"{ratio:.2f}×", f"≤ {goal}×", ok]
 
 
-def table(rows):
-    header = ["figure", "measured", "floor", "ratio", "goal", "ok"]
+def table(header, rows):
     widths = [max(len(line[i]) for line in [header] + rows) for i in range(len(header))]
 
     def line(cells):
@@ -199,50 +379,124 @@ def table(rows):
     return "\n".join([line(header), line(["-" * w for w in widths])] + [line(r) for r in rows])
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    build = os.path.abspath(sys.argv[1])
-    os.environ["BUNDOR_BUILD_DIR"] = build
-    rows = []
-    with tempfile.TemporaryDirectory(prefix="bundor-bench-") as root:
-        server_tree(root)
-        with HttpServer(root) as server:
-            bench, shown = in_process(build, server.url)
-            starts = (median_start(bundor_start), median_start(lambda: bare_start(build)))
-            resident, expected, listed = memory(server, root)
-            cpu = waiting_cpu(server)
+STEPS = [
+    ("start", "start to the server list"),
+    ("open 1000", "open a folder of 1,000 entries over HTTP"),
+    ("open 10000", "open a folder of 10,000 entries over HTTP"),
+    ("open 100000", "open a folder of 100,000 entries over HTTP"),
+    ("down", "Down key in the 100,000-entry list"),
+    ("page 20", "open a package page, 20-line i.nfo"),
+    ("page 2000", "open a package page, 2,000-line i.nfo"),
+    ("flip fetched", "screenshot page flip, fetched"),
+    ("flip cached", "screenshot page flip, cached"),
+    ("install", "whole install of a 1 MB package"),
+]
 
-    def cut(entries, shown):
-        return shown if shown < entries else None
+
+def millions(count):
+    return f"{count / 1e6:.3g} M"
+
+
+def step_rows(pairs, instructions):
+    """The whole-step table: per step the medians of Bundor and the floor, the
+    median and least of the ratios per pair, the instructions, the goal."""
+    rows = []
+    for name, figure in STEPS:
+        ratios = [b / f for b, f in pairs[name]]
+        median = statistics.median(ratios)
+        cells = [figure, duration(statistics.median(b for b, _ in pairs[name])),
+                 duration(statistics.median(f for _, f in pairs[name])),
+                 f"{median:.2f}×", f"{min(ratios):.2f}×"]
+        if name in instructions:
+            bundor, floor = instructions[name]
+            cells += [millions(bundor), millions(floor), f"{bundor / floor:.2f}×"]
+            instr_ok = bundor / floor <= INSTRUCTIONS_GOAL
+        else:
+            cells += ["—", "—", "—"]
+            instr_ok = True
+        time_ok = median <= TIME_GOAL
+        misses = [what for what, ok in (("time", time_ok), ("instructions", instr_ok)) if not ok]
+        rows.append(cells + [f"≤ {TIME_GOAL}× / ≤ {INSTRUCTIONS_GOAL}×",
+                             "yes" if not misses else "NO: " + ", ".join(misses)])
+    for name, figure in (("rss 100k", "peak RSS, 100,000 entries shown"),
+                         ("rss viewer", f"peak RSS, the viewer after {FLIPS} flips")):
+        bundor = statistics.median(b for b, _ in pairs[name])
+        floor = statistics.median(f for _, f in pairs[name])
+        ratios = [b / f for b, f in pairs[name]]
+        rows.append([figure, mib(bundor), mib(floor), f"{statistics.median(ratios):.2f}×",
+                     f"{min(ratios):.2f}×", "", "", "", f"≤ {MEMORY_GOAL}×",
+                     "yes" if statistics.median(ratios) <= MEMORY_GOAL else "NO"])
+    growth = [b100 / b10 for (b100, _), (b10, _) in zip(pairs["open 100000"], pairs["open 10000"])]
+    floor_growth = [f100 / f10 for (_, f100), (_, f10) in
+                    zip(pairs["open 100000"], pairs["open 10000"])]
+    rows.append(["growth, 10,000 to 100,000 entries", f"{statistics.median(growth):.2f}×",
+                 f"{statistics.median(floor_growth):.2f}×", "", "", "", "", "",
+                 f"≤ {GROWTH_GOAL}×",
+                 "yes" if statistics.median(growth) <= GROWTH_GOAL else "NO"])
+    exits = pairs["exit from the page"]
+    bundor_exit = statistics.median(b for b, _ in exits)
+    rows.append(["exit when input ends on the package page", duration(bundor_exit),
+                 duration(statistics.median(f for _, f in exits)), "", "", "", "", "",
+                 f"≤ {duration(EXIT_GOAL)}", "yes" if bundor_exit <= EXIT_GOAL else "NO"])
+    return rows
+
+
+def in_process_rows(bench, shown):
+    rows = []
+
+    def cut(entries, count):
+        return count if count < entries else None
 
     for entries in (1000, 10000, 100000):
         name = f"setDirCached/{entries}"
         rows.append(row(f"setDir, cached listing of {entries:,} entries", bench[name],
-                        bench[f"readLinesFloor/{entries}"], 2,
+                        bench[f"listViewFloor/{entries}"], 2,
                         cut=cut(entries, int(shown[name]))))
     growth = bench["setDirCached/100000"] / bench["setDirCached/10000"]
-    rows.append(row("setDir growth, 10,000 to 100,000 entries", growth, 10, 1.25,
+    rows.append(row("setDir growth, 10,000 to 100,000 entries", growth, 10, 1.1,
                     lambda times: f"{times:.2f}×",
                     cut=cut(100000, int(shown["setDirCached/100000"]))))
-    rows.append(row("RSS with 100,000 entries shown", resident, expected, 2, mib,
-                    cut=cut(100000, listed)))
     for length in (50, 500, 5000):
         rows.append(row(f"shortenPath, {length:,}-character path",
                         bench[f"shortenPathText/{length}"],
                         bench[f"horizontalAdvanceFloor/{length}"], 2))
     for lines in (20, 2000):
         rows.append(row(f"info page, {lines:,}-line i.nfo",
-                        bench[f"infoPage/{lines}"], bench[f"readInfoFloor/{lines}"], 2))
-    rows.append(row("viewer frame (draw) from the cache",
-                    bench["viewerFrame"], bench["drawPixmapFloor"], 2))
-    rows.append(row("start to the server list on screen", *starts, 2))
+                        bench[f"infoPage/{lines}"], bench[f"labelPageFloor/{lines}"], 2))
+    rows.append(row("viewer flip to another cached screenshot",
+                    bench["viewerFlip"], bench["loadAndPaintFloor"], 2))
     for entries in (1000, 100000):
         rows.append(row(f"fetch of a {entries:,}-entry listing over HTTP",
                         bench[f"fetchCommand/{entries}"], bench[f"wgetFloor/{entries}"], 1.1))
+    # Figures added to bundor_bench before they have a row here.
+    shown_names = {"setDirCached", "listViewFloor", "shortenPathText", "horizontalAdvanceFloor",
+                   "infoPage", "labelPageFloor", "viewerFlip", "loadAndPaintFloor",
+                   "fetchCommand", "wgetFloor"}
+    for name in sorted(bench):
+        if name.split("/")[0] not in shown_names:
+            rows.append([name, duration(bench[name]), "—", "—", "—", "—"])
+    return rows
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    build = os.path.abspath(sys.argv[1])
+    os.environ["BUNDOR_BUILD_DIR"] = build
+    with tempfile.TemporaryDirectory(prefix="bundor-bench-") as root:
+        server_tree(root)
+        with HttpServer(root) as server:
+            bench, shown = in_process(build, server.url)
+            pairs, instructions = whole_steps(server)
+            cpu = waiting_cpu(server)
+    print(f"Whole steps: {PAIRS} pairs of runs, Bundor and the floor alternating.\n")
+    print(table(["step", "Bundor", "floor", "ratio", "least", "Bundor instr.", "floor instr.",
+                 "instr. ratio", "goal", "ok"], step_rows(pairs, instructions)))
+    rows = in_process_rows(bench, shown)
     rows.append(["CPU while the package page waits", f"{cpu:.1%}", "0", "—", "0",
                  "yes" if cpu == 0 else "NO"])
-    print(table(rows))
+    print("\nIn-process (median of 9 repetitions):\n")
+    print(table(["figure", "measured", "floor", "ratio", "goal", "ok"], rows))
 
 
 if __name__ == "__main__":

@@ -4,14 +4,18 @@
 #include "ZListBoxItem.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <vector>
+
 static constexpr int IconColumn = 24;
 static constexpr int Padding = 4;
 
-// The rows, owned here; the view only reads them. Rows appended at the end
+// The rows: each row's text and the index of its icon in a short table of
+// the distinct icons, not an item object a row. Rows appended at the end
 // reach the view together, from the event loop or as soon as the list needs
 // them: one insertion of a whole listing costs the view far less than one
 // insertion per row.
@@ -26,30 +30,33 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        const ZListBoxItem* row = at(index.row());
-        if (!row || index.column() != 0)
+        if (!has(index.row()) || index.column() != 0)
             return QVariant();
         if (role == Qt::DisplayRole)
-            return row->getSubItemText(1, 0, false);
+            return texts[index.row()];
         if (role == Qt::DecorationRole)
-            return row->pixmap(0);
+            return icon(index.row());
         return QVariant();
     }
 
     /// Every row, also those the view has not been told of yet.
-    int size() const { return int(rows.size()); }
+    int size() const { return int(texts.size()); }
 
-    ZListBoxItem* at(int row) const { return row >= 0 && row < size() ? rows[row].get() : nullptr; }
+    bool has(int row) const { return row >= 0 && row < size(); }
+    const QString& text(int row) const { return texts[row]; }
+    const QPixmap& icon(int row) const { return icons[iconOf[row]]; }
 
-    void insert(ZListBoxItem* item, int row)
+    void insert(QString text, const QPixmap& pixmap, int row)
     {
-        if (row < 0 || row >= size()) {
-            append(item);
+        const quint32 shared = iconIndexOf(pixmap);
+        if (!has(row)) {
+            append(std::move(text), shared);
             return;
         }
         announce();
         beginInsertRows(QModelIndex(), row, row);
-        rows.insert(rows.begin() + row, std::unique_ptr<ZListBoxItem>(item));
+        texts.insert(texts.begin() + row, std::move(text));
+        iconOf.insert(iconOf.begin() + row, shared);
         ++shown;
         endInsertRows();
     }
@@ -67,15 +74,37 @@ public:
     void clear()
     {
         beginResetModel();
-        rows.clear();
+        // Swapped out, so that a long listing's memory goes back at once.
+        std::vector<QString>().swap(texts);
+        std::vector<quint32>().swap(iconOf);
+        icons.clear();
+        iconIndex.clear();
         shown = 0;
         endResetModel();
     }
 
 private:
-    void append(ZListBoxItem* item)
+    quint32 iconIndexOf(const QPixmap& pixmap)
     {
-        rows.emplace_back(item);
+        // Rows in a row mostly share their icon.
+        const qint64 key = pixmap.cacheKey();
+        if (!icons.isEmpty() && key == lastKey)
+            return lastIcon;
+        const auto known = iconIndex.constFind(key);
+        if (known != iconIndex.cend()) {
+            lastIcon = *known;
+        } else {
+            icons.append(pixmap);
+            lastIcon = *iconIndex.insert(key, quint32(icons.size() - 1));
+        }
+        lastKey = key;
+        return lastIcon;
+    }
+
+    void append(QString text, quint32 icon)
+    {
+        texts.push_back(std::move(text));
+        iconOf.push_back(icon);
         if (announcing)
             return;
         announcing = true;
@@ -88,7 +117,13 @@ private:
             Qt::QueuedConnection);
     }
 
-    std::vector<std::unique_ptr<ZListBoxItem>> rows;
+    std::vector<QString> texts;
+    std::vector<quint32> iconOf;
+    // A listing has a few distinct icons; a pixmap is known by its cache key.
+    QList<QPixmap> icons;
+    QHash<qint64, quint32> iconIndex;
+    qint64 lastKey = 0;
+    quint32 lastIcon = 0;
     int shown = 0; // rows the view knows of: the first ones
     bool announcing = false;
 };
@@ -163,7 +198,9 @@ void ZListBox::setItemFont(ListItemRegion, QFont& font, bool)
 void ZListBox::insertItem(ZListBoxItem* item, int index, bool)
 {
     const bool wasEmpty = rows->size() == 0;
-    rows->insert(item, index);
+    forgetShownItems();
+    rows->insert(std::move(item->text), item->icon, index);
+    delete item;
     // A fresh listing starts on its first row.
     if (wasEmpty) {
         rows->announce();
@@ -173,12 +210,39 @@ void ZListBox::insertItem(ZListBoxItem* item, int index, bool)
 
 void ZListBox::clear()
 {
+    forgetShownItems();
     rows->clear();
 }
 
 ZListBoxItem* ZListBox::item(int index) const
 {
-    return rows->at(index);
+    if (!rows->has(index))
+        return nullptr;
+    std::unique_ptr<ZListBoxItem>& made = shownItems[index];
+    if (!made) {
+        made = std::make_unique<ZListBoxItem>(const_cast<ZListBox*>(this), QStringLiteral("%I%M"));
+        made->setPixmap(0, rows->icon(index));
+        made->appendSubItem(1, rows->text(index));
+    }
+    return made.get();
+}
+
+void ZListBox::forgetShownItems()
+{
+    // Replaced, not cleared: clearing would keep (and zero on every insertion)
+    // the buckets of a dump's worth of items.
+    if (!shownItems.empty())
+        shownItems = decltype(shownItems)();
+}
+
+QString ZListBox::itemText(int index) const
+{
+    return rows->has(index) ? rows->text(index) : QString();
+}
+
+QPixmap ZListBox::itemPixmap(int index) const
+{
+    return rows->has(index) ? rows->icon(index) : QPixmap();
 }
 
 int ZListBox::count() const
@@ -194,7 +258,7 @@ int ZListBox::currentItem() const
 
 void ZListBox::setCurrentItem(int index)
 {
-    if (!rows->at(index))
+    if (!rows->has(index))
         return;
     rows->announce();
     setCurrentIndex(rows->index(index));

@@ -4,9 +4,11 @@
 #include "ZSkinService.h"
 
 #include <QListView>
+#include <QPixmap>
+#include <QString>
 
 #include <memory>
-#include <vector>
+#include <unordered_map>
 
 class ZListBoxItem;
 class ZListBoxModel;
@@ -24,10 +26,16 @@ public:
 
     /// The font of the item texts; the stand-in uses it for every region.
     void setItemFont(ListItemRegion region, QFont& font, bool highlighted);
-    /// Takes ownership of item and appends it (index -1) or inserts it at index.
+    /// Takes ownership of item and appends it (index -1) or inserts it at
+    /// index. The list keeps the item's text and icon, not the item itself.
     void insertItem(ZListBoxItem* item, int index = -1, bool autoUpdate = true);
     void clear();
+    /// An item with row index's text and icon, owned by the list and valid
+    /// until the list next changes; nullptr for no such row.
     ZListBoxItem* item(int index) const;
+    /// Row index's text and icon without making an item (empty for no such row).
+    QString itemText(int index) const;
+    QPixmap itemPixmap(int index) const;
     int count() const;
     /// The highlighted row, -1 when none.
     int currentItem() const;
@@ -40,5 +48,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void forgetShownItems();
+
     ZListBoxModel* rows;
+    // What item() made, kept until the rows change: a row is no item itself.
+    mutable std::unordered_map<int, std::unique_ptr<ZListBoxItem>> shownItems;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ZListBoxItem.h"
 
-ZListBoxItem::ZListBoxItem(ZListBox*, const QString& itemLayout) : layout(itemLayout) {}
+ZListBoxItem::ZListBoxItem(ZListBox*, const QString&) {}
 
 // The stand-in keeps one icon per item, whatever the sub-item.
 void ZListBoxItem::setPixmap(int, const QPixmap& pixmap)

@@ -7,8 +7,8 @@
 class ZListBox;
 
 /// One row of a ZListBox, built from a layout string such as "%I%M" (an icon,
-/// then the main text). Sub-item 0 is the icon, sub-item 1 the text. The list
-/// box owns an item once it is inserted.
+/// then the main text; the stand-in has that one layout). Sub-item 0 is the
+/// icon, sub-item 1 the text. The list box owns an item once it is inserted.
 class ZListBoxItem {
 public:
     ZListBoxItem(ZListBox* listBox, const QString& layout);
@@ -22,7 +22,9 @@ public:
     QString getSubItemText(int subItem, int index, bool withHighlight) const;
 
 private:
-    QString layout;
+    // The list takes the text and icon of an item it is given, then drops it.
+    friend class ZListBox;
+
     QPixmap icon;
     QString text;
 };

@@ -318,6 +318,12 @@ bool ZRemote::hasWork()
 
 void ZRemote::onAboutToBlock()
 {
+    // Quitting from a nested loop (a page waiting for its answer) woke only
+    // that loop: the main loop would sleep until its next timer.
+    if (quitting) {
+        QCoreApplication::postEvent(this, new QEvent(WakeEvent));
+        return;
+    }
     // Posted rather than done here, so that timers already due fire first.
     if (tickPosted || !hasWork())
         return;

@@ -50,6 +50,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /// Empties the cache under the clearing notice; the list stays as it is.
+    void clearCache();
     void installPackage(const QString& name);
     void appendItem(const QPixmap& icon, const QString& text);
     static QString linkItemText(bool up);

@@ -7,6 +7,7 @@
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
 #include "command.h"
+#include "emptyDirectory.h"
 #include "listing.h"
 #include "main.h"
 #include "pathText.h"
@@ -105,8 +106,9 @@ void mainWidget::selected(int index)
         return;
     const QString text = item->getSubItemText(1, 0, false);
     if (serverMode) {
+        // The server list is not shown again: the folder replaces it at once.
         if (server != text + QLatin1Char('/')) {
-            slot_clearCache();
+            clearCache();
             server = text + QLatin1Char('/');
         }
         setDir(QString());
@@ -135,8 +137,12 @@ void mainWidget::upDir()
 
 void mainWidget::slot_clearCache()
 {
-    showNotyfi(lang_clearing, QStringLiteral("res/img/open_with.png"), 0);
-    runCommand(QStringLiteral("rm -f -R -- %1"), {prog_dir + QStringLiteral("cache")});
-    QDir(prog_dir).mkdir(QStringLiteral("cache"));
+    clearCache();
     setServer();
+}
+
+void mainWidget::clearCache()
+{
+    showNotyfi(lang_clearing, QStringLiteral("res/img/open_with.png"), 0);
+    emptyDirectory(cacheRoot());
 }

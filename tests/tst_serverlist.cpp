@@ -2,6 +2,7 @@
 #include "bundortestmain.h"
 #include "mainWidget.h"
 #include "pathText.h"
+#include "serverLayout.h"
 
 #include "ZAppInfoArea.h"
 #include "ZListBox.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -25,6 +27,7 @@ private slots:
     void emptyList_data();
     void emptyList();
     void readAgainNotDoubled();
+    void serverChoiceBuildsOnlyTheFolder();
     void noticeWithoutIcon();
     void overlappingNotices();
     void pathTextWithoutAreaWidth();
@@ -134,6 +137,29 @@ void TestServerList::readAgainNotDoubled()
     window.setServer();
     window.setServer();
     QCOMPARE(window.findChild<ZListBox*>()->count(), 2);
+}
+
+void TestServerList::serverChoiceBuildsOnlyTheFolder()
+{
+    // Nothing listens there: the fetch fails at once.
+    writeServers("http://127.0.0.1:9/srv\n");
+    mainWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString planted = ServerLayout::cacheRoot(testProgramDir()) + QStringLiteral("planted");
+    QDir().mkpath(QFileInfo(planted).path());
+    QVERIFY(QFile(planted).open(QIODevice::WriteOnly));
+    ZListBox* list = window.findChild<ZListBox*>();
+    QStringList inserted;
+    connect(list->model(), &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex&, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    inserted << list->item(row)->getSubItemText(1, 0, false);
+            });
+    window.selected(0);
+    QCOMPARE(inserted, QStringList{QStringLiteral("..")});
+    QVERIFY(!QFile::exists(planted));
+    QVERIFY(QFileInfo(ServerLayout::cacheRoot(testProgramDir())).isDir());
 }
 
 void TestServerList::noticeWithoutIcon()

@@ -16,7 +16,7 @@ packages_of() {
     test) echo "$(packages_of build) $(packages_of e2e) clang-format" ;;
     sanitize) echo "$(packages_of build) $(packages_of e2e)" ;;
     fuzz) echo "$(packages_of build) clang-14 libclang-rt-14-dev" ;;
-    bench) echo "$(packages_of build) libbenchmark-dev busybox python3" ;;
+    bench) echo "$(packages_of build) libbenchmark-dev busybox python3 valgrind" ;;
     screenshots) echo "$(packages_of build) busybox python3 python3-pyftpdlib" ;;
     demo) packages_of screenshots ;;
     # The demo without a display: a virtual one, and ways to look at it.

@@ -85,24 +85,42 @@ void TestZListBox::textRoundTrip()
     list->insertItem(item, -1, true);
 
     QCOMPARE(list->count(), 1);
-    QCOMPARE(list->item(0), item);
     QCOMPARE(list->item(0)->getSubItemText(1, 0, false), text);
     QCOMPARE(list->item(0)->pixmap(0).cacheKey(), icon.cacheKey());
-    QCOMPARE(list->item(1), nullptr);
-    QCOMPARE(list->item(-1), nullptr);
+    QCOMPARE(list->itemText(0), text);
+    QCOMPARE(list->itemPixmap(0).cacheKey(), icon.cacheKey());
+    // One item for a row while the list stays as it is.
+    QCOMPARE(list->item(0), list->item(0));
+    for (const int missing : {1, -1}) {
+        QCOMPARE(list->item(missing), nullptr);
+        QVERIFY(list->itemText(missing).isNull());
+        QVERIFY(list->itemPixmap(missing).isNull());
+    }
 }
 
 void TestZListBox::insertAtIndex()
 {
-    append("b");
-    append("d");
-    auto* first = new ZListBoxItem(list.get(), "%I%M");
-    first->appendSubItem(1, "a");
-    list->insertItem(first, 0);
-    auto* middle = new ZListBoxItem(list.get(), "%I%M");
-    middle->appendSubItem(1, "c");
-    list->insertItem(middle, 2);
-    QCOMPARE(texts(), (QStringList{"a", "b", "c", "d"}));
+    // Rows share their icons; each keeps its own through insertions before it.
+    QPixmap folder(8, 8), package(8, 8);
+    folder.fill(Qt::yellow);
+    package.fill(Qt::green);
+    const auto insert = [this](const char* text, const QPixmap& icon, int index) {
+        auto* item = new ZListBoxItem(list.get(), "%I%M");
+        item->setPixmap(0, icon);
+        item->appendSubItem(1, text);
+        list->insertItem(item, index);
+    };
+    insert("b", folder, -1);
+    insert("d", package, -1);
+    insert("a", package, 0);
+    insert("c", folder, 2);
+    insert("e", QPixmap(), 9);
+    QCOMPARE(texts(), (QStringList{"a", "b", "c", "d", "e"}));
+    QList<qint64> icons;
+    for (int i = 0; i < list->count(); ++i)
+        icons.append(list->itemPixmap(i).cacheKey());
+    QCOMPARE(icons, (QList<qint64>{package.cacheKey(), folder.cacheKey(), folder.cacheKey(),
+                                   package.cacheKey(), QPixmap().cacheKey()}));
 }
 
 void TestZListBox::selectedOnReturn_data()

@@ -400,6 +400,30 @@ class CutTransfer(BrowseCase):
         self.assertEqual(files_below(self.cache), [])
 
 
+class LinkedCache(BrowseCase):
+    def test_clearing_keeps_the_link_and_follows_none_below(self):
+        root = tempfile.mkdtemp(prefix="bundor-server-")
+        self.addCleanup(shutil.rmtree, root)
+        write_tree(root, TREE)
+        server = self.enterContext(HttpServer(root))
+        bundor = self.install([server.url])
+        card = os.path.join(bundor.base, "card")
+        outside = os.path.join(bundor.base, "outside")
+        write_tree(bundor.base, {"card/stale/list": "stale\n", "outside/kept": "kept"})
+        os.symlink(card, self.cache)
+        os.symlink(outside, os.path.join(card, "folder"))
+        os.symlink(os.path.join(outside, "kept"), os.path.join(card, "file"))
+        bundor.start()
+        self.assertListing(self.choose(server.url), ROOT)
+        self.assertEqual(os.readlink(self.cache), card)
+        self.assertEqual(files_below(card), ["list"])
+        bundor.key("soft1", "select")
+        self.assertServerList(bundor.dump(), [server.url])
+        self.assertEqual(os.readlink(self.cache), card)
+        self.assertEqual(os.listdir(card), [])
+        self.assertEqual(files_below(outside), ["kept"])
+
+
 class HostileProgramDirectory(BrowseCase):
     def test_commands_reach_only_the_cache(self):
         # Cut at its first blank, each name is the directory "decoy".

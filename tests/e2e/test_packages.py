@@ -7,6 +7,7 @@ import collections
 import os
 import shutil
 import tempfile
+import time
 import unittest
 import urllib.parse
 
@@ -255,6 +256,23 @@ class PackagePage(unittest.TestCase):
         used = cpu_seconds() - before
         self.assertEqual(session.dump()["window"], "iWidget")
         self.assertLess(used, 0.3, f"{used:.2f} s of CPU in 3 s of waiting on the page")
+
+
+class EndOfInput(unittest.TestCase):
+    def test_program_ends_at_once_on_the_page_and_in_the_viewer(self):
+        for screen, keys in (("iWidget", ()), ("sWidget", ("soft1", "select"))):
+            with self.subTest(screen):
+                session = Session(self)
+                session.open_package("shots")
+                session.key(*keys)
+                self.assertEqual(session.dump()["window"], screen)
+                began = time.monotonic()
+                status = session.bundor.close()
+                ended = time.monotonic() - began
+                self.assertEqual(status, 0)
+                # The page's cancel notice has a timer of a second: ending
+                # must not wait for it.
+                self.assertLess(ended, 0.5)
 
 
 class Installation(unittest.TestCase):

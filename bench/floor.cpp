@@ -1,0 +1,304 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The fair floor of the whole-step figures: a bare Qt program that does what
+// Bundor visibly does in the plainest way, and answers the same remote
+// commands (one reply a line once it is idle: "key NAME", "wait MS", and a
+// minimal "dump"). Started in a program directory like Bundor's: it reads
+// server.ini and res/img/ there and fetches into cache/ with busybox wget.
+//
+// The list: a QStringListModel in a QListView, with icons. The package page:
+// a QLabel in a scroll area. The viewer: QPixmap::load and one drawPixmap.
+// Bundor's notices: a QLabel above them, painted before each blocking step.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QProcess>
+#include <QScrollArea>
+#include <QSocketNotifier>
+#include <QStackedWidget>
+#include <QStringListModel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// The rows' icons: a server, "..", a folder or a package.
+class Rows : public QStringListModel {
+public:
+    bool servers = true;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DecorationRole)
+            return QStringListModel::data(index, role);
+        const QString text = QStringListModel::data(index, Qt::DisplayRole).toString();
+        if (servers)
+            return server;
+        return text == QLatin1String("..")         ? back
+               : text.startsWith(QLatin1Char('/')) ? folder
+                                                   : package;
+    }
+
+    QPixmap server{QStringLiteral("res/img/http.png")};
+    QPixmap back{QStringLiteral("res/img/back.png")};
+    QPixmap folder{QStringLiteral("res/img/folder.png")};
+    QPixmap package{QStringLiteral("res/img/pkg.png")};
+};
+
+class Viewer : public QWidget {
+public:
+    QPixmap shot;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        painter.drawPixmap(0, 0, shot);
+    }
+};
+
+class Floor : public QObject {
+public:
+    Floor()
+    {
+        list.setModel(&rows);
+        list.setUniformItemSizes(true);
+        pageView.setWidget(&page);
+        pageView.setWidgetResizable(true);
+        page.setWordWrap(true);
+        page.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        screens.addWidget(&list);
+        screens.addWidget(&pageView);
+        screens.addWidget(&viewer);
+        window.resize(240, 320);
+        column.setContentsMargins(0, 0, 0, 0);
+        column.setSpacing(0);
+        column.addWidget(&status);
+        column.addWidget(&screens);
+        QFile file(QStringLiteral("server.ini"));
+        if (file.open(QIODevice::ReadOnly))
+            rows.setStringList(
+                QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+        list.setCurrentIndex(rows.index(0));
+        status.setText(QStringLiteral("Choise server"));
+        window.show();
+        list.setFocus();
+        connect(&input, &QSocketNotifier::activated, this, &Floor::read);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                &Floor::idle);
+    }
+
+private:
+    void read()
+    {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input.setEnabled(false);
+            ended = true;
+            return;
+        }
+        pending.append(buffer, n);
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1))
+            queue.append(QString::fromUtf8(pending.left(end)));
+    }
+
+    // Replies once the command's work is done and nothing else is due.
+    void idle()
+    {
+        if (running && !answer.isEmpty()) {
+            std::fputs(qPrintable(answer + QLatin1Char('\n')), stdout);
+            std::fflush(stdout);
+            running = false;
+            answer.clear();
+        }
+        if (running)
+            return;
+        if (!queue.isEmpty()) {
+            running = true;
+            QTimer::singleShot(0, this, [this] { answer = execute(queue.takeFirst()); });
+        } else if (ended) {
+            QCoreApplication::exit(0);
+        }
+    }
+
+    QString execute(const QString& line)
+    {
+        const QString verb = line.section(QLatin1Char(' '), 0, 0);
+        const QString argument = line.section(QLatin1Char(' '), 1);
+        if (verb == QLatin1String("wait")) {
+            QTimer::singleShot(argument.toInt(), this, [this] { answer = QStringLiteral("ok"); });
+            return QString();
+        }
+        if (verb == QLatin1String("dump"))
+            return QStringLiteral("{\"screen\":%1,\"count\":%2,\"current\":%3}")
+                .arg(screens.currentIndex())
+                .arg(rows.rowCount())
+                .arg(list.currentIndex().row());
+        if (verb == QLatin1String("key")) {
+            key(argument);
+            return QStringLiteral("ok");
+        }
+        return QStringLiteral("error unknown command");
+    }
+
+    void key(const QString& name)
+    {
+        QWidget* screen = screens.currentWidget();
+        if (screen == &list && (name == QLatin1String("up") || name == QLatin1String("down"))) {
+            const int code = name == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down;
+            QCoreApplication::postEvent(&list,
+                                        new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier));
+            QCoreApplication::postEvent(&list,
+                                        new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier));
+        } else if (screen == &list && name == QLatin1String("select")) {
+            choose(list.currentIndex().data().toString());
+        } else if (screen == &pageView && name == QLatin1String("select")) {
+            shotIndex = 0;
+            showShot();
+            screens.setCurrentWidget(&viewer);
+        } else if (screen == &pageView && name == QLatin1String("soft2")) {
+            install();
+        } else if (screen == &viewer &&
+                   (name == QLatin1String("left") || name == QLatin1String("right"))) {
+            shotIndex = (shotIndex + (name == QLatin1String("left") ? shotCount - 1 : 1)) %
+                        qMax(1, shotCount);
+            showShot();
+        } else if (screen == &viewer && name == QLatin1String("soft2")) {
+            screens.setCurrentWidget(&pageView);
+        }
+    }
+
+    // Bundor's notices, painted before the work that blocks.
+    void notice(const char* text)
+    {
+        status.setText(QLatin1String(text));
+        status.repaint();
+    }
+
+    void choose(const QString& text)
+    {
+        if (rows.servers) {
+            notice("Clearing cache files");
+            server = text + QLatin1Char('/');
+            openFolder(QString());
+        } else if (text.startsWith(QLatin1Char('/'))) {
+            openFolder(folder + text.mid(1));
+        } else if (text != QLatin1String("..")) {
+            openPage(text);
+        }
+    }
+
+    static void fetch(const QString& file, const QString& url)
+    {
+        QProcess::execute(QStringLiteral("busybox"),
+                          {QStringLiteral("wget"), QStringLiteral("-O"), file, url});
+    }
+
+    void openFolder(const QString& path)
+    {
+        folder = path;
+        const QString local = QStringLiteral("cache/") + folder + QStringLiteral("/list");
+        QDir().mkpath(QStringLiteral("cache/") + folder);
+        notice("Get package list");
+        fetch(local, server + folder + QStringLiteral("/E2.list"));
+        QFile file(local);
+        QStringList entries{QStringLiteral("..")};
+        if (file.open(QIODevice::ReadOnly))
+            entries += QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        if (entries.size() > 1 && entries.last().isEmpty())
+            entries.removeLast();
+        rows.servers = false;
+        rows.setStringList(entries);
+        list.setCurrentIndex(rows.index(0));
+        notice("Sucess");
+    }
+
+    void openPage(const QString& name)
+    {
+        packageDir = folder + QLatin1Char('/') + name + QLatin1Char('/');
+        QDir().mkpath(QStringLiteral("cache/") + packageDir);
+        const QString local = QStringLiteral("cache/") + packageDir + QStringLiteral("i.nfo");
+        notice("Getting package's info");
+        fetch(local, server + packageDir + QStringLiteral("i.nfo"));
+        notice("Sucess");
+        QFile file(local);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        // The page Bundor shows: a few known keys, the last value of each.
+        QHash<QString, QString> values;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+            values.insert(line.section(QLatin1Char('='), 0, 0),
+                          line.section(QLatin1Char('='), 1).trimmed());
+        packageFile = values.value(QStringLiteral("E2"));
+        shotCount = values.value(QStringLiteral("screens")).toInt();
+        const QString text =
+            QStringLiteral("<b>Description</b>:<br/>") + values.value(QStringLiteral("info")) +
+            QStringLiteral("<hr/><b>Size</b>: ") + values.value(QStringLiteral("size")) +
+            QStringLiteral("<br/><b>Version</b>: ") + values.value(QStringLiteral("version")) +
+            QStringLiteral("<br/><b>Language</b>: ") + values.value(QStringLiteral("lng")) +
+            QStringLiteral("<hr/><b>Download and install now?</b>");
+        page.setText(text);
+        screens.setCurrentWidget(&pageView);
+    }
+
+    void showShot()
+    {
+        QDir().mkpath(QStringLiteral("cache/") + packageDir + QStringLiteral("screens"));
+        const QString name = packageDir + QStringLiteral("screens/") + QString::number(shotIndex) +
+                             QStringLiteral(".png");
+        const QString local = QStringLiteral("cache/") + name;
+        if (!QFile::exists(local))
+            fetch(local, server + name);
+        viewer.shot.load(local);
+        viewer.update();
+    }
+
+    void install()
+    {
+        const QString local = QStringLiteral("cache/") + packageDir + packageFile;
+        notice("Downloading the package..");
+        fetch(local, server + packageDir + packageFile);
+        notice("Start installing package");
+        QProcess::execute(QStringLiteral("true"), {local});
+        screens.setCurrentWidget(&list);
+    }
+
+    QWidget window;
+    QVBoxLayout column{&window};
+    QLabel status;
+    QStackedWidget screens;
+    Rows rows;
+    QListView list;
+    QScrollArea pageView;
+    QLabel page;
+    Viewer viewer;
+    QString server, folder, packageDir, packageFile;
+    int shotIndex = 0;
+    int shotCount = 0;
+
+    QSocketNotifier input{STDIN_FILENO, QSocketNotifier::Read};
+    QByteArray pending;
+    QStringList queue;
+    QString answer;
+    bool running = false;
+    bool ended = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    Floor floor;
+    return application.exec();
+}

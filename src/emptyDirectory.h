@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Emptying the download cache in-process, without a child process.
+#pragma once
+
+#include <QString>
+
+/// Leaves dir an empty directory: everything below it is removed, as
+/// "rm -f -R" of each entry would. A dir that is a symbolic link stays one
+/// (the user may have put the cache elsewhere, such as on a memory card):
+/// what it points at is emptied. Links found below dir are removed, never
+/// followed. A dir that does not exist, or is a file, becomes a directory.
+/// What cannot be removed stays; nothing is reported.
+void emptyDirectory(const QString& dir);

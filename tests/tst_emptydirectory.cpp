@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "emptyDirectory.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Emptying the cache: what goes, what stays, and which links are followed.
+class TestEmptyDirectory : public QObject {
+    Q_OBJECT
+private slots:
+    void emptied_data();
+    void emptied();
+    void linkedCacheKeepsItsLink();
+    void linksBelowAreNotFollowed();
+
+private:
+    static void writeFile(const QString& path);
+    static QStringList below(const QString& dir);
+};
+
+void TestEmptyDirectory::writeFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+// Every path below dir, links not followed.
+QStringList TestEmptyDirectory::below(const QString& dir)
+{
+    QStringList paths;
+    QDirIterator entries(dir,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext())
+        paths.append(QDir(dir).relativeFilePath(entries.next()));
+    paths.sort();
+    return paths;
+}
+
+void TestEmptyDirectory::emptied_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("trailingSlash");
+    QTest::newRow("missing") << QStringList() << false;
+    QTest::newRow("empty") << QStringList{QString()} << false;
+    QTest::newRow("nested and hidden")
+        << QStringList{QStringLiteral("list"), QStringLiteral(".hidden"),
+                       QStringLiteral("games/arcade/list"), QStringLiteral("games/.x/y/i.nfo")}
+        << true;
+    QTest::newRow("hostile names")
+        << QStringList{QStringLiteral("a b/'q\"/list"), QStringLiteral("-rf/list")} << false;
+}
+
+void TestEmptyDirectory::emptied()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, trailingSlash);
+    QTemporaryDir top;
+    const QString cache = top.filePath(QStringLiteral("cache"));
+    for (const QString& file : files) {
+        if (file.isEmpty())
+            QDir().mkpath(cache);
+        else
+            writeFile(cache + QLatin1Char('/') + file);
+    }
+    emptyDirectory(trailingSlash ? cache + QLatin1Char('/') : cache);
+    QVERIFY(QFileInfo(cache).isDir());
+    QCOMPARE(below(cache), QStringList());
+    QCOMPARE(below(top.path()), QStringList{QStringLiteral("cache")});
+}
+
+void TestEmptyDirectory::linkedCacheKeepsItsLink()
+{
+    QTemporaryDir top;
+    const QString card = top.filePath(QStringLiteral("card"));
+    writeFile(card + QStringLiteral("/games/list"));
+    const QString cache = top.filePath(QStringLiteral("cache"));
+    QVERIFY(QFile::link(card, cache));
+    emptyDirectory(cache + QLatin1Char('/'));
+    QCOMPARE(QFileInfo(cache).symLinkTarget(), card);
+    QVERIFY(QFileInfo(card).isDir());
+    QCOMPARE(below(card), QStringList());
+
+    // A card that is not there: the link stays, nothing is made in its place.
+    QVERIFY(QDir(card).removeRecursively());
+    emptyDirectory(cache);
+    QVERIFY(QFileInfo(cache).isSymLink());
+    QVERIFY(!QFileInfo::exists(card));
+}
+
+void TestEmptyDirectory::linksBelowAreNotFollowed()
+{
+    QTemporaryDir top;
+    const QString outside = top.filePath(QStringLiteral("outside"));
+    writeFile(outside + QStringLiteral("/keep"));
+    const QString cache = top.filePath(QStringLiteral("cache"));
+    writeFile(cache + QStringLiteral("/games/list"));
+    QVERIFY(QFile::link(outside, cache + QStringLiteral("/folder")));
+    QVERIFY(QFile::link(outside + QStringLiteral("/keep"), cache + QStringLiteral("/file")));
+    QVERIFY(QFile::link(outside, cache + QStringLiteral("/games/deeper")));
+    QVERIFY(
+        QFile::link(top.filePath(QStringLiteral("nothing")), cache + QStringLiteral("/dangling")));
+    emptyDirectory(cache);
+    QCOMPARE(below(cache), QStringList());
+    QCOMPARE(below(outside), QStringList{QStringLiteral("keep")});
+}
+
+QTEST_GUILESS_MAIN(TestEmptyDirectory)
+#include "tst_emptydirectory.moc"

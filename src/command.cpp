@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "command.h"
 
-#include "main.h"
-
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <spawn.h>
@@ -149,15 +144,13 @@ bool runCommand(const QString& templ, const QStringList& values)
     return succeeded(std::system(buildCommand(templ, values).toUtf8().constData()));
 }
 
-void fetchFile(const QString& local, const QString& url)
+QStringList commandArguments(const QString& templ, const QStringList& values, bool throughShell)
 {
-    // A URL that could not be formed (a name the protocol cannot carry) fetches nothing.
-    if (url.isEmpty())
-        return;
-    const QString partial = local + QStringLiteral(".part");
-    const bool fetched = runCommand(wget, {partial, url}) && QFileInfo::exists(partial);
-    if (fetched && std::rename(QFile::encodeName(partial).constData(),
-                               QFile::encodeName(local).constData()) == 0)
-        return;
-    QFile::remove(partial);
+    for (const QString& value : values)
+        if (value.contains(QChar(0)))
+            return {};
+    if (!throughShell)
+        if (const auto arguments = plainArguments(templ, values))
+            return *arguments;
+    return {QStringLiteral("/bin/sh"), QStringLiteral("-c"), buildCommand(templ, values)};
 }

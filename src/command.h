@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// External commands built from templates, and fetching into the cache.
+// External commands built from templates.
 #pragma once
 
 #include <QString>
@@ -18,7 +18,8 @@ QString buildCommand(const QString& templ, const QStringList& values);
 /// /bin/sh. True when it exited with status 0.
 bool runCommand(const QString& templ, const QStringList& values);
 
-/// Fetches url to the local path with the fetch command (global wget). The
-/// download goes to a temporary name beside local and replaces local only
-/// when the command succeeded, so a broken transfer never counts as fetched.
-void fetchFile(const QString& local, const QString& url);
+/// The program and its arguments that carry out templ with values, as
+/// runCommand starts it: the plain words themselves, or, for any other
+/// template or with throughShell, /bin/sh -c and the built command. Empty
+/// when a value holds a NUL, which the shell would cut the command at.
+QStringList commandArguments(const QString& templ, const QStringList& values, bool throughShell);

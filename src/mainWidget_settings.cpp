@@ -4,7 +4,16 @@
 
 #include "SETUP_API.h"
 #include "ZConfig.h"
+#include "download.h"
 #include "main.h"
+
+// A count setting: a decimal integer from 0 up; anything else keeps fallback.
+static int readCount(ZConfig& config, const QString& group, const QString& key, int fallback)
+{
+    bool ok = false;
+    const int value = config.readEntry(group, key, QString()).trimmed().toInt(&ok);
+    return ok && value >= 0 ? value : fallback;
+}
 
 void mainWidget::readCfg()
 {
@@ -15,6 +24,13 @@ void mainWidget::readCfg()
     installerLine = config.readEntry(
         group, QStringLiteral("InstallerLine"),
         QStringLiteral("/mmc/mmca1/.system/Dorvo/plugins/Installer/Installer -d %1"));
+    downloadSettings.resumeLine =
+        config.readEntry(group, QStringLiteral("ResumeLine"), downloadSettings.resumeLine);
+    downloadSettings.stallSeconds =
+        readCount(config, group, QStringLiteral("StallSeconds"), downloadSettings.stallSeconds);
+    maxPackageBytes = qint64(readCount(config, group, QStringLiteral("MaxPackageMiB"),
+                                       int(maxPackageBytes >> 20)))
+                      << 20;
     language = config.readEntry(group, QStringLiteral("Language"), QString());
     config.flush();
     if (language.isEmpty())
@@ -59,6 +75,8 @@ void mainWidget::readLang()
         {&lang_size, "SIZE", "Size"},
         {&lang_lng, "LANGUAGE", "Language"},
         {&lang_install_now, "INSTALL_NOW", "Download and install now?"},
+        {&lang_cancel_download, "CANCEL_DOWNLOAD", "Cancel"},
+        {&lang_stalled, "STALLED", "Download stalled"},
     };
     ZConfig config(prog_dir + QStringLiteral("lang/") + language + QStringLiteral(".lng"), true);
     const QString group = QStringLiteral("Language");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "command.h"
+#include "download.h"
 #include "main.h"
 
 #include <QDir>
@@ -206,5 +207,5 @@ void TestCommand::failedFetchKeepsCachedFile()
     QCOMPARE(cached.readAll(), QByteArray("old and complete"));
 }
 
-QTEST_APPLESS_MAIN(TestCommand)
+QTEST_GUILESS_MAIN(TestCommand)
 #include "tst_command.moc"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "command.h"
+#include "download.h"
 #include "main.h"
 
 #include <QDir>
@@ -146,5 +147,5 @@ void TestHostileNames::sweep()
         QCOMPARE(recorded[i], expected[i]);
 }
 
-QTEST_APPLESS_MAIN(TestHostileNames)
+QTEST_GUILESS_MAIN(TestHostileNames)
 #include "tst_hostilenames.moc"

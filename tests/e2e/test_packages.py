@@ -55,7 +55,7 @@ PACKAGES = {
         f"<img src=\"{SERVER_ROOT}/shots/screens/0.png\"><b>bold</b><br/>"
         "<table width=20000 border=1><tr><td>cell</td></tr></table><font size=7>big</font>\n")},
     "huge": {"i.nfo": lambda: ("info=<table width=20000>" + "<tr><td>x</td></tr>" * HUGE_ROWS
-                               + "</table>" + "y" * (1 << 20) + "\n")},
+                               + "</table>" + "y" * (512 << 10) + "\n")},
 }
 
 SERVER_ROOT = None

@@ -2,6 +2,7 @@
 #include "ZRemote.h"
 
 #include "ZAppInfoArea.h"
+#include "ZApplication.h"
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
 #include "ZMainWidget.h"
@@ -28,6 +29,13 @@ namespace {
 
 const QEvent::Type WakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type TickEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// The application object while it is busy, else null (also when it is not the toolkit's).
+const ZApplication* busyApplication()
+{
+    const auto* application = qobject_cast<ZApplication*>(QCoreApplication::instance());
+    return application && application->isBusy() ? application : nullptr;
+}
 
 QString unknownCommand()
 {
@@ -99,10 +107,11 @@ QImage comparable(const QImage& image)
 ZRemote::ZRemote(const QString& programDir, QObject* parent, Channel channel)
     : QObject(parent), progDir(programDir)
 {
+    urgent.replyPrefix = QStringLiteral("!");
     connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
             this, &ZRemote::onAboutToBlock);
     // A key that quits ends the main loop before the program is idle again.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &ZRemote::answerRunning);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ZRemote::answerBoth);
     if (channel == Direct)
         return;
 
@@ -155,6 +164,11 @@ int ZRemote::keyCode(const QString& name)
 
 QString ZRemote::execute(const QString& line)
 {
+    return run(line, nullptr);
+}
+
+QString ZRemote::run(const QString& line, Lane* lane)
+{
     static const QRegularExpression blank(QStringLiteral("\\s"));
     const QString command = line.trimmed();
     const qsizetype end = command.indexOf(blank);
@@ -164,7 +178,7 @@ QString ZRemote::execute(const QString& line)
     if (name == QLatin1String("key"))
         return pressKey(argument);
     if (name == QLatin1String("wait"))
-        return waitFor(argument);
+        return waitFor(argument, lane);
     if (name == QLatin1String("shot") && !argument.isEmpty())
         return shot(argument);
     if (command == QLatin1String("dump"))
@@ -187,15 +201,20 @@ QString ZRemote::pressKey(const QString& name)
     return QStringLiteral("ok");
 }
 
-QString ZRemote::waitFor(const QString& ms)
+QString ZRemote::waitFor(const QString& ms, Lane* lane)
 {
     bool ok = false;
     const int delay = ms.toInt(&ok);
     if (!ok || delay < 0)
         return unknownCommand();
     // Precise: a coarse timer may fire early, before the notice a test waits out.
-    QTimer::singleShot(delay, Qt::PreciseTimer, this,
-                       [this] { finishCommand(QStringLiteral("ok")); });
+    // A wait run through execute() directly has no reply to give.
+    QTimer::singleShot(delay, Qt::PreciseTimer, this, [lane] {
+        if (lane) {
+            lane->reply = QStringLiteral("ok");
+            lane->carriedOut = true;
+        }
+    });
     return QString();
 }
 
@@ -264,14 +283,25 @@ QByteArray ZRemote::dump() const
     }
     if (!labels.isEmpty())
         members += {"labels", jsonArray(labels)};
+    if (const ZApplication* application = busyApplication()) {
+        const qint64 total = application->progressTotal();
+        const qint64 received = qMax(application->progressReceived(), qint64(0));
+        members +=
+            {"progress", jsonObject({{"received", QByteArray::number(received)},
+                                     {"total", total < 0 ? "null" : QByteArray::number(total)}})};
+    }
     return jsonObject(members);
 }
 
 void ZRemote::feed(const QString& line)
 {
     {
+        const QString command = line.trimmed();
         QMutexLocker lock(&mutex);
-        queue += line;
+        if (command.startsWith(QLatin1Char('!')))
+            urgent.queue += command.mid(1);
+        else
+            plain.queue += line;
     }
     wake();
 }
@@ -306,10 +336,12 @@ bool ZRemote::hasWork()
 {
     if (quitting)
         return false;
-    if (running)
-        return carriedOut;
+    const bool busy = busyApplication();
     QMutexLocker lock(&mutex);
-    return !queue.isEmpty() || inputEnded;
+    const auto ready = [](const Lane& lane) {
+        return lane.running ? lane.carriedOut : !lane.queue.isEmpty();
+    };
+    return ready(urgent) || (!busy && ready(plain)) || (inputEnded && allAnswered());
 }
 
 void ZRemote::onAboutToBlock()
@@ -324,45 +356,56 @@ void ZRemote::onAboutToBlock()
 void ZRemote::tick()
 {
     tickPosted = false;
-    if (!answerRunning())
+    advance(urgent);
+    if (busyApplication())
         return;
+    advance(plain);
 
     QMutexLocker lock(&mutex);
-    if (queue.isEmpty()) {
-        const bool ended = inputEnded;
+    if (inputEnded && !quitting && allAnswered()) {
+        quitting = true;
         lock.unlock();
-        if (ended && !quitting) {
-            quitting = true;
-            QCoreApplication::exit(0);
-        }
-        return;
+        QCoreApplication::exit(0);
     }
-    const QString line = queue.takeFirst();
+}
+
+bool ZRemote::allAnswered() const
+{
+    return !urgent.running && !plain.running && urgent.queue.isEmpty() && plain.queue.isEmpty();
+}
+
+void ZRemote::advance(Lane& lane)
+{
+    if (!answerRunning(lane))
+        return;
+    QMutexLocker lock(&mutex);
+    if (lane.queue.isEmpty())
+        return;
+    const QString line = lane.queue.takeFirst();
     lock.unlock();
 
-    running = true;
-    carriedOut = false;
-    const QString answer = execute(line);
-    if (!answer.isEmpty())
-        finishCommand(answer);
-}
-
-void ZRemote::finishCommand(const QString& answer)
-{
-    // A wait run through execute() directly has no reply to give.
-    if (!running)
-        return;
-    reply = answer;
-    carriedOut = true;
-}
-
-bool ZRemote::answerRunning()
-{
-    if (running && carriedOut) {
-        running = false;
-        writeReply(reply);
+    lane.running = true;
+    lane.carriedOut = false;
+    const QString answer = run(line, &lane);
+    if (!answer.isEmpty()) {
+        lane.reply = answer;
+        lane.carriedOut = true;
     }
-    return !running;
+}
+
+bool ZRemote::answerRunning(Lane& lane)
+{
+    if (lane.running && lane.carriedOut) {
+        lane.running = false;
+        writeReply(lane.replyPrefix + lane.reply);
+    }
+    return !lane.running;
+}
+
+void ZRemote::answerBoth()
+{
+    answerRunning(urgent);
+    answerRunning(plain);
 }
 
 void ZRemote::writeReply(const QString& answer)

@@ -18,9 +18,13 @@ class QWidget;
 /// Remote control of the stand-in phone (toolkit option "-remote"): one
 /// command a line on standard input, one reply line each on standard output.
 /// Commands run only when the program is idle, that is when the event loop
-/// (the main one or a nested one) is about to wait; a reply is written the
-/// next time it is idle after the command was carried out. At the end of the
-/// input the application quits once every reply is written.
+/// (the main one or a nested one) is about to wait, and not busy (see
+/// ZApplication::isBusy()); a reply is written the next time it is so after
+/// the command was carried out. A command written with a leading "!" runs at
+/// the next idle time even while the application is busy, ahead of the plain
+/// commands that wait, and its reply is that of the plain command with a
+/// leading "!". At the end of the input the application quits once every
+/// reply is written.
 ///
 ///   key NAME    press and release a phone key         -> ok
 ///   wait MS     let the program run for MS ms         -> ok
@@ -64,18 +68,33 @@ signals:
     void replied(const QString& reply);
 
 private:
+    // Commands taken in turn, one at a time: the plain ones, or the urgent
+    // ones (written with "!"), which do not wait for the application's work.
+    struct Lane {
+        QStringList queue;       // guarded by mutex
+        bool running = false;    // a command was taken and its reply is not written yet
+        bool carriedOut = false; // the running command is done; reply holds its answer
+        QString reply;
+        QString replyPrefix;
+    };
+
     bool event(QEvent* event) override;
     void wake();
     bool hasWork();
     void onAboutToBlock();
     void tick();
+    // Answers the lane's command once carried out, then starts its next one.
+    void advance(Lane& lane);
+    // Every command taken is answered and none waits; call with mutex held.
+    bool allAnswered() const;
     void readInput();
-    void finishCommand(const QString& reply);
+    QString run(const QString& line, Lane* lane);
     // Writes the running command's reply if it was carried out; true when none runs any more.
-    bool answerRunning();
+    bool answerRunning(Lane& lane);
+    void answerBoth();
     void writeReply(const QString& reply);
     QString pressKey(const QString& name);
-    QString waitFor(const QString& ms);
+    QString waitFor(const QString& ms, Lane* lane);
     QString shot(const QString& path);
     QString iconName(const QPixmap& pixmap) const;
 
@@ -86,13 +105,11 @@ private:
     int stopFds[2] = {-1, -1}; // written by the destructor to end the reader
     std::thread reader;
     QMutex mutex;
-    QStringList queue;       // guarded by mutex
+    Lane plain;
+    Lane urgent;
     bool inputEnded = false; // guarded by mutex
     bool tickPosted = false;
-    bool running = false;    // a command was taken and its reply is not written yet
-    bool carriedOut = false; // the running command is done; reply holds its answer
     bool quitting = false;
-    QString reply;
     mutable QHash<qint64, QString> iconNames;
     mutable QList<QPair<QString, QImage>> iconFiles;
     mutable bool iconFilesLoaded = false;

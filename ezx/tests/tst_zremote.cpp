@@ -21,13 +21,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 // ZApplication picks the UNIX event dispatcher when it sees -remote, which
 // the test's command line lacks; idle times are those of that dispatcher.
 [[maybe_unused]] static const bool unixDispatcher = qputenv("QT_NO_GLIB", "1");
 
 // A screen whose keys stand for the program's kinds of work: select runs a
 // nested event loop until Escape ends it (the info screen's wait), up works
-// with processEvents() and then arms a zero-delay timer (a notice, a frame).
+// with processEvents() and then arms a zero-delay timer (a notice, a frame),
+// down keeps the application busy in a nested loop until Escape (a download).
 class WorkScreen : public ZKbMainWidget {
     Q_OBJECT
 public:
@@ -37,6 +40,7 @@ public:
     bool workDone = false;
     bool timerFired = false;
     bool escapeWhileWaiting = false;
+    std::function<void()> onBusy;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -56,6 +60,14 @@ protected:
                 QCoreApplication::processEvents();
             workDone = true;
             QTimer::singleShot(0, this, [this] { timerFired = true; });
+            break;
+        case Qt::Key_Down:
+            ZApplication::instance()->setBusy(true);
+            if (onBusy)
+                onBusy();
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            loop.exec();
+            ZApplication::instance()->setBusy(false);
             break;
         }
     }
@@ -78,20 +90,23 @@ private slots:
     void replyWaitsUntilIdle();
     void commandsRunInsideNestedLoop();
     void waitLetsTheProgramRun();
+    void urgentCommandsRunWhileBusy_data();
+    void urgentCommandsRunWhileBusy();
     void endOfInputQuitsAfterTheReplies();
 
 private:
-    // Feeds lines as the input reader does; the replies once all are answered.
-    QStringList run(ZRemote& remote, const QStringList& lines);
+    // Feeds lines as the input reader does; the replies once all are answered
+    // (or expected replies, where the test feeds more lines as it goes).
+    QStringList run(ZRemote& remote, const QStringList& lines, qsizetype expected = 0);
 };
 
-QStringList TestZRemote::run(ZRemote& remote, const QStringList& lines)
+QStringList TestZRemote::run(ZRemote& remote, const QStringList& lines, qsizetype expected)
 {
     QSignalSpy spy(&remote, &ZRemote::replied);
     for (const QString& line : lines)
         remote.feed(line);
     // A real event loop: only one that waits makes the program idle.
-    while (spy.count() < lines.size() && spy.wait(5000)) {
+    while (spy.count() < qMax(expected, lines.size()) && spy.wait(5000)) {
     }
     QStringList replies;
     for (const QList<QVariant>& arguments : std::as_const(spy))
@@ -322,6 +337,49 @@ void TestZRemote::waitLetsTheProgramRun()
     QCOMPARE(run(remote, {"wait 150"}), QStringList{"ok"});
     QVERIFY(clock.elapsed() >= 150);
     QVERIFY(timerFired);
+}
+
+void TestZRemote::urgentCommandsRunWhileBusy_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QString>("progress");
+
+    QTest::newRow("total unknown") << qint64(-1) << R"("progress":{"received":1234,"total":null}})";
+    QTest::newRow("total known") << qint64(5000) << R"("progress":{"received":1234,"total":5000}})";
+}
+
+void TestZRemote::urgentCommandsRunWhileBusy()
+{
+    QFETCH(qint64, total);
+    QFETCH(QString, progress);
+    WorkScreen screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(ZScreen::instance()));
+    ZRemote remote(QString(), nullptr, ZRemote::Direct);
+    screen.onBusy = [&] {
+        ZApplication::instance()->setProgress(1234, total);
+        remote.feed(QStringLiteral("dump"));
+        remote.feed(QStringLiteral("!dump"));
+    };
+    QList<bool> busyAtReply;
+    connect(&remote, &ZRemote::replied, this, [&] {
+        busyAtReply += ZApplication::instance()->isBusy();
+        if (busyAtReply.size() == 1)
+            remote.feed(QStringLiteral("  !key 0x01000000"));
+    });
+    const QStringList replies = run(remote, {"key down"}, 4);
+    QCOMPARE(replies.size(), 4);
+
+    // The plain commands wait, the one taken before the work began included.
+    QVERIFY(replies[0].startsWith(QStringLiteral("!{\"window\":\"WorkScreen\"")));
+    QVERIFY2(replies[0].endsWith(progress), qPrintable(replies[0]));
+    QVERIFY(busyAtReply[0]);
+    QCOMPARE(replies[1], QStringLiteral("!ok"));
+    QCOMPARE(replies[2], QStringLiteral("ok"));
+    QVERIFY(replies[3].startsWith(QStringLiteral("{\"window\":\"WorkScreen\"")));
+    QVERIFY(!replies[3].contains(QStringLiteral("progress")));
+    QCOMPARE(busyAtReply.mid(2), (QList<bool>{false, false}));
+    QVERIFY(screen.escapeWhileWaiting);
 }
 
 void TestZRemote::endOfInputQuitsAfterTheReplies()

@@ -83,6 +83,16 @@ class StartScreen(RemoteTest):
                 bundor.process.send_signal(request)
                 bundor.wait(100)
                 self.assertEqual(bundor.dump()["window"], "mainWidget")
+
+    def test_urgent_commands_when_not_busy(self):
+        bundor = self.start()
+        self.assertEqual(bundor.urgent_dump(), bundor.dump())
+        self.assertIsNone(bundor.progress())
+        self.assertEqual(bundor.urgent("key soft1"), "ok")
+        self.assertTrue(bundor.dump()["menu"]["open"])
+        for line in ("jump", "", "!dump"):
+            with self.subTest(line=line):
+                self.assertEqual(bundor.urgent(line), "error unknown command")
                 self.assertIsNone(bundor.process.poll())
 
 
@@ -154,6 +164,16 @@ class Protocol(RemoteTest):
             with self.subTest(line=line):
                 self.assertEqual(bundor.send(line), "error unknown command")
         self.assertEqual(bundor.dump()["window"], "mainWidget")
+
+    def test_urgent_commands_when_not_busy(self):
+        bundor = self.start()
+        self.assertEqual(bundor.urgent_dump(), bundor.dump())
+        self.assertIsNone(bundor.progress())
+        self.assertEqual(bundor.urgent("key soft1"), "ok")
+        self.assertTrue(bundor.dump()["menu"]["open"])
+        for line in ("jump", "", "!dump"):
+            with self.subTest(line=line):
+                self.assertEqual(bundor.urgent(line), "error unknown command")
 
 
 if __name__ == "__main__":

@@ -357,10 +357,11 @@ void ZRemote::tick()
 {
     tickPosted = false;
     advance(urgent);
-    if (busyApplication())
-        return;
-    advance(plain);
+    if (!busyApplication())
+        advance(plain);
 
+    // The end of the input quits even while busy: the application's work
+    // is then stopped as the user's quitting would stop it.
     QMutexLocker lock(&mutex);
     if (inputEnded && !quitting && allAnswered()) {
         quitting = true;

@@ -134,6 +134,10 @@ void Download::start(bool throughShell)
         return;
     }
     shellTried = arguments.first() == QLatin1String("/bin/sh");
+    // The bytes runCommand gives a command: a name that is not valid UTF-16
+    // is written as toUtf8() writes it.
+    for (QString& argument : arguments)
+        argument = QString::fromUtf8(argument.toUtf8());
     delete process;
     process = new QProcess(this);
     process->setProgram(arguments.takeFirst());

@@ -9,6 +9,7 @@ on forever, and a Range request is honoured.
 """
 
 import http.server
+import re
 import threading
 
 CHUNK = 1024
@@ -53,8 +54,10 @@ class SlowHttpServer:
                 pass
 
             def do_GET(self):
-                server.requests.append((self.path, self.headers.get("Range")))
-                route = server.routes.get(self.path)
+                # As busybox wget asks for them: "//" written once.
+                path = re.sub("/+", "/", self.path)
+                server.requests.append((path, self.headers.get("Range")))
+                route = server.routes.get(path)
                 if route is None:
                     self.send_error(404)
                     return
@@ -75,17 +78,19 @@ class SlowHttpServer:
                     pass
 
             def send_body(self, route, offset):
+                # Twenty chunks a second at most, so that even a small file takes its time.
+                chunk_size = min(CHUNK, max(1, route.rate // 20)) if route.rate else CHUNK
                 while not server.closing.is_set():
                     if route.stall_after is not None and offset >= route.stall_after:
                         server.closing.wait()
                         return
                     if offset < len(route.data):
-                        end = min(offset + CHUNK, len(route.data))
+                        end = min(offset + chunk_size, len(route.data))
                         if route.stall_after is not None:
                             end = min(end, route.stall_after)
                         chunk = route.data[offset:end]
                     elif route.endless:
-                        chunk = b"x" * CHUNK
+                        chunk = b"x" * chunk_size
                     else:
                         return
                     self.wfile.write(chunk)

@@ -211,11 +211,11 @@ class PackagePage(unittest.TestCase):
         self.assertEqual(text, FOUR_LINE_PAGE)
         self.assertEqual(session.markers(), ["0", "1", "2", "2", "2", "2", "3"])
 
-        # No "E2" line: confirming installs nothing.
+        # No "E2" line: confirming installs nothing, and says so.
         session.key("soft2")
         self.assertEqual(session.dump()["window"], "mainWidget")
         self.assertEqual(session.markers()[-1], "4")
-        session.assert_notice("Downloading the package..", "res/img/open_with.png", 0)
+        session.assert_notice("Error of getting package", "res/img/error.png", 2000)
         self.assertEqual(session.fetched(), ["//E2.list", "//puzzle/i.nfo"])
         self.assertEqual(session.installed(), [])
 

@@ -246,8 +246,11 @@ void Download::finish(FetchOutcome result)
 FetchOutcome Download::settle(FetchOutcome result)
 {
     const qint64 size = regularFileSize(partial);
-    if (result == FetchOutcome::Complete && (size < 0 || size > options.cap))
-        result = size < 0 ? FetchOutcome::Failed : FetchOutcome::TooLarge;
+    // Past the cap the kernel stopped the command, or it ended just then.
+    if (size > options.cap)
+        result = FetchOutcome::TooLarge;
+    else if (result == FetchOutcome::Complete && size < 0)
+        result = FetchOutcome::Failed;
     if (result == FetchOutcome::Complete) {
         if (std::rename(QFile::encodeName(partial).constData(),
                         QFile::encodeName(local).constData()) == 0)

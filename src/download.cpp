@@ -15,8 +15,10 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -70,6 +72,16 @@ Download::Download(const QString& localPath, const QString& address, const Fetch
 Download::~Download()
 {
     delete bar;
+    closeLifeline();
+}
+
+void Download::closeLifeline()
+{
+    for (int& end : lifeline) {
+        if (end >= 0)
+            close(end);
+        end = -1;
+    }
 }
 
 FetchOutcome Download::run()
@@ -148,13 +160,33 @@ void Download::start(bool throughShell)
     // fast the server sends.
     const rlim_t fileLimit = rlim_t(options.cap) + 1;
     const pid_t bundor = getpid();
-    process->setChildProcessModifier([fileLimit, bundor] {
+    closeLifeline();
+    if (pipe2(lifeline, O_CLOEXEC) != 0)
+        lifeline[0] = lifeline[1] = -1;
+    const int lifelineEnd = lifeline[0];
+    process->setChildProcessModifier([fileLimit, bundor, lifelineEnd] {
         // Its own group, so that stopping it stops what it started; and it
         // dies with Bundor rather than go on writing into the cache.
         setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != bundor)
             _exit(127);
+        // What a shell starts is out of reach of the death signal: a watcher
+        // in the group ends the group once Bundor's end of the pipe closes,
+        // whatever ended Bundor.
+        if (lifelineEnd >= 0 && fork() == 0) {
+            // Nothing but its end of the pipe: another copy of a descriptor
+            // (Bundor's end, QProcess's start-up pipe) would keep it open.
+            dup2(lifelineEnd, 3);
+            close_range(4, ~0U, 0);
+            for (int fd = 0; fd < 3; ++fd)
+                close(fd);
+            char byte = 0;
+            while (read(3, &byte, 1) < 0 && errno == EINTR) {
+            }
+            kill(0, SIGKILL);
+            _exit(0);
+        }
         const rlimit limit{fileLimit, fileLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
     });
@@ -166,6 +198,10 @@ void Download::start(bool throughShell)
     });
     process->start();
     group = process->processId();
+    if (lifeline[0] >= 0) {
+        close(lifeline[0]);
+        lifeline[0] = -1;
+    }
 }
 
 void Download::notStarted()

@@ -77,6 +77,7 @@ private:
     void start(bool throughShell);
     void stop(FetchOutcome outcome);
     void killGroup(int signal);
+    void closeLifeline();
     void finish(FetchOutcome outcome);
     FetchOutcome settle(FetchOutcome outcome);
     bool isCancelInput(QObject* watched, QEvent* event) const;
@@ -90,7 +91,8 @@ private:
     bool done = false;
     FetchOutcome outcome = FetchOutcome::Failed;
     qint64 received = 0;
-    qint64 group = 0; // the command's process group, its leader's id
+    qint64 group = 0;           // the command's process group, its leader's id
+    int lifeline[2] = {-1, -1}; // held open by Bundor alone while the command runs
     QElapsedTimer sinceGrowth;
     QProcess* process = nullptr;
     QEventLoop* loop = nullptr;

@@ -37,14 +37,14 @@ class Session:
     """Bundor with the shipped fetch command on a SlowHttpServer of routes,
     an installer that records its argument, and stall_seconds of stall limit."""
 
-    def __init__(self, test, routes, stall_seconds=30):
+    def __init__(self, test, routes, stall_seconds=30, fetcher="busybox wget -q -O %1 %2"):
         self.test = test
         self.server = test.enterContext(SlowHttpServer(routes))
         self.bundor = Bundor()
         test.addCleanup(self.bundor.stop)
         self.install_log = os.path.join(self.bundor.base, "installed")
         self.bundor.write("Bundor.cfg", (
-            "[Setting]\nWgetLine = busybox wget -q -O %1 %2\n"
+            f"[Setting]\nWgetLine = {fetcher}\n"
             f"InstallerLine = sh -c 'printf \"%s\\n\" \"$0\" >> {self.install_log}' %1\n"
             f"StallSeconds = {stall_seconds}\nLanguage = en\n"))
         self.bundor.write("server.ini", self.server.url + "\n")
@@ -185,9 +185,12 @@ class Cancel(unittest.TestCase):
                     session.bundor.stop()
 
     def test_quitting_or_being_killed_mid_download_leaves_no_fetcher(self):
-        for how in ("quit", "killed"):
-            with self.subTest(how=how):
-                session = Session(self, self.routes("/game/game.mpkg"))
+        # A fetch command run through the shell is the shell's child, not Bundor's.
+        for how, fetcher in (("quit", "busybox wget -q -O %1 %2"),
+                             ("killed", "busybox wget -q -O %1 %2"),
+                             ("killed", "busybox wget -q -O %1 %2 || false")):
+            with self.subTest(how=how, fetcher=fetcher):
+                session = Session(self, self.routes("/game/game.mpkg"), fetcher=fetcher)
                 session.open_server()
                 session.open_package("game")
                 # Urgent, so that no command waits for the download when the input ends.

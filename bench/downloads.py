@@ -28,14 +28,16 @@ from slowhttp import Route, SlowHttpServer  # noqa: E402
 
 PACKAGE_BYTES = 20 * 1000 * 1000
 ENTRIES = 100000
+INSTALLS = 20
 
 
 def cpu(pid):
-    """(own, children's) CPU seconds of pid."""
+    """(user, system, children's) CPU seconds of pid."""
     with open(f"/proc/{pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     tick = os.sysconf("SC_CLK_TCK")
-    return (int(fields[11]) + int(fields[12])) / tick, (int(fields[13]) + int(fields[14])) / tick
+    return (int(fields[11]) / tick, int(fields[12]) / tick,
+            (int(fields[13]) + int(fields[14])) / tick)
 
 
 def start(server_url, config=""):
@@ -62,15 +64,19 @@ def package_cpu(root):
         package.write(os.urandom(PACKAGE_BYTES))
     with open(os.path.join(root, "big", "i.nfo"), "w") as info:
         info.write(f"info=Big\nE2=big.mpkg\nbytes={PACKAGE_BYTES}\n")
+    # CPU time comes in ticks of 10 ms: the figures are summed over several installs.
+    took, used = 0, [0, 0, 0]
     with HttpServer(root) as server, start(server.url) as bundor:
         open_package(bundor)
-        own, children = cpu(bundor.process.pid)
-        began = time.monotonic()
-        bundor.key("soft2")
-        took = time.monotonic() - began
-        own_after, children_after = cpu(bundor.process.pid)
-    own, fetcher = own_after - own, children_after - children
-    return took, own, fetcher
+        for _ in range(INSTALLS):
+            before = cpu(bundor.process.pid)
+            began = time.monotonic()
+            bundor.key("soft2")
+            took += time.monotonic() - began
+            used = [total + after - earlier for total, after, earlier
+                    in zip(used, cpu(bundor.process.pid), before)]
+            bundor.key("select")
+    return took / INSTALLS, *(seconds / INSTALLS for seconds in used)
 
 
 def urgent_latency():
@@ -95,28 +101,33 @@ def urgent_latency():
     return len(waits), waits[len(waits) // 2], waits[int(len(waits) * 0.99)]
 
 
-def listing_times(root, runs=5):
-    """Medians of the listing's fetch through Bundor (opening the folder, less
+def listing_times(root, runs=7):
+    """Medians of the listing's fetch through Bundor (opening a folder, less
     opening it again from the cache) and of busybox wget alone."""
     with open(os.path.join(root, "E2.list"), "w") as listing:
+        listing.write("/big\n")
+    os.makedirs(os.path.join(root, "big"))
+    with open(os.path.join(root, "big", "E2.list"), "w") as listing:
         listing.write("".join(f"package-{i:06d}\n" for i in range(ENTRIES)))
     fetches, wget_times = [], []
     with HttpServer(root) as server:
         for _ in range(runs):
             with start(server.url) as bundor:
+                bundor.key("select")
+                bundor.wait(1600)
                 opened = []
-                for again in (False, True):
+                for _ in range(2):
+                    bundor.key(*["down"] * (1 - bundor.dump()["list"]["current"]))
                     began = time.perf_counter()
                     bundor.key("select")
                     opened.append(time.perf_counter() - began)
                     assert len(bundor.dump()["list"]["items"]) == ENTRIES + 1
-                    if not again:
-                        bundor.key("back")
+                    bundor.key("back")
                 fetches.append(opened[0] - opened[1])
             with tempfile.TemporaryDirectory() as scratch:
                 began = time.perf_counter()
                 subprocess.run(["busybox", "wget", "-q", "-O", os.path.join(scratch, "list"),
-                                server.url + "//E2.list"], check=True)
+                                server.url + "/big/E2.list"], check=True)
                 wget_times.append(time.perf_counter() - began)
     return statistics.median(fetches), statistics.median(wget_times)
 
@@ -127,9 +138,13 @@ def main():
     os.environ["BUNDOR_BUILD_DIR"] = os.path.abspath(sys.argv[1])
     os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
     with tempfile.TemporaryDirectory() as root:
-        took, own, fetcher = package_cpu(root)
-    print(f"20 MB package at loopback speed: {took:.2f} s; CPU of Bundor {own * 1000:.0f} ms, "
-          f"of the fetcher {fetcher * 1000:.0f} ms ({100 * own / max(fetcher, 1e-9):.1f} %)")
+        took, user, system, fetcher = package_cpu(root)
+    # The system time includes removing the copy of the install before (the
+    # package is fetched on every install), which frees its 20 MB.
+    print(f"20 MB package at loopback speed, a mean of {INSTALLS}: {took * 1000:.0f} ms; "
+          f"CPU of Bundor {user * 1000:.1f} ms user + {system * 1000:.1f} ms system, "
+          f"of the fetcher {fetcher * 1000:.1f} ms "
+          f"({100 * user / max(fetcher, 1e-9):.1f} % + {100 * system / max(fetcher, 1e-9):.1f} %)")
     count, median, p99 = urgent_latency()
     print(f"urgent command during a download: {count} commands, median {median * 1000:.1f} ms, "
           f"99th percentile {p99 * 1000:.1f} ms")

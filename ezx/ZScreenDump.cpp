@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <cstring>
+
 namespace {
 
 // Appends JSON to one buffer, keys in the order written (QJsonObject would
@@ -72,36 +74,46 @@ private:
         out += bracket;
         first = false;
     }
-    // UTF-8 with '"', '\' and control characters escaped; other characters as they are.
+    // UTF-8 with '"', '\' and control characters escaped; other characters as
+    // they are. Written straight into room made for the longest form, six
+    // bytes (an escape) for each UTF-16 unit.
     void appendString(QStringView text)
     {
         static const char hex[] = "0123456789abcdef";
-        out += '"';
+        qsizetype at = out.size();
+        out.resize(at + 2 + 6 * text.size());
+        char* to = out.data();
+        to[at++] = '"';
         const qsizetype size = text.size();
         for (qsizetype i = 0; i < size;) {
             const char16_t c = text[i].unicode();
             if (c >= 0x80) {
-                // A run at once, so that surrogate pairs stay together.
+                // A run at once, so that surrogate pairs stay together; at most
+                // three bytes for each unit, within the room made.
                 qsizetype end = i + 1;
                 while (end < size && text[end].unicode() >= 0x80)
                     ++end;
-                out += text.mid(i, end - i).toUtf8();
+                const QByteArray run = text.mid(i, end - i).toUtf8();
+                std::memcpy(to + at, run.constData(), size_t(run.size()));
+                at += run.size();
                 i = end;
                 continue;
             }
             if (c == '"' || c == '\\') {
-                out += '\\';
-                out += char(c);
+                to[at++] = '\\';
+                to[at++] = char(c);
             } else if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xf];
+                std::memcpy(to + at, "\\u00", 4);
+                to[at + 4] = hex[c >> 4];
+                to[at + 5] = hex[c & 0xf];
+                at += 6;
             } else {
-                out += char(c);
+                to[at++] = char(c);
             }
             ++i;
         }
-        out += '"';
+        to[at++] = '"';
+        out.resize(at);
     }
 
     QByteArray out;

@@ -20,6 +20,8 @@ class TestZScreenDump : public QObject {
 
 private slots:
     void namesTheScreen();
+    void stringsAsTheirUtf8_data();
+    void stringsAsTheirUtf8();
     void progressWhileBusy_data();
     void progressWhileBusy();
 };
@@ -104,6 +106,49 @@ void TestZScreenDump::namesTheScreen()
                        R"({"id":0,"text":"First","enabled":true},{"id":1,"separator":true},)"
                        R"({"id":2,"text":"Off","enabled":false}]},)"
                        R"("labels":["<b>Hi</b>"]})"));
+}
+
+// The plain form that the dump's one-pass writer must give byte for byte: the
+// whole text as UTF-8, with '"', '\' and control bytes escaped.
+static QByteArray plainJsonString(const QString& text)
+{
+    QByteArray out = "\"";
+    for (const char c : text.toUtf8()) {
+        if (c == '"' || c == '\\')
+            out += QByteArray("\\") + c;
+        else if (static_cast<uchar>(c) < 0x20)
+            out += "\\u" + QByteArray::number(static_cast<uchar>(c), 16).rightJustified(4, '0');
+        else
+            out += c;
+    }
+    return out + '"';
+}
+
+void TestZScreenDump::stringsAsTheirUtf8_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("escapes") << QStringLiteral("\"\\\x01\x1f\x7f/");
+    QTest::newRow("two and three bytes") << QStringLiteral("\u00e9\u0436\u20ac");
+    QTest::newRow("pair") << QStringLiteral("a\U0001F600b");
+    QTest::newRow("lone high surrogate") << QString(QChar(0xd800)) + QStringLiteral("x");
+    QTest::newRow("lone low surrogate") << QStringLiteral("x") + QChar(0xdc00);
+    QTest::newRow("high surrogate last") << QStringLiteral("\u00e9") + QChar(0xd83d);
+    QTest::newRow("long, mixed") << QStringLiteral("ab\u00e9\"\n").repeated(5000);
+}
+
+void TestZScreenDump::stringsAsTheirUtf8()
+{
+    QFETCH(QString, text);
+    ZKbMainWidget screen(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 3);
+    screen.setMainWidgetTitle(text);
+    screen.show();
+    ZScreenDump screenDump{QString()};
+    const QByteArray dump = screenDump.dump();
+    const QByteArray expected =
+        R"({"window":"ZKbMainWidget","title":)" + plainJsonString(text) + ',';
+    QVERIFY2(dump.startsWith(expected), dump.left(200).constData());
 }
 
 void TestZScreenDump::progressWhileBusy_data()

@@ -8,6 +8,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QRegularExpression>

@@ -84,7 +84,6 @@ private slots:
     void keyCode();
     void unanswerable_data();
     void unanswerable();
-    void dumpNamesTheScreen();
     void keysReachTheOpenMenu();
     void shotWritesTheDisplay();
     void replyWaitsUntilIdle();
@@ -112,16 +111,6 @@ QStringList TestZRemote::run(ZRemote& remote, const QStringList& lines, qsizetyp
     for (const QList<QVariant>& arguments : std::as_const(spy))
         replies += arguments.at(0).toString();
     return replies;
-}
-
-static QImage picture(QColor colour)
-{
-    QImage image(6, 4, QImage::Format_ARGB32);
-    image.fill(colour);
-    // A half-transparent pixel: its colour does not survive a round trip
-    // through premultiplied alpha, which pixmaps use.
-    image.setPixelColor(0, 0, QColor(201, 77, 13, 77));
-    return image;
 }
 
 void TestZRemote::keyCode_data()
@@ -188,76 +177,6 @@ void TestZRemote::unanswerable()
     QFETCH(QString, reply);
     ZRemote remote(QString(), nullptr, ZRemote::Direct);
     QCOMPARE(remote.execute(line), reply);
-}
-
-void TestZRemote::dumpNamesTheScreen()
-{
-    QTemporaryDir progDir;
-    QVERIFY(QDir(progDir.path()).mkpath(QStringLiteral("res/img")));
-    const QString iconFile = progDir.filePath(QStringLiteral("res/img/x.png"));
-    const QString topFile = progDir.filePath(QStringLiteral("top.png"));
-    QVERIFY(picture(Qt::red).save(iconFile));
-    QVERIFY(picture(Qt::green).save(topFile));
-
-    WorkScreen screen;
-    screen.setMainWidgetTitle(QStringLiteral("Test ünï"));
-    auto* info = new ZAppInfoArea(&screen, "", 0, ZSkinService::clsZAppInfoArea);
-    screen.setTitleBarWidget(info);
-    info->appendIcon(1, QPixmap(iconFile), QString());
-    info->appendText(1, QStringLiteral("say \"hi\"\\\n"), QStringLiteral("path"));
-
-    auto* list = new ZListBox(&screen, 0, ZSkinService::clsZListBox);
-    screen.getVBoxLayout()->addWidget(list);
-    const QList<QPair<QPixmap, QString>> rows = {
-        {QPixmap(iconFile), QStringLiteral("alpha")},
-        {QPixmap(), QStringLiteral("beta")},
-        {QPixmap::fromImage(picture(Qt::blue)), QStringLiteral("gamma")},
-        {QPixmap(topFile), QStringLiteral("delta")},
-        {QPixmap(iconFile), QStringLiteral("alpha again")},
-    };
-    for (const auto& [icon, text] : rows) {
-        auto* item = new ZListBoxItem(list, QStringLiteral("%I%M"));
-        item->setPixmap(0, icon);
-        item->appendSubItem(1, text, false, nullptr);
-        list->insertItem(item, -1, true);
-    }
-    list->setCurrentItem(1);
-
-    QRect rect(QPoint(0, 0), QPoint(-1, -1));
-    ZOptionsMenu menu(rect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
-    menu.insertItem(QStringLiteral("First"), nullptr, nullptr, true, 0, 0);
-    menu.insertSeparator(1, 1);
-    menu.insertItem(QStringLiteral("Off"), nullptr, nullptr, true, 2, 2);
-    menu.setItemEnabled(2, false);
-    auto* softKey = new ZSoftKey(QString(), &screen, &screen);
-    softKey->setText(ZSoftKey::LEFT, QStringLiteral("Options"));
-    softKey->setText(ZSoftKey::RIGHT, QStringLiteral("Back"));
-    softKey->setOptMenu(ZSoftKey::LEFT, &menu);
-    screen.setSoftKey(softKey);
-
-    new QLabel(QStringLiteral("<b>Hi</b>"), &screen);
-    (new QLabel(QStringLiteral("hidden"), &screen))->hide();
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(ZScreen::instance()));
-
-    ZRemote remote(progDir.path(), nullptr, ZRemote::Direct);
-    const QByteArray dump = remote.dump();
-    QJsonParseError error;
-    QJsonDocument::fromJson(dump, &error);
-    QCOMPARE(error.error, QJsonParseError::NoError);
-    QCOMPARE(dump,
-             QByteArray(R"({"window":"WorkScreen","title":"Test ünï","fullscreen":false,)"
-                        R"("info":[{"icon":"res/img/x.png","id":""},)"
-                        R"({"text":"say \"hi\"\\\u000a","id":"path"}],)"
-                        R"("list":{"current":1,"items":[{"icon":"res/img/x.png","text":"alpha"},)"
-                        R"({"icon":null,"text":"beta"},{"icon":"?","text":"gamma"},)"
-                        R"({"icon":"top.png","text":"delta"},)"
-                        R"({"icon":"res/img/x.png","text":"alpha again"}]},)"
-                        R"("softkeys":["Options","Back"],)"
-                        R"("menu":{"open":false,"current":-1,"items":[)"
-                        R"({"id":0,"text":"First","enabled":true},{"id":1,"separator":true},)"
-                        R"({"id":2,"text":"Off","enabled":false}]},)"
-                        R"("labels":["<b>Hi</b>"]})"));
 }
 
 void TestZRemote::keysReachTheOpenMenu()

@@ -94,21 +94,26 @@ class Bundor:
         except FileNotFoundError:
             pass
 
-    def command(self, *args):
-        return [self.path("Bundor"), "-platform", "offscreen", "-remote", *args]
+    def command(self, *args, by_name=False):
+        program = "Bundor" if by_name else self.path("Bundor")
+        return [program, "-platform", "offscreen", "-remote", *args]
 
     @staticmethod
     def environment(env):
         # English texts whatever the desktop's language, unless a test asks for another.
         return {**os.environ, "LC_ALL": "C.UTF-8", **(env or {})}
 
-    def start(self, *args, env=None):
+    def start(self, *args, env=None, cwd=None, by_name=False):
         """Starts the program; args go on its command line after -remote, env
-        adds to or overrides the environment."""
+        adds to or overrides the environment. cwd is its working directory (the
+        program directory unless given); by_name starts it as plain "Bundor",
+        found on PATH, with the program directory put first on it."""
         assert self.process is None, "already started"
+        if by_name:
+            env = {"PATH": self.dir + os.pathsep + os.environ.get("PATH", ""), **(env or {})}
         self._log = open(self.log_path, "ab")
         self.process = subprocess.Popen(
-            self.command(*args), cwd=self.dir, env=self.environment(env),
+            self.command(*args, by_name=by_name), cwd=cwd or self.dir, env=self.environment(env),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self._log)
         self._replies = queue.Queue()
         self._urgent_replies = queue.Queue()

@@ -6,6 +6,7 @@
 #include "benchProgram.h"
 
 #include "command.h"
+#include "download.h"
 #include "main.h"
 
 #include <QFile>

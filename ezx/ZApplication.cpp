@@ -51,8 +51,11 @@ ZApplication::ZApplication(int& argc, char** argv, Type)
 {
     listenForFrameworkRequests();
     if (hasRemoteOption(storedArgc, argv)) {
+        // Icons lie beside the program; one started by bare name was found on PATH.
         const QString start = QString::fromLocal8Bit(argv[0]);
-        remote = new ZRemote(start.left(start.lastIndexOf(QLatin1Char('/')) + 1), this);
+        const qsizetype slash = start.lastIndexOf(QLatin1Char('/'));
+        remote = new ZRemote(
+            slash < 0 ? applicationDirPath() + QLatin1Char('/') : start.left(slash + 1), this);
     }
 }
 

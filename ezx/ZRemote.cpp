@@ -1,27 +1,26 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ZRemote.h"
 
-#include "ZAppInfoArea.h"
-#include "ZListBox.h"
-#include "ZListBoxItem.h"
+#include "ZApplication.h"
 #include "ZMainWidget.h"
 #include "ZOptionsMenu.h"
 #include "ZScreen.h"
-#include "ZSoftKey.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QDir>
+#include <QHash>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPixmap>
+#include <QMetaMethod>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -29,50 +28,14 @@ namespace {
 const QEvent::Type WakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type TickEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-QString unknownCommand()
+QByteArray unknownCommand()
 {
-    return QStringLiteral("error unknown command");
+    return QByteArrayLiteral("error unknown command");
 }
 
-// The dump keeps its keys in a fixed order, which QJsonObject (sorted by key) cannot.
-QByteArray jsonString(const QString& text)
+bool applicationBusy()
 {
-    QByteArray out = "\"";
-    for (const char c : text.toUtf8()) {
-        if (c == '"' || c == '\\')
-            out += '\\' + QByteArray(1, c);
-        else if (static_cast<uchar>(c) < 0x20)
-            out += "\\u" + QByteArray::number(static_cast<uchar>(c), 16).rightJustified(4, '0');
-        else
-            out += c;
-    }
-    return out + '"';
-}
-
-QByteArray jsonBool(bool value)
-{
-    return value ? "true" : "false";
-}
-
-using JsonMembers = QList<QPair<QByteArray, QByteArray>>;
-
-QByteArray jsonObject(const JsonMembers& members)
-{
-    QByteArrayList parts;
-    for (const auto& [key, value] : members)
-        parts += jsonString(QString::fromLatin1(key)) + ':' + value;
-    return '{' + parts.join(',') + '}';
-}
-
-QByteArray jsonArray(const QByteArrayList& values)
-{
-    return '[' + values.join(',') + ']';
-}
-
-ZOptionsMenu* leftMenu(const ZMainWidget* screen)
-{
-    const auto* softKey = screen->findChild<ZSoftKey*>();
-    return softKey ? softKey->optMenu(ZSoftKey::LEFT) : nullptr;
+    return ZApplication::instance()->isBusy();
 }
 
 // Where a phone key press goes: an open menu, else what has the focus on the top screen.
@@ -81,28 +44,65 @@ QWidget* keyTarget()
     ZMainWidget* top = ZScreen::instance()->topScreen();
     if (!top)
         return nullptr;
-    if (ZOptionsMenu* menu = leftMenu(top); menu && menu->isOpen())
+    if (ZOptionsMenu* menu = ZScreenDump::leftMenu(top); menu && menu->isOpen())
         return menu;
     QWidget* focus = top->focusWidget();
     return focus ? focus : top;
 }
 
-// Pixmaps hold alpha premultiplied; comparing in that format avoids the
-// rounding of converting back, which would tell half-transparent icons apart.
-QImage comparable(const QImage& image)
+// While it lives, a reader of the replies that went away shows as EPIPE from
+// write() instead of a SIGPIPE that would end the process. The signal stays
+// as it is for the programs that the application starts.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld()
+    {
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, &saved);
+    }
+    ~PipeSignalHeld()
+    {
+        // Takes the signal that a failed write left pending, then lets it through again.
+        if (!sigismember(&saved, SIGPIPE)) {
+            const timespec now = {0, 0};
+            while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    sigset_t pipeSignal;
+    sigset_t saved;
+};
+
+// Writes all of data; false when it cannot (the reader went away).
+bool writeAll(int fd, const char* data, qsizetype size)
 {
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t n = write(fd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 } // namespace
 
 ZRemote::ZRemote(const QString& programDir, QObject* parent, Channel channel)
-    : QObject(parent), progDir(programDir)
+    : QObject(parent), screenDump(programDir)
 {
+    urgent.replyPrefix = "!";
     connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
             this, &ZRemote::onAboutToBlock);
     // A key that quits ends the main loop before the program is idle again.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &ZRemote::answerRunning);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ZRemote::answerBoth);
     if (channel == Direct)
         return;
 
@@ -155,6 +155,11 @@ int ZRemote::keyCode(const QString& name)
 
 QString ZRemote::execute(const QString& line)
 {
+    return QString::fromUtf8(run(line, nullptr));
+}
+
+QByteArray ZRemote::run(const QString& line, Lane* lane)
+{
     static const QRegularExpression blank(QStringLiteral("\\s"));
     const QString command = line.trimmed();
     const qsizetype end = command.indexOf(blank);
@@ -164,118 +169,67 @@ QString ZRemote::execute(const QString& line)
     if (name == QLatin1String("key"))
         return pressKey(argument);
     if (name == QLatin1String("wait"))
-        return waitFor(argument);
+        return waitFor(argument, lane);
     if (name == QLatin1String("shot") && !argument.isEmpty())
         return shot(argument);
     if (command == QLatin1String("dump"))
-        return QString::fromUtf8(dump());
+        return screenDump.dump();
     return unknownCommand();
 }
 
-QString ZRemote::pressKey(const QString& name)
+QByteArray ZRemote::pressKey(const QString& name)
 {
     const int key = keyCode(name);
     if (key == 0)
         return unknownCommand();
     QWidget* target = keyTarget();
     if (!target)
-        return QStringLiteral("error no screen is shown");
+        return QByteArrayLiteral("error no screen is shown");
     // Posted, not sent: the key may open a modal wait that only a later key
     // ends, and that later key must still get its turn.
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
-    return QStringLiteral("ok");
+    return QByteArrayLiteral("ok");
 }
 
-QString ZRemote::waitFor(const QString& ms)
+QByteArray ZRemote::waitFor(const QString& ms, Lane* lane)
 {
     bool ok = false;
     const int delay = ms.toInt(&ok);
     if (!ok || delay < 0)
         return unknownCommand();
     // Precise: a coarse timer may fire early, before the notice a test waits out.
-    QTimer::singleShot(delay, Qt::PreciseTimer, this,
-                       [this] { finishCommand(QStringLiteral("ok")); });
-    return QString();
+    // A wait run through execute() directly has no reply to give.
+    QTimer::singleShot(delay, Qt::PreciseTimer, this, [lane] {
+        if (lane) {
+            lane->reply = QByteArrayLiteral("ok");
+            lane->carriedOut = true;
+        }
+    });
+    return QByteArray();
 }
 
-QString ZRemote::shot(const QString& path)
+QByteArray ZRemote::shot(const QString& path)
 {
     if (!ZScreen::instance()->grab().save(path, "PNG"))
-        return QStringLiteral("error cannot write ") + path;
-    return QStringLiteral("ok");
-}
-
-QByteArray ZRemote::dump() const
-{
-    ZMainWidget* top = ZScreen::instance()->topScreen();
-    if (!top)
-        return "{}";
-    const auto icon = [this](const QPixmap& pixmap) {
-        return pixmap.isNull() ? QByteArray("null") : jsonString(iconName(pixmap));
-    };
-
-    JsonMembers members = {
-        {"window", jsonString(QString::fromLatin1(top->metaObject()->className()))},
-        {"title", jsonString(top->mainWidgetTitle())},
-        {"fullscreen", jsonBool(top->isFullScreenMode())},
-    };
-    if (const auto* infoArea = top->findChild<ZAppInfoArea*>()) {
-        QByteArrayList entries;
-        for (const ZAppInfoArea::Entry& entry : infoArea->entries(1)) {
-            entries +=
-                jsonObject({entry.isIcon ? qMakePair(QByteArray("icon"), icon(entry.icon))
-                                         : qMakePair(QByteArray("text"), jsonString(entry.text)),
-                            {"id", jsonString(entry.id)}});
-        }
-        members += {"info", jsonArray(entries)};
-        const ZAppInfoArea::TextFit fit = infoArea->textFit();
-        members += {"infofit", jsonObject({{"size", QByteArray::number(fit.pixelSize)},
-                                           {"overflow", QByteArray::number(fit.overflow)},
-                                           {"offset", QByteArray::number(fit.offset)}})};
-    }
-    if (const auto* listBox = top->findChild<ZListBox*>()) {
-        QByteArrayList items;
-        for (int i = 0; i < listBox->count(); ++i) {
-            const ZListBoxItem* item = listBox->item(i);
-            items += jsonObject({{"icon", icon(item->pixmap(0))},
-                                 {"text", jsonString(item->getSubItemText(1, 0, false))}});
-        }
-        members += {"list", jsonObject({{"current", QByteArray::number(listBox->currentItem())},
-                                        {"items", jsonArray(items)}})};
-    }
-    if (const auto* softKey = top->findChild<ZSoftKey*>()) {
-        members += {"softkeys", jsonArray({jsonString(softKey->text(ZSoftKey::LEFT)),
-                                           jsonString(softKey->text(ZSoftKey::RIGHT))})};
-    }
-    if (const ZOptionsMenu* menu = leftMenu(top)) {
-        QByteArrayList items;
-        for (const ZOptionsMenu::Entry& entry : menu->entries()) {
-            const QByteArray id = QByteArray::number(entry.id);
-            items += entry.separator ? jsonObject({{"id", id}, {"separator", jsonBool(true)}})
-                                     : jsonObject({{"id", id},
-                                                   {"text", jsonString(entry.text)},
-                                                   {"enabled", jsonBool(entry.enabled)}});
-        }
-        members += {"menu", jsonObject({{"open", jsonBool(menu->isOpen())},
-                                        {"current", QByteArray::number(menu->currentId())},
-                                        {"items", jsonArray(items)}})};
-    }
-    QByteArrayList labels;
-    for (const QLabel* label : top->findChildren<QLabel*>()) {
-        if (label->isVisibleTo(top))
-            labels += jsonString(label->text());
-    }
-    if (!labels.isEmpty())
-        members += {"labels", jsonArray(labels)};
-    return jsonObject(members);
+        return QByteArrayLiteral("error cannot write ") + path.toUtf8();
+    return QByteArrayLiteral("ok");
 }
 
 void ZRemote::feed(const QString& line)
 {
+    const QString command = line.trimmed();
+    if (command.startsWith(QLatin1Char('!')))
+        enqueue(urgent, {command.mid(1), false});
+    else
+        enqueue(plain, {line, false});
+}
+
+void ZRemote::enqueue(Lane& lane, const Command& command)
+{
     {
         QMutexLocker lock(&mutex);
-        queue += line;
+        lane.queue += command;
     }
     wake();
 }
@@ -310,10 +264,12 @@ bool ZRemote::hasWork()
 {
     if (quitting)
         return false;
-    if (running)
-        return carriedOut;
+    const bool busy = applicationBusy();
     QMutexLocker lock(&mutex);
-    return !queue.isEmpty() || inputEnded;
+    const auto ready = [](const Lane& lane) {
+        return lane.running ? lane.carriedOut : !lane.queue.isEmpty();
+    };
+    return ready(urgent) || (!busy && ready(plain)) || (inputEnded && allAnswered());
 }
 
 void ZRemote::onAboutToBlock()
@@ -334,66 +290,80 @@ void ZRemote::onAboutToBlock()
 void ZRemote::tick()
 {
     tickPosted = false;
-    if (!answerRunning())
-        return;
+    advance(urgent);
+    if (!applicationBusy())
+        advance(plain);
 
+    // The end of the input quits even while busy: the application's work
+    // is then stopped as the user's quitting would stop it.
     QMutexLocker lock(&mutex);
-    if (queue.isEmpty()) {
-        const bool ended = inputEnded;
+    if (inputEnded && !quitting && allAnswered()) {
+        quitting = true;
         lock.unlock();
-        if (ended && !quitting) {
-            quitting = true;
-            QCoreApplication::exit(0);
-        }
-        return;
+        QCoreApplication::exit(0);
     }
-    const QString line = queue.takeFirst();
+}
+
+bool ZRemote::allAnswered() const
+{
+    return !urgent.running && !plain.running && urgent.queue.isEmpty() && plain.queue.isEmpty();
+}
+
+void ZRemote::advance(Lane& lane)
+{
+    if (quitting || !answerRunning(lane))
+        return;
+    QMutexLocker lock(&mutex);
+    if (lane.queue.isEmpty())
+        return;
+    const Command command = lane.queue.takeFirst();
     lock.unlock();
 
-    running = true;
-    carriedOut = false;
-    const QString answer = execute(line);
-    if (!answer.isEmpty())
-        finishCommand(answer);
+    lane.running = true;
+    lane.carriedOut = false;
+    lane.reply =
+        command.tooLong ? QByteArrayLiteral("error line too long") : run(command.line, &lane);
+    lane.carriedOut = !lane.reply.isEmpty();
 }
 
-void ZRemote::finishCommand(const QString& answer)
+bool ZRemote::answerRunning(Lane& lane)
 {
-    // A wait run through execute() directly has no reply to give.
-    if (!running)
-        return;
-    reply = answer;
-    carriedOut = true;
-}
-
-bool ZRemote::answerRunning()
-{
-    if (running && carriedOut) {
-        running = false;
-        writeReply(reply);
+    if (lane.running && lane.carriedOut) {
+        lane.running = false;
+        writeReply(lane.replyPrefix, lane.reply);
     }
-    return !running;
+    return !lane.running;
 }
 
-void ZRemote::writeReply(const QString& answer)
+void ZRemote::answerBoth()
+{
+    answerRunning(urgent);
+    answerRunning(plain);
+}
+
+void ZRemote::writeReply(const QByteArray& prefix, const QByteArray& answer)
 {
     if (replyFd >= 0) {
-        const QByteArray line = answer.toUtf8() + '\n';
-        for (qsizetype done = 0; done < line.size();) {
-            const ssize_t n = write(replyFd, line.constData() + done, size_t(line.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += n;
+        const PipeSignalHeld held;
+        if (!writeAll(replyFd, prefix.constData(), prefix.size()) ||
+            !writeAll(replyFd, answer.constData(), answer.size()) || !writeAll(replyFd, "\n", 1)) {
+            // Nobody reads the replies any more: the session is over.
+            close(replyFd);
+            replyFd = -1;
+            quitting = true;
+            QCoreApplication::exit(0);
+            return;
         }
     }
-    emit replied(answer);
+    if (isSignalConnected(QMetaMethod::fromSignal(&ZRemote::replied)))
+        emit replied(QString::fromUtf8(prefix + answer));
 }
 
 void ZRemote::readInput()
 {
-    QByteArray pending;
+    // Bytes of the line read so far; dropping: the line has grown too long.
+    QByteArray line;
+    bool dropping = false;
     char buffer[4096];
     for (;;) {
         pollfd fds[2] = {{inputFd, POLLIN, 0}, {stopFds[0], POLLIN, 0}};
@@ -409,38 +379,27 @@ void ZRemote::readInput()
             continue;
         if (n <= 0)
             break;
-        pending.append(buffer, n);
-        for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1))
-            feed(QString::fromUtf8(pending.left(end)));
+        // Each byte is looked at once: a line end ends the line, else it grows to the cap.
+        for (const char *next = buffer, *end = buffer + n; next < end;) {
+            const auto* lineEnd = static_cast<const char*>(std::memchr(next, '\n', end - next));
+            const char* stop = lineEnd ? lineEnd : end;
+            if (!dropping && line.size() + (stop - next) > MaxLineBytes) {
+                dropping = true;
+                line.clear();
+                enqueue(plain, {QString(), true});
+            }
+            if (!dropping)
+                line.append(next, stop - next);
+            if (!lineEnd)
+                break;
+            if (!dropping)
+                feed(QString::fromUtf8(line));
+            line.clear();
+            dropping = false;
+            next = lineEnd + 1;
+        }
     }
-    if (!pending.isEmpty())
-        feed(QString::fromUtf8(pending));
+    if (!dropping && !line.isEmpty())
+        feed(QString::fromUtf8(line));
     endInput();
-}
-
-QString ZRemote::iconName(const QPixmap& pixmap) const
-{
-    if (const auto known = iconNames.constFind(pixmap.cacheKey()); known != iconNames.cend())
-        return *known;
-    if (!iconFilesLoaded) {
-        iconFilesLoaded = true;
-        const QDir dir(progDir);
-        for (const QString& folder : {QStringLiteral("res/img/"), QString()}) {
-            const QStringList files =
-                QDir(dir.filePath(folder))
-                    .entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-            for (const QString& file : files)
-                iconFiles += {folder + file, comparable(QImage(dir.filePath(folder + file)))};
-        }
-    }
-    const QImage picture = comparable(pixmap.toImage());
-    QString name = QStringLiteral("?");
-    for (const auto& [file, image] : std::as_const(iconFiles)) {
-        if (image == picture) {
-            name = file;
-            break;
-        }
-    }
-    iconNames.insert(pixmap.cacheKey(), name);
-    return name;
 }

@@ -2,13 +2,8 @@
 #include "command.h"
 
 #include "commandTemplate.h"
-#include "main.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <spawn.h>
@@ -60,15 +55,16 @@ bool runCommand(const QString& templ, const QStringList& values)
     return command && succeeded(std::system(command->toUtf8().constData()));
 }
 
-void fetchFile(const QString& local, const QString& url)
+QStringList commandArguments(const QString& templ, const QStringList& values, bool throughShell)
 {
-    // A URL that could not be formed (a name the protocol cannot carry) fetches nothing.
-    if (url.isEmpty())
-        return;
-    const QString partial = local + QStringLiteral(".part");
-    const bool fetched = runCommand(wget, {partial, url}) && QFileInfo::exists(partial);
-    if (fetched && std::rename(QFile::encodeName(partial).constData(),
-                               QFile::encodeName(local).constData()) == 0)
-        return;
-    QFile::remove(partial);
+    for (const QString& value : values)
+        if (value.contains(QChar(0)))
+            return {};
+    if (!throughShell)
+        if (const auto arguments = plainArguments(templ, values))
+            return *arguments;
+    const std::optional<QString> command = buildCommand(templ, values);
+    if (!command)
+        return {};
+    return {QStringLiteral("/bin/sh"), QStringLiteral("-c"), *command};
 }

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// External commands run from templates (commandTemplate.h), and fetching
-// into the cache.
+// External commands run from templates (commandTemplate.h).
 #pragma once
 
 #include <QString>
@@ -13,7 +12,9 @@
 /// template that is not usable.
 bool runCommand(const QString& templ, const QStringList& values);
 
-/// Fetches url to the local path with the fetch command (global wget). The
-/// download goes to a temporary name beside local and replaces local only
-/// when the command succeeded, so a broken transfer never counts as fetched.
-void fetchFile(const QString& local, const QString& url);
+/// The program and its arguments that carry out templ with values, as
+/// runCommand starts it: the plain words themselves, or, for any other
+/// template or with throughShell, /bin/sh -c and the built command. Empty
+/// when a value holds a NUL, which the shell would cut the command at, or
+/// when the template is not usable.
+QStringList commandArguments(const QString& templ, const QStringList& values, bool throughShell);

@@ -40,6 +40,8 @@ QString lang_ver;
 QString lang_size;
 QString lang_lng;
 QString lang_install_now;
+QString lang_cancel_download;
+QString lang_stalled;
 
 static QString decode(QTextCodec* codec, const char* text)
 {

@@ -2,6 +2,7 @@
 #include "main.h"
 #include "QDaemonApp.h"
 #include "mainWidget.h"
+#include "programDir.h"
 
 #include <QtDebug>
 
@@ -23,6 +24,9 @@ static QString banner()
 int main(int argc, char** argv)
 {
     qDebug("%s", banner().toLatin1().constData());
+    // Before anything else: a second Bundor must not touch the first one's files.
+    if (!claimProgramDirectory(programDirectory(argv[0])))
+        return 1;
     a = new QDaemonApp(argc, argv);
     mainWidget* window = new mainWidget();
     a->setMainWidget(window);

@@ -42,6 +42,8 @@ extern QString lang_ver;
 extern QString lang_size;
 extern QString lang_lng;
 extern QString lang_install_now;
+extern QString lang_cancel_download;
+extern QString lang_stalled;
 
 QString UTF(const char* text);
 QString ANSI(const char* text);

@@ -11,8 +11,8 @@
 #include "ZSoftKey.h"
 #include "iWidget.h"
 #include "main.h"
+#include "programDir.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,8 +27,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     font.setPixelSize(15);
     setFont(font);
 
-    // File names and commands take paths as the system's own (UTF-8) bytes.
-    prog_dir = directoryPart(QFile::decodeName(a->argv()[0]));
+    // File names and commands take paths as the system's own (UTF-8) bytes;
+    // main refuses a directory whose name is not UTF-8.
+    prog_dir = QString::fromUtf8(programDirectory(a->argv()[0]));
     readCfg();
     readLang();
     infoWidget = new iWidget();

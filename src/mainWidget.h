@@ -9,6 +9,8 @@
 #include <optional>
 
 class QKeyEvent;
+struct FetchOptions;
+enum class FetchOutcome;
 class QPixmap;
 class QTimer;
 class ZAppInfoArea;
@@ -52,7 +54,17 @@ protected:
 private:
     /// Empties the cache under the clearing notice; the list stays as it is.
     void clearCache();
-    void installPackage(const QString& name);
+    /// Fetches, confirms and installs the package entry name of curDir: true
+    /// when the installer ran and exited with status 0.
+    bool installPackage(const QString& name);
+    /// Fetches relative (a path below the server and the cache) into the cache.
+    FetchOutcome fetch(const QString& relative, FetchOptions options);
+    /// options with the progress on this window and Cancel on its right key.
+    FetchOptions withProgress(FetchOptions options);
+    /// The notice of a failed fetch: its own for a stall, else errorText.
+    void showFetchFailure(FetchOutcome outcome, const QString& errorText);
+    /// Removes the package file of the install before, unless it is package.
+    void dropOtherPackage(const QString& package);
     void appendItem(const QPixmap& icon, const QString& text);
     static QString linkItemText(bool up);
 
@@ -74,4 +86,10 @@ private:
     int linkId = -1;
     // The "sha256" line of the package info() showed last, for installPackage.
     std::optional<QString> packageHash;
+    // Its "bytes" line: the package file's size, for the progress and the cap.
+    std::optional<qint64> packageBytes;
+    // The cap of a package file whose info gives no size ("MaxPackageMiB").
+    qint64 maxPackageBytes = qint64(64) << 20;
+    // The cache path of the package file the last install fetched, relative to the cache.
+    QString lastPackage;
 };

@@ -7,6 +7,7 @@
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
 #include "command.h"
+#include "download.h"
 #include "emptyDirectory.h"
 #include "listing.h"
 #include "main.h"
@@ -84,11 +85,15 @@ void mainWidget::setDir(QString path)
     if (!fExist(list)) {
         // The whole chain: after a clear a deeper folder's parents are gone too.
         QDir().mkpath(cacheRoot() + curDir);
-        fetchFile(list, ServerLayout::fileUrl(server, ServerLayout::listingFile(curDir)));
-    }
-    if (!fExist(list)) {
-        showNotyfi(lang_list_error, QStringLiteral("res/img/error.png"), 2000);
-        return;
+        FetchOptions options;
+        options.cap = FetchCap::listing;
+        const FetchOutcome fetched =
+            fetchFile(list, ServerLayout::fileUrl(server, ServerLayout::listingFile(curDir)),
+                      withProgress(options));
+        if (fetched != FetchOutcome::Complete) {
+            showFetchFailure(fetched, lang_list_error);
+            return;
+        }
     }
     entries = readListing(list);
     // Looked up once, not once a row: a listing may have 100,000 of them.
@@ -97,6 +102,19 @@ void mainWidget::setDir(QString path)
     for (const QString& entry : entries)
         appendItem(isFolderEntry(entry) ? folder : package, entry);
     showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 1500);
+}
+
+FetchOptions mainWidget::withProgress(FetchOptions options)
+{
+    options.screen = this;
+    options.softKey = softKey;
+    return options;
+}
+
+FetchOutcome mainWidget::fetch(const QString& relative, FetchOptions options)
+{
+    return fetchFile(cacheRoot() + relative, ServerLayout::fileUrl(server, relative),
+                     withProgress(options));
 }
 
 void mainWidget::selected(int index)

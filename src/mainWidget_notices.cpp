@@ -4,6 +4,7 @@
 
 #include "QDaemonApp.h"
 #include "ZAppInfoArea.h"
+#include "download.h"
 #include "main.h"
 
 #include <QPixmap>
@@ -22,6 +23,12 @@ void mainWidget::showNotyfi(QString text, QString icon, int ms)
     a->processEvents();
     if (ms != 0)
         noticeTimer->start(ms);
+}
+
+void mainWidget::showFetchFailure(FetchOutcome outcome, const QString& errorText)
+{
+    showNotyfi(outcome == FetchOutcome::Stalled ? lang_stalled : errorText,
+               QStringLiteral("res/img/error.png"), 2000);
 }
 
 void mainWidget::slot_infoArea()

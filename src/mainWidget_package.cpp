@@ -3,6 +3,7 @@
 #include "mainWidget.h"
 
 #include "command.h"
+#include "download.h"
 #include "fileHash.h"
 #include "iWidget.h"
 #include "listing.h"
@@ -16,46 +17,78 @@
 #include <QLabel>
 #include <QtDebug>
 
-void mainWidget::installPackage(const QString& name)
+bool mainWidget::installPackage(const QString& name)
 {
     if (hasDotDotComponent(name))
-        return;
+        return false;
     const QString cache = ServerLayout::cacheRoot(prog_dir);
     showNotyfi(lang_info_get, QStringLiteral("res/img/open_with.png"), 0);
     QDir(cache + curDir).mkdir(name);
+    // Fixed here: nothing done while a download runs may change them.
     const QString packageDir = ServerLayout::packageDir(curDir, name);
     const QString infoFile = ServerLayout::infoFile(packageDir);
-    if (!fExist(cache + infoFile))
-        fetchFile(cache + infoFile, ServerLayout::fileUrl(server, infoFile));
-    showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 0);
+    FetchOutcome infoFetched = FetchOutcome::Complete;
     if (!fExist(cache + infoFile)) {
-        showNotyfi(lang_info_error, QStringLiteral("res/img/error.png"), 2000);
-        return;
+        FetchOptions options;
+        options.cap = FetchCap::info;
+        infoFetched = fetch(infoFile, options);
+    }
+    showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 0);
+    if (infoFetched != FetchOutcome::Complete) {
+        showFetchFailure(infoFetched, lang_info_error);
+        return false;
     }
     const QString file = info(infoFile);
     if (file.isEmpty())
-        return;
-    if (hasDotDotComponent(file)) {
+        return false;
+    if (hasDotDotComponent(file) || file.startsWith(QLatin1Char('/'))) {
         showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
-        return;
+        return false;
     }
     const QString package = packageDir + file;
+    QDir().mkpath(directoryPart(cache + package));
     // Fetched on every install: a copy left by an earlier one must not stand
     // in for a download that fails now.
     QFile::remove(cache + package);
-    fetchFile(cache + package, ServerLayout::fileUrl(server, package));
-    if (!fExist(cache + package)) {
-        showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
-        return;
-    }
+    dropOtherPackage(package);
+    FetchOptions options;
+    options.cap = packageBytes.value_or(maxPackageBytes);
+    options.total = packageBytes.value_or(-1);
+    // Only a hash can tell a continued download from a spliced one.
+    options.resumable = packageHash.has_value();
+    const bool continued = continuesKeptPart(cache + package, options);
     // A file that is not the one the server's maintainer hashed never reaches the installer.
-    if (packageHash && !hashMatches(cache + package, *packageHash)) {
+    const auto fetchAccepted = [&](FetchOutcome& outcome) {
+        outcome = fetch(package, options);
+        if (outcome != FetchOutcome::Complete)
+            return false;
+        if (!packageHash || hashMatches(cache + package, *packageHash))
+            return true;
         QFile::remove(cache + package);
-        showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
-        return;
+        return false;
+    };
+    FetchOutcome fetched = FetchOutcome::Failed;
+    bool accepted = fetchAccepted(fetched);
+    // A continued file that does not match is fetched once more, from the start.
+    if (!accepted && continued && fetched == FetchOutcome::Complete)
+        accepted = fetchAccepted(fetched);
+    if (!accepted) {
+        showFetchFailure(fetched, lang_pack_error);
+        return false;
     }
     showNotyfi(lang_start_install, QStringLiteral("res/img/warning.png"), 2000);
-    runCommand(installerLine, {cache + package});
+    return runCommand(installerLine, {cache + package});
+}
+
+void mainWidget::dropOtherPackage(const QString& package)
+{
+    // A phone has a few MB free: the cache keeps the package of the last install alone.
+    if (!lastPackage.isEmpty() && lastPackage != package) {
+        const QString cache = ServerLayout::cacheRoot(prog_dir);
+        QFile::remove(cache + lastPackage);
+        QFile::remove(cache + lastPackage + QStringLiteral(".part"));
+    }
+    lastPackage = package;
 }
 
 QString mainWidget::info(QString infoPath)
@@ -64,6 +97,7 @@ QString mainWidget::info(QString infoPath)
     const PackageInfo package =
         readPackageInfo(ServerLayout::cacheRoot(prog_dir) + infoPath, language);
     packageHash = package.packageHash();
+    packageBytes = package.packageBytes();
     qDebug("3");
     infoWidget->pageLabel->setFont(iWidget::pageFont(13));
     // packagePage() tames each value; this pass holds the page's own limits
@@ -72,6 +106,11 @@ QString mainWidget::info(QString infoPath)
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (infoWidget->Show(package.screenshotCount(), infoPath)) {
         qDebug("4");
+        // Ok on a package that names no file: nothing to fetch.
+        if (package.packageFile().isEmpty()) {
+            showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
+            return QString();
+        }
         showNotyfi(lang_download, QStringLiteral("res/img/open_with.png"), 0);
         return package.packageFile();
     }

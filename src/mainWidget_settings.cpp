@@ -5,6 +5,7 @@
 #include "SETUP_API.h"
 #include "ZConfig.h"
 #include "commandTemplate.h"
+#include "download.h"
 #include "main.h"
 
 // A template whose quoting Bundor cannot follow would let a server's names
@@ -20,6 +21,14 @@ static QString readTemplate(const ZConfig& config, const QString& key, const QSt
     return fallback;
 }
 
+// A count setting: a decimal integer from 0 up; anything else keeps fallback.
+static int readCount(const ZConfig& config, const QString& group, const QString& key, int fallback)
+{
+    bool ok = false;
+    const int value = config.readEntry(group, key, QString()).trimmed().toInt(&ok);
+    return ok && value >= 0 ? value : fallback;
+}
+
 void mainWidget::readCfg()
 {
     ZConfig config(prog_dir + QStringLiteral("Bundor.cfg"), true);
@@ -29,6 +38,13 @@ void mainWidget::readCfg()
     installerLine =
         readTemplate(config, QStringLiteral("InstallerLine"),
                      QStringLiteral("/mmc/mmca1/.system/Dorvo/plugins/Installer/Installer -d %1"));
+    downloadSettings.resumeLine =
+        readTemplate(config, QStringLiteral("ResumeLine"), downloadSettings.resumeLine);
+    downloadSettings.stallSeconds =
+        readCount(config, group, QStringLiteral("StallSeconds"), downloadSettings.stallSeconds);
+    maxPackageBytes = qint64(readCount(config, group, QStringLiteral("MaxPackageMiB"),
+                                       int(maxPackageBytes >> 20)))
+                      << 20;
     language = config.readEntry(group, QStringLiteral("Language"), QString());
     config.flush();
     if (language.isEmpty())
@@ -73,6 +89,8 @@ void mainWidget::readLang()
         {&lang_size, "SIZE", "Size"},
         {&lang_lng, "LANGUAGE", "Language"},
         {&lang_install_now, "INSTALL_NOW", "Download and install now?"},
+        {&lang_cancel_download, "CANCEL_DOWNLOAD", "Cancel"},
+        {&lang_stalled, "STALLED", "Download stalled"},
     };
     ZConfig config(prog_dir + QStringLiteral("lang/") + language + QStringLiteral(".lng"), true);
     const QString group = QStringLiteral("Language");

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sWidget.h"
 
-#include "command.h"
+#include "download.h"
 #include "main.h"
 #include "serverLayout.h"
 
@@ -70,13 +70,25 @@ void sWidget::draw()
     const QString file = ServerLayout::screenshotFile(shotDir, shotIndex);
     const QString local = ServerLayout::cacheRoot(prog_dir) + file;
     const bool missing = !QFileInfo::exists(local);
-    if (missing)
-        fetchFile(local, ServerLayout::fileUrl(server, file));
+    FetchOutcome fetched = FetchOutcome::Complete;
+    if (missing) {
+        FetchOptions options;
+        options.cap = FetchCap::screenshot;
+        options.screen = this;
+        fetched = fetchFile(local, ServerLayout::fileUrl(server, file), options);
+        // The viewer's Cancel is its close key: a cancelled fetch closes it.
+        if (fetched == FetchOutcome::Cancelled) {
+            hide();
+            return;
+        }
+    }
     // Nothing but this fetch changes a cached screenshot while the viewer is
     // up: the picture is decoded again only when it is another one or new.
     if (missing || local != shotFile) {
         shot = QPixmap();
-        shot.load(local);
+        // A failed fetch draws the frame without a screenshot.
+        if (fetched == FetchOutcome::Complete)
+            shot.load(local);
         shotFile = local;
     }
 

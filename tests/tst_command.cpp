@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "command.h"
 #include "commandTemplate.h"
+#include "download.h"
 #include "main.h"
 
 #include <QDir>
@@ -265,5 +266,5 @@ void TestCommand::failedFetchKeepsCachedFile()
     QCOMPARE(cached.readAll(), QByteArray("old and complete"));
 }
 
-QTEST_APPLESS_MAIN(TestCommand)
+QTEST_GUILESS_MAIN(TestCommand)
 #include "tst_command.moc"

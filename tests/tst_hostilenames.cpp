@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "command.h"
 #include "commandTemplate.h"
+#include "download.h"
 #include "main.h"
 
 #include <QDir>
@@ -160,5 +161,5 @@ void TestHostileNames::sweep()
         QCOMPARE(recorded[i], expected[i]);
 }
 
-QTEST_APPLESS_MAIN(TestHostileNames)
+QTEST_GUILESS_MAIN(TestHostileNames)
 #include "tst_hostilenames.moc"

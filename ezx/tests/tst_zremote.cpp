@@ -21,13 +21,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 // ZApplication picks the UNIX event dispatcher when it sees -remote, which
 // the test's command line lacks; idle times are those of that dispatcher.
 [[maybe_unused]] static const bool unixDispatcher = qputenv("QT_NO_GLIB", "1");
 
 // A screen whose keys stand for the program's kinds of work: select runs a
 // nested event loop until Escape ends it (the info screen's wait), up works
-// with processEvents() and then arms a zero-delay timer (a notice, a frame).
+// with processEvents() and then arms a zero-delay timer (a notice, a frame),
+// down keeps the application busy in a nested loop until Escape (a download).
 class WorkScreen : public ZKbMainWidget {
     Q_OBJECT
 public:
@@ -37,6 +40,7 @@ public:
     bool workDone = false;
     bool timerFired = false;
     bool escapeWhileWaiting = false;
+    std::function<void()> onBusy;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -57,6 +61,14 @@ protected:
             workDone = true;
             QTimer::singleShot(0, this, [this] { timerFired = true; });
             break;
+        case Qt::Key_Down:
+            ZApplication::instance()->setBusy(true);
+            if (onBusy)
+                onBusy();
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            loop.exec();
+            ZApplication::instance()->setBusy(false);
+            break;
         }
     }
 
@@ -72,41 +84,33 @@ private slots:
     void keyCode();
     void unanswerable_data();
     void unanswerable();
-    void dumpNamesTheScreen();
     void keysReachTheOpenMenu();
     void shotWritesTheDisplay();
     void replyWaitsUntilIdle();
     void commandsRunInsideNestedLoop();
     void waitLetsTheProgramRun();
+    void urgentCommandsRunWhileBusy_data();
+    void urgentCommandsRunWhileBusy();
     void endOfInputQuitsAfterTheReplies();
 
 private:
-    // Feeds lines as the input reader does; the replies once all are answered.
-    QStringList run(ZRemote& remote, const QStringList& lines);
+    // Feeds lines as the input reader does; the replies once all are answered
+    // (or expected replies, where the test feeds more lines as it goes).
+    QStringList run(ZRemote& remote, const QStringList& lines, qsizetype expected = 0);
 };
 
-QStringList TestZRemote::run(ZRemote& remote, const QStringList& lines)
+QStringList TestZRemote::run(ZRemote& remote, const QStringList& lines, qsizetype expected)
 {
     QSignalSpy spy(&remote, &ZRemote::replied);
     for (const QString& line : lines)
         remote.feed(line);
     // A real event loop: only one that waits makes the program idle.
-    while (spy.count() < lines.size() && spy.wait(5000)) {
+    while (spy.count() < qMax(expected, lines.size()) && spy.wait(5000)) {
     }
     QStringList replies;
     for (const QList<QVariant>& arguments : std::as_const(spy))
         replies += arguments.at(0).toString();
     return replies;
-}
-
-static QImage picture(QColor colour)
-{
-    QImage image(6, 4, QImage::Format_ARGB32);
-    image.fill(colour);
-    // A half-transparent pixel: its colour does not survive a round trip
-    // through premultiplied alpha, which pixmaps use.
-    image.setPixelColor(0, 0, QColor(201, 77, 13, 77));
-    return image;
 }
 
 void TestZRemote::keyCode_data()
@@ -173,77 +177,6 @@ void TestZRemote::unanswerable()
     QFETCH(QString, reply);
     ZRemote remote(QString(), nullptr, ZRemote::Direct);
     QCOMPARE(remote.execute(line), reply);
-}
-
-void TestZRemote::dumpNamesTheScreen()
-{
-    QTemporaryDir progDir;
-    QVERIFY(QDir(progDir.path()).mkpath(QStringLiteral("res/img")));
-    const QString iconFile = progDir.filePath(QStringLiteral("res/img/x.png"));
-    const QString topFile = progDir.filePath(QStringLiteral("top.png"));
-    QVERIFY(picture(Qt::red).save(iconFile));
-    QVERIFY(picture(Qt::green).save(topFile));
-
-    WorkScreen screen;
-    screen.setMainWidgetTitle(QStringLiteral("Test ünï"));
-    auto* info = new ZAppInfoArea(&screen, "", 0, ZSkinService::clsZAppInfoArea);
-    screen.setTitleBarWidget(info);
-    info->appendIcon(1, QPixmap(iconFile), QString());
-    info->appendText(1, QStringLiteral("say \"hi\"\\\n"), QStringLiteral("path"));
-
-    auto* list = new ZListBox(&screen, 0, ZSkinService::clsZListBox);
-    screen.getVBoxLayout()->addWidget(list);
-    const QList<QPair<QPixmap, QString>> rows = {
-        {QPixmap(iconFile), QStringLiteral("alpha")},
-        {QPixmap(), QStringLiteral("beta")},
-        {QPixmap::fromImage(picture(Qt::blue)), QStringLiteral("gamma")},
-        {QPixmap(topFile), QStringLiteral("delta")},
-        {QPixmap(iconFile), QStringLiteral("alpha again")},
-    };
-    for (const auto& [icon, text] : rows) {
-        auto* item = new ZListBoxItem(list, QStringLiteral("%I%M"));
-        item->setPixmap(0, icon);
-        item->appendSubItem(1, text, false, nullptr);
-        list->insertItem(item, -1, true);
-    }
-    list->setCurrentItem(1);
-
-    QRect rect(QPoint(0, 0), QPoint(-1, -1));
-    ZOptionsMenu menu(rect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
-    menu.insertItem(QStringLiteral("First"), nullptr, nullptr, true, 0, 0);
-    menu.insertSeparator(1, 1);
-    menu.insertItem(QStringLiteral("Off"), nullptr, nullptr, true, 2, 2);
-    menu.setItemEnabled(2, false);
-    auto* softKey = new ZSoftKey(QString(), &screen, &screen);
-    softKey->setText(ZSoftKey::LEFT, QStringLiteral("Options"));
-    softKey->setText(ZSoftKey::RIGHT, QStringLiteral("Back"));
-    softKey->setOptMenu(ZSoftKey::LEFT, &menu);
-    screen.setSoftKey(softKey);
-
-    new QLabel(QStringLiteral("<b>Hi</b>"), &screen);
-    (new QLabel(QStringLiteral("hidden"), &screen))->hide();
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(ZScreen::instance()));
-
-    ZRemote remote(progDir.path(), nullptr, ZRemote::Direct);
-    const QByteArray dump = remote.dump();
-    QJsonParseError error;
-    QJsonDocument::fromJson(dump, &error);
-    QCOMPARE(error.error, QJsonParseError::NoError);
-    QCOMPARE(dump,
-             QByteArray(R"({"window":"WorkScreen","title":"Test ünï","fullscreen":false,)"
-                        R"("info":[{"icon":"res/img/x.png","id":""},)"
-                        R"({"text":"say \"hi\"\\\u000a","id":"path"}],)"
-                        R"("infofit":{"size":12,"overflow":0,"offset":0},)"
-                        R"("list":{"current":1,"items":[{"icon":"res/img/x.png","text":"alpha"},)"
-                        R"({"icon":null,"text":"beta"},{"icon":"?","text":"gamma"},)"
-                        R"({"icon":"top.png","text":"delta"},)"
-                        R"({"icon":"res/img/x.png","text":"alpha again"}]},)"
-                        R"("softkeys":["Options","Back"],)"
-                        R"("menu":{"open":false,"current":-1,"items":[)"
-                        R"({"id":0,"text":"First","enabled":true},{"id":1,"separator":true},)"
-                        R"({"id":2,"text":"Off","enabled":false}]},)"
-                        R"("labels":["<b>Hi</b>"]})"));
 }
 
 void TestZRemote::keysReachTheOpenMenu()
@@ -323,6 +256,49 @@ void TestZRemote::waitLetsTheProgramRun()
     QCOMPARE(run(remote, {"wait 150"}), QStringList{"ok"});
     QVERIFY(clock.elapsed() >= 150);
     QVERIFY(timerFired);
+}
+
+void TestZRemote::urgentCommandsRunWhileBusy_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QString>("progress");
+
+    QTest::newRow("total unknown") << qint64(-1) << R"("progress":{"received":1234,"total":null}})";
+    QTest::newRow("total known") << qint64(5000) << R"("progress":{"received":1234,"total":5000}})";
+}
+
+void TestZRemote::urgentCommandsRunWhileBusy()
+{
+    QFETCH(qint64, total);
+    QFETCH(QString, progress);
+    WorkScreen screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(ZScreen::instance()));
+    ZRemote remote(QString(), nullptr, ZRemote::Direct);
+    screen.onBusy = [&] {
+        ZApplication::instance()->setProgress(1234, total);
+        remote.feed(QStringLiteral("dump"));
+        remote.feed(QStringLiteral("!dump"));
+    };
+    QList<bool> busyAtReply;
+    connect(&remote, &ZRemote::replied, this, [&] {
+        busyAtReply += ZApplication::instance()->isBusy();
+        if (busyAtReply.size() == 1)
+            remote.feed(QStringLiteral("  !key 0x01000000"));
+    });
+    const QStringList replies = run(remote, {"key down"}, 4);
+    QCOMPARE(replies.size(), 4);
+
+    // The plain commands wait, the one taken before the work began included.
+    QVERIFY(replies[0].startsWith(QStringLiteral("!{\"window\":\"WorkScreen\"")));
+    QVERIFY2(replies[0].endsWith(progress), qPrintable(replies[0]));
+    QVERIFY(busyAtReply[0]);
+    QCOMPARE(replies[1], QStringLiteral("!ok"));
+    QCOMPARE(replies[2], QStringLiteral("ok"));
+    QVERIFY(replies[3].startsWith(QStringLiteral("{\"window\":\"WorkScreen\"")));
+    QVERIFY(!replies[3].contains(QStringLiteral("progress")));
+    QCOMPARE(busyAtReply.mid(2), (QList<bool>{false, false}));
+    QVERIFY(screen.escapeWhileWaiting);
 }
 
 void TestZRemote::endOfInputQuitsAfterTheReplies()

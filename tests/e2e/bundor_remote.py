@@ -9,6 +9,14 @@
         screen = bundor.dump()
         status = bundor.close()
 
+While the program is busy (a download runs), plain commands wait; watch and
+steer it with the urgent ones, which are answered at once:
+
+        bundor.post("key select")        # starts a download; its "ok" comes after it
+        progress = bundor.progress()     # {"received": N, "total": N or None}
+        bundor.urgent("key back")        # cancels it
+        bundor.reply()                   # "ok" of "key select"
+
 The build is found through the environment variable BUNDOR_BUILD_DIR. Every
 Bundor object installs the program into a fresh program directory of its own.
 """
@@ -61,6 +69,7 @@ class Bundor:
         self.process = None
         self._log = None
         self._replies = None
+        self._urgent_replies = None
         try:
             installed = subprocess.run(
                 ["cmake", "--install", build_dir(), "--prefix", self.dir],
@@ -96,8 +105,9 @@ class Bundor:
         except FileNotFoundError:
             pass
 
-    def command(self, *args):
-        return [self.path("Bundor"), "-platform", "offscreen", "-remote", *args]
+    def command(self, *args, by_name=False):
+        program = "Bundor" if by_name else self.path("Bundor")
+        return [program, "-platform", "offscreen", "-remote", *args]
 
     @staticmethod
     def environment(env):
@@ -106,23 +116,36 @@ class Bundor:
         return {**os.environ, "LC_ALL": "C.UTF-8", "XDG_RUNTIME_DIR": runtime_dir(),
                 **(env or {})}
 
-    def start(self, *args, env=None):
+    def start(self, *args, env=None, cwd=None, by_name=False):
         """Starts the program; args go on its command line after -remote, env
-        adds to or overrides the environment."""
+        adds to or overrides the environment. cwd is its working directory (the
+        program directory unless given); by_name starts it as plain "Bundor",
+        found on PATH, with the program directory put first on it."""
         assert self.process is None, "already started"
+        if by_name:
+            env = {"PATH": self.dir + os.pathsep + os.environ.get("PATH", ""), **(env or {})}
         self._log = open(self.log_path, "ab")
         self.process = subprocess.Popen(
-            self.command(*args), cwd=self.dir, env=self.environment(env),
+            self.command(*args, by_name=by_name), cwd=cwd or self.dir, env=self.environment(env),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self._log)
         self._replies = queue.Queue()
-        threading.Thread(target=self._read_replies, args=(self.process.stdout, self._replies),
+        self._urgent_replies = queue.Queue()
+        threading.Thread(target=self._read_replies,
+                         args=(self.process.stdout, self._replies, self._urgent_replies),
                          daemon=True).start()
 
     @staticmethod
-    def _read_replies(stream, replies):
+    def _read_replies(stream, replies, urgent_replies):
+        # An urgent command's reply is marked with a leading "!": it may pass
+        # the reply of a plain command that waits for the program's work.
         for line in stream:
-            replies.put(line.decode("utf-8").rstrip("\n"))
+            reply = line.decode("utf-8").rstrip("\n")
+            if reply.startswith("!"):
+                urgent_replies.put(reply[1:])
+            else:
+                replies.put(reply)
         replies.put(None)
+        urgent_replies.put(None)
 
     def stderr(self):
         """What the program has written to standard error so far."""
@@ -138,22 +161,52 @@ class Bundor:
         tail = "\n".join(self.stderr().splitlines()[-40:])
         raise RemoteError(f"{message}\n--- stderr of Bundor (last lines) ---\n{tail}")
 
-    def send(self, command, timeout=REPLY_TIMEOUT):
-        """Sends one command line and returns its reply line."""
+    def post(self, command):
+        """Sends one command line without waiting for its reply; reply() takes it."""
         assert self.process is not None, "not started"
         try:
             self.process.stdin.write(command.encode("utf-8") + b"\n")
             self.process.stdin.flush()
         except (BrokenPipeError, ValueError):
             self._fail(f"cannot send {command!r}: the program has ended")
+
+    def _take(self, replies, command, timeout):
         try:
-            reply = self._replies.get(timeout=timeout)
+            reply = replies.get(timeout=timeout)
         except queue.Empty:
             self._fail(f"no reply to {command!r} within {timeout} s")
         if reply is None:
+            replies.put(None)
             self._fail(f"the program ended (status {self.process.wait()}) "
                        f"without answering {command!r}")
         return reply
+
+    def reply(self, timeout=REPLY_TIMEOUT):
+        """The reply line of the oldest plain command posted and not answered yet."""
+        return self._take(self._replies, "the posted command", timeout)
+
+    def send(self, command, timeout=REPLY_TIMEOUT):
+        """Sends one plain command line and returns its reply line."""
+        self.post(command)
+        return self._take(self._replies, command, timeout)
+
+    def urgent(self, command, timeout=REPLY_TIMEOUT):
+        """Sends command with a leading "!", so that it is carried out even while
+        the program is busy, and returns its reply line (without the "!")."""
+        self.post("!" + command)
+        return self._take(self._urgent_replies, "!" + command, timeout)
+
+    def urgent_dump(self):
+        """The screen state as a dict, even while the program is busy."""
+        reply = self.urgent("dump")
+        try:
+            return json.loads(reply)
+        except ValueError:
+            self._fail(f"!dump answered {reply!r}")
+
+    def progress(self):
+        """While the program is busy, {"received": N, "total": N or None}; else None."""
+        return self.urgent_dump().get("progress")
 
     def _expect_ok(self, command, timeout):
         reply = self.send(command, timeout)

@@ -199,9 +199,10 @@ class HostileListings(HostileCase):
         return server, bundor, self.choose(server.url)
 
     def test_huge_listings_are_cut_to_what_a_list_can_hold(self):
-        short = b"".join(b"/folder-%07d-" % i + b"x" * 86 + b"\n" for i in range(500000))
+        # Under the 16 MiB a listing's download may take.
+        short = b"".join(b"/folder-%07d-" % i + b"x" * 86 + b"\n" for i in range(150000))
         folders = b"".join(b"/f%05d\n" % i for i in range(10000))
-        cases = {"of 50 MB in short lines": (short, "/folder-0099999-" + "x" * 86),
+        cases = {"of 15 MB in short lines": (short, "/folder-0099999-" + "x" * 86),
                  "of one 5 MB line": (b"p" * (5 << 20), None),
                  "of 10000 folders": (folders, "/f09999")}
         for case, (listing, last) in cases.items():

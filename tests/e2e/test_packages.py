@@ -56,7 +56,7 @@ PACKAGES = {
         f"<img src=\"{SERVER_ROOT}/shots/screens/0.png\"><b>bold</b><br/>"
         "<table width=20000 border=1><tr><td>cell</td></tr></table><font size=7>big</font>\n")},
     "huge": {"i.nfo": lambda: ("info=<table width=20000>" + "<tr><td>x</td></tr>" * HUGE_ROWS
-                               + "</table>" + "y" * (1 << 20) + "\n")},
+                               + "</table>" + "y" * (512 << 10) + "\n")},
 }
 
 SERVER_ROOT = None
@@ -212,11 +212,11 @@ class PackagePage(unittest.TestCase):
         self.assertEqual(text, FOUR_LINE_PAGE)
         self.assertEqual(session.markers(), ["0", "1", "2", "2", "2", "2", "3"])
 
-        # No "E2" line: confirming installs nothing.
+        # No "E2" line: confirming installs nothing, and says so.
         session.key("soft2")
         self.assertEqual(session.dump()["window"], "mainWidget")
         self.assertEqual(session.markers()[-1], "4")
-        session.assert_notice("Downloading the package..", "res/img/open_with.png", 0)
+        session.assert_notice("Error of getting package", "res/img/error.png", 2000)
         self.assertEqual(session.fetched(), ["//E2.list", "//puzzle/i.nfo"])
         self.assertEqual(session.installed(), [])
 

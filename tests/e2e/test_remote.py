@@ -6,6 +6,7 @@ import json
 import os
 import signal
 import struct
+import subprocess
 import tempfile
 import unittest
 
@@ -155,6 +156,49 @@ class Protocol(RemoteTest):
             with self.subTest(line=line):
                 self.assertEqual(bundor.send(line), "error unknown command")
         self.assertEqual(bundor.dump()["window"], "mainWidget")
+
+    def test_line_length_cap(self):
+        bundor = self.start()
+        cap = 64 * 1024
+        # "dump" padded with blanks: a command exactly at the cap still counts.
+        self.assertEqual(json.loads(bundor.send("dump".ljust(cap)))["window"], "mainWidget")
+        for name, line in (("one byte over", b"dump".ljust(cap + 1)),
+                           ("a mebibyte", b"x" * (1 << 20))):
+            with self.subTest(name):
+                bundor.process.stdin.write(line[:cap + 1])
+                bundor.process.stdin.flush()
+                # Answered at the cap, before the rest of the line is sent.
+                self.assertEqual(bundor.reply(), "error line too long")
+                bundor.process.stdin.write(line[cap + 1:] + b"\n")
+                self.assertEqual(bundor.dump()["window"], "mainWidget")
+        self.assertEqual(bundor.close(), 0)
+
+    def test_reader_of_replies_going_away(self):
+        replies, reply_end = os.pipe()
+        with open(self.bundor.log_path, "ab") as log:
+            process = subprocess.Popen(self.bundor.command(), cwd=self.bundor.dir,
+                                       env=self.bundor.environment(None), stdin=subprocess.PIPE,
+                                       stdout=reply_end, stderr=log)
+        os.close(reply_end)
+        os.close(replies)
+        try:
+            process.stdin.write(b"dump\ndump\n")
+            process.stdin.flush()
+            self.assertEqual(process.wait(60), 0)
+        finally:
+            process.kill()
+            process.wait()
+            process.stdin.close()
+
+    def test_urgent_commands_when_not_busy(self):
+        bundor = self.start()
+        self.assertEqual(bundor.urgent_dump(), bundor.dump())
+        self.assertIsNone(bundor.progress())
+        self.assertEqual(bundor.urgent("key soft1"), "ok")
+        self.assertTrue(bundor.dump()["menu"]["open"])
+        for line in ("jump", "", "!dump"):
+            with self.subTest(line=line):
+                self.assertEqual(bundor.urgent(line), "error unknown command")
 
 
 if __name__ == "__main__":

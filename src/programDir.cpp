@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "programDir.h"
+
+#include <QString>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+QByteArray programDirectory(const char* start)
+{
+    const QByteArray path(start);
+    if (!path.contains('/')) {
+        // The path the kernel ran, symbolic links resolved, as
+        // QCoreApplication::applicationDirPath() has it, but still as bytes.
+        QByteArray executable(4096, Qt::Uninitialized);
+        const ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size());
+        if (length <= 0 || length >= executable.size())
+            return QByteArray();
+        executable.truncate(length);
+        return executable.left(executable.lastIndexOf('/') + 1);
+    }
+    return path.left(path.lastIndexOf('/') + 1);
+}
+
+static bool isUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+bool claimProgramDirectory(const QByteArray& directory)
+{
+    if (directory.isEmpty()) {
+        std::fprintf(stderr, "Bundor: cannot tell the directory of the running program\n");
+        return false;
+    }
+    if (!isUtf8(directory)) {
+        std::fprintf(stderr, "Bundor: the program directory's name is not valid UTF-8: %s\n",
+                     QString::fromUtf8(directory).toUtf8().constData());
+        return false;
+    }
+    // Never closed: the lock lasts as long as the process. Not inherited by
+    // the commands Bundor runs, which could outlive it.
+    const QByteArray lockFile = directory + "Bundor.lock";
+    const int fd = open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        std::fprintf(stderr, "Bundor: cannot lock %s: %s\n", lockFile.constData(),
+                     std::strerror(errno));
+        return true;
+    }
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == EWOULDBLOCK)
+            std::fprintf(stderr, "Bundor is already running from %s\n", directory.constData());
+        else
+            std::fprintf(stderr, "Bundor: cannot lock %s: %s\n", lockFile.constData(),
+                         std::strerror(errno));
+        close(fd);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QWidget>
+
+/// A strip at the bottom of a screen, above its soft keys, showing how far
+/// a download has come: the bytes received and, when the total is known,
+/// the total, a bar and the percentage.
+class ProgressBar : public QWidget {
+    Q_OBJECT
+public:
+    /// A hidden strip on screen; it stays on top of the screen's other children.
+    explicit ProgressBar(QWidget* screen);
+
+    /// Shows received of total bytes (total -1: unknown).
+    void setProgress(qint64 received, qint64 total);
+    /// The text the strip shows for received of total.
+    static QString text(qint64 received, qint64 total);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qint64 receivedBytes = 0;
+    qint64 totalBytes = -1;
+};

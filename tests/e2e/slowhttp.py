@@ -1,0 +1,110 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""A small HTTP server of the tests' own on loopback, for downloads that take
+their time: each file is sent at a set rate, may stall after some bytes or go
+on forever, and a Range request is honoured.
+
+    files = {"/E2.list": Route(b"game\\n"), "/game/x.mpkg": Route(data, rate=20000)}
+    with SlowHttpServer(files) as server:
+        ...server.url, server.ranges("/game/x.mpkg")
+"""
+
+import http.server
+import re
+import threading
+
+CHUNK = 1024
+
+
+class Route:
+    """One file: its bytes, the rate in bytes per second (None: at once),
+    the byte after which it stalls for good (None: never), and whether it
+    goes on forever after its bytes."""
+
+    def __init__(self, data=b"", rate=None, stall_after=None, endless=False):
+        self.data = data
+        self.rate = rate
+        self.stall_after = stall_after
+        self.endless = endless
+
+
+class SlowHttpServer:
+    """The routes (path: Route, paths as requested) on http://127.0.0.1:PORT."""
+
+    def __init__(self, routes):
+        self.routes = routes
+        self.requests = []  # (path, Range header or None), in order
+        self.closing = threading.Event()
+        self.httpd = None
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.httpd.server_address[1]}"
+
+    def ranges(self, path):
+        """The Range headers of the requests for path, None where there was none."""
+        return [header for asked, header in self.requests if asked == path]
+
+    def __enter__(self):
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.0"
+
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                # As busybox wget asks for them: "//" written once.
+                path = re.sub("/+", "/", self.path)
+                server.requests.append((path, self.headers.get("Range")))
+                route = server.routes.get(path)
+                if route is None:
+                    self.send_error(404)
+                    return
+                start = 0
+                asked = self.headers.get("Range", "")
+                if asked.startswith("bytes=") and asked.endswith("-"):
+                    start = min(int(asked[6:-1]), len(route.data))
+                self.send_response(206 if start else 200)
+                if not route.endless:
+                    self.send_header("Content-Length", str(len(route.data) - start))
+                if start:
+                    self.send_header("Content-Range",
+                                     f"bytes {start}-{len(route.data) - 1}/{len(route.data)}")
+                self.end_headers()
+                try:
+                    self.send_body(route, start)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass
+
+            def send_body(self, route, offset):
+                # Twenty chunks a second at most, so that even a small file takes its time.
+                chunk_size = min(CHUNK, max(1, route.rate // 20)) if route.rate else CHUNK
+                while not server.closing.is_set():
+                    if route.stall_after is not None and offset >= route.stall_after:
+                        server.closing.wait()
+                        return
+                    if offset < len(route.data):
+                        end = min(offset + chunk_size, len(route.data))
+                        if route.stall_after is not None:
+                            end = min(end, route.stall_after)
+                        chunk = route.data[offset:end]
+                    elif route.endless:
+                        chunk = b"x" * chunk_size
+                    else:
+                        return
+                    self.wfile.write(chunk)
+                    self.wfile.flush()
+                    offset += len(chunk)
+                    if route.rate:
+                        server.closing.wait(len(chunk) / route.rate)
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+        return self
+
+    def __exit__(self, *exc):
+        self.closing.set()
+        self.httpd.shutdown()
+        self.httpd.server_close()

@@ -1,0 +1,358 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""Downloads the user can watch and stop, with the shipped busybox wget fetch
+command against a throttled server of the tests' own: progress, Cancel by
+soft key and back, quitting and being killed mid-download, the stall limit,
+the size caps, resuming a cut package, and keys pressed meanwhile."""
+
+import hashlib
+import os
+import time
+import unittest
+
+from bundor_remote import Bundor
+from slowhttp import Route, SlowHttpServer
+
+LIST_ERROR = [{"icon": "res/img/error.png", "id": ""},
+              {"text": "Error of getting package list", "id": ""}]
+INFO_ERROR = [{"icon": "res/img/error.png", "id": ""},
+              {"text": "Error of getting information", "id": ""}]
+PACK_ERROR = [{"icon": "res/img/error.png", "id": ""},
+              {"text": "Error of getting package", "id": ""}]
+STALLED = [{"icon": "res/img/error.png", "id": ""}, {"text": "Download stalled", "id": ""}]
+START_INSTALL = [{"icon": "res/img/warning.png", "id": ""},
+                 {"text": "Start installing package", "id": ""}]
+
+SLOW = 4000  # bytes per second: a 40 kB file takes 10 s
+PACKAGE = bytes(range(256)) * 400  # 100 kB, more than the 64 KiB worth continuing
+
+
+def info(file, data=PACKAGE, hashed=False, screens=0):
+    lines = f"info=A game\nE2={file}\nbytes={len(data)}\nscreens={screens}\n"
+    if hashed:
+        lines += f"sha256={hashlib.sha256(data).hexdigest()}\n"
+    return Route(lines.encode())
+
+
+class Session:
+    """Bundor with the shipped fetch command on a SlowHttpServer of routes,
+    an installer that records its argument, and stall_seconds of stall limit."""
+
+    def __init__(self, test, routes, stall_seconds=30, fetcher="busybox wget -q -O %1 %2"):
+        self.test = test
+        self.server = test.enterContext(SlowHttpServer(routes))
+        self.bundor = Bundor()
+        test.addCleanup(self.bundor.stop)
+        self.install_log = os.path.join(self.bundor.base, "installed")
+        self.bundor.write("Bundor.cfg", (
+            f"[Setting]\nWgetLine = {fetcher}\n"
+            f"InstallerLine = sh -c 'printf \"%s\\n\" \"$0\" >> {self.install_log}' %1\n"
+            f"StallSeconds = {stall_seconds}\nLanguage = en\n"))
+        self.bundor.write("server.ini", self.server.url + "\n")
+        self.bundor.start()
+
+    def cache(self, path=""):
+        return self.bundor.path("cache/" + path)
+
+    def installed(self):
+        try:
+            with open(self.install_log) as log:
+                return log.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def open_server(self):
+        self.bundor.key("select")
+        # The listing's "Sucess" gives way after 1500 ms.
+        self.bundor.wait(1600)
+
+    def move_to(self, name):
+        listing = self.bundor.dump()["list"]
+        steps = [item["text"] for item in listing["items"]].index(name) - listing["current"]
+        self.bundor.key(*["down" if steps > 0 else "up"] * abs(steps))
+
+    def open_package(self, name):
+        self.move_to(name)
+        self.bundor.key("select")
+
+    def open_screenshots(self):
+        self.bundor.key("soft1")
+        while self.bundor.dump()["menu"]["current"] != 0:
+            self.bundor.key("down")
+
+    def wait_for_progress(self, least=1):
+        """Waits until the running download has least bytes; its progress."""
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            progress = self.bundor.progress()
+            if progress and progress["received"] >= least:
+                return progress
+            time.sleep(0.05)
+        self.test.fail(f"no download reached {least} bytes")
+
+    def children(self):
+        """Processes other than Bundor whose command line names its program directory."""
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as file:
+                    line = file.read()
+            except OSError:
+                continue
+            if self.bundor.dir.encode() in line and int(pid) != self.bundor.process.pid:
+                found.append(line.replace(b"\0", b" ").decode("utf-8", "replace"))
+        return found
+
+    def parts(self):
+        return [os.path.join(top, name) for top, _, names in os.walk(self.cache())
+                for name in names if name.endswith(".part")]
+
+
+def package_routes(package_route, file="game.mpkg", **info_options):
+    return {"/E2.list": Route(b"game\nother\n"),
+            "/game/i.nfo": info(file, **info_options),
+            "/game/" + file: package_route}
+
+
+class Progress(unittest.TestCase):
+    def test_progress_grows_with_the_total(self):
+        session = Session(self, package_routes(Route(PACKAGE, rate=25000)))
+        session.open_server()
+        session.open_package("game")
+        session.bundor.post("key soft2")
+        first = session.wait_for_progress()
+        self.assertEqual(first["total"], len(PACKAGE))
+        later = session.wait_for_progress(first["received"] + 1)
+        self.assertEqual(later["total"], len(PACKAGE))
+        screen = session.bundor.urgent_dump()
+        self.assertEqual(screen["softkeys"][1], "Cancel")
+        self.assertEqual(session.bundor.reply(), "ok")
+        self.assertEqual(session.bundor.dump()["info"], START_INSTALL)
+        self.assertNotIn("progress", session.bundor.dump())
+        self.assertEqual(session.bundor.dump()["softkeys"][1], "Quit")
+        self.assertEqual(session.installed(), [session.cache("/game/game.mpkg")])
+
+
+class Cancel(unittest.TestCase):
+    SHOT = b"\x89PNG" + b"\0" * 60000
+
+    def routes(self, slow=None):
+        # Each file big enough to take seconds when it is the slow one.
+        routes = {"/E2.list": Route(b"game\n" + b"other\n" * 8000),
+                  "/game/i.nfo": info("game.mpkg", screens=1),
+                  "/game/game.mpkg": Route(PACKAGE),
+                  "/game/screens/0.png": Route(self.SHOT)}
+        routes["/game/i.nfo"].data += b"pad=" + b"x" * 40000 + b"\n"
+        if slow:
+            routes[slow].rate = SLOW
+        return routes
+
+    def test_cancel_by_soft_key_and_back_in_every_download(self):
+        # step: the slow file, its cache path, how the step is reached up to its
+        # last key, that key, the notice and the window after
+        steps = {
+            "listing": ("/E2.list", "/list", lambda session: None, LIST_ERROR, "mainWidget"),
+            "information": ("/game/i.nfo", "/game/i.nfo",
+                            lambda session: (session.open_server(), session.move_to("game")),
+                            INFO_ERROR, "mainWidget"),
+            "screenshot": ("/game/screens/0.png", "/game/screens/0.png",
+                           lambda session: (session.open_server(), session.open_package("game"),
+                                            session.open_screenshots()), None, "iWidget"),
+            "package": ("/game/game.mpkg", "/game/game.mpkg",
+                        lambda session: (session.open_server(), session.open_package("game"),
+                                         session.bundor.post("key soft2")),
+                        PACK_ERROR, "mainWidget"),
+        }
+        for step, (slow, cached, reach, notice, window) in steps.items():
+            for key in ("soft2", "back"):
+                with self.subTest(step=step, key=key):
+                    session = Session(self, self.routes(slow))
+                    reach(session)
+                    if step != "package":
+                        session.bundor.post("key select")
+                    session.wait_for_progress()
+                    before = session.bundor.urgent_dump()
+                    self.assertEqual(session.bundor.urgent("key " + key), "ok")
+                    self.assertEqual(session.bundor.reply(), "ok")
+                    screen = session.bundor.dump()
+                    self.assertEqual(screen["window"], window)
+                    if notice:
+                        self.assertEqual(screen["info"], notice)
+                        self.assertEqual(screen["list"], before["list"])
+                    self.assertFalse(os.path.exists(session.cache(cached)))
+                    self.assertEqual(session.parts(), [])
+                    self.assertEqual(session.installed(), [])
+                    self.assertEqual(session.children(), [])
+                    session.bundor.stop()
+
+    def test_quitting_or_being_killed_mid_download_leaves_no_fetcher(self):
+        # A fetch command run through the shell is the shell's child, not Bundor's.
+        for how, fetcher in (("quit", "busybox wget -q -O %1 %2"),
+                             ("killed", "busybox wget -q -O %1 %2"),
+                             ("killed", "busybox wget -q -O %1 %2 || false")):
+            with self.subTest(how=how, fetcher=fetcher):
+                session = Session(self, self.routes("/game/game.mpkg"), fetcher=fetcher)
+                session.open_server()
+                session.open_package("game")
+                # Urgent, so that no command waits for the download when the input ends.
+                self.assertEqual(session.bundor.urgent("key soft2"), "ok")
+                session.wait_for_progress()
+                self.assertNotEqual(session.children(), [])
+                if how == "killed":
+                    session.bundor.process.kill()
+                    session.bundor.process.wait()
+                else:
+                    self.assertEqual(session.bundor.close(), 0)
+                deadline = time.monotonic() + 5
+                while session.children() and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertEqual(session.children(), [])
+                self.assertEqual(session.installed(), [])
+                session.bundor.stop()
+
+
+class Limits(unittest.TestCase):
+    def test_stalled_server_is_stopped(self):
+        session = Session(self, package_routes(Route(PACKAGE, stall_after=10000)),
+                          stall_seconds=1)
+        session.open_server()
+        session.open_package("game")
+        started = time.monotonic()
+        session.bundor.key("soft2")
+        self.assertLess(time.monotonic() - started, 10)
+        self.assertEqual(session.bundor.dump()["info"], STALLED)
+        self.assertEqual(session.parts(), [])
+        self.assertEqual(session.installed(), [])
+        self.assertEqual(session.children(), [])
+
+    def test_endless_files_are_stopped_at_their_cap(self):
+        cases = {
+            "listing": ({"/E2.list": Route(endless=True)}, [], LIST_ERROR),
+            "information": ({"/E2.list": Route(b"game\n"), "/game/i.nfo": Route(endless=True)},
+                            [], INFO_ERROR),
+            "package past its bytes line": (package_routes(Route(PACKAGE, endless=True)),
+                                            ["soft2"], PACK_ERROR),
+        }
+        for case, (routes, keys, notice) in cases.items():
+            with self.subTest(case):
+                session = Session(self, routes)
+                if case == "listing":
+                    session.bundor.key("select")
+                else:
+                    session.open_server()
+                    session.open_package("game")
+                session.bundor.key(*keys)
+                self.assertEqual(session.bundor.dump()["info"], notice)
+                self.assertEqual([name for _, _, names in os.walk(session.cache())
+                                  for name in names if name not in ("list", "i.nfo")], [])
+                self.assertEqual(session.installed(), [])
+                session.bundor.stop()
+
+
+class Resume(unittest.TestCase):
+    def cut_download(self, routes):
+        session = Session(self, routes, stall_seconds=1)
+        session.open_server()
+        session.open_package("game")
+        session.bundor.key("soft2")
+        self.assertEqual(session.bundor.dump()["info"], STALLED)
+        part = session.cache("/game/game.mpkg.part")
+        self.assertEqual(os.path.getsize(part), 80000)
+        return session, part
+
+    def test_cut_package_is_continued_and_checked(self):
+        for tampered in (False, True):
+            with self.subTest(tampered=tampered):
+                route = Route(PACKAGE, stall_after=80000)
+                session, part = self.cut_download(package_routes(route, hashed=True))
+                if tampered:
+                    with open(part, "r+b") as file:
+                        file.write(b"spliced")
+                route.stall_after = None
+                session.bundor.wait(2000)
+                session.bundor.key("select", "soft2")
+                self.assertEqual(session.bundor.dump()["info"], START_INSTALL)
+                with open(session.cache("/game/game.mpkg"), "rb") as file:
+                    self.assertEqual(file.read(), PACKAGE)
+                self.assertEqual(session.server.ranges("/game/game.mpkg"),
+                                 [None, "bytes=80000-"] + ([None] if tampered else []))
+                self.assertEqual(session.installed(), [session.cache("/game/game.mpkg")])
+                session.bundor.stop()
+
+    def test_without_a_hash_a_cut_package_starts_over(self):
+        route = Route(PACKAGE, stall_after=80000)
+        session = Session(self, package_routes(route), stall_seconds=1)
+        session.open_server()
+        session.open_package("game")
+        session.bundor.key("soft2")
+        self.assertEqual(session.parts(), [])
+        route.stall_after = None
+        session.bundor.wait(2000)
+        session.bundor.key("select", "soft2")
+        self.assertEqual(session.server.ranges("/game/game.mpkg"), [None, None])
+        self.assertEqual(session.installed(), [session.cache("/game/game.mpkg")])
+
+
+class Input(unittest.TestCase):
+    def test_keys_pressed_during_a_fetch_are_dropped(self):
+        routes = package_routes(Route(PACKAGE, rate=50000))
+        routes["/game/i.nfo"].rate = 20
+        routes["/other/i.nfo"] = info("other.mpkg")
+        routes["/other/other.mpkg"] = Route(b"the other package")
+        session = Session(self, routes)
+        session.open_server()
+        session.move_to("game")
+        session.bundor.post("key select")
+        session.wait_for_progress()
+        for key in ("down", "select", "up", "down", "select"):
+            self.assertEqual(session.bundor.urgent("key " + key), "ok")
+        self.assertEqual(session.bundor.reply(), "ok")
+        self.assertEqual(session.bundor.dump()["window"], "iWidget")
+        session.bundor.post("key soft2")
+        session.wait_for_progress()
+        for key in ("down", "select", "soft1"):
+            self.assertEqual(session.bundor.urgent("key " + key), "ok")
+        self.assertEqual(session.bundor.reply(), "ok")
+        self.assertEqual(session.bundor.dump()["window"], "mainWidget")
+        self.assertEqual(session.installed(), [session.cache("/game/game.mpkg")])
+        self.assertEqual(session.server.ranges("/other/i.nfo"), [])
+
+
+class PackageFiles(unittest.TestCase):
+    def test_package_file_names(self):
+        cases = {
+            "in a subfolder": ("files/game.mpkg", START_INSTALL, "/game/files/game.mpkg"),
+            "the package directory": (".", PACK_ERROR, None),
+            "a folder": ("screens/", PACK_ERROR, None),
+            "absolute": ("/game.mpkg", PACK_ERROR, None),
+            "above the package": ("../game.mpkg", PACK_ERROR, None),
+        }
+        for case, (file, notice, installed) in cases.items():
+            with self.subTest(case):
+                session = Session(self, package_routes(Route(PACKAGE), file=file))
+                session.open_server()
+                session.open_package("game")
+                session.bundor.key("soft2")
+                self.assertEqual(session.bundor.dump()["info"], notice)
+                self.assertEqual(session.installed(),
+                                 [session.cache(installed)] if installed else [])
+                session.bundor.stop()
+
+    def test_only_the_last_installed_package_is_kept(self):
+        routes = package_routes(Route(PACKAGE))
+        routes["/other/i.nfo"] = info("other.mpkg", data=b"the other package")
+        routes["/other/other.mpkg"] = Route(b"the other package")
+        session = Session(self, routes)
+        session.open_server()
+        session.open_package("game")
+        session.bundor.key("soft2")
+        self.assertTrue(os.path.exists(session.cache("/game/game.mpkg")))
+        session.open_package("other")
+        session.bundor.key("soft2")
+        self.assertFalse(os.path.exists(session.cache("/game/game.mpkg")))
+        self.assertTrue(os.path.exists(session.cache("/other/other.mpkg")))
+        self.assertTrue(os.path.exists(session.cache("/game/i.nfo")))
+        self.assertTrue(os.path.exists(session.cache("list")))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -13,6 +13,7 @@ While the program is busy (a download runs), plain commands wait; watch and
 steer it with the urgent ones, which are answered at once:
 
         bundor.post("key select")        # starts a download; its "ok" comes after it
+        bundor.until(lambda screen: "progress" in screen)   # the download runs
         progress = bundor.progress()     # {"received": N, "total": N or None}
         bundor.urgent("key back")        # cancels it
         bundor.reply()                   # "ok" of "key select"
@@ -207,6 +208,18 @@ class Bundor:
     def progress(self):
         """While the program is busy, {"received": N, "total": N or None}; else None."""
         return self.urgent_dump().get("progress")
+
+    def until(self, condition, timeout=REPLY_TIMEOUT):
+        """Polls the screen with urgent dumps, so also while the program is busy,
+        until condition(screen) holds; that screen."""
+        deadline = time.monotonic() + timeout
+        while True:
+            screen = self.urgent_dump()
+            if condition(screen):
+                return screen
+            if time.monotonic() > deadline:
+                self._fail(f"the screen did not get there within {timeout} s: {screen}")
+            self.urgent("wait 20")
 
     def _expect_ok(self, command, timeout):
         reply = self.send(command, timeout)

@@ -195,7 +195,7 @@ class Protocol(RemoteTest):
         self.assertEqual(bundor.urgent_dump(), bundor.dump())
         self.assertIsNone(bundor.progress())
         self.assertEqual(bundor.urgent("key soft1"), "ok")
-        self.assertTrue(bundor.dump()["menu"]["open"])
+        bundor.until(lambda screen: screen["menu"]["open"])
         for line in ("jump", "", "!dump"):
             with self.subTest(line=line):
                 self.assertEqual(bundor.urgent(line), "error unknown command")

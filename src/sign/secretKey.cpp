@@ -83,6 +83,16 @@ SecretKey SecretKey::generate()
     return key;
 }
 
+// The little-endian 64-bit field at offset, byte by byte: the caller has
+// checked the length, and a pointer read would hide that from the compiler.
+static quint64 littleEndian64(const QByteArray& blob, qsizetype offset)
+{
+    quint64 value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = value << 8 | quint8(blob.at(offset + i));
+    return value;
+}
+
 SecretKey SecretKey::parse(const QByteArray& text)
 {
     SecretKey key;
@@ -112,8 +122,8 @@ SecretKey SecretKey::parse(const QByteArray& text)
         return key;
     }
     key.salt = blob.mid(6, saltBytes);
-    key.limits.ops = qFromLittleEndian<quint64>(blob.constData() + 6 + saltBytes);
-    key.limits.memory = qFromLittleEndian<quint64>(blob.constData() + 6 + saltBytes + 8);
+    key.limits.ops = littleEndian64(blob, 6 + saltBytes);
+    key.limits.memory = littleEndian64(blob, 6 + saltBytes + 8);
     // What minisign asks for at most; a file asking more would only exhaust the machine.
     if (key.limits.ops > sensitiveLimits().ops || key.limits.memory > sensitiveLimits().memory) {
         key.error = QStringLiteral("the key asks scrypt for more than minisign ever does");

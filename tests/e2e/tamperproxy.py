@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """An HTTP server of the tests' own on loopback that passes every request on
 to another server and rewrites one chosen file in flight, as whoever sits on
-the path could; or, once dead, answers nothing at all.
+the path could; or, once broken, answers nothing at all or never ends.
 
     with TamperProxy(upstream.url, "/games/E2.list", flip) as proxy:
         ...proxy.url, proxy.requests
@@ -28,7 +28,8 @@ class TamperProxy:
         self.upstream = upstream
         self.path = path
         self.edit = edit
-        self.dead = False
+        self.broken = None  # "dead": connections close unanswered; "stalled": they hang
+        self.closing = threading.Event()
         self.requests = []  # the paths asked for, in order
         self.sent = 0  # bytes of bodies sent
         self.httpd = None
@@ -47,11 +48,13 @@ class TamperProxy:
                 pass
 
             def do_GET(self):
-                if proxy.dead:
+                path = re.sub("/+", "/", self.path)
+                if proxy.broken == "stalled":
+                    proxy.closing.wait(60)
+                if proxy.broken:
                     # The connection closes with no answer: the fetch fails.
                     self.close_connection = True
                     return
-                path = re.sub("/+", "/", self.path)
                 proxy.requests.append(path)
                 try:
                     with urllib.request.urlopen(proxy.upstream + path, timeout=10) as answer:
@@ -73,5 +76,6 @@ class TamperProxy:
         return self
 
     def __exit__(self, *exc):
+        self.closing.set()
         self.httpd.shutdown()
         self.httpd.server_close()

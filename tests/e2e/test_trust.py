@@ -283,20 +283,28 @@ class UnsignedServer(TrustCase):
 
 
 class Mirrors(TrustCase):
-    def test_dead_primary_falls_back_to_the_mirror(self):
+    def test_broken_primary_falls_back_to_the_mirror(self):
         root = os.path.join(WORK, "mirrored")
         shutil.copytree(SIGNED, root)
         with HttpServer(root) as mirror:
             subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY,
                             "--mirror", mirror.url + "/"], check=True, stdout=subprocess.DEVNULL)
-            with HttpServer(root) as primary, TamperProxy(primary.url) as proxy:
-                self.start(proxy.url)
-                self.choose(proxy.url)
-                # The primary goes away once its root is read.
-                proxy.dead = True
-                self.install_chess()
-                self.assertInstalled(root)
-                self.assertEqual(proxy.requests, ["/E2.sum.minisig", "/E2.sum", "/E2.list"])
+            # A dead primary fails at once: browsed and installed through the
+            # mirror. A stalled one takes StallSeconds a file: one folder.
+            for broken in ("dead", "stalled"):
+                with self.subTest(broken), HttpServer(root) as primary, \
+                        TamperProxy(primary.url) as proxy:
+                    self.start(proxy.url, cfg="StallSeconds = 1\n")
+                    self.choose(proxy.url)
+                    # The primary breaks once its root is read.
+                    proxy.broken = broken
+                    if broken == "dead":
+                        self.install_chess()
+                        self.assertInstalled(root)
+                    else:
+                        self.assertIn("chess", self.texts(self.choose("/games")))
+                    self.assertEqual(proxy.requests, ["/E2.sum.minisig", "/E2.sum", "/E2.list"])
+                    self.bundor.stop()
 
 
 if __name__ == "__main__":

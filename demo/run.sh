@@ -39,7 +39,10 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR
 fi
 cmake --install "$build" --prefix "$prog" >/dev/null
-/usr/bin/python3 "$demo/make-repo.py" "$repo"
+/usr/bin/python3 "$demo/make-repo.py" "$repo" --sign "$build/src/repo/bundor-repo"
+# The demo's Bundor trusts the demo key, so the demo repository is a signed one.
+mkdir -p "$prog/keys"
+cp "$demo/demo.pub" "$prog/keys/"
 
 pids=""
 bundor=""

@@ -32,6 +32,7 @@ static constexpr qint64 keptPartFloor = 64 * 1024;
 static constexpr int watchMs = 250;
 static constexpr int progressDelayMs = 500;
 static constexpr int killDelayMs = 2000;
+static constexpr qint64 fileLimitFloor = qint64(1) << 20;
 
 static ZApplication* application()
 {
@@ -157,8 +158,10 @@ void Download::start(bool throughShell)
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     // The kernel holds the cap: a write beyond it fails (SIGXFSZ), however
-    // fast the server sends.
-    const rlim_t fileLimit = rlim_t(options.cap) + 1;
+    // fast the server sends. Its limit counts every file the command writes,
+    // its messages too when Bundor's stderr is a file: a tiny cap (a signed
+    // file's exact size) gets a floor, and the watcher and settle() hold it.
+    const rlim_t fileLimit = rlim_t(qMax(options.cap, fileLimitFloor)) + 1;
     const pid_t bundor = getpid();
     closeLifeline();
     if (pipe2(lifeline, O_CLOEXEC) != 0)

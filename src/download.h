@@ -13,7 +13,8 @@ class ZSoftKey;
 class ProgressBar;
 
 /// How a download ended. Only Complete leaves a file at the local path.
-enum class FetchOutcome { Complete, Failed, Cancelled, Stalled, TooLarge };
+/// Rejected: the file came but is not what a signed server's tree says.
+enum class FetchOutcome { Complete, Failed, Cancelled, Stalled, TooLarge, Rejected };
 
 /// The most Bundor takes of each kind of file; a download that grows beyond
 /// its cap is stopped, so an endless server cannot fill the disk.

@@ -42,6 +42,8 @@ QString lang_lng;
 QString lang_install_now;
 QString lang_cancel_download;
 QString lang_stalled;
+QString lang_bad_signature;
+QString lang_unsigned;
 
 static QString decode(QTextCodec* codec, const char* text)
 {

@@ -44,6 +44,8 @@ extern QString lang_lng;
 extern QString lang_install_now;
 extern QString lang_cancel_download;
 extern QString lang_stalled;
+extern QString lang_bad_signature;
+extern QString lang_unsigned;
 
 QString UTF(const char* text);
 QString ANSI(const char* text);

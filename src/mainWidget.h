@@ -57,6 +57,9 @@ private:
     /// Fetches, confirms and installs the package entry name of curDir: true
     /// when the installer ran and exited with status 0.
     bool installPackage(const QString& name);
+    /// Judges the chosen server's signature: false, with its notice, when
+    /// it is not to be entered.
+    bool enterServer();
     /// Fetches relative (a path below the server and the cache) into the cache.
     FetchOutcome fetch(const QString& relative, FetchOptions options);
     /// options with the progress on this window and Cancel on its right key.

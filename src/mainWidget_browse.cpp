@@ -13,6 +13,7 @@
 #include "main.h"
 #include "pathText.h"
 #include "serverLayout.h"
+#include "serverSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,9 +88,8 @@ void mainWidget::setDir(QString path)
         QDir().mkpath(cacheRoot() + curDir);
         FetchOptions options;
         options.cap = FetchCap::listing;
-        const FetchOutcome fetched =
-            fetchFile(list, ServerLayout::fileUrl(server, ServerLayout::listingFile(curDir)),
-                      withProgress(options));
+        const FetchOutcome fetched = ServerSession::instance().fetch(
+            list, ServerLayout::listingFile(curDir), withProgress(options));
         if (fetched != FetchOutcome::Complete) {
             showFetchFailure(fetched, lang_list_error);
             return;
@@ -113,8 +113,7 @@ FetchOptions mainWidget::withProgress(FetchOptions options)
 
 FetchOutcome mainWidget::fetch(const QString& relative, FetchOptions options)
 {
-    return fetchFile(cacheRoot() + relative, ServerLayout::fileUrl(server, relative),
-                     withProgress(options));
+    return ServerSession::instance().fetch(cacheRoot() + relative, relative, withProgress(options));
 }
 
 void mainWidget::selected(int index)
@@ -129,6 +128,8 @@ void mainWidget::selected(int index)
             clearCache();
             server = text + QLatin1Char('/');
         }
+        if (!enterServer())
+            return;
         setDir(QString());
     } else if (text == QLatin1String("..")) {
         upDir();
@@ -139,6 +140,17 @@ void mainWidget::selected(int index)
     } else {
         installPackage(text);
     }
+}
+
+bool mainWidget::enterServer()
+{
+    const ServerSession::Entry entry = ServerSession::instance().enter(withProgress({}));
+    // A refused server is not entered: the server list stays.
+    if (entry == ServerSession::Entry::Refused)
+        showFetchFailure(FetchOutcome::Rejected, lang_bad_signature);
+    else if (entry == ServerSession::Entry::Cancelled)
+        showFetchFailure(FetchOutcome::Cancelled, lang_list_error);
+    return entry == ServerSession::Entry::Signed || entry == ServerSession::Entry::Unsigned;
 }
 
 void mainWidget::upDir()

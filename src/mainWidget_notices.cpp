@@ -27,8 +27,10 @@ void mainWidget::showNotyfi(QString text, QString icon, int ms)
 
 void mainWidget::showFetchFailure(FetchOutcome outcome, const QString& errorText)
 {
-    showNotyfi(outcome == FetchOutcome::Stalled ? lang_stalled : errorText,
-               QStringLiteral("res/img/error.png"), 2000);
+    const QString text = outcome == FetchOutcome::Stalled    ? lang_stalled
+                         : outcome == FetchOutcome::Rejected ? lang_bad_signature
+                                                             : errorText;
+    showNotyfi(text, QStringLiteral("res/img/error.png"), 2000);
 }
 
 void mainWidget::slot_infoArea()

@@ -11,6 +11,7 @@
 #include "packageInfoPage.h"
 #include "richText.h"
 #include "serverLayout.h"
+#include "serverSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +42,10 @@ bool mainWidget::installPackage(const QString& name)
     const QString file = info(infoFile);
     if (file.isEmpty())
         return false;
+    if (!ServerSession::instance().mayInstall()) {
+        showNotyfi(lang_unsigned, QStringLiteral("res/img/error.png"), 2000);
+        return false;
+    }
     if (hasDotDotComponent(file) || file.startsWith(QLatin1Char('/'))) {
         showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
         return false;
@@ -70,7 +75,8 @@ bool mainWidget::installPackage(const QString& name)
     FetchOutcome fetched = FetchOutcome::Failed;
     bool accepted = fetchAccepted(fetched);
     // A continued file that does not match is fetched once more, from the start.
-    if (!accepted && continued && fetched == FetchOutcome::Complete)
+    if (!accepted && continued &&
+        (fetched == FetchOutcome::Complete || fetched == FetchOutcome::Rejected))
         accepted = fetchAccepted(fetched);
     if (!accepted) {
         showFetchFailure(fetched, lang_pack_error);
@@ -102,7 +108,8 @@ QString mainWidget::info(QString infoPath)
     infoWidget->pageLabel->setFont(iWidget::pageFont(13));
     // packagePage() tames each value; this pass holds the page's own limits
     // (length, table cells) across all of them.
-    infoWidget->pageLabel->setText(tameRichText(packagePage(package)));
+    infoWidget->pageLabel->setText(
+        tameRichText(packagePage(package, ServerSession::instance().unsignedNote())));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (infoWidget->Show(package.screenshotCount(), infoPath)) {
         qDebug("4");

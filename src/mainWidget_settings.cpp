@@ -7,6 +7,7 @@
 #include "commandTemplate.h"
 #include "download.h"
 #include "main.h"
+#include "serverSession.h"
 
 // A template whose quoting Bundor cannot follow would let a server's names
 // out of their quotes: it is refused, and the default runs instead.
@@ -45,6 +46,8 @@ void mainWidget::readCfg()
     maxPackageBytes = qint64(readCount(config, group, QStringLiteral("MaxPackageMiB"),
                                        int(maxPackageBytes >> 20)))
                       << 20;
+    ServerSession::instance().setRequireSigned(
+        readCount(config, group, QStringLiteral("RequireSigned"), 0) != 0);
     language = config.readEntry(group, QStringLiteral("Language"), QString());
     config.flush();
     if (language.isEmpty())
@@ -91,6 +94,8 @@ void mainWidget::readLang()
         {&lang_install_now, "INSTALL_NOW", "Download and install now?"},
         {&lang_cancel_download, "CANCEL_DOWNLOAD", "Cancel"},
         {&lang_stalled, "STALLED", "Download stalled"},
+        {&lang_bad_signature, "BAD_SIGNATURE", "Signature check failed"},
+        {&lang_unsigned, "UNSIGNED", "Unsigned server"},
     };
     ZConfig config(prog_dir + QStringLiteral("lang/") + language + QStringLiteral(".lng"), true);
     const QString group = QStringLiteral("Language");

@@ -25,7 +25,7 @@ PackageInfo readPackageInfo(const QString& path, const QString& language)
     return package;
 }
 
-QString packagePage(const PackageInfo& info)
+QString packagePage(const PackageInfo& info, const QString& note)
 {
     // Each value is tamed on its own: markup that one value leaves open (a
     // comment, a tag without its ">") never reaches into the next block.
@@ -39,6 +39,7 @@ QString packagePage(const PackageInfo& info)
     return block(info.descriptionValue(), lang_des, ":<br/>", "<hr/>") +
            block(info.sizeValue(), lang_size, ": ", "<br/>") +
            block(info.versionValue(), lang_ver, ": ", "<br/>") +
-           block(info.languagesValue(), lang_lng, ": ", "<hr/>") + QStringLiteral("<b>") +
-           lang_install_now + QStringLiteral("</b>");
+           block(info.languagesValue(), lang_lng, ": ", "<hr/>") +
+           (note.isEmpty() ? QString() : tameRichText(note) + QStringLiteral("<br/>")) +
+           QStringLiteral("<b>") + lang_install_now + QStringLiteral("</b>");
 }

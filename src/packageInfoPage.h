@@ -18,6 +18,7 @@ constexpr qint64 MaxInfoLine = 64 * 1024;
 /// Empty when it cannot be opened.
 PackageInfo readPackageInfo(const QString& path, const QString& language);
 
-/// The page: description, size, version, languages and the install
-/// question, in that order, with the interface texts as labels.
-QString packagePage(const PackageInfo& info);
+/// The page: description, size, version, languages, note (one line, when
+/// not empty) and the install question, in that order, with the interface
+/// texts as labels.
+QString packagePage(const PackageInfo& info, const QString& note = QString());

@@ -4,6 +4,7 @@
 #include "download.h"
 #include "main.h"
 #include "serverLayout.h"
+#include "serverSession.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,7 +76,8 @@ void sWidget::draw()
         FetchOptions options;
         options.cap = FetchCap::screenshot;
         options.screen = this;
-        fetched = fetchFile(local, ServerLayout::fileUrl(server, file), options);
+        // A screenshot that fails its check is gone from the cache: not drawn.
+        fetched = ServerSession::instance().fetch(local, file, options);
         // The viewer's Cancel is its close key: a cancelled fetch closes it.
         if (fetched == FetchOutcome::Cancelled) {
             hide();

@@ -103,9 +103,13 @@ def take(doc, build):
     os.makedirs(doc, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="bundor-shots-") as work:
         repo = os.path.join(work, "repo")
-        subprocess.run(["/usr/bin/python3", os.path.join(TOP, "demo", "make-repo.py"), repo],
+        subprocess.run(["/usr/bin/python3", os.path.join(TOP, "demo", "make-repo.py"), repo,
+                        "--sign", os.path.join(build, "src", "repo", "bundor-repo")],
                        check=True, stdout=subprocess.DEVNULL)
         with HttpServer(repo) as http, FtpServer(repo) as ftp, Bundor() as bundor:
+            # As in the demo: Bundor trusts the demo key.
+            with open(os.path.join(TOP, "demo", "demo.pub"), "rb") as key:
+                bundor.write("keys/demo.pub", key.read())
             servers = [http.url, ftp.url, f"http://127.0.0.1:{free_port()}/nowhere"]
             bundor.write("server.ini", "".join(url + "\n" for url in servers))
             bundor.start()

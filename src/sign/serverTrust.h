@@ -44,6 +44,8 @@ public:
     /// Judges a server from rootSum and signature (null when the server has
     /// none) at the time now. A Signed root's serial is recorded.
     Verdict judge(const QByteArray& rootSum, const QByteArray& signature, const QDateTime& now);
+    /// True when at least one trusted key was read.
+    bool hasKeys() const { return !keys.isEmpty(); }
 
 private:
     QHash<QByteArray, PublicKey> keys; // by key id

@@ -1,0 +1,311 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""Signed servers on the installed program: a demo-like tree signed with the
+demo key, served by busybox httpd behind a tampering proxy of the tests' own,
+browsed and installed from; each kind of file rewritten in flight is caught
+before use; refused roots, unknown keys, RequireSigned and mirrors."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import pngfiles
+from bundor_remote import Bundor, HttpServer, build_dir
+from tamperproxy import TamperProxy, flip
+
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
+DEMO = os.path.join(SOURCE, "demo")
+DEMO_KEY = os.path.join(DEMO, "demo.key")
+DEMO_PUB = os.path.join(DEMO, "demo.pub")
+TOOL = os.path.join(build_dir(), "src", "repo", "bundor-repo")
+
+PACKAGE = "games/chess/chess-2.1.tar.gz"
+BAD_SIGNATURE = [{"icon": "res/img/error.png", "id": ""},
+                 {"text": "Signature check failed", "id": ""}]
+UNSIGNED = [{"icon": "res/img/error.png", "id": ""}, {"text": "Unsigned server", "id": ""}]
+START_INSTALL = [{"icon": "res/img/warning.png", "id": ""},
+                 {"text": "Start installing package", "id": ""}]
+
+WORK = None
+SIGNED = None  # the demo tree signed with the demo key
+
+
+def make_tree(name, *sign):
+    """The demo repository written to WORK/name, signed with bundor-repo's
+    arguments sign when given."""
+    root = os.path.join(WORK, name)
+    subprocess.run(["/usr/bin/python3", os.path.join(DEMO, "make-repo.py"), root],
+                   check=True, stdout=subprocess.DEVNULL)
+    if sign:
+        subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", *sign], check=True,
+                       stdout=subprocess.DEVNULL)
+    return root
+
+
+def key_id(pub):
+    with open(pub) as file:
+        return file.readline().split()[-1]
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def setUpModule():
+    global WORK, SIGNED
+    WORK = tempfile.mkdtemp(prefix="bundor-trust-")
+    SIGNED = make_tree("signed", "--key", DEMO_KEY)
+
+
+def tearDownModule():
+    shutil.rmtree(WORK, ignore_errors=True)
+
+
+class TrustCase(unittest.TestCase):
+    """Bundor trusting the demo key, on servers given as base URLs, with an
+    installer that records its calls."""
+
+    def start(self, *servers, cfg="", keys=(DEMO_PUB,), state=None):
+        self.bundor = Bundor()
+        self.addCleanup(self.bundor.stop)
+        self.install_log = os.path.join(self.bundor.base, "installed")
+        installer = os.path.join(self.bundor.base, "install.sh")
+        with open(installer, "w") as script:
+            script.write(f"printf '%s\\n' \"$1\" >> {self.install_log}\n")
+        self.bundor.write("Bundor.cfg", f"[Setting]\nInstallerLine = sh {installer} %1\n"
+                                        f"Language = en\n{cfg}")
+        self.bundor.write("server.ini", "".join(url + "\n" for url in servers))
+        for pub in keys:
+            self.bundor.write("keys/" + os.path.basename(pub), read(pub))
+        if state is not None:
+            self.bundor.write("serials.state", state)
+        self.bundor.start()
+        return self.bundor
+
+    def installed(self):
+        try:
+            with open(self.install_log) as log:
+                return log.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def cached(self, path):
+        return os.path.exists(os.path.join(self.bundor.dir, "cache", path))
+
+    def choose(self, text):
+        """Selects the list item with that text; the screen after."""
+        screen = self.bundor.dump()
+        texts = [entry["text"] for entry in screen["list"]["items"]]
+        self.assertIn(text, texts)
+        steps = texts.index(text) - screen["list"]["current"]
+        self.bundor.key(*["down" if steps > 0 else "up"] * abs(steps))
+        self.bundor.key("select")
+        return self.bundor.dump()
+
+    def texts(self, screen):
+        return [entry["text"] for entry in screen["list"]["items"]]
+
+    def open_chess(self, server=None):
+        """From the server list (or the root, without server) to chess's page; the page."""
+        if server:
+            self.assertIn("/games", self.texts(self.choose(server)))
+        self.assertIn("chess", self.texts(self.choose("/games")))
+        page = self.choose("chess")
+        self.assertEqual(page["window"], "iWidget")
+        return page
+
+    def install_chess(self, server=None):
+        """Browses to chess and confirms; the screen after."""
+        self.open_chess(server)
+        self.bundor.key("soft2")
+        return self.bundor.dump()
+
+    def assertInstalled(self, tree):
+        package = os.path.join(self.bundor.dir, "cache", PACKAGE)
+        self.assertEqual(self.installed(), [f"{self.bundor.dir}/cache/{PACKAGE}"])
+        self.assertEqual(read(package), read(os.path.join(tree, PACKAGE)))
+
+
+class SignedServer(TrustCase):
+    def test_browsed_and_installed(self):
+        with HttpServer(SIGNED) as server:
+            self.start(server.url)
+            page = self.open_chess(server.url)
+            self.assertNotIn("Unsigned", page["labels"][1])
+            self.bundor.key("soft2")
+            self.assertEqual(self.bundor.dump()["info"], START_INSTALL)
+            self.assertInstalled(SIGNED)
+            # The sums on the way are cached like the rest.
+            for path in ("E2.sum", "E2.sum.minisig", "games/E2.sum", "games/chess/E2.sum"):
+                self.assertTrue(self.cached(path), path)
+
+    def test_each_file_rewritten_in_flight_is_caught(self):
+        # What is tampered, how, the steps up to it from the server list, and
+        # where a refused server choice leaves the list.
+        root_refused = lambda test, url: test.choose(url)
+        cases = {
+            "listing": ("/games/E2.list", flip, lambda t, url: (t.choose(url), t.choose("/games"))),
+            "child sum": ("/games/E2.sum", flip,
+                          lambda t, url: (t.choose(url), t.choose("/games"))),
+            "i.nfo": ("/games/chess/i.nfo", flip,
+                      lambda t, url: (t.choose(url), t.choose("/games"), t.choose("chess"))),
+            "package file": ("/" + PACKAGE, flip, lambda t, url: t.install_chess(url)),
+            "root sum": ("/E2.sum", lambda d: d.replace(b"E2.list", b"E2.lisT"), root_refused),
+            "signature": ("/E2.sum.minisig",
+                          lambda d: d.replace(b"trusted comment: ", b"trusted comment: x"),
+                          root_refused),
+        }
+        with HttpServer(SIGNED) as server:
+            for name, (path, edit, steps) in cases.items():
+                with self.subTest(name), TamperProxy(server.url, path, edit) as proxy:
+                    self.start(proxy.url)
+                    steps(self, proxy.url)
+                    screen = self.bundor.dump()
+                    self.assertEqual(screen["window"], "mainWidget")
+                    self.assertEqual(screen["info"], BAD_SIGNATURE)
+                    self.assertIn(path, proxy.requests)
+                    self.assertFalse(self.cached(path.lstrip("/").replace("E2.list", "list")))
+                    self.assertEqual(self.installed(), [])
+                    if steps is root_refused:
+                        self.assertEqual(self.texts(screen), [proxy.url])
+                    self.bundor.stop()
+
+    def test_screenshot_rewritten_in_flight_is_not_drawn(self):
+        shot = "/games/chess/screens/0.png"
+        with HttpServer(SIGNED) as server, TamperProxy(server.url, shot, flip) as proxy:
+            self.start(proxy.url)
+            self.open_chess(proxy.url)
+            self.bundor.key("soft1", "select")
+            self.assertEqual(self.bundor.dump()["window"], "sWidget")
+            self.assertIn(shot, proxy.requests)
+            self.assertFalse(self.cached(shot.lstrip("/")))
+            picture = pngfiles.Picture.load(self.shot())
+            self.assertEqual(picture.pixel(120, 150), (0, 0, 0))
+            # The next one is sound, and drawn.
+            self.bundor.key("right")
+            self.assertTrue(self.cached("games/chess/screens/1.png"))
+            self.assertNotEqual(pngfiles.Picture.load(self.shot()).pixel(120, 150), (0, 0, 0))
+
+    def shot(self):
+        path = os.path.join(self.bundor.base, "shot.png")
+        self.assertEqual(self.bundor.shot(path), "ok")
+        return path
+
+
+class RefusedRoot(TrustCase):
+    def test_refused_roots(self):
+        def changed(root):
+            # Signed by the trusted key, then changed: the signature no longer holds.
+            with open(os.path.join(root, "E2.sum"), "a") as sums:
+                sums.write("0" * 64 + " 1 extra\n")
+
+        def expired(root):
+            path = os.path.join(root, "E2.sum")
+            text = re.sub(rb"expires=\S+", b"expires=2020-01-01T00:00:00Z", read(path))
+            with open(path, "wb") as sums:
+                sums.write(text)
+            subprocess.run(["minisign", "-S", "-s", DEMO_KEY, "-m", path], check=True,
+                           stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+
+        def serial(root):
+            return int(re.search(rb"serial=(\d+)", read(os.path.join(root, "E2.sum")))[1])
+
+        cases = {
+            "changed root": (changed, lambda root: None),
+            "expired root": (expired, lambda root: None),
+            "older serial": (lambda root: None,
+                             lambda root: f"{key_id(DEMO_PUB)} {serial(root) + 1} demo\n"),
+        }
+        for name, (change, state) in cases.items():
+            with self.subTest(name):
+                root = os.path.join(WORK, name)
+                shutil.copytree(SIGNED, root)
+                change(root)
+                with HttpServer(root) as server:
+                    self.start(server.url, state=state(root))
+                    screen = self.choose(server.url)
+                    self.assertEqual(screen["info"], BAD_SIGNATURE)
+                    self.assertEqual(self.texts(screen), [server.url])
+                    self.assertFalse(self.cached("E2.sum"))
+                    self.bundor.stop()
+
+    def test_equal_serial_is_accepted_and_a_newer_one_recorded(self):
+        with HttpServer(SIGNED) as server:
+            serial = int(re.search(rb"serial=(\d+)", read(os.path.join(SIGNED, "E2.sum")))[1])
+            self.start(server.url, state=f"{key_id(DEMO_PUB)} {serial} demo\n")
+            self.assertIn("/games", self.texts(self.choose(server.url)))
+            self.bundor.stop()
+            self.start(server.url, state=f"{key_id(DEMO_PUB)} {serial - 1} demo\n")
+            self.assertIn("/games", self.texts(self.choose(server.url)))
+            self.assertEqual(read(self.bundor.path("serials.state")).decode(),
+                             f"{key_id(DEMO_PUB)} {serial} demo\n")
+
+
+class UnsignedServer(TrustCase):
+    def test_unknown_key_browses_as_unsigned_with_its_id(self):
+        other = os.path.join(WORK, "other")
+        subprocess.run([TOOL, "keygen", other, "--no-password"], check=True,
+                       stdout=subprocess.DEVNULL)
+        root = make_tree("other-key", "--key", other + ".key")
+        with HttpServer(root) as server:
+            self.start(server.url)
+            page = self.open_chess(server.url)
+            self.assertIn(f"Unsigned server {key_id(other + '.pub')}<br>", page["labels"][1])
+            self.bundor.key("soft2")
+            self.assertEqual(self.bundor.dump()["info"], START_INSTALL)
+            self.assertInstalled(root)
+
+    def test_require_signed_refuses_unsigned_packages_only(self):
+        root = make_tree("unsigned")
+        for required, keys in ((True, (DEMO_PUB,)), (True, ()), (False, (DEMO_PUB,))):
+            with self.subTest(required=required, keys=len(keys)), HttpServer(root) as server:
+                self.start(server.url, cfg=f"RequireSigned = {int(required)}\n", keys=keys)
+                page = self.open_chess(server.url)
+                # Without any trusted key every server is unsigned: nothing to tell.
+                self.assertEqual("Unsigned server<br>" in page["labels"][1], bool(keys))
+                self.bundor.key("soft2")
+                if required:
+                    self.assertEqual(self.bundor.dump()["info"], UNSIGNED)
+                    self.assertEqual(self.installed(), [])
+                    self.assertFalse(self.cached(PACKAGE))
+                else:
+                    self.assertInstalled(root)
+                self.bundor.stop()
+
+    def test_require_signed_installs_from_signed_servers(self):
+        with HttpServer(SIGNED) as server:
+            self.start(server.url, cfg="RequireSigned = 1\n")
+            self.install_chess(server.url)
+            self.assertInstalled(SIGNED)
+
+
+class Mirrors(TrustCase):
+    def test_broken_primary_falls_back_to_the_mirror(self):
+        root = os.path.join(WORK, "mirrored")
+        shutil.copytree(SIGNED, root)
+        with HttpServer(root) as mirror:
+            subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY,
+                            "--mirror", mirror.url + "/"], check=True, stdout=subprocess.DEVNULL)
+            # A dead primary fails at once: browsed and installed through the
+            # mirror. A stalled one takes StallSeconds a file: one folder.
+            for broken in ("dead", "stalled"):
+                with self.subTest(broken), HttpServer(root) as primary, \
+                        TamperProxy(primary.url) as proxy:
+                    self.start(proxy.url, cfg="StallSeconds = 1\n")
+                    self.choose(proxy.url)
+                    # The primary breaks once its root is read.
+                    proxy.broken = broken
+                    if broken == "dead":
+                        self.install_chess()
+                        self.assertInstalled(root)
+                    else:
+                        self.assertIn("chess", self.texts(self.choose("/games")))
+                    self.assertEqual(proxy.requests, ["/E2.sum.minisig", "/E2.sum", "/E2.list"])
+                    self.bundor.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -42,6 +42,7 @@ QString lang_lng;
 QString lang_install_now;
 QString lang_cancel_download;
 QString lang_stalled;
+QString lang_find;
 
 static QString decode(QTextCodec* codec, const char* text)
 {

@@ -44,6 +44,7 @@ extern QString lang_lng;
 extern QString lang_install_now;
 extern QString lang_cancel_download;
 extern QString lang_stalled;
+extern QString lang_find;
 
 QString UTF(const char* text);
 QString ANSI(const char* text);

@@ -91,6 +91,7 @@ void mainWidget::readLang()
         {&lang_install_now, "INSTALL_NOW", "Download and install now?"},
         {&lang_cancel_download, "CANCEL_DOWNLOAD", "Cancel"},
         {&lang_stalled, "STALLED", "Download stalled"},
+        {&lang_find, "FIND", "Find"},
     };
     ZConfig config(prog_dir + QStringLiteral("lang/") + language + QStringLiteral(".lng"), true);
     const QString group = QStringLiteral("Language");

@@ -171,7 +171,7 @@ QByteArray ZRemote::run(const QString& line, Lane* lane)
     if (name == QLatin1String("text")) {
         // Blanks are typed too: only the one that ends the command name goes.
         const qsizetype start = line.indexOf(name) + name.size() + 1;
-        return typeText(line.mid(start));
+        return start <= line.size() ? typeText(line.mid(start)) : unknownCommand();
     }
     if (name == QLatin1String("wait"))
         return waitFor(argument, lane);

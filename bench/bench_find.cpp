@@ -41,7 +41,6 @@ static void findKeystroke(benchmark::State& state)
             break;
         }
     }
-    state.counters["shown"] = list->shownCount();
 }
 BENCHMARK(findKeystroke)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -19,8 +19,11 @@ TREE = {
     "games/arcade/E2.list": "pong\n",
     "games/puzzle/E2.list": "",
     "Игры/E2.list": "змейка\n",
+    "HELP me/i.nfo": "info=Help\nversion=1.0\nE2=help.pkg\n",
 }
 FIND_ID = 5
+# The package page's menu entry that leaves it.
+CANCEL_ID = 1
 # The digit keys' Qt key codes: multi-tap, as on the phone.
 DIGIT = {str(d): f"0x{0x30 + d:x}" for d in range(10)}
 
@@ -54,6 +57,13 @@ class FindCase(BrowseCase):
         screen = self.bundor.dump()
         self.assertEqual(screen["find"], opened(""))
         return screen
+
+    def cancel_page(self):
+        """Leaves the package page by its menu's Cancel."""
+        self.bundor.key("soft1")
+        while self.bundor.dump()["menu"]["current"] != CANCEL_ID:
+            self.bundor.key("down")
+        self.bundor.key("select")
 
     def tap(self, digits):
         """Presses the digit keys in turn (a repeated digit is one more tap)."""
@@ -139,10 +149,18 @@ class Filtering(FindCase):
         bundor.key("down", "select")
         # The package shown second, not the second row of the listing.
         self.assertEqual(self.new_calls(), [self.info_fetch(self.url, "HELP me")])
+        self.assertEqual(bundor.dump()["window"], "iWidget")
+        self.cancel_page()
+        # Back from its page, the matches are still shown and the field takes the keys.
         screen = bundor.dump()
-        self.assertEqual(screen["find"], opened("me"))
+        self.assertEqual((screen["window"], screen["find"]), ("mainWidget", opened("me")))
         self.assertEqual(self.shown(screen), ["..", "/games", "HELP me"])
-        bundor.key("up", "select")
+        self.assertHighlight(screen, "HELP me")
+        bundor.key("back")
+        screen = bundor.dump()
+        self.assertEqual(screen["find"], opened("m"))
+        self.assertHighlight(screen, "/games")
+        bundor.key("select")
         screen = bundor.dump()
         self.assertEqual(screen["find"], closed())
         self.assertListing(screen, ["//arcade", "//puzzle", "snake"])

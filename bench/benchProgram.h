@@ -22,6 +22,9 @@ sWidget& benchViewer();
 /// Writes content to prog_dir + path, making the folders on the way; the
 /// full path.
 QString writeProgramFile(const QString& path, const QByteArray& content);
+/// A folder below the server whose listing of entries lines is in the cache,
+/// names as long as a server's usually are, every tenth a folder; its path.
+QString cachedFolder(int entries);
 /// Runs the event loop until widget paints while ready() holds, as the
 /// program's own loop would before it is idle; false if it never does.
 bool runUntilPainted(

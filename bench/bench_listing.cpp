@@ -15,26 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-// Names as long as a server's usually are, every tenth a folder.
-static QByteArray listingText(int entries)
-{
-    QByteArray text;
-    for (int i = 0; i < entries; ++i)
-        text += (i % 10 == 0 ? "/folder-" + QByteArray::number(i)
-                             : "package-" + QByteArray::number(i) + "-1.0") +
-                '\n';
-    return text;
-}
-
-// A folder whose listing of entries lines is in the cache: its path below the server.
-static QString cachedFolder(int entries)
-{
-    const QString folder = QStringLiteral("folder%1").arg(entries);
-    writeProgramFile(QStringLiteral("cache/") + folder + QStringLiteral("/list"),
-                     listingText(entries));
-    return folder;
-}
-
 static void setDirCached(benchmark::State& state)
 {
     mainWidget& window = benchWindow();

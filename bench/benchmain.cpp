@@ -29,6 +29,18 @@ QString writeProgramFile(const QString& path, const QByteArray& content)
     return full;
 }
 
+QString cachedFolder(int entries)
+{
+    QByteArray text;
+    for (int i = 0; i < entries; ++i)
+        text += (i % 10 == 0 ? "/folder-" + QByteArray::number(i)
+                             : "package-" + QByteArray::number(i) + "-1.0") +
+                '\n';
+    const QString folder = QStringLiteral("folder%1").arg(entries);
+    writeProgramFile(QStringLiteral("cache/") + folder + QStringLiteral("/list"), text);
+    return folder;
+}
+
 mainWidget& benchWindow()
 {
     static mainWidget* window = [] {

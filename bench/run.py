@@ -51,6 +51,8 @@ INSTRUCTIONS_GOAL = 1.1
 MEMORY_GOAL = 1.1
 GROWTH_GOAL = 11
 EXIT_GOAL = 0.05
+# A keystroke in the find field over 100,000 entries, filtered and painted.
+FIND_GOAL = 0.02
 
 
 def listing(entries):
@@ -468,10 +470,16 @@ def in_process_rows(bench, shown):
     for entries in (1000, 100000):
         rows.append(row(f"fetch of a {entries:,}-entry listing over HTTP",
                         bench[f"fetchCommand/{entries}"], bench[f"wgetFloor/{entries}"], 1.1))
+    # The goal of a keystroke in the find field is a time of its own.
+    keystroke = bench["findKeystroke/100000"]
+    rows.append(["find keystroke, 100,000 entries", duration(keystroke),
+                 duration(bench["containsFloor/100000"]),
+                 f"{keystroke / bench['containsFloor/100000']:.2f}×",
+                 f"≤ {duration(FIND_GOAL)}", "yes" if keystroke <= FIND_GOAL else "NO"])
     # Figures added to bundor_bench before they have a row here.
     shown_names = {"setDirCached", "listViewFloor", "shortenPathText", "horizontalAdvanceFloor",
                    "infoPage", "labelPageFloor", "viewerFlip", "loadAndPaintFloor",
-                   "fetchCommand", "wgetFloor"}
+                   "fetchCommand", "wgetFloor", "findKeystroke", "containsFloor"}
     for name in sorted(bench):
         if name.split("/")[0] not in shown_names:
             rows.append([name, duration(bench[name]), "—", "—", "—", "—"])

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <vector>
 
 static constexpr int IconColumn = 24;
@@ -25,18 +26,79 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : shown;
+        if (parent.isValid())
+            return 0;
+        return filtered ? int(visible.size()) : shown;
     }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!has(index.row()) || index.column() != 0)
+        const int row = index.row() < rowCount() ? rowAt(index.row()) : -1;
+        if (row < 0 || index.column() != 0)
             return QVariant();
         if (role == Qt::DisplayRole)
-            return texts[index.row()];
+            return texts[row];
         if (role == Qt::DecorationRole)
-            return icon(index.row());
+            return icon(row);
         return QVariant();
+    }
+
+    /// The row shown at position, -1 for none; unfiltered, every row counts,
+    /// also those the view has not been told of yet.
+    int rowAt(int position) const
+    {
+        if (!filtered)
+            return has(position) ? position : -1;
+        return position >= 0 && position < int(visible.size()) ? visible[position] : -1;
+    }
+
+    /// Where row is shown, -1 when it is not.
+    int positionOf(int row) const
+    {
+        if (!filtered)
+            return has(row) ? row : -1;
+        const auto found = std::lower_bound(visible.begin(), visible.end(), row);
+        return found != visible.end() && *found == row ? int(found - visible.begin()) : -1;
+    }
+
+    int shownCount() const { return filtered ? int(visible.size()) : size(); }
+    const QString& filterText() const { return needle; }
+
+    void setFilter(const QString& text, int keptRows)
+    {
+        announce();
+        beginResetModel();
+        // Typing on narrows the rows shown: only they need looking at.
+        const bool narrows = filtered && keptRows == kept && !needle.isEmpty() &&
+                             text.contains(needle, Qt::CaseInsensitive);
+        needle = text;
+        kept = keptRows;
+        filtered = !text.isEmpty();
+        if (!filtered) {
+            std::vector<int>().swap(visible);
+        } else if (narrows) {
+            const auto drop = [this](int row) {
+                return row >= kept && !texts[row].contains(needle, Qt::CaseInsensitive);
+            };
+            visible.erase(std::remove_if(visible.begin(), visible.end(), drop), visible.end());
+        } else {
+            visible.clear();
+            const int count = size();
+            for (int row = 0; row < count; ++row)
+                if (row < kept || texts[row].contains(needle, Qt::CaseInsensitive))
+                    visible.push_back(row);
+        }
+        endResetModel();
+    }
+
+    /// The first row shown after the kept ones, else the first row shown; -1 for none.
+    int firstMatch() const
+    {
+        const int count = shownCount();
+        for (int position = 0; position < count; ++position)
+            if (rowAt(position) >= kept)
+                return rowAt(position);
+        return rowAt(0);
     }
 
     /// Every row, also those the view has not been told of yet.
@@ -48,6 +110,8 @@ public:
 
     void insert(QString text, const QPixmap& pixmap, int row)
     {
+        if (filtered)
+            setFilter(QString(), 0);
         const quint32 shared = iconIndexOf(pixmap);
         if (!has(row)) {
             append(std::move(text), shared);
@@ -64,7 +128,7 @@ public:
     /// Tells the view of the rows appended since it last heard.
     void announce()
     {
-        if (shown == size())
+        if (filtered || shown == size())
             return;
         beginInsertRows(QModelIndex(), shown, size() - 1);
         shown = size();
@@ -80,6 +144,9 @@ public:
         icons.clear();
         iconIndex.clear();
         shown = 0;
+        std::vector<int>().swap(visible);
+        needle.clear();
+        filtered = false;
         endResetModel();
     }
 
@@ -126,6 +193,11 @@ private:
     quint32 lastIcon = 0;
     int shown = 0; // rows the view knows of: the first ones
     bool announcing = false;
+    // The filter: the rows shown, in order, while filtered.
+    std::vector<int> visible;
+    QString needle;
+    int kept = 0;
+    bool filtered = false;
 };
 
 // A row: the icon centred in its column, then the text; the current row highlighted.
@@ -184,7 +256,7 @@ ZListBox::ZListBox(QWidget* parent, unsigned int, ZSkinService::WidgetClsID)
     setFrameShape(QFrame::NoFrame);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         setCurrentIndex(index);
-        emit selected(index.row());
+        emit selected(rows->rowAt(index.row()));
     });
 }
 
@@ -212,6 +284,7 @@ void ZListBox::clear()
 {
     forgetShownItems();
     rows->clear();
+    emit cleared();
 }
 
 ZListBoxItem* ZListBox::item(int index) const
@@ -253,15 +326,38 @@ int ZListBox::count() const
 int ZListBox::currentItem() const
 {
     const QModelIndex index = currentIndex();
-    return index.isValid() ? index.row() : -1;
+    return index.isValid() ? rows->rowAt(index.row()) : -1;
 }
 
 void ZListBox::setCurrentItem(int index)
 {
-    if (!rows->has(index))
+    const int position = rows->positionOf(index);
+    if (position < 0)
         return;
     rows->announce();
-    setCurrentIndex(rows->index(index));
+    setCurrentIndex(rows->index(position));
+}
+
+void ZListBox::setFilter(const QString& text, int keptRows)
+{
+    const int current = currentItem();
+    rows->setFilter(text, keptRows);
+    setCurrentItem(text.isEmpty() ? current : rows->firstMatch());
+}
+
+QString ZListBox::filter() const
+{
+    return rows->filterText();
+}
+
+int ZListBox::shownCount() const
+{
+    return rows->shownCount();
+}
+
+int ZListBox::shownRow(int position) const
+{
+    return rows->rowAt(position);
 }
 
 void ZListBox::keyPressEvent(QKeyEvent* event)
@@ -269,10 +365,9 @@ void ZListBox::keyPressEvent(QKeyEvent* event)
     const int current = currentItem();
     switch (event->key()) {
     case Qt::Key_Up:
-        setCurrentItem(current - 1);
-        break;
     case Qt::Key_Down:
-        setCurrentItem(current + 1);
+        setCurrentItem(
+            rows->rowAt(rows->positionOf(current) + (event->key() == Qt::Key_Up ? -1 : 1)));
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

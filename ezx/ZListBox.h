@@ -39,10 +39,26 @@ public:
     int count() const;
     /// The highlighted row, -1 when none.
     int currentItem() const;
+    /// Highlights row index, if it is shown.
     void setCurrentItem(int index);
 
+    /// Shows only the rows whose text holds text, ignoring case, and always
+    /// the first keptRows rows; the highlight goes to the first other row
+    /// shown, else to the first row. An empty text shows every row again, the
+    /// highlight staying on its row. Rows keep their indexes (item(),
+    /// selected()) whatever is shown; clear() and insertItem() end the filter.
+    void setFilter(const QString& text, int keptRows = 0);
+    QString filter() const;
+    /// How many rows are shown, and the index of the row shown at position
+    /// (from the top, -1 for none): what the screen shows.
+    int shownCount() const;
+    int shownRow(int position) const;
+
 signals:
+    /// Row index was chosen.
     void selected(int index);
+    /// The list was emptied: a new listing comes.
+    void cleared();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -168,6 +168,11 @@ QByteArray ZRemote::run(const QString& line, Lane* lane)
 
     if (name == QLatin1String("key"))
         return pressKey(argument);
+    if (name == QLatin1String("text")) {
+        // Blanks are typed too: only the one that ends the command name goes.
+        const qsizetype start = line.indexOf(name) + name.size() + 1;
+        return start <= line.size() ? typeText(line.mid(start)) : unknownCommand();
+    }
     if (name == QLatin1String("wait"))
         return waitFor(argument, lane);
     if (name == QLatin1String("shot") && !argument.isEmpty())
@@ -189,6 +194,26 @@ QByteArray ZRemote::pressKey(const QString& name)
     // ends, and that later key must still get its turn.
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    return QByteArrayLiteral("ok");
+}
+
+QByteArray ZRemote::typeText(const QString& text)
+{
+    QWidget* target = keyTarget();
+    if (!target)
+        return QByteArrayLiteral("error no screen is shown");
+    // Characters without a key of their own, as a desktop keyboard's layout
+    // types them: a digit is typed as itself, not by multi-tap.
+    for (qsizetype at = 0; at < text.size();) {
+        // A character outside the BMP is one press.
+        const qsizetype length = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+        const QString typed = text.mid(at, length);
+        at += length;
+        QCoreApplication::postEvent(
+            target, new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed));
+        QCoreApplication::postEvent(
+            target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, typed));
+    }
     return QByteArrayLiteral("ok");
 }
 

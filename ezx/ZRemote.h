@@ -25,6 +25,8 @@ class QWidget;
 /// reply is written; when the reader of the replies goes away, at once.
 ///
 ///   key NAME    press and release a phone key         -> ok
+///   text STRING type STRING (UTF-8; everything after the blank that follows
+///               "text"), one key press a character    -> ok
 ///   wait MS     let the program run for MS ms         -> ok
 ///   dump        the screen state as one JSON line (ZScreenDump)
 ///   shot PATH   the display as a PNG file             -> ok | error REASON
@@ -100,6 +102,7 @@ private:
     void answerBoth();
     void writeReply(const QByteArray& prefix, const QByteArray& reply);
     QByteArray pressKey(const QString& name);
+    QByteArray typeText(const QString& text);
     QByteArray waitFor(const QString& ms, Lane* lane);
     QByteArray shot(const QString& path);
 

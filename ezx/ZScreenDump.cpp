@@ -3,6 +3,7 @@
 
 #include "ZAppInfoArea.h"
 #include "ZApplication.h"
+#include "ZFindField.h"
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
 #include "ZMainWidget.h"
@@ -186,17 +187,25 @@ QByteArray ZScreenDump::dump()
     if (const auto* listBox = top->findChild<ZListBox*>()) {
         json.key("list");
         json.beginObject();
+        // What the screen shows: a filter's rows, current counted among them.
+        const int count = listBox->shownCount();
+        const int currentRow = listBox->currentItem();
+        int current = -1;
+        for (int i = 0; i < count && current < 0; ++i)
+            if (listBox->shownRow(i) == currentRow)
+                current = i;
         json.key("current");
-        json.number(listBox->currentItem());
+        json.number(current);
         json.key("items");
         json.beginArray();
         // Rows read in place: item() would make an item a row for the dump alone.
-        for (int i = 0; i < listBox->count(); ++i) {
+        for (int i = 0; i < count; ++i) {
+            const int row = listBox->shownRow(i);
             json.beginObject();
             json.key("icon");
-            icon(listBox->itemPixmap(i));
+            icon(listBox->itemPixmap(row));
             json.key("text");
-            json.string(listBox->itemText(i));
+            json.string(listBox->itemText(row));
             json.endObject();
         }
         json.endArray();
@@ -259,6 +268,15 @@ QByteArray ZScreenDump::dump()
             json.null();
         else
             json.number(application->progressTotal());
+        json.endObject();
+    }
+    if (const auto* find = top->findChild<ZFindField*>()) {
+        json.key("find");
+        json.beginObject();
+        json.key("open");
+        json.boolean(find->isOpen());
+        json.key("text");
+        json.string(find->text());
         json.endObject();
     }
     json.endObject();

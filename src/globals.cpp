@@ -44,6 +44,7 @@ QString lang_cancel_download;
 QString lang_stalled;
 QString lang_bad_signature;
 QString lang_unsigned;
+QString lang_find;
 
 static QString decode(QTextCodec* codec, const char* text)
 {

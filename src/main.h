@@ -46,6 +46,7 @@ extern QString lang_cancel_download;
 extern QString lang_stalled;
 extern QString lang_bad_signature;
 extern QString lang_unsigned;
+extern QString lang_find;
 
 QString UTF(const char* text);
 QString ANSI(const char* text);

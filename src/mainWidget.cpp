@@ -5,6 +5,7 @@
 #include "QDaemonApp.h"
 #include "ZAppInfoArea.h"
 #include "ZDataSessionManager.h"
+#include "ZFindField.h"
 #include "ZListBox.h"
 #include "ZOptionsMenu.h"
 #include "ZScrollPanel.h"
@@ -49,6 +50,11 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     listBox->setItemFont(ZListBox::LIST_ITEM_TEXT, font, true);
     listBox->setItemFont(ZListBox::LIST_ITEM_TEXT, font, false);
 
+    findField = new ZFindField(listBox, this);
+    findField->setAlphabet(language == QLatin1String("ru") ? ZMultiTap::Cyrillic
+                                                           : ZMultiTap::Latin);
+    layout->addWidget(findField);
+
     ZScrollPanel* panel = new ZScrollPanel(this, "Widget", 0, ZSkinService::clsZScrollPanel);
     panel->addChild(listBox, 0, 0);
     layout->addWidget(panel, 0, Qt::Alignment());
@@ -60,10 +66,13 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     optionsMenu->insertSeparator(2, 2);
     optionsMenu->insertItem(lang_about, nullptr, nullptr, true, 3, 3);
     optionsMenu->insertItem(lang_quit, nullptr, nullptr, true, 4, 4);
+    // Find goes with the browsing entries, above the separator.
+    optionsMenu->insertItem(lang_find, nullptr, nullptr, true, 5, 2);
     optionsMenu->connectItem(0, this, SLOT(slot_clearCache()));
     optionsMenu->connectItem(1, this, SLOT(slot_gprs()));
     optionsMenu->connectItem(3, this, SLOT(slot_about()));
     optionsMenu->connectItem(4, this, SLOT(slot_quit()));
+    optionsMenu->connectItem(5, this, SLOT(slot_find()));
 
     softKey = new ZSoftKey(QString(), this, this);
     softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
@@ -94,6 +103,12 @@ void mainWidget::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F3)
         upDir();
+}
+
+void mainWidget::slot_find()
+{
+    // A folder's ".." stays first, whatever is typed.
+    findField->open(serverMode ? 0 : 1);
 }
 
 void mainWidget::slot_quit()

@@ -15,6 +15,7 @@ class QPixmap;
 class QTimer;
 class ZAppInfoArea;
 class ZDataSessionManager;
+class ZFindField;
 class ZListBox;
 class ZOptionsMenu;
 class ZSoftKey;
@@ -42,6 +43,7 @@ public slots:
     void selected(int index);
     void slot_clearCache();
     void slot_about();
+    void slot_find();
     void slot_gprs();
     void slot_infoArea();
     void slot_quit();
@@ -73,6 +75,8 @@ private:
 
     iWidget* infoWidget;
     ZListBox* listBox;
+    // The find field above the list, opened from the menu.
+    ZFindField* findField;
     ZAppInfoArea* infoArea;
     ZOptionsMenu* optionsMenu;
     ZSoftKey* softKey;

@@ -161,8 +161,14 @@ void mainWidget::upDir()
     }
     // Nested folder entries carry their own "/" ("//arcade" in games gives
     // games/arcade), so the parent ends just before the last one.
-    curDir = curDir.left(qMax(0, int(curDir.lastIndexOf(QLatin1Char('/')))));
+    const QString parent = curDir.left(qMax(0, int(curDir.lastIndexOf(QLatin1Char('/')))));
+    // The entry of the folder left, in the parent's listing: it stays highlighted.
+    const QString left = QLatin1Char('/') + curDir.mid(parent.size());
+    curDir = parent;
     setDir(curDir);
+    const qsizetype row = entries.indexOf(left);
+    if (row >= 0)
+        listBox->setCurrentItem(int(row) + 1);
 }
 
 void mainWidget::slot_clearCache()

@@ -96,6 +96,7 @@ void mainWidget::readLang()
         {&lang_stalled, "STALLED", "Download stalled"},
         {&lang_bad_signature, "BAD_SIGNATURE", "Signature check failed"},
         {&lang_unsigned, "UNSIGNED", "Unsigned server"},
+        {&lang_find, "FIND", "Find"},
     };
     ZConfig config(prog_dir + QStringLiteral("lang/") + language + QStringLiteral(".lng"), true);
     const QString group = QStringLiteral("Language");

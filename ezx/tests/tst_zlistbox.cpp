@@ -26,10 +26,16 @@ private slots:
     void clearEmpties();
     void manyRows();
     void appendedRowsReachTheView();
+    void filterShowsMatches_data();
+    void filterShowsMatches();
+    void filterKeepsRowIndexes();
+    void filterNarrowsAndWidens();
+    void newRowsEndTheFilter();
 
 private:
     void append(const QString& text);
     QStringList texts() const;
+    QStringList shownTexts() const;
 
     std::unique_ptr<ZListBox> list;
 };
@@ -57,6 +63,14 @@ QStringList TestZListBox::texts() const
     QStringList result;
     for (int i = 0; i < list->count(); ++i)
         result.append(list->item(i)->getSubItemText(1, 0, false));
+    return result;
+}
+
+QStringList TestZListBox::shownTexts() const
+{
+    QStringList result;
+    for (int i = 0; i < list->shownCount(); ++i)
+        result.append(list->itemText(list->shownRow(i)));
     return result;
 }
 
@@ -234,6 +248,115 @@ void TestZListBox::appendedRowsReachTheView()
     QCOMPARE(list->count(), 3);
     QTRY_COMPARE(list->model()->rowCount(), 3);
     QCOMPARE(list->model()->index(2, 0).data().toString(), QStringLiteral("tools"));
+}
+
+static const QStringList Folder = {"..",   "/games", "/Игры",          "hello",
+                                   "HELP", "пакет",  "Hell's kitchen", "a..b"};
+
+void TestZListBox::filterShowsMatches_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("current"); // a row of Folder
+
+    QTest::newRow("any case") << "hEl" << 1 << QStringList{"..", "hello", "HELP", "Hell's kitchen"}
+                              << 3;
+    QTest::newRow("Cyrillic, other case") << "иГР" << 1 << QStringList{"..", "/Игры"} << 2;
+    QTest::newRow("inside a word") << "кет" << 1 << QStringList{"..", "пакет"} << 5;
+    QTest::newRow("kept row matching too") << ".." << 1 << QStringList{"..", "a..b"} << 7;
+    QTest::newRow("no match: the kept row") << "zzz" << 1 << QStringList{".."} << 0;
+    QTest::newRow("nothing kept") << "games" << 0 << QStringList{"/games"} << 1;
+    QTest::newRow("nothing kept, no match") << "zzz" << 0 << QStringList{} << -1;
+    QTest::newRow("empty: every row") << "" << 1 << Folder << 4;
+}
+
+void TestZListBox::filterShowsMatches()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, kept);
+    QFETCH(int, current);
+
+    for (const QString& text : Folder)
+        append(text);
+    list->setCurrentItem(4);
+    list->setFilter(filter, kept);
+    QCOMPARE(list->filter(), filter);
+    QTEST(shownTexts(), "shown");
+    QCOMPARE(list->currentItem(), current);
+    QCOMPARE(list->count(), Folder.size());
+    QCOMPARE(list->model()->rowCount(), list->shownCount());
+}
+
+// Whatever is shown, a row keeps its index: what the program looks rows up by.
+void TestZListBox::filterKeepsRowIndexes()
+{
+    for (const QString& text : Folder)
+        append(text);
+    list->setFilter(QStringLiteral("he"), 1);
+    QSignalSpy selected(list.get(), &ZListBox::selected);
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    QCOMPARE(list->currentItem(), 4);
+    QTest::keyClick(list.get(), Qt::Key_Return);
+    QCOMPARE(selected.takeFirst().at(0).toInt(), 4);
+    QCOMPARE(list->item(4)->getSubItemText(1, 0, false), QStringLiteral("HELP"));
+
+    // The moves stay among the rows shown.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(list.get(), Qt::Key_Down);
+    QCOMPARE(list->currentItem(), 6);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(list.get(), Qt::Key_Up);
+    QCOMPARE(list->currentItem(), 0);
+    // A row not shown cannot be highlighted.
+    list->setCurrentItem(1);
+    QCOMPARE(list->currentItem(), 0);
+
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    const QRect row = list->visualRect(list->model()->index(2, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(selected.takeFirst().at(0).toInt(), 4);
+}
+
+// Typing on looks only at the rows shown; taking a character back at every row.
+void TestZListBox::filterNarrowsAndWidens()
+{
+    for (const QString& text : Folder)
+        append(text);
+    const QList<QPair<QString, QStringList>> steps = {
+        {"h", {"..", "hello", "HELP", "Hell's kitchen"}},
+        {"he", {"..", "hello", "HELP", "Hell's kitchen"}},
+        {"hell", {"..", "hello", "Hell's kitchen"}},
+        {"hell'", {"..", "Hell's kitchen"}},
+        {"hel", {"..", "hello", "HELP", "Hell's kitchen"}},
+        {"a", {"..", "/games", "a..b"}},
+        {"", Folder},
+    };
+    for (const auto& [filter, shown] : steps) {
+        list->setFilter(filter, 1);
+        QCOMPARE(shownTexts(), shown);
+    }
+}
+
+void TestZListBox::newRowsEndTheFilter()
+{
+    for (const QString& text : Folder)
+        append(text);
+    QSignalSpy cleared(list.get(), &ZListBox::cleared);
+    list->setFilter(QStringLiteral("games"), 1);
+    append(QStringLiteral("new"));
+    QVERIFY(list->filter().isEmpty());
+    QCOMPARE(shownTexts(), Folder + QStringList{"new"});
+    QVERIFY(cleared.isEmpty());
+
+    list->setFilter(QStringLiteral("games"), 1);
+    list->clear();
+    QCOMPARE(cleared.count(), 1);
+    QVERIFY(list->filter().isEmpty());
+    append(QStringLiteral("next"));
+    QCOMPARE(shownTexts(), QStringList{"next"});
+    QCOMPARE(list->currentItem(), 0);
 }
 
 ZTEST_MAIN(TestZListBox)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ZAppInfoArea.h"
+#include "ZFindField.h"
 #include "ZKbMainWidget.h"
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -85,6 +87,7 @@ private slots:
     void unanswerable_data();
     void unanswerable();
     void keysReachTheOpenMenu();
+    void textIsTypedIntoTheFindField();
     void shotWritesTheDisplay();
     void replyWaitsUntilIdle();
     void commandsRunInsideNestedLoop();
@@ -165,6 +168,8 @@ void TestZRemote::unanswerable_data()
     QTest::newRow("wait without number") << "wait" << unknown;
     QTest::newRow("wait with word") << "wait soon" << unknown;
     QTest::newRow("wait negative") << "wait -5" << unknown;
+    QTest::newRow("text without its blank") << "text" << unknown;
+    QTest::newRow("text glued") << "textabc" << unknown;
     QTest::newRow("dump with argument") << "dump all" << unknown;
     QTest::newRow("shot without path") << "shot" << unknown;
     QTest::newRow("shot unwritable") << "shot /nonexistent/dir/a.png"
@@ -201,6 +206,38 @@ void TestZRemote::keysReachTheOpenMenu()
     QCOMPARE(open["menu"]["current"].toInt(), 2);
     const QJsonObject closed = QJsonDocument::fromJson(replies[5].toUtf8()).object();
     QCOMPARE(closed["menu"]["open"].toBool(), false);
+}
+
+void TestZRemote::textIsTypedIntoTheFindField()
+{
+    WorkScreen screen;
+    auto* list = new ZListBox(&screen, 0, ZSkinService::clsZListBox);
+    auto* field = new ZFindField(list, &screen);
+    screen.getVBoxLayout()->addWidget(field);
+    screen.getVBoxLayout()->addWidget(list);
+    for (const QString& text :
+         {QStringLiteral(".."), QStringLiteral("Пак2 ga 𝄞 ma"), QStringLiteral("пак2")}) {
+        auto* item = new ZListBoxItem(list, QStringLiteral("%I%M"));
+        item->appendSubItem(1, text);
+        list->insertItem(item);
+    }
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(ZScreen::instance()));
+    ZRemote remote(QString(), nullptr, ZRemote::Direct);
+    const QString closed = run(remote, {"dump"}).value(0);
+    QCOMPARE(QJsonDocument::fromJson(closed.toUtf8())["find"].toObject(),
+             (QJsonObject{{"open", false}, {"text", ""}}));
+
+    field->open(1);
+    // Blanks are typed, the one after the command name aside; a digit key is multi-tap.
+    const QStringList replies = run(remote, {"text пАк2 ", "key 0x34", "text a 𝄞", "dump"});
+    QCOMPARE(replies.mid(0, 3), (QStringList{"ok", "ok", "ok"}));
+    const QJsonObject dump = QJsonDocument::fromJson(replies.value(3).toUtf8()).object();
+    QCOMPARE(dump["find"].toObject(),
+             (QJsonObject{{"open", true}, {"text", QStringLiteral("пАк2 ga 𝄞")}}));
+    QCOMPARE(dump["list"]["items"].toArray().size(), 2);
+    QCOMPARE(dump["list"]["items"][1]["text"].toString(), QStringLiteral("Пак2 ga 𝄞 ma"));
+    QCOMPARE(dump["list"]["current"].toInt(), 1);
 }
 
 void TestZRemote::shotWritesTheDisplay()

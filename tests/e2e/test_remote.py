@@ -15,6 +15,7 @@ from bundor_remote import Bundor
 MENU = [
     {"id": 0, "text": "Clear cache", "enabled": True},
     {"id": 1, "text": "GPRS switch on", "enabled": True},
+    {"id": 5, "text": "Find", "enabled": True},
     {"id": 2, "separator": True},
     {"id": 3, "text": "About", "enabled": True},
     {"id": 4, "text": "Quit", "enabled": True},
@@ -40,7 +41,7 @@ class StartScreen(RemoteTest):
         self.assertEqual(screen["softkeys"], ["Options", "Quit"])
         self.assertEqual(screen["menu"], {"open": False, "current": -1, "items": MENU})
         order = ["window", "title", "fullscreen", "info", "infofit", "list", "softkeys", "menu",
-                 "labels"]
+                 "labels", "find"]
         self.assertEqual(list(screen), [key for key in order if key in screen])
 
     def test_server_list_or_its_notice(self):
@@ -104,7 +105,7 @@ class Menu(RemoteTest):
 
     def test_quit_entry_ends_the_program(self):
         bundor = self.start()
-        bundor.key("soft1", "down", "down", "down")
+        bundor.key("soft1", "down", "down", "down", "down")
         self.assertEqual(bundor.dump()["menu"]["current"], 4)
         bundor.key("select")
         self.assertEqual(bundor.exit_status(), 0)

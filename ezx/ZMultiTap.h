@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+/// Multi-tap typing on the phone's digit keys: each key carries a few
+/// characters; pressing the same key again within CommitMs moves to its next
+/// character in place of the one typed last, and a pause or another key
+/// commits the character.
+class ZMultiTap : public QObject {
+    Q_OBJECT
+public:
+    /// Which letters the keys carry: those of the interface language.
+    enum Alphabet { Latin, Cyrillic };
+
+    /// How long a character stays open to the next press of its key.
+    static constexpr int CommitMs = 1000;
+
+    /// What one press gives: the character, and whether it replaces the one
+    /// typed by the press before (the same key again in time).
+    struct Tap {
+        QChar character;
+        bool replaces = false;
+    };
+
+    explicit ZMultiTap(QObject* parent = nullptr);
+
+    /// The characters of digit key (0 to 9) in the order presses go through
+    /// them: its letters, then the digit; key 0 is a blank, then 0.
+    static QString characters(int digit, Alphabet alphabet);
+
+    void setAlphabet(Alphabet alphabet);
+    Alphabet alphabet() const { return letters; }
+    /// A press of digit key (0 to 9; anything else gives a null character).
+    Tap press(int digit);
+    /// Commits the open character: the next press types a new one.
+    void commit();
+    /// True while the character typed last may still change.
+    bool isOpen() const { return openKey >= 0; }
+
+signals:
+    /// The open character was committed by the pause.
+    void committed();
+
+private:
+    Alphabet letters = Latin;
+    QTimer pause;
+    int openKey = -1;
+    int taps = 0;
+};

@@ -1,0 +1,197 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""Find in a folder end to end: the find field filters the listing as it is
+typed (digit keys by multi-tap, in Latin or, with the Russian interface,
+Cyrillic letters; typed text through the remote's text command), back
+restores the whole listing and its highlight, select opens the highlighted
+match; and going up keeps the highlight on the folder left."""
+
+import shutil
+import tempfile
+import unittest
+
+from bundor_remote import HttpServer
+from test_browse import BACK, BrowseCase, item, write_tree
+
+ROOT = ["/games", "/Игры", "hello", "HELP me", "пакет", "Пакеты-2", "zeta"]
+TREE = {
+    "E2.list": "".join(e + "\n" for e in ROOT),
+    "games/E2.list": "//arcade\n//puzzle\nsnake\n",
+    "games/arcade/E2.list": "pong\n",
+    "games/puzzle/E2.list": "",
+    "Игры/E2.list": "змейка\n",
+    "HELP me/i.nfo": "info=Help\nversion=1.0\nE2=help.pkg\n",
+}
+FIND_ID = 5
+# The package page's menu entry that leaves it.
+CANCEL_ID = 1
+# The digit keys' Qt key codes: multi-tap, as on the phone.
+DIGIT = {str(d): f"0x{0x30 + d:x}" for d in range(10)}
+
+
+def closed(text=""):
+    return {"open": False, "text": text}
+
+
+def opened(text):
+    return {"open": True, "text": text}
+
+
+class FindCase(BrowseCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="bundor-server-")
+        self.addCleanup(shutil.rmtree, self.root)
+        write_tree(self.root, TREE)
+        self.url = self.enterContext(HttpServer(self.root)).url
+
+    def start(self, cfg="[Setting]\nLanguage = en\n"):
+        bundor = self.install([self.url], cfg=cfg)
+        bundor.start()
+        self.choose(self.url)
+        return bundor
+
+    def open_find(self):
+        self.bundor.key("soft1")
+        while self.bundor.dump()["menu"]["current"] != FIND_ID:
+            self.bundor.key("down")
+        self.bundor.key("select")
+        screen = self.bundor.dump()
+        self.assertEqual(screen["find"], opened(""))
+        return screen
+
+    def cancel_page(self):
+        """Leaves the package page by its menu's Cancel."""
+        self.bundor.key("soft1")
+        while self.bundor.dump()["menu"]["current"] != CANCEL_ID:
+            self.bundor.key("down")
+        self.bundor.key("select")
+
+    def tap(self, digits):
+        """Presses the digit keys in turn (a repeated digit is one more tap)."""
+        self.bundor.key(*(DIGIT[d] for d in digits))
+
+    def shown(self, screen):
+        return [entry["text"] for entry in screen["list"]["items"]]
+
+    def assertHighlight(self, screen, text):
+        items = screen["list"]["items"]
+        self.assertEqual(items[screen["list"]["current"]]["text"], text)
+
+
+class Filtering(FindCase):
+    def test_typing_filters_and_back_restores(self):
+        bundor = self.start()
+        self.assertEqual(bundor.dump()["find"], closed())
+        self.choose("zeta")
+        self.assertEqual(self.open_find()["menu"]["items"][2],
+                         {"id": FIND_ID, "text": "Find", "enabled": True})
+        # (what to type, the field's text, the entries shown after "..")
+        steps = [
+            (lambda: self.tap("44" "33"), "he", ["hello", "HELP me"]),
+            (lambda: bundor.send("text LP"), "heLP", ["HELP me"]),
+            (lambda: bundor.send("text  m"), "heLP m", ["HELP me"]),
+            (lambda: self.tap("0"), "heLP m ", []),
+            (lambda: bundor.key(*["back"] * 5), "he", ["hello", "HELP me"]),
+            (lambda: bundor.send("text zz"), "hezz", []),
+            (lambda: bundor.key(*["back"] * 4), "", ROOT),
+        ]
+        for typing, text, entries in steps:
+            with self.subTest(text=text):
+                typing()
+                screen = bundor.dump()
+                self.assertEqual(screen["find"], opened(text))
+                self.assertEqual(screen["list"]["items"], [BACK] + [item(e) for e in entries])
+                if text and entries:
+                    # The highlight on the first match.
+                    self.assertEqual(screen["list"]["current"], 1)
+        # Back on the empty field closes it: the whole listing, highlighted as before.
+        bundor.key("back")
+        screen = bundor.dump()
+        self.assertEqual(screen["find"], closed())
+        self.assertEqual(self.shown(screen), [".."] + ROOT)
+        self.assertHighlight(screen, "zeta")
+        # The keys are the list's again: back goes up to the server list.
+        bundor.key("back")
+        self.assertServerList(bundor.dump(), [self.url])
+
+    def test_cyrillic_with_the_russian_interface(self):
+        ways = {
+            # п: 5 four times; а: 2 once; к: 4 three times.
+            "multi-tap": lambda: self.tap("5555" "2" "444"),
+            "text": lambda: self.bundor.send("text ПАК"),
+        }
+        for way, typing in ways.items():
+            with self.subTest(way):
+                bundor = self.start(cfg="[Setting]\nLanguage = ru\n")
+                ru = self.texts(bundor.path("lang/ru.lng"))
+                self.assertEqual(self.open_find()["menu"]["items"][2]["text"], ru["FIND"])
+                typing()
+                screen = bundor.dump()
+                self.assertEqual(self.shown(screen), ["..", "пакет", "Пакеты-2"])
+                self.assertHighlight(screen, "пакет")
+                # и, then г: the first letters of 4 and 2; and 9's letters then its digit.
+                bundor.key("back", "back", "back")
+                self.tap("4" "2222")
+                self.assertEqual(self.shown(bundor.dump()), ["..", "/Игры"])
+                bundor.key("back", "back")
+                bundor.send("text -")
+                self.tap("22222")
+                screen = bundor.dump()
+                self.assertEqual(screen["find"], opened("-2"))
+                self.assertEqual(self.shown(screen), ["..", "Пакеты-2"])
+                bundor.stop()
+
+    def test_select_opens_the_highlighted_match(self):
+        bundor = self.start()
+        self.open_find()
+        bundor.send("text me")
+        self.assertHighlight(bundor.dump(), "/games")
+        self.new_calls()
+        bundor.key("down", "select")
+        # The package shown second, not the second row of the listing.
+        self.assertEqual(self.new_calls(), [self.info_fetch(self.url, "HELP me")])
+        self.assertEqual(bundor.dump()["window"], "iWidget")
+        self.cancel_page()
+        # Back from its page, the matches are still shown and the field takes the keys.
+        screen = bundor.dump()
+        self.assertEqual((screen["window"], screen["find"]), ("mainWidget", opened("me")))
+        self.assertEqual(self.shown(screen), ["..", "/games", "HELP me"])
+        self.assertHighlight(screen, "HELP me")
+        bundor.key("back")
+        screen = bundor.dump()
+        self.assertEqual(screen["find"], opened("m"))
+        self.assertHighlight(screen, "/games")
+        bundor.key("select")
+        screen = bundor.dump()
+        self.assertEqual(screen["find"], closed())
+        self.assertListing(screen, ["//arcade", "//puzzle", "snake"])
+        # Left by going up, the folder stays highlighted.
+        bundor.key("back")
+        screen = bundor.dump()
+        self.assertEqual(self.shown(screen), [".."] + ROOT)
+        self.assertHighlight(screen, "/games")
+
+    @staticmethod
+    def texts(path):
+        with open(path, encoding="utf-8") as file:
+            pairs = [line.split("=", 1) for line in file if "=" in line]
+        return {key.strip(): value.strip() for key, value in pairs}
+
+
+class GoingUp(FindCase):
+    def test_highlight_stays_on_the_folder_left(self):
+        bundor = self.start()
+        for up in ("back key", "back item"):
+            with self.subTest(up):
+                self.choose("/games")
+                self.choose("//puzzle")
+                screen = self.back() if up == "back key" else self.choose("..")
+                self.assertListing(screen, ["//arcade", "//puzzle", "snake"])
+                self.assertHighlight(screen, "//puzzle")
+                screen = self.back() if up == "back key" else self.choose("..")
+                self.assertHighlight(screen, "/games")
+        self.choose("/Игры")
+        self.assertHighlight(self.back(), "/Игры")
+
+
+if __name__ == "__main__":
+    unittest.main()

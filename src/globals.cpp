@@ -42,6 +42,10 @@ QString lang_lng;
 QString lang_install_now;
 QString lang_cancel_download;
 QString lang_stalled;
+QString lang_changes;
+QString lang_installed_version;
+QString lang_installed;
+QString lang_install_failed;
 
 static QString decode(QTextCodec* codec, const char* text)
 {

@@ -44,6 +44,10 @@ extern QString lang_lng;
 extern QString lang_install_now;
 extern QString lang_cancel_download;
 extern QString lang_stalled;
+extern QString lang_changes;
+extern QString lang_installed_version;
+extern QString lang_installed;
+extern QString lang_install_failed;
 
 QString UTF(const char* text);
 QString ANSI(const char* text);

@@ -91,6 +91,10 @@ void mainWidget::readLang()
         {&lang_install_now, "INSTALL_NOW", "Download and install now?"},
         {&lang_cancel_download, "CANCEL_DOWNLOAD", "Cancel"},
         {&lang_stalled, "STALLED", "Download stalled"},
+        {&lang_changes, "CHANGES", "What's new"},
+        {&lang_installed_version, "INSTALLED_VERSION", "Installed"},
+        {&lang_installed, "INSTALLED", "Installed"},
+        {&lang_install_failed, "INSTALL_FAILED", "Installation failed"},
     };
     ZConfig config(prog_dir + QStringLiteral("lang/") + language + QStringLiteral(".lng"), true);
     const QString group = QStringLiteral("Language");

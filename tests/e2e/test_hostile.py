@@ -29,8 +29,7 @@ MEMORY_BOUND_KB = 100 * 1024 * (4 if "ASAN_OPTIONS" in os.environ else 1)
 SUCESS = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Sucess", "id": ""}]
 LIST_ERROR = [{"icon": "res/img/error.png", "id": ""},
               {"text": "Error of getting package list", "id": ""}]
-START_INSTALL = [{"icon": "res/img/warning.png", "id": ""},
-                 {"text": "Start installing package", "id": ""}]
+INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "id": ""}]
 QUESTION = "<b>Download and install now?</b>"
 
 
@@ -145,8 +144,8 @@ class HostileCase(unittest.TestCase):
 
     def skipped(self):
         base = self.bundor.base
-        return {self.bundor.path("cache"), self.bundor.log_path, self.install_log,
-                os.path.join(base, "shots")}
+        return {self.bundor.path("cache"), self.bundor.path("installed.state"),
+                self.bundor.log_path, self.install_log, os.path.join(base, "shots")}
 
     def tearDown(self):
         # Checked while the program directory is still there.
@@ -467,7 +466,7 @@ class BrokenDownloads(HostileCase):
             self.install(server.url)
             self.choose(server.url)
             self.assertEqual(self.confirm(), [hashlib.sha256(PACKAGE).hexdigest()])
-            self.assertEqual(self.bundor.dump()["info"], START_INSTALL)
+            self.assertEqual(self.bundor.dump()["info"], INSTALLED)
 
 
 if __name__ == "__main__":

@@ -2,9 +2,10 @@
 """Hostile servers on loopback against the installed program: huge and
 malformed listings and information files, screenshots that are bombs or
 cut short, servers that stall, redirect or break off a package download.
-Nothing may crash, hang or write outside the cache, memory must stay
-bounded, and no broken package may reach the installer. The figures (peak
-memory, packages that reached the installer) go to stderr."""
+Nothing may crash, hang or write outside the cache and the state file,
+memory must stay bounded, and no broken package may reach the installer.
+The figures (peak memory, packages that reached the installer) go to
+stderr."""
 
 import hashlib
 import os

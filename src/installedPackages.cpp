@@ -101,10 +101,11 @@ bool InstalledPackages::record(InstalledPackage package)
     if (!hexHash.match(package.sha256).hasMatch())
         package.sha256.clear();
     // Seconds alone, as the file keeps it: what is recorded is what is read back.
-    package.installed = package.installed.toUTC();
-    package.installed.setTime(package.installed.time().addMSecs(-package.installed.time().msec()));
-    if (line(package).size() > MaxLineBytes || !parse(line(package).chopped(1))) {
-        error = QStringLiteral("the record is longer than a state file line may be, or not valid");
+    package.installed =
+        QDateTime::fromSecsSinceEpoch(package.installed.toSecsSinceEpoch(), Qt::UTC);
+    if (!parse(line(package).chopped(1))) {
+        error = QStringLiteral("a record needs a server, a name and a time, and at most ") +
+                QString::number(MaxLineBytes) + QStringLiteral(" bytes");
         return false;
     }
     QList<InstalledPackage> kept = packages;

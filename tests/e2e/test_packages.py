@@ -319,7 +319,7 @@ class Installation(unittest.TestCase):
             with self.subTest(confirmation=confirmation):
                 session.open_package("game")
                 session.key("soft2")
-                session.assert_notice("Start installing package", "res/img/warning.png", 2000)
+                session.assert_notice("Installed", "res/img/warning.png", 2000)
                 self.assertEqual(session.installed(), [[package]] * confirmation)
                 with open(package, "rb") as file:
                     self.assertEqual(file.read(), server_file(f"game/{PACKAGE_FILE}"))

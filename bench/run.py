@@ -136,7 +136,7 @@ class Program(Bundor):
         self.write("Bundor.cfg", "[Setting]\nLanguage = en\nInstallerLine = true %1\n")
         self.write("server.ini", server_line + "\n")
 
-    def command(self, *args):
+    def command(self, *args, by_name=False):
         program = (os.path.join(build_dir(), "bench", "bundor_floor") if self.floor
                    else self.path("Bundor"))
         return self.wrap + [program, "-platform", "offscreen", "-remote", *args]

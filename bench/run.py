@@ -137,6 +137,7 @@ class Program(Bundor):
         self.write("server.ini", server_line + "\n")
 
     def command(self, *args, by_name=False):
+        # Always started by its path: by_name is for the start-up tests.
         program = (os.path.join(build_dir(), "bench", "bundor_floor") if self.floor
                    else self.path("Bundor"))
         return self.wrap + [program, "-platform", "offscreen", "-remote", *args]

@@ -35,8 +35,6 @@ public:
     const QStringList& errorLines() const { return errors; }
     /// True when nothing was found and nothing failed.
     bool isClean() const { return status == 0; }
-    /// True when the command was refused for its usage.
-    bool isRefused() const { return status == 2; }
 
     /// Writes the lines to err and out; the exit status: 0 when clean, 2
     /// when refused, else 1.

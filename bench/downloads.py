@@ -132,24 +132,35 @@ def listing_times(root, runs=7):
     return statistics.median(fetches), statistics.median(wget_times)
 
 
+def measure():
+    """The figures: {"package": (mean time, user, system, fetcher's CPU) of an
+    install in seconds, "urgent": (commands, median, 99th percentile wait) in
+    seconds, "listing": (fetch through Bundor, busybox wget alone) in seconds}."""
+    with tempfile.TemporaryDirectory() as root:
+        package = package_cpu(root)
+    urgent = urgent_latency()
+    with tempfile.TemporaryDirectory() as root:
+        listing = listing_times(root)
+    return {"package": package, "urgent": urgent, "listing": listing}
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     os.environ["BUNDOR_BUILD_DIR"] = os.path.abspath(sys.argv[1])
     os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
-    with tempfile.TemporaryDirectory() as root:
-        took, user, system, fetcher = package_cpu(root)
+    figures = measure()
+    took, user, system, fetcher = figures["package"]
     # The system time includes removing the copy of the install before (the
     # package is fetched on every install), which frees its 20 MB.
     print(f"20 MB package at loopback speed, a mean of {INSTALLS}: {took * 1000:.0f} ms; "
           f"CPU of Bundor {user * 1000:.1f} ms user + {system * 1000:.1f} ms system, "
           f"of the fetcher {fetcher * 1000:.1f} ms "
           f"({100 * user / max(fetcher, 1e-9):.1f} % + {100 * system / max(fetcher, 1e-9):.1f} %)")
-    count, median, p99 = urgent_latency()
+    count, median, p99 = figures["urgent"]
     print(f"urgent command during a download: {count} commands, median {median * 1000:.1f} ms, "
           f"99th percentile {p99 * 1000:.1f} ms")
-    with tempfile.TemporaryDirectory() as root:
-        through_bundor, alone = listing_times(root)
+    through_bundor, alone = figures["listing"]
     print(f"100,000-entry listing: fetched through Bundor {through_bundor * 1000:.0f} ms, "
           f"busybox wget alone {alone * 1000:.0f} ms ({through_bundor / alone:.2f}x)")
 

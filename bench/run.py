@@ -11,7 +11,8 @@ driven through the same remote commands, in pairs, with package servers
 (busybox httpd) on 127.0.0.1; their instructions from one more run of each
 under callgrind, when valgrind is there. The in-process figures come from the
 Google Benchmark binary bench/bundor_bench; a figure it reports that has no
-row of its own is listed at the end without a floor.
+row of its own is listed at the end without a floor. The download figures
+come from bench/downloads.py, in a third table.
 """
 
 import collections
@@ -30,6 +31,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
 from bundor_remote import REPLY_TIMEOUT, Bundor, HttpServer, build_dir  # noqa: E402
 import pngfiles  # noqa: E402
+import downloads  # noqa: E402
 
 # Repetitions of each in-process benchmark, of which the median counts. They
 # are interleaved at random, so that a busy moment of the machine does not
@@ -53,6 +55,13 @@ GROWTH_GOAL = 11
 EXIT_GOAL = 0.05
 # A keystroke in the find field over 100,000 entries, filtered and painted.
 FIND_GOAL = 0.02
+# A screen dump against a plain JSON writer; during a download, Bundor's own
+# CPU against the fetcher's, an urgent command's wait (99th percentile), a
+# listing's fetch against busybox wget alone.
+DUMP_GOAL = 2
+DOWNLOAD_CPU_GOAL = 0.02
+URGENT_GOAL = 0.03
+LISTING_FETCH_GOAL = 1.1
 
 
 def listing(entries):
@@ -138,7 +147,8 @@ class Program(Bundor):
         self.write("Bundor.cfg", "[Setting]\nLanguage = en\nInstallerLine = true %1\n")
         self.write("server.ini", server_line + "\n")
 
-    def command(self, *args):
+    def command(self, *args, by_name=False):
+        # Always started by its path: by_name is for the start-up tests.
         program = (os.path.join(build_dir(), "bench", "bundor_floor") if self.floor
                    else self.path("Bundor"))
         return self.wrap + [program, "-platform", "offscreen", "-remote", *args]
@@ -470,6 +480,9 @@ def in_process_rows(bench, shown):
     for entries in (1000, 100000):
         rows.append(row(f"fetch of a {entries:,}-entry listing over HTTP",
                         bench[f"fetchCommand/{entries}"], bench[f"wgetFloor/{entries}"], 1.1))
+    for entries in (1000, 100000):
+        rows.append(row(f"dump of a {entries:,}-row list", bench[f"dumpList/{entries}"],
+                        bench[f"plainJsonRows/{entries}"], DUMP_GOAL))
     # The goal of a keystroke in the find field is a time of its own.
     keystroke = bench["findKeystroke/100000"]
     rows.append(["find keystroke, 100,000 entries", duration(keystroke),
@@ -479,11 +492,30 @@ def in_process_rows(bench, shown):
     # Figures added to bundor_bench before they have a row here.
     shown_names = {"setDirCached", "listViewFloor", "shortenPathText", "horizontalAdvanceFloor",
                    "infoPage", "labelPageFloor", "viewerFlip", "loadAndPaintFloor",
-                   "fetchCommand", "wgetFloor", "findKeystroke", "containsFloor"}
+                   "fetchCommand", "wgetFloor", "dumpList", "plainJsonRows", "findKeystroke",
+                   "containsFloor"}
     for name in sorted(bench):
         if name.split("/")[0] not in shown_names:
             rows.append([name, duration(bench[name]), "—", "—", "—", "—"])
     return rows
+
+
+def download_rows(figures):
+    """The rows of bench/downloads.py's figures, in the in-process table's columns."""
+    _, user, system, fetcher = figures["package"]
+    share = (user + system) / fetcher
+    count, _, p99 = figures["urgent"]
+    through_bundor, alone = figures["listing"]
+    return [
+        ["Bundor's CPU during a 20 MB download (user + system)",
+         f"{duration(user + system)} ({duration(user)} + {duration(system)})",
+         duration(fetcher) + " (fetcher)", f"{share:.1%}", f"≤ {DOWNLOAD_CPU_GOAL:.0%}",
+         "yes" if share <= DOWNLOAD_CPU_GOAL else "NO"],
+        [f"urgent command during a slow download, 99th percentile of {count}", duration(p99),
+         "—", "—", f"≤ {duration(URGENT_GOAL)}", "yes" if p99 <= URGENT_GOAL else "NO"],
+        row("fetch of a 100,000-entry listing, opening the folder", through_bundor, alone,
+            LISTING_FETCH_GOAL),
+    ]
 
 
 def main():
@@ -497,6 +529,7 @@ def main():
             bench, shown = in_process(build, server.url)
             pairs, instructions = whole_steps(server)
             cpu = waiting_cpu(server)
+    download_figures = downloads.measure()
     print(f"Whole steps: {PAIRS} pairs of runs, Bundor and the floor alternating.\n")
     print(table(["step", "Bundor", "floor", "ratio", "least", "Bundor instr.", "floor instr.",
                  "instr. ratio", "goal", "ok"], step_rows(pairs, instructions)))
@@ -505,6 +538,9 @@ def main():
                  "yes" if cpu == 0 else "NO"])
     print("\nIn-process (median of 9 repetitions):\n")
     print(table(["figure", "measured", "floor", "ratio", "goal", "ok"], rows))
+    print("\nDownloads (bench/downloads.py):\n")
+    print(table(["figure", "measured", "floor", "ratio", "goal", "ok"],
+                download_rows(download_figures)))
 
 
 if __name__ == "__main__":

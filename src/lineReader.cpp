@@ -3,35 +3,65 @@
 
 #include <QIODevice>
 
-LineReader::LineReader(QIODevice& source, qint64 maxLine, qint64 maxTotal)
-    : device(source), maxBytes(maxTotal), buffer(maxLine + 1, Qt::Uninitialized)
+#include <cstring>
+#include <utility>
+
+static constexpr qint64 Block = 64 * 1024;
+
+LineReader::LineReader(QIODevice& source, qint64 lineLimit, qint64 maxTotal)
+    : device(source), maxLine(lineLimit), maxBytes(maxTotal),
+      // What is left of a block is a line's limit at most (longer is
+      // skipped), so a whole block always fits after it.
+      buffer(qMin(Block, maxTotal) + lineLimit, Qt::Uninitialized)
 {
 }
 
-bool LineReader::atEnd() const
+bool LineReader::readMore()
 {
-    return failed || device.atEnd() || bytesRead >= maxBytes;
-}
-
-QByteArrayView LineReader::readPiece()
-{
-    // readLine(data, n) reads n - 1 bytes at most.
-    const qint64 length =
-        device.readLine(buffer.data(), qMin<qint64>(buffer.size() - 1, maxBytes - bytesRead) + 1);
+    std::memmove(buffer.data(), buffer.constData() + start, size_t(end - start));
+    end -= start;
+    start = 0;
+    const qint64 room = qMin<qint64>(buffer.size() - end, maxBytes - bytesRead);
+    if (failed || room <= 0)
+        return false;
+    const qint64 length = device.read(buffer.data() + end, room);
     // A read error (a directory, say) ends the file: it would never reach its end.
     failed = length < 0;
-    bytesRead += qMax<qint64>(length, 0);
-    return QByteArrayView(buffer.constData(), qMax<qint64>(length, 0));
+    if (length <= 0)
+        return false;
+    end += length;
+    bytesRead += length;
+    return true;
+}
+
+std::optional<QByteArrayView> LineReader::lastLine()
+{
+    const QByteArrayView rest(buffer.constData() + start, end - start);
+    start = end;
+    const bool fileEnded = !failed && (bytesRead < maxBytes || device.atEnd());
+    if (rest.isEmpty() || std::exchange(skipping, false) || !fileEnded)
+        return std::nullopt;
+    return rest;
 }
 
 std::optional<QByteArrayView> LineReader::next()
 {
-    while (!atEnd()) {
-        const QByteArrayView line = readPiece();
-        if (line.endsWith('\n') || device.atEnd())
+    for (;;) {
+        const char* from = buffer.constData() + start;
+        const auto* lineFeed = static_cast<const char*>(std::memchr(from, '\n', end - start));
+        if (lineFeed) {
+            const QByteArrayView line(from, lineFeed + 1 - from);
+            start += line.size();
+            if (std::exchange(skipping, false) || line.size() > maxLine)
+                continue;
             return line;
-        while (!atEnd() && !readPiece().endsWith('\n')) {
         }
+        // The rest begins a line that ends in a later block, unless it is too long already.
+        if (skipping || end - start > maxLine) {
+            skipping = true;
+            start = end;
+        }
+        if (!readMore())
+            return lastLine();
     }
-    return std::nullopt;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // bundor-repo: builds and checks a package server's tree for Bundor.
+#include "commandOptions.h"
 #include "hashWriter.h"
 #include "repoChecker.h"
 #include "repoIndexer.h"
@@ -14,37 +15,90 @@
 
 namespace {
 
-// A command takes one directory and the options it names; each reports as
-// a RepoReport, whose lines and exit status main prints.
+using Valued = CommandOptions::Valued;
+
+// A command takes one argument, a directory (DIR) or a name, and the options
+// it names; each reports as a RepoReport, whose lines and exit status main
+// prints.
 struct Command {
     const char* name;
-    QStringList options;
-    RepoReport (*run)(const QString& dir, const QStringList& options);
+    const char* argument;
+    QStringList flags;
+    QList<Valued> valued;
+    RepoReport (*run)(const QString& argument, const CommandOptions& options);
 };
 
 const Command commands[] = {
     {"index",
+     "DIR",
      {QStringLiteral("--force")},
-     [](const QString& dir, const QStringList& options) {
-         return RepoIndexer::index(dir, options.contains(QLatin1String("--force")));
-     }},
-    {"check", {}, [](const QString& dir, const QStringList&) { return RepoChecker::check(dir); }},
-    {"add-hashes",
      {},
-     [](const QString& dir, const QStringList&) { return HashWriter::addHashes(dir); }},
+     [](const QString& dir, const CommandOptions& options) {
+         return RepoIndexer::index(dir, options.has(QStringLiteral("--force")));
+     }},
+    {"check",
+     "DIR",
+     {},
+     {},
+     [](const QString& dir, const CommandOptions&) { return RepoChecker::check(dir); }},
+    {"add-hashes",
+     "DIR",
+     {},
+     {},
+     [](const QString& dir, const CommandOptions&) { return HashWriter::addHashes(dir); }},
+    {"keygen", "NAME", {QStringLiteral("--no-password")}, {}, SignCommands::keygen},
+    {"sign",
+     "DIR",
+     {QStringLiteral("--force")},
+     {{QStringLiteral("--key"), QStringLiteral("FILE"), Valued::Required},
+      {QStringLiteral("--days"), QStringLiteral("N"), Valued::Optional},
+      {QStringLiteral("--name"), QStringLiteral("NAME"), Valued::Optional},
+      {QStringLiteral("--mirror"), QStringLiteral("URL"), Valued::Repeated}},
+     SignCommands::sign},
+    {"verify",
+     "DIR",
+     {},
+     {{QStringLiteral("--pub"), QStringLiteral("FILE"), Valued::Required}},
+     SignCommands::verify},
 };
 
 QString usage()
 {
     QString text;
-    for (const Command& command : commands) {
-        text += text.isEmpty() ? QStringLiteral("usage: ") : QStringLiteral("       ");
-        text += QStringLiteral("bundor-repo ") + QLatin1String(command.name);
-        for (const QString& option : command.options)
-            text += QStringLiteral(" [") + option + QLatin1Char(']');
-        text += QStringLiteral(" DIR\n");
-    }
+    for (const Command& command : commands)
+        text +=
+            (text.isEmpty() ? QStringLiteral("usage: ") : QStringLiteral("       ")) +
+            QStringLiteral("bundor-repo ") + QLatin1String(command.name) + QLatin1Char(' ') +
+            CommandOptions::usage(command.flags, QLatin1String(command.argument), command.valued) +
+            QLatin1Char('\n');
     return text;
+}
+
+const Command* commandNamed(const QString& name)
+{
+    for (const Command& command : commands)
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
+}
+
+// The command's report, or its arguments refused.
+RepoReport run(const Command* command, QStringList args)
+{
+    RepoReport refused;
+    const auto options =
+        command ? CommandOptions::take(args, command->flags, command->valued) : std::nullopt;
+    if (!options || args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
+        refused.refused();
+        return refused;
+    }
+    const QString argument = args.first();
+    if (QLatin1String(command->argument) == QLatin1String("DIR") && !QFileInfo(argument).isDir()) {
+        refused.refused(QStringLiteral("bundor-repo: ") + argument +
+                        QStringLiteral(" is not a directory"));
+        return refused;
+    }
+    return command->run(argument, *options);
 }
 
 } // namespace
@@ -56,25 +110,8 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
     const QString name = args.isEmpty() ? QString() : args.takeFirst();
-    if (SignCommands::handles(name))
-        return SignCommands::run(name, args, out, err);
-    const Command* command = nullptr;
-    for (const Command& c : commands)
-        if (name == QLatin1String(c.name))
-            command = &c;
-    QStringList options;
-    if (command)
-        for (const QString& option : command->options)
-            if (args.removeAll(option))
-                options.append(option);
-    if (!command || args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
-        err << usage() << SignCommands::usage();
-        return 2;
-    }
-    const QString dir = args.first();
-    if (!QFileInfo(dir).isDir()) {
-        err << "bundor-repo: " << dir << " is not a directory\n";
-        return 2;
-    }
-    return command->run(dir, options).print(out, err);
+    const int status = run(commandNamed(name), args).print(out, err);
+    if (status == 2)
+        err << usage();
+    return status;
 }

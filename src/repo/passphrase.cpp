@@ -7,8 +7,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-std::optional<QByteArray> Passphrase::read(const QString& prompt, QTextStream& err)
+std::optional<QByteArray> Passphrase::read(const QString& prompt)
 {
+    // The prompt is a question, not part of the command's report: it goes at once.
+    QTextStream err(stderr);
     const bool terminal = isatty(STDIN_FILENO);
     termios saved{};
     if (terminal) {

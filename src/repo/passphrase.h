@@ -6,13 +6,11 @@
 
 #include <optional>
 
-class QTextStream;
-
 /// A passphrase typed by the user: on a terminal without echo, after a
-/// prompt on err; else one line of standard input, so that scripts can pipe
-/// it in as they do for minisign.
+/// prompt on standard error; else one line of standard input, so that
+/// scripts can pipe it in.
 class Passphrase {
 public:
     /// The line typed, without its line end; none at the end of input.
-    static std::optional<QByteArray> read(const QString& prompt, QTextStream& err);
+    static std::optional<QByteArray> read(const QString& prompt);
 };

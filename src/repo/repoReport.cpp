@@ -3,11 +3,33 @@
 
 #include <QTextStream>
 
+#include <algorithm>
+
 void RepoReport::add(const QString& file, int line, const QString& message)
 {
     output.append(line > 0 ? QStringLiteral("%1:%2: %3").arg(file, QString::number(line), message)
                            : QStringLiteral("%1: %2").arg(file, message));
-    ++problems;
+    status = std::max(status, 1);
+}
+
+void RepoReport::failed(const QString& line)
+{
+    errors.append(line);
+    status = std::max(status, 1);
+}
+
+void RepoReport::refused(const QString& line)
+{
+    if (!line.isEmpty())
+        errors.append(line);
+    status = 2;
+}
+
+void RepoReport::append(const RepoReport& other)
+{
+    output += other.output;
+    errors += other.errors;
+    status = std::max(status, other.status);
 }
 
 int RepoReport::print(QTextStream& out, QTextStream& err) const
@@ -16,5 +38,5 @@ int RepoReport::print(QTextStream& out, QTextStream& err) const
         err << line << '\n';
     for (const QString& line : output)
         out << line << '\n';
-    return isClean() ? 0 : 1;
+    return status;
 }

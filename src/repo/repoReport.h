@@ -18,19 +18,30 @@ public:
     void add(const QString& file, int line, const QString& message);
     void add(const QString& file, const QString& message) { add(file, 0, message); }
     /// A line for standard error: what the command could not do.
-    void failed(const QString& line) { errors.append(line); }
+    void failed(const QString& line);
+    /// A line for standard error that does not fail the command: what it left out.
+    void warn(const QString& line) { errors.append(line); }
+    /// The command was not asked in a way it can run: the exit status is 2,
+    /// line (if any) goes to standard error and the usage after it.
+    void refused(const QString& line = QString());
+    /// The lines of other after these; the worse of the two statuses.
+    void append(const RepoReport& other);
+    /// Lets the problems and failures so far pass: their lines stay, the
+    /// status follows only what comes after (sign --force).
+    void overlook() { status = 0; }
 
     /// The lines for standard output, in the order they came.
     const QStringList& lines() const { return output; }
     const QStringList& errorLines() const { return errors; }
     /// True when nothing was found and nothing failed.
-    bool isClean() const { return problems == 0 && errors.isEmpty(); }
+    bool isClean() const { return status == 0; }
 
-    /// Writes the lines to out and err; the exit status, 0 when clean, else 1.
+    /// Writes the lines to err and out; the exit status: 0 when clean, 2
+    /// when refused, else 1.
     int print(QTextStream& out, QTextStream& err) const;
 
 private:
     QStringList output;
     QStringList errors;
-    int problems = 0;
+    int status = 0;
 };

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSaveFile>
-#include <QTextStream>
 
 #include <algorithm>
 
@@ -39,7 +38,7 @@ static QString fromRoot(const ServerLayout::SumPlace& place)
 // Files whose paths a sum cannot hold are left out and reported: the phone
 // then refuses them as unlisted.
 static QMap<QString, QList<Listed>> sumsFor(const QString& root, const QStringList& files,
-                                            QTextStream& err)
+                                            RepoReport& report)
 {
     QMap<QString, QList<Listed>> sums;
     sums[QString()];
@@ -48,8 +47,9 @@ static QMap<QString, QList<Listed>> sumsFor(const QString& root, const QStringLi
         if (place && SumFile::isListableName(fromRoot(*place)))
             sums[place->dir].append({path, place->name});
         else
-            err << RepoTree::filePath(root, path)
-                << ": left out, a sum cannot hold its name (a control character)\n";
+            report.warn(
+                RepoTree::filePath(root, path) +
+                QStringLiteral(": left out, a sum cannot hold its name (a control character)"));
     }
     QStringList pending = sums.keys();
     while (!pending.isEmpty()) {
@@ -65,12 +65,12 @@ static QMap<QString, QList<Listed>> sumsFor(const QString& root, const QStringLi
     return sums;
 }
 
-static bool writeFile(const QString& path, const QByteArray& data, QTextStream& err)
+static bool writeFile(const QString& path, const QByteArray& data, RepoReport& report)
 {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
         return true;
-    err << path << ": cannot write it: " << file.errorString() << '\n';
+    report.failed(path + QStringLiteral(": cannot write it: ") + file.errorString());
     return false;
 }
 
@@ -81,10 +81,10 @@ static qint64 nextSerial(const QString& rootSum, qint64 now)
     return old.isValid() && old.header() ? std::max(now, old.header()->serial + 1) : now;
 }
 
-bool RepoSigner::sign(const QString& root, const SecretKey& key, const Options& options,
-                      QTextStream& out, QTextStream& err)
+RepoReport RepoSigner::sign(const QString& root, const SecretKey& key, const Options& options)
 {
-    const QMap<QString, QList<Listed>> sums = sumsFor(root, RepoWalk::files(root), err);
+    RepoReport report;
+    const QMap<QString, QList<Listed>> sums = sumsFor(root, RepoWalk::files(root), report);
     QStringList dirs = sums.keys();
     // A sum is hashed into its parent's, so the deepest come first.
     std::stable_sort(dirs.begin(), dirs.end(),
@@ -97,8 +97,8 @@ bool RepoSigner::sign(const QString& root, const SecretKey& key, const Options& 
             const QString file = RepoTree::filePath(root, listed.path);
             const QString hash = fileSha256(file);
             if (hash.isNull()) {
-                err << file << ": cannot read it\n";
-                return false;
+                report.failed(file + QStringLiteral(": cannot read it"));
+                return report;
             }
             sum.addEntry({hash.toLatin1(), QFileInfo(file).size(), listed.name});
         }
@@ -108,17 +108,18 @@ bool RepoSigner::sign(const QString& root, const SecretKey& key, const Options& 
             sum.setHeader({options.repository, nextSerial(path, now.toSecsSinceEpoch()),
                            now.addDays(options.days), options.mirrors});
         const QByteArray text = sum.toText();
-        if (!writeFile(path, text, err))
-            return false;
-        out << "wrote " << path << ": " << sum.entries().size() << " files\n";
+        if (!writeFile(path, text, report))
+            return report;
+        report.done(
+            QStringLiteral("wrote %1: %2 files").arg(path, QString::number(sum.entries().size())));
         if (dir.isEmpty())
             rootText = text;
     }
     const QByteArray comment = "timestamp:" + QByteArray::number(now.toSecsSinceEpoch()) +
                                "\tfile:" + ServerLayout::sumName().toUtf8() + "\thashed";
     const QString sigPath = RepoTree::filePath(root, ServerLayout::signatureFile());
-    if (!writeFile(sigPath, Signature::create(key, rootText, comment).toText(), err))
-        return false;
-    out << "wrote " << sigPath << ": signed by key " << key.publicKey().keyIdText() << '\n';
-    return true;
+    if (writeFile(sigPath, Signature::create(key, rootText, comment).toText(), report))
+        report.done(
+            QStringLiteral("wrote %1: signed by key %2").arg(sigPath, key.publicKey().keyIdText()));
+    return report;
 }

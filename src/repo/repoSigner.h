@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "repoReport.h"
+
 #include <QString>
 #include <QStringList>
 
-class QTextStream;
 class SecretKey;
 
 /// Writes a tree's hash lists and signs it: an E2.sum in each directory
@@ -18,8 +19,7 @@ public:
         QStringList mirrors;
     };
 
-    /// Signs the tree at root with key (unlocked). Reports each file written
-    /// to out and what failed to err; false when something failed.
-    static bool sign(const QString& root, const SecretKey& key, const Options& options,
-                     QTextStream& out, QTextStream& err);
+    /// Signs the tree at root with key (unlocked): reports each file
+    /// written, each left out, and what failed.
+    static RepoReport sign(const QString& root, const SecretKey& key, const Options& options);
 };

@@ -3,7 +3,6 @@
 
 #include "fileHash.h"
 #include "publicKey.h"
-#include "repoReport.h"
 #include "repoTree.h"
 #include "repoWalk.h"
 #include "serverLayout.h"
@@ -53,12 +52,12 @@ static std::optional<SumFile> signedRoot(const QString& root, const PublicKey& k
     return sum;
 }
 
-QStringList RepoVerifier::verify(const QString& root, const PublicKey& key)
+RepoReport RepoVerifier::verify(const QString& root, const PublicKey& key)
 {
     RepoReport log;
     const std::optional<SumFile> rootSum = signedRoot(root, key, log);
     if (!rootSum)
-        return log.lines();
+        return log;
     SumChain chain(*rootSum, [&root](const QString& path, const SumEntry& expected) {
         // One byte more than the entry says shows a file that grew.
         return readUpTo(RepoTree::filePath(root, path), expected.size + 1);
@@ -76,5 +75,5 @@ QStringList RepoVerifier::verify(const QString& root, const PublicKey& key)
         else if (!hashMatches(file, QString::fromLatin1(expected.entry->sha256)))
             log.add(file, QStringLiteral("its SHA-256 does not match its sum"));
     }
-    return log.lines();
+    return log;
 }

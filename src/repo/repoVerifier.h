@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "repoReport.h"
+
 #include <QString>
-#include <QStringList>
 
 class PublicKey;
 
@@ -12,6 +13,6 @@ class PublicKey;
 class RepoVerifier {
 public:
     /// The problems found below root, one line each as "file: message";
-    /// empty when the whole tree verifies.
-    static QStringList verify(const QString& root, const PublicKey& key);
+    /// clean when the whole tree verifies.
+    static RepoReport verify(const QString& root, const PublicKey& key);
 };

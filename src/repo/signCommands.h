@@ -1,24 +1,22 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "repoReport.h"
 
-class QTextStream;
+#include <QString>
+
+class CommandOptions;
 
 /// bundor-repo's commands for signed trees: keygen, sign and verify.
 class SignCommands {
 public:
-    /// True for the names of these commands.
-    static bool handles(const QString& command);
-    /// Runs command with its arguments; the exit status: 0 done, 1 the tree
-    /// or key has problems (reported to out or err), 2 bad usage.
-    static int run(const QString& command, QStringList args, QTextStream& out, QTextStream& err);
-    /// The usage lines of these commands.
-    static const char* usage();
-
-private:
-    static int keygen(QStringList args, QTextStream& out, QTextStream& err);
-    static int sign(QStringList args, QTextStream& out, QTextStream& err);
-    static int verify(QStringList args, QTextStream& out, QTextStream& err);
+    /// Writes a key pair name.key and name.pub (--no-password: the secret
+    /// key unprotected); never replaces a key.
+    static RepoReport keygen(const QString& name, const CommandOptions& options);
+    /// Checks the tree at dir, then writes its sums and signs it with
+    /// --key, for --days, named --name (the folder's name without it),
+    /// with each --mirror; a tree with problems only with --force.
+    static RepoReport sign(const QString& dir, const CommandOptions& options);
+    /// Checks the signed tree at dir against the public key --pub as Bundor would.
+    static RepoReport verify(const QString& dir, const CommandOptions& options);
 };

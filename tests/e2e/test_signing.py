@@ -221,6 +221,7 @@ class Sign(SigningTest):
         cases = {
             "sign without key": ["sign", root],
             "sign without directory": ["sign", "--key", key],
+            "key given twice": ["sign", root, "--key", key, "--key", key],
             "days not a number": ["sign", root, "--key", key, "--days", "soon"],
             "mirror of another scheme": ["sign", root, "--key", key, "--mirror", "file:///x"],
             "verify without key": ["verify", root],

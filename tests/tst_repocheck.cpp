@@ -72,8 +72,8 @@ void TestRepoCheck::everyProblemOfTheTree()
         "ignored/i.nfo:6: not UTF-8 text",
         "ignored/i.nfo:9: line ignored: the key in the wrong case",
         "tampered/i.nfo:2: sha256 does not match \"tampered.pkg\"",
-        "sub/i.nfo:1: package file \"bin/sub.pkg\" lies in a subfolder, which Bundor does not make "
-        "in its cache, so the download fails",
+        "sub/i.nfo:1: package file \"bin/sub.pkg\" lies in a subfolder, which older Bundor "
+        "releases do not make in their cache, so their download fails",
         "games/E2.list:1: folder \"gamesarcade\" is missing (below the root, write \"//arcade\")",
     };
     QCOMPARE(relative(RepoChecker::check(root).lines(), root), expected);

@@ -108,8 +108,8 @@ void PackageChecker::checkPackageFile(const QString& dir, const QString& infoFil
         return;
     if (file.contains(QLatin1Char('/')))
         log.add(infoFile, line,
-                QStringLiteral("package file \"%1\" lies in a subfolder, which Bundor does not "
-                               "make in its cache, so the download fails")
+                QStringLiteral("package file \"%1\" lies in a subfolder, which older Bundor "
+                               "releases do not make in their cache, so their download fails")
                     .arg(file));
     const QString path = dir + QLatin1Char('/') + file;
     if (!QFileInfo(path).isFile()) {

@@ -166,7 +166,7 @@ void TestInstalledPackages::corrupt_data()
     QTest::newRow("a line too long")
         << good + QByteArray(InstalledPackages::MaxLineBytes, 'x') + '\n';
     QTest::newRow("empty line") << good + '\n';
-    QTest::newRow("binary") << QByteArray("\0\1\2\n\t\t\t\t\t\n", 12);
+    QTest::newRow("binary") << QByteArray("\0\1\2\n\t\t\t\t\t\n", 10);
     QByteArray many;
     for (int i = 0; i <= InstalledPackages::MaxRecords; ++i)
         many += QByteArray(good).replace("chess", QByteArray::number(i));

@@ -269,7 +269,13 @@ private:
         notice("Downloading the package..");
         fetch(local, server + packageDir + packageFile);
         notice("Start installing package");
-        QProcess::execute(QStringLiteral("true"), {local});
+        if (QProcess::execute(QStringLiteral("true"), {local}) == 0) {
+            // The plainest record of the install: one line appended.
+            QFile state(QStringLiteral("installed.state"));
+            if (state.open(QIODevice::Append))
+                state.write((server + QLatin1Char('\t') + packageDir + QLatin1Char('\n')).toUtf8());
+            notice("Installed");
+        }
         screens.setCurrentWidget(&list);
     }
 

@@ -45,6 +45,10 @@ QString lang_stalled;
 QString lang_bad_signature;
 QString lang_unsigned;
 QString lang_find;
+QString lang_changes;
+QString lang_installed_version;
+QString lang_installed;
+QString lang_install_failed;
 
 static QString decode(QTextCodec* codec, const char* text)
 {

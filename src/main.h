@@ -47,6 +47,10 @@ extern QString lang_stalled;
 extern QString lang_bad_signature;
 extern QString lang_unsigned;
 extern QString lang_find;
+extern QString lang_changes;
+extern QString lang_installed_version;
+extern QString lang_installed;
+extern QString lang_install_failed;
 
 QString UTF(const char* text);
 QString ANSI(const char* text);

@@ -11,6 +11,7 @@
 #include "ZScrollPanel.h"
 #include "ZSoftKey.h"
 #include "iWidget.h"
+#include "installedPackages.h"
 #include "main.h"
 #include "programDir.h"
 
@@ -33,6 +34,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     prog_dir = QString::fromUtf8(programDirectory(a->argv()[0]));
     readCfg();
     readLang();
+    installedPackages = std::make_unique<InstalledPackages>(InstalledPackages::stateFile(prog_dir));
     infoWidget = new iWidget();
 
     QVBoxLayout* layout = getVBoxLayout();

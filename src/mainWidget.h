@@ -6,8 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class InstalledPackages;
 class QKeyEvent;
 struct FetchOptions;
 enum class FetchOutcome;
@@ -68,6 +70,8 @@ private:
     FetchOptions withProgress(FetchOptions options);
     /// The notice of a failed fetch: its own for a stall, else errorText.
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
+    /// Records the package entry name of curDir, which info() showed last, as installed.
+    void recordInstalled(const QString& name);
     /// Removes the package file of the install before, unless it is package.
     void dropOtherPackage(const QString& package);
     void appendItem(const QPixmap& icon, const QString& text);
@@ -95,6 +99,10 @@ private:
     std::optional<QString> packageHash;
     // Its "bytes" line: the package file's size, for the progress and the cap.
     std::optional<qint64> packageBytes;
+    // Its "version" line, for the record of an install.
+    QString packageVersion;
+    // What the installer took: the state file of the program directory.
+    std::unique_ptr<InstalledPackages> installedPackages;
     // The cap of a package file whose info gives no size ("MaxPackageMiB").
     qint64 maxPackageBytes = qint64(64) << 20;
     // The cache path of the package file the last install fetched, relative to the cache.

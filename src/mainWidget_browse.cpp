@@ -9,6 +9,7 @@
 #include "command.h"
 #include "download.h"
 #include "emptyDirectory.h"
+#include "installedPackages.h"
 #include "listing.h"
 #include "main.h"
 #include "pathText.h"
@@ -99,8 +100,13 @@ void mainWidget::setDir(QString path)
     // Looked up once, not once a row: a listing may have 100,000 of them.
     const QPixmap folder = loadPixmap(QStringLiteral("res/img/folder.png"));
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
+    const QPixmap installed = loadPixmap(QStringLiteral("res/img/installed.png"));
+    const QSet<QString> installedNames = installedPackages->namesIn(server, curDir);
     for (const QString& entry : entries)
-        appendItem(isFolderEntry(entry) ? folder : package, entry);
+        appendItem(isFolderEntry(entry)             ? folder
+                   : installedNames.contains(entry) ? installed
+                                                    : package,
+                   entry);
     showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 1500);
 }
 

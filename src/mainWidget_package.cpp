@@ -6,6 +6,7 @@
 #include "download.h"
 #include "fileHash.h"
 #include "iWidget.h"
+#include "installedPackages.h"
 #include "listing.h"
 #include "main.h"
 #include "packageInfoPage.h"
@@ -82,8 +83,28 @@ bool mainWidget::installPackage(const QString& name)
         showFetchFailure(fetched, lang_pack_error);
         return false;
     }
-    showNotyfi(lang_start_install, QStringLiteral("res/img/warning.png"), 2000);
-    return runCommand(installerLine, {cache + package});
+    // Stays while the installer runs: its outcome takes its place.
+    showNotyfi(lang_start_install, QStringLiteral("res/img/warning.png"), 0);
+    if (!runCommand(installerLine, {cache + package})) {
+        showNotyfi(lang_install_failed, QStringLiteral("res/img/error.png"), 2000);
+        return false;
+    }
+    recordInstalled(name);
+    showNotyfi(lang_installed, QStringLiteral("res/img/warning.png"), 2000);
+    return true;
+}
+
+void mainWidget::recordInstalled(const QString& name)
+{
+    const InstalledPackage package{server,
+                                   curDir,
+                                   name,
+                                   packageVersion,
+                                   packageHash.value_or(QString()),
+                                   QDateTime::currentDateTimeUtc()};
+    if (!installedPackages->record(package))
+        qWarning("%s: %s", qUtf8Printable(InstalledPackages::stateFile(prog_dir)),
+                 qUtf8Printable(installedPackages->errorString()));
 }
 
 void mainWidget::dropOtherPackage(const QString& package)
@@ -104,12 +125,16 @@ QString mainWidget::info(QString infoPath)
         readPackageInfo(ServerLayout::cacheRoot(prog_dir) + infoPath, language);
     packageHash = package.packageHash();
     packageBytes = package.packageBytes();
+    packageVersion = package.versionValue().value_or(QString());
     qDebug("3");
+    std::optional<QString> installedVersion;
+    if (const auto record = installedPackages->find(server, directoryPart(infoPath)))
+        installedVersion = record->version;
     infoWidget->pageLabel->setFont(iWidget::pageFont(13));
     // packagePage() tames each value; this pass holds the page's own limits
     // (length, table cells) across all of them.
-    infoWidget->pageLabel->setText(
-        tameRichText(packagePage(package, ServerSession::instance().unsignedNote())));
+    infoWidget->pageLabel->setText(tameRichText(
+        packagePage(package, installedVersion, ServerSession::instance().unsignedNote())));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (infoWidget->Show(package.screenshotCount(), infoPath)) {
         qDebug("4");

@@ -97,6 +97,10 @@ void mainWidget::readLang()
         {&lang_bad_signature, "BAD_SIGNATURE", "Signature check failed"},
         {&lang_unsigned, "UNSIGNED", "Unsigned server"},
         {&lang_find, "FIND", "Find"},
+        {&lang_changes, "CHANGES", "What's new"},
+        {&lang_installed_version, "INSTALLED_VERSION", "Installed"},
+        {&lang_installed, "INSTALLED", "Installed"},
+        {&lang_install_failed, "INSTALL_FAILED", "Installation failed"},
     };
     ZConfig config(prog_dir + QStringLiteral("lang/") + language + QStringLiteral(".lng"), true);
     const QString group = QStringLiteral("Language");

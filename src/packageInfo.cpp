@@ -3,7 +3,7 @@
 
 #include <climits>
 
-PackageInfo::PackageInfo(const QString& language) : localized(QStringLiteral("info.") + language) {}
+PackageInfo::PackageInfo(const QString& language) : languageSuffix(QLatin1Char('.') + language) {}
 
 QString PackageInfo::valueAfter(const QString& line, qsizetype keyLength)
 {
@@ -28,13 +28,24 @@ int PackageInfo::leadingInteger(const QString& text)
     return int(qBound(qint64(INT_MIN), negative ? -number : number, qint64(INT_MAX)));
 }
 
+qsizetype PackageInfo::localizedKeyLength(const QString& line, QLatin1String key, bool taken) const
+{
+    if (!line.startsWith(key))
+        return 0;
+    const QStringView rest = QStringView(line).mid(key.size());
+    if (rest.startsWith(languageSuffix))
+        return key.size() + languageSuffix.size();
+    return !taken && !rest.startsWith(QLatin1Char('.')) ? key.size() : 0;
+}
+
 std::pair<PackageInfo::Key, qsizetype> PackageInfo::match(const QString& line) const
 {
-    const QLatin1String info("info");
-    if (line.startsWith(info) && !line.startsWith(QLatin1String("info.")) && !description)
-        return {Key::Description, info.size()};
-    if (line.startsWith(localized))
-        return {Key::Description, localized.size()};
+    if (const qsizetype length =
+            localizedKeyLength(line, QLatin1String("info"), description.has_value()))
+        return {Key::Description, length};
+    if (const qsizetype length =
+            localizedKeyLength(line, QLatin1String("changes"), changes.has_value()))
+        return {Key::Changes, length};
     static const std::pair<Key, QLatin1String> keys[] = {
         {Key::Version, QLatin1String("version")}, {Key::Size, QLatin1String("size")},
         {Key::Languages, QLatin1String("lng")},   {Key::File, QLatin1String("E2")},
@@ -69,6 +80,9 @@ bool PackageInfo::addLine(const QString& line)
         return false;
     case Key::Description:
         description = value;
+        break;
+    case Key::Changes:
+        changes = value;
         break;
     case Key::Version:
         version = value;

@@ -11,10 +11,22 @@
 /// line decides, and a line no key begins is ignored.
 class PackageInfo {
 public:
-    /// language picks the localized description ("info." + language).
+    /// language picks the localized description ("info." + language) and
+    /// changes ("changes." + language).
     explicit PackageInfo(const QString& language);
 
-    enum class Key { None, Description, Version, Size, Languages, File, Screens, Hash, Bytes };
+    enum class Key {
+        None,
+        Description,
+        Version,
+        Size,
+        Languages,
+        File,
+        Screens,
+        Hash,
+        Bytes,
+        Changes
+    };
 
     /// Takes one line of the file; false when the line was ignored.
     bool addLine(const QString& line);
@@ -27,6 +39,8 @@ public:
     const std::optional<QString>& versionValue() const { return version; }
     const std::optional<QString>& sizeValue() const { return size; }
     const std::optional<QString>& languagesValue() const { return languages; }
+    /// What the latest version changed ("changes"), chosen as the description is.
+    const std::optional<QString>& changesValue() const { return changes; }
     QString packageFile() const { return file; }
     int screenshotCount() const { return screens; }
     /// The package file's SHA-256 in hex as the "sha256" line gives it;
@@ -47,8 +61,14 @@ private:
     // The key that begins line and the length of its text; Key::None when none does.
     std::pair<Key, qsizetype> match(const QString& line) const;
 
-    QString localized; // "info." + the language: the key of the localized description
+    // The length of the key of a text that may come in the interface's
+    // language: "key." + the language always, a bare key (not "key.") only
+    // while no value is taken; 0 when line begins with neither.
+    qsizetype localizedKeyLength(const QString& line, QLatin1String key, bool taken) const;
+
+    QString languageSuffix; // "." + the language
     std::optional<QString> description;
+    std::optional<QString> changes;
     std::optional<QString> version;
     std::optional<QString> size;
     std::optional<QString> languages;

@@ -25,7 +25,8 @@ PackageInfo readPackageInfo(const QString& path, const QString& language)
     return package;
 }
 
-QString packagePage(const PackageInfo& info, const QString& note)
+QString packagePage(const PackageInfo& info, const std::optional<QString>& installedVersion,
+                    const QString& note)
 {
     // Each value is tamed on its own: markup that one value leaves open (a
     // comment, a tag without its ">") never reaches into the next block.
@@ -37,8 +38,10 @@ QString packagePage(const PackageInfo& info, const QString& note)
                tameRichText(*value) + QLatin1String(end);
     };
     return block(info.descriptionValue(), lang_des, ":<br/>", "<hr/>") +
+           block(info.changesValue(), lang_changes, ":<br/>", "<hr/>") +
            block(info.sizeValue(), lang_size, ": ", "<br/>") +
            block(info.versionValue(), lang_ver, ": ", "<br/>") +
+           block(installedVersion, lang_installed_version, ": ", "<br/>") +
            block(info.languagesValue(), lang_lng, ": ", "<hr/>") +
            (note.isEmpty() ? QString() : tameRichText(note) + QStringLiteral("<br/>")) +
            QStringLiteral("<b>") + lang_install_now + QStringLiteral("</b>");

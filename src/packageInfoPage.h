@@ -18,7 +18,10 @@ constexpr qint64 MaxInfoLine = 64 * 1024;
 /// Empty when it cannot be opened.
 PackageInfo readPackageInfo(const QString& path, const QString& language);
 
-/// The page: description, size, version, languages, note (one line, when
+/// The page: description, changes, size, version, the installed version
+/// (none when the package is not installed), languages, note (one line, when
 /// not empty) and the install question, in that order, with the interface
 /// texts as labels.
-QString packagePage(const PackageInfo& info, const QString& note = QString());
+QString packagePage(const PackageInfo& info,
+                    const std::optional<QString>& installedVersion = std::nullopt,
+                    const QString& note = QString());

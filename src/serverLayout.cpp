@@ -31,6 +31,11 @@ QString signatureName()
     return QStringLiteral("E2.sum.minisig");
 }
 
+QString indexName()
+{
+    return QStringLiteral("E2.idx");
+}
+
 QString listingFile(const QString& folder)
 {
     return folder + QLatin1Char('/') + listingName();

@@ -15,6 +15,7 @@ QString infoName();        // "i.nfo", a package's information file
 QString screenshotsName(); // "screens", a package's folder of screenshots
 QString sumName();         // "E2.sum", a signed directory's hash list
 QString signatureName();   // "E2.sum.minisig", the root sum's signature
+QString indexName();       // "E2.idx", the root's index of every package
 
 /// Paths relative to the server's root (and to the cache's). folder is a
 /// path as Bundor forms it: "" at the root, nested folders carry their own

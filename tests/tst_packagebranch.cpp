@@ -138,7 +138,8 @@ void TestPackageBranch::notices_data()
     const QString packageError = QStringLiteral("error.png Error of getting package");
     QTest::newRow("confirmed") << 1 << "ok"
                                << QStringList{getting, success, downloading,
-                                              "warning.png Start installing package"}
+                                              "warning.png Start installing package",
+                                              "warning.png Installed"}
                                << true;
     QTest::newRow("cancelled") << 1 << "cancel"
                                << QStringList{getting, success, "warning.png Cancel of downloading"}

@@ -14,6 +14,8 @@ private slots:
     void initTestCase();
     void page_data();
     void page();
+    void installedVersion_data();
+    void installedVersion();
     void result_data();
     void result();
     void hash_data();
@@ -34,6 +36,8 @@ void TestPackageInfo::initTestCase()
     lang_size = QStringLiteral("Size");
     lang_lng = QStringLiteral("Language");
     lang_install_now = QStringLiteral("Download and install now?");
+    lang_changes = QStringLiteral("What's new");
+    lang_installed_version = QStringLiteral("Installed");
 }
 
 static PackageInfo parsed(const QStringList& lines, const QString& language)
@@ -77,6 +81,54 @@ void TestPackageInfo::page_data()
         << QStringList{"lng=ru, en  "} << "en"
         << "<b>Language</b>: ru, en  <hr/>" + question;
     QTest::newRow("no keys") << QStringList{"", "hello", "E3=x"} << "en" << question;
+    // Changes come in the interface's language as the description does,
+    // right below it.
+    const auto changes = [&](const char* text) {
+        return "<b>Description</b>:<br/>Game<hr/><b>What's new</b>:<br/>" +
+               QString::fromUtf8(text) + "<hr/><b>Version</b>: 2<br/>" + question;
+    };
+    QTest::newRow("changes below the description")
+        << QStringList{"changes=Faster", "version=2", "info=Game"} << "en" << changes("Faster");
+    QTest::newRow("changes, ru after")
+        << QStringList{"info=Game", "changes=Faster", "changes.ru=Быстрее", "version=2"} << "ru"
+        << changes("Быстрее");
+    QTest::newRow("changes, ru before")
+        << QStringList{"info=Game", "changes.ru=Быстрее", "changes=Faster", "version=2"} << "ru"
+        << changes("Быстрее");
+    QTest::newRow("changes, other language")
+        << QStringList{"info=Game", "changes.ru=Быстрее", "changes=Faster", "version=2"} << "de"
+        << changes("Faster");
+    QTest::newRow("changes, first generic wins")
+        << QStringList{"info=Game", "changes=Faster", "changes=Later", "version=2"} << "en"
+        << changes("Faster");
+    QTest::newRow("changes tamed")
+        << QStringList{"info=Game", "changes=<img src=\"/dev/zero\"><b>x</b>", "version=2"} << "en"
+        << changes("<b>x</b>");
+    QTest::newRow("changes alone") << QStringList{"changes"} << "en"
+                                   << "<b>What's new</b>:<br/><hr/>" + question;
+}
+
+void TestPackageInfo::installedVersion_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("a version") << "1.0"
+                               << "<b>Installed</b>: 1.0<br/>";
+    QTest::newRow("none recorded") << ""
+                                   << "<b>Installed</b>: <br/>";
+    QTest::newRow("tamed") << "<img src=x>1.<i>0</i>"
+                           << "<b>Installed</b>: 1.<i>0</i><br/>";
+}
+
+void TestPackageInfo::installedVersion()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, line);
+    // After the version on the server, before the languages.
+    const PackageInfo info = parsed({"version=2.0", "lng=English"}, QStringLiteral("en"));
+    QCOMPARE(packagePage(info, version),
+             "<b>Version</b>: 2.0<br/>" + line + "<b>Language</b>: English<hr/>" + question);
+    QCOMPARE(packagePage(info), "<b>Version</b>: 2.0<br/><b>Language</b>: English<hr/>" + question);
 }
 
 void TestPackageInfo::page()

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "fieldLine.h"
 #include "listing.h"
+#include "packageIndex.h"
+#include "packageInfo.h"
 #include "repoChecker.h"
 #include "repoFixture.h"
 #include "repoIndexer.h"
@@ -20,6 +23,11 @@ private slots:
     void writesEveryFolder();
     void readBackAsTheProgramBrowses();
     void keepsListingsUnlessForced();
+    void writesTheIndex();
+    void indexLine_data();
+    void indexLine();
+    void firstLine_data();
+    void firstLine();
 
 private:
     bool index(bool force, QString* output = nullptr);
@@ -131,6 +139,114 @@ void TestRepoIndex::keepsListingsUnlessForced()
     QVERIFY(index(true, &forced));
     QVERIFY2(forced.contains("wrote " + listing), qPrintable(forced));
     QCOMPARE(fileContent(listing), QByteArray("//arcade\nchess\n"));
+}
+
+void TestRepoIndex::writesTheIndex()
+{
+    // Kept listings do not keep the index: it follows the tree.
+    QFile listing(root + "/E2.list");
+    QVERIFY(listing.open(QIODevice::WriteOnly));
+    listing.write("hello\n");
+    listing.close();
+    QFile info(root + "/games/arcade/snake/i.nfo");
+    QVERIFY(info.open(QIODevice::Append));
+    info.write("info.ru=Змейка\nchanges=Faster\n");
+    info.close();
+    QString output;
+    QVERIFY(index(false, &output));
+    const QString path = root + "/E2.idx";
+    QVERIFY2(output.endsWith("wrote " + path + ": 5 packages\n"), qPrintable(output));
+    QCOMPARE(fileContent(path), QByteArray("\thello\t1.0\tThe hello package\n"
+                                           "games\tchess\t1.0\tThe chess package\n"
+                                           "games/arcade\tsnake\t1.0\tThe snake package\n"
+                                           "games/arcade\tZap\t1.0\tThe zap package\n"
+                                           "Tools\tnotes\t1.0\tThe notes package\n"));
+    // Written again on every run, and the checker takes the tree with it as clean.
+    QVERIFY(index(false));
+    QCOMPARE(RepoChecker::check(root).lines(), QStringList());
+}
+
+void TestRepoIndex::indexLine_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("root, no version or description") << ""
+                                                     << "p" << QStringList{"E2=p.pkg"} << "\tp\t\t";
+    QTest::newRow("markup in the version stays")
+        << "a/b"
+        << "p" << QStringList{"version=<b>2</b>", "info=Text"} << "a/b\tp\t<b>2</b>\tText";
+    QTest::newRow("separators in values")
+        << "a\tb"
+        << "p\\q" << QStringList{"version=1\t2", "info=x"} << "a\\tb\tp\\\\q\t1\\t2\tx";
+    QTest::newRow("generic description only")
+        << ""
+        << "p" << QStringList{"info.ru=Привет", "info=Hello", "info.=Dot"} << "\tp\t\tHello";
+}
+
+void TestRepoIndex::indexLine()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, line);
+    PackageInfo info(QStringLiteral("\n"));
+    for (const QString& text : lines)
+        info.addLine(text);
+    QCOMPARE(PackageIndex::line(folder, name, info), line);
+    const std::optional<QStringList> fields = splitFields(line);
+    QVERIFY(fields);
+    QCOMPARE(fields->size(), 4);
+    QCOMPARE(fields->mid(0, 2), (QStringList{folder, name}));
+}
+
+void TestRepoIndex::firstLine_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain") << "A game"
+                           << "A game";
+    QTest::newRow("inline tags dropped") << "<b>Bold</b> and <font color=red>red</font>"
+                                         << "Bold and red";
+    QTest::newRow("break ends the line") << "First<br/>Second"
+                                         << "First";
+    QTest::newRow("paragraphs") << "<p>One</p><p>Two</p>"
+                                << "One";
+    QTest::newRow("leading breaks skipped") << "<br><hr/> <p> </p>Text<br>more"
+                                            << "Text";
+    QTest::newRow("blanks run together") << "  a \t\x01 b\r\n c  "
+                                         << "a b c";
+    QTest::newRow("references") << "Tom &amp; Jerry &lt;3&gt; &#1046;&#x416; &nbsp;x"
+                                << "Tom & Jerry <3> ЖЖ x";
+    QTest::newRow("unknown reference kept") << "a &bogus; &#0; b"
+                                            << "a &bogus; &#0; b";
+    QTest::newRow("encoded tab is a blank") << "a&#9;b"
+                                            << "a b";
+    QTest::newRow("comment dropped") << "a<!-- <br> -->b"
+                                     << "ab";
+    QTest::newRow("open tag hides the rest") << "a<b c"
+                                             << "a";
+    QTest::newRow("open comment hides the rest") << "a<!-- b"
+                                                 << "a";
+    QTest::newRow("tag case") << "One<BR>Two"
+                              << "One";
+    QTest::newRow("table row") << "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>"
+                               << "ab";
+    QTest::newRow("long") << QString(500, QLatin1Char('x'))
+                          << QString(PackageIndex::MaxDescriptionChars, QLatin1Char('x'));
+    QTest::newRow("no pair cut in half")
+        << QString(PackageIndex::MaxDescriptionChars - 1, QLatin1Char('x')) + "😀😀"
+        << QString(PackageIndex::MaxDescriptionChars - 1, QLatin1Char('x'));
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestRepoIndex::firstLine()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, line);
+    QCOMPARE(PackageIndex::firstLine(html), line);
 }
 
 QTEST_APPLESS_MAIN(TestRepoIndex)

@@ -74,12 +74,25 @@ icon folder.png 20 20 \
     -fill '#FFCA28' -draw 'roundrectangle 1.5,8 18.5,16.5 1.2,1.2'
 
 # A closed box seen from above a corner: light lid with tape, two shaded sides.
-icon pkg.png 20 20 \
-    -stroke '#6D4C41' -strokewidth 0.8 \
-    -fill '#E0AC69' -draw "$R polygon 10,1.5 18,5.5 10,9.5 2,5.5" \
-    -fill '#C68642' -draw "$R polygon 2,5.5 10,9.5 10,18.5 2,14.5" \
-    -fill '#A0682F' -draw "$R polygon 10,9.5 18,5.5 18,14.5 10,18.5" \
-    -stroke '#F5E6C8' -strokewidth 1.4 -draw "$R line 6,3.5 14,7.5"
+# package_icon FILE DRAWING-OPTIONS...: the box, with the options drawn over it.
+package_icon() {
+    file=$1
+    shift
+    icon "$file" 20 20 \
+        -stroke '#6D4C41' -strokewidth 0.8 \
+        -fill '#E0AC69' -draw "$R polygon 10,1.5 18,5.5 10,9.5 2,5.5" \
+        -fill '#C68642' -draw "$R polygon 2,5.5 10,9.5 10,18.5 2,14.5" \
+        -fill '#A0682F' -draw "$R polygon 10,9.5 18,5.5 18,14.5 10,18.5" \
+        -stroke '#F5E6C8' -strokewidth 1.4 -draw "$R line 6,3.5 14,7.5" "$@"
+}
+
+package_icon pkg.png
+
+# An installed package: the box marked with a green disc and a tick at its
+# lower right, clear of the row's text.
+package_icon installed.png \
+    -fill '#43A047' -stroke white -strokewidth 1 -draw 'circle 14.5,14.5 14.5,9.3' \
+    -fill none -stroke white -strokewidth 1.6 -draw "$R polyline 12,14.6 13.9,16.5 17.2,12.6"
 
 # Program icon: the package box with a download arrow going into it.
 icon ../../Bundor.png 48 48 \

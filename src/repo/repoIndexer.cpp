@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "repoIndexer.h"
 
+#include "packageIndex.h"
 #include "repoTree.h"
 #include "serverLayout.h"
 
@@ -26,7 +27,8 @@ static QString counted(qsizetype n, const char* noun)
 RepoReport RepoIndexer::index(const QString& root, bool force)
 {
     RepoReport report;
-    for (const RepoTree::Folder& folder : RepoTree::folders(root)) {
+    const QList<RepoTree::Folder> folders = RepoTree::folders(root);
+    for (const RepoTree::Folder& folder : folders) {
         const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(folder.path));
         if (!force && QFileInfo::exists(listing)) {
             report.done(QStringLiteral("kept ") + listing +
@@ -47,5 +49,13 @@ RepoReport RepoIndexer::index(const QString& root, bool force)
                     counted(folder.folders.size(), "folder") + QStringLiteral(", ") +
                     counted(folder.packages.size(), "package"));
     }
+    // Derived from the tree alone, like a listing nobody edits: always written anew.
+    const QString index = RepoTree::filePath(root, QLatin1Char('/') + ServerLayout::indexName());
+    QString error;
+    if (const std::optional<qsizetype> packages = PackageIndex::write(index, root, folders, error))
+        report.done(QStringLiteral("wrote ") + index + QStringLiteral(": ") +
+                    counted(*packages, "package"));
+    else
+        report.failed(QStringLiteral("could not write ") + index + QStringLiteral(": ") + error);
     return report;
 }

@@ -7,12 +7,13 @@
 #include <QStringList>
 
 /// Writes the listing file "E2.list" of every folder of a tree from the tree
-/// itself: subfolders first, then packages, each group sorted.
+/// itself: subfolders first, then packages, each group sorted; and the
+/// tree's index "E2.idx" of every package (PackageIndex).
 class RepoIndexer {
 public:
-    /// force replaces listings that exist; otherwise they are kept. Reports
-    /// each listing written or kept, and as failed each one that could not
-    /// be written.
+    /// force replaces listings that exist; otherwise they are kept. The
+    /// index is always written anew. Reports each file written or kept, and
+    /// as failed each one that could not be written.
     static RepoReport index(const QString& root, bool force);
 
     /// The listing of a folder at path (empty for the root), in the nesting

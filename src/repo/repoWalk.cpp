@@ -14,6 +14,7 @@ QStringList RepoWalk::files(const QString& root)
 {
     RepoWalk walk(root);
     walk.walkFolder(QString());
+    walk.addIfFile(QLatin1Char('/') + ServerLayout::indexName());
     return walk.found;
 }
 

@@ -264,6 +264,17 @@ class Bundor:
             pass
         return self.exit_status(timeout)
 
+    def restart(self, *args, env=None):
+        """Quits the program by ending its input and starts it again on the
+        same program directory; the exit status it ended with."""
+        status = self.close()
+        self.process.stdout.close()
+        self.process = None
+        self._log.close()
+        self._log = None
+        self.start(*args, env=env)
+        return status
+
     def session(self, commands, env=None, timeout=REPLY_TIMEOUT):
         """Runs the program once on the given command lines as its whole input,
         as a shell pipe would; (exit status, reply lines)."""

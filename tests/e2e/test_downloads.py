@@ -19,8 +19,7 @@ INFO_ERROR = [{"icon": "res/img/error.png", "id": ""},
 PACK_ERROR = [{"icon": "res/img/error.png", "id": ""},
               {"text": "Error of getting package", "id": ""}]
 STALLED = [{"icon": "res/img/error.png", "id": ""}, {"text": "Download stalled", "id": ""}]
-START_INSTALL = [{"icon": "res/img/warning.png", "id": ""},
-                 {"text": "Start installing package", "id": ""}]
+INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "id": ""}]
 
 SLOW = 4000  # bytes per second: a 40 kB file takes 10 s
 PACKAGE = bytes(range(256)) * 400  # 100 kB, more than the 64 KiB worth continuing
@@ -126,7 +125,7 @@ class Progress(unittest.TestCase):
         screen = session.bundor.urgent_dump()
         self.assertEqual(screen["softkeys"][1], "Cancel")
         self.assertEqual(session.bundor.reply(), "ok")
-        self.assertEqual(session.bundor.dump()["info"], START_INSTALL)
+        self.assertEqual(session.bundor.dump()["info"], INSTALLED)
         self.assertNotIn("progress", session.bundor.dump())
         self.assertEqual(session.bundor.dump()["softkeys"][1], "Quit")
         self.assertEqual(session.installed(), [session.cache("/game/game.mpkg")])
@@ -270,7 +269,7 @@ class Resume(unittest.TestCase):
                 route.stall_after = None
                 session.bundor.wait(2000)
                 session.bundor.key("select", "soft2")
-                self.assertEqual(session.bundor.dump()["info"], START_INSTALL)
+                self.assertEqual(session.bundor.dump()["info"], INSTALLED)
                 with open(session.cache("/game/game.mpkg"), "rb") as file:
                     self.assertEqual(file.read(), PACKAGE)
                 self.assertEqual(session.server.ranges("/game/game.mpkg"),
@@ -320,7 +319,7 @@ class Input(unittest.TestCase):
 class PackageFiles(unittest.TestCase):
     def test_package_file_names(self):
         cases = {
-            "in a subfolder": ("files/game.mpkg", START_INSTALL, "/game/files/game.mpkg"),
+            "in a subfolder": ("files/game.mpkg", INSTALLED, "/game/files/game.mpkg"),
             "the package directory": (".", PACK_ERROR, None),
             "a folder": ("screens/", PACK_ERROR, None),
             "absolute": ("/game.mpkg", PACK_ERROR, None),

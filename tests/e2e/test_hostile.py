@@ -2,9 +2,10 @@
 """Hostile servers on loopback against the installed program: huge and
 malformed listings and information files, screenshots that are bombs or
 cut short, servers that stall, redirect or break off a package download.
-Nothing may crash, hang or write outside the cache, memory must stay
-bounded, and no broken package may reach the installer. The figures (peak
-memory, packages that reached the installer) go to stderr."""
+Nothing may crash, hang or write outside the cache and the state file,
+memory must stay bounded, and no broken package may reach the installer.
+The figures (peak memory, packages that reached the installer) go to
+stderr."""
 
 import hashlib
 import os
@@ -29,8 +30,7 @@ MEMORY_BOUND_KB = 100 * 1024 * (4 if "ASAN_OPTIONS" in os.environ else 1)
 SUCESS = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Sucess", "id": ""}]
 LIST_ERROR = [{"icon": "res/img/error.png", "id": ""},
               {"text": "Error of getting package list", "id": ""}]
-START_INSTALL = [{"icon": "res/img/warning.png", "id": ""},
-                 {"text": "Start installing package", "id": ""}]
+INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "id": ""}]
 QUESTION = "<b>Download and install now?</b>"
 
 
@@ -145,8 +145,8 @@ class HostileCase(unittest.TestCase):
 
     def skipped(self):
         base = self.bundor.base
-        return {self.bundor.path("cache"), self.bundor.log_path, self.install_log,
-                os.path.join(base, "shots")}
+        return {self.bundor.path("cache"), self.bundor.path("installed.state"),
+                self.bundor.log_path, self.install_log, os.path.join(base, "shots")}
 
     def tearDown(self):
         # Checked while the program directory is still there.
@@ -467,7 +467,7 @@ class BrokenDownloads(HostileCase):
             self.install(server.url)
             self.choose(server.url)
             self.assertEqual(self.confirm(), [hashlib.sha256(PACKAGE).hexdigest()])
-            self.assertEqual(self.bundor.dump()["info"], START_INSTALL)
+            self.assertEqual(self.bundor.dump()["info"], INSTALLED)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,8 @@ information page, download and installation, the screenshot viewer, pages
 made of untrusted server text, and the about page."""
 
 import collections
+import datetime
+import hashlib
 import os
 import shutil
 import tempfile
@@ -32,6 +34,9 @@ FOUR_LINE_PAGE = ("<b>Description</b>:<br>Puzzle<hr><b>Size</b>: 120 Kb<br>"
                   "<b>Version</b>: 1.0<br><b>Language</b>: English<hr>" + QUESTION)
 PACKAGE_FILE = "Tom's game.mpkg"
 HUGE_ROWS = 20000
+NEWS_FILE = b"news package\n"
+NEWS_PAGE = ("<b>Description</b>:<br>Notes<hr><b>What's new</b>:<br>Faster <b>sync</b><hr>"
+             "<b>Version</b>: 2.1<br>{installed}" + QUESTION)
 
 # The server's packages, in the order of its root listing. "noinfo" has no directory.
 PACKAGES = {
@@ -57,6 +62,10 @@ PACKAGES = {
         "<table width=20000 border=1><tr><td>cell</td></tr></table><font size=7>big</font>\n")},
     "huge": {"i.nfo": lambda: ("info=<table width=20000>" + "<tr><td>x</td></tr>" * HUGE_ROWS
                                + "</table>" + "y" * (512 << 10) + "\n")},
+    "news": {"i.nfo": ("info=Notes\nchanges=Faster <b>sync</b><img src=\"/dev/zero\">\n"
+                       "changes.ru=Быстрее\nchanges.de=Schneller\nversion=2.1\nE2=news.mpkg\n"
+                       f"sha256={hashlib.sha256(NEWS_FILE).hexdigest()}\n"),
+             "news.mpkg": NEWS_FILE},
 }
 
 SERVER_ROOT = None
@@ -93,7 +102,10 @@ class Session:
     fetch and installer commands replaced by scripts that record their
     arguments NUL-terminated (the fetch script then downloads for real)."""
 
-    def __init__(self, test, language="en", settle=True):
+    def __init__(self, test, language="en", settle=True, installer_status=0, own_texts=False,
+                 state=None):
+        """own_texts keeps the language files (else the texts are English
+        whatever the language); state is the state file's content at start."""
         self.test = test
         self.bundor = Bundor()
         test.addCleanup(self.bundor.stop)
@@ -106,17 +118,41 @@ class Session:
             script.write(f"printf '%s\\0' \"$2\" >> {self.fetch_log}\n"
                          "exec busybox wget -q -O \"$1\" \"$(printf '%s' \"$2\" | sed 's/ /%20/g')\"\n")
         with open(install, "w") as script:
-            script.write(f"printf '%s\\0' \"$#\" \"$@\" >> {self.install_log}\n")
+            script.write(f"printf '%s\\0' \"$#\" \"$@\" >> {self.install_log}\n"
+                         f"exit {installer_status}\n")
         self.bundor.write("Bundor.cfg", f"[Setting]\nWgetLine = sh {fetch} %1 %2\n"
                                         f"InstallerLine = sh {install} %1\nLanguage = {language}\n")
         # English interface texts whatever the language, so that pages compare as written here.
-        self.bundor.remove("lang/ru.lng")
+        if not own_texts:
+            self.bundor.remove("lang/ru.lng")
         self.bundor.write("server.ini", SERVER.url + "\n")
+        if state is not None:
+            self.bundor.write("installed.state", state)
         self.bundor.start()
+        self.open_server(settle)
+
+    def open_server(self, settle=True):
         self.bundor.key("select")
         if settle:
             # The listing's own notice gives way after 1500 ms.
             self.bundor.wait(1600)
+
+    def restart(self):
+        """Quits the program and starts it again on the same directory, at the server's root."""
+        self.test.assertEqual(self.bundor.restart(), 0)
+        self.open_server()
+
+    def state(self):
+        """The state file's records, each as its list of fields; none without the file."""
+        try:
+            with open(self.bundor.path("installed.state"), "rb") as file:
+                return [line.split("\t") for line in file.read().decode("utf-8").splitlines()]
+        except FileNotFoundError:
+            return None
+
+    def icons(self):
+        """The listing's rows as text: icon."""
+        return {item["text"]: item["icon"] for item in self.dump()["list"]["items"]}
 
     def dump(self):
         return self.bundor.dump()
@@ -283,7 +319,7 @@ class Installation(unittest.TestCase):
             with self.subTest(confirmation=confirmation):
                 session.open_package("game")
                 session.key("soft2")
-                session.assert_notice("Start installing package", "res/img/warning.png", 2000)
+                session.assert_notice("Installed", "res/img/warning.png", 2000)
                 self.assertEqual(session.installed(), [[package]] * confirmation)
                 with open(package, "rb") as file:
                     self.assertEqual(file.read(), server_file(f"game/{PACKAGE_FILE}"))
@@ -322,6 +358,70 @@ class Installation(unittest.TestCase):
         session.assert_notice("Error of getting information", "res/img/error.png", 2000)
         self.assertEqual(session.markers(), [])
         self.assertEqual(session.fetched(), ["//E2.list", "//noinfo/i.nfo"])
+
+
+class Installed(unittest.TestCase):
+    def install_news(self, session, notice, icon):
+        session.open_package("news")
+        session.key("soft2")
+        session.assert_notice(notice, icon, 2000)
+        self.assertEqual(session.installed(), [[f"{session.bundor.dir}/cache//news/news.mpkg"]])
+
+    def test_install_is_recorded_and_marked_after_a_restart(self):
+        session = Session(self)
+        before = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+        self.install_news(session, "Installed", "res/img/warning.png")
+        [record] = session.state()
+        self.assertEqual(record[:5], [SERVER.url + "/", "", "news", "2.1",
+                                      hashlib.sha256(NEWS_FILE).hexdigest()])
+        when = datetime.datetime.strptime(record[5], "%Y-%m-%dT%H:%M:%S%z")
+        self.assertLessEqual(before, when)
+        self.assertLessEqual(when, datetime.datetime.now(datetime.timezone.utc))
+
+        session.restart()
+        icons = session.icons()
+        self.assertEqual(icons["news"], "res/img/installed.png")
+        self.assertEqual({icons[name] for name in PACKAGES if name != "news"}, {"res/img/pkg.png"})
+        self.assertEqual(session.open_package("news")["labels"][1],
+                         NEWS_PAGE.format(installed="<b>Installed</b>: 2.1<br>"))
+        session.cancel()
+        self.assertEqual(session.open_package("puzzle")["labels"][1], FOUR_LINE_PAGE)
+
+    def test_failed_installer_records_nothing(self):
+        session = Session(self, installer_status=1)
+        self.install_news(session, "Installation failed", "res/img/error.png")
+        self.assertIsNone(session.state())
+        session.restart()
+        self.assertEqual(session.icons()["news"], "res/img/pkg.png")
+        self.assertEqual(session.open_package("news")["labels"][1], NEWS_PAGE.format(installed=""))
+
+    def test_corrupt_state_file_counts_as_empty(self):
+        record = f"{SERVER.url}/\t\tpuzzle\t1.0\t\t2026-01-02T03:04:05Z\n".encode()
+        cases = {
+            "a line that is not a record": record + b"game\n",
+            "not UTF-8": record + record.replace(b"puzzle", b"\xff\xfe"),
+            "cut short": record + record[:-9],
+            "binary": bytes(range(256)) * 64,
+        }
+        for case, state in cases.items():
+            with self.subTest(case):
+                session = Session(self, state=state)
+                self.assertEqual(session.icons()["puzzle"], "res/img/pkg.png")
+                self.install_news(session, "Installed", "res/img/warning.png")
+                self.assertEqual([fields[2] for fields in session.state()], ["news"])
+        # The same record whole is read as it is.
+        session = Session(self, state=record)
+        self.assertEqual(session.icons()["puzzle"], "res/img/installed.png")
+
+
+class Changes(unittest.TestCase):
+    def test_heading_in_the_interface_language(self):
+        russian = ("<b>Описание</b>:<br>Notes<hr><b>Что нового</b>:<br>Быстрее<hr>"
+                   "<b>Версия</b>: 2.1<br><b>Загрузить и установить?</b>")
+        for language, page in (("en", NEWS_PAGE.format(installed="")), ("ru", russian)):
+            with self.subTest(language=language):
+                session = Session(self, language, own_texts=True)
+                self.assertEqual(session.open_package("news")["labels"][1], page)
 
 
 class Viewer(unittest.TestCase):

@@ -46,7 +46,9 @@ class RepoTest(unittest.TestCase):
         root = self.tree("repo-tree")
         status, output = self.repo("index", root)
         self.assertEqual(status, 0, output)
-        self.assertEqual(len(output), 4, output)
+        # Four listings, then the index of the five packages.
+        self.assertEqual(len(output), 5, output)
+        self.assertEqual(output[-1], f"wrote {root}/E2.idx: 5 packages")
         return root
 
     def start(self, server):

@@ -130,6 +130,7 @@ class Verify(SigningTest):
             "screenshot": ("games/chess/screens/0.png", flip, "its SHA-256 does not match"),
             "listing": ("games/E2.list", flip, "its SHA-256 does not match"),
             "i.nfo": ("Tools/notes/i.nfo", flip, "its SHA-256 does not match"),
+            "index": ("E2.idx", flip, "E2.idx: its SHA-256 does not match"),
             "child sum": ("games/arcade/E2.sum", lambda d: d.replace(b" 1", b" 2", 1),
                           "/games/arcade/E2.sum does not match its entry"),
             "root sum": ("E2.sum", lambda d: d.replace(b"serial=", b"serial=1"),

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Lines of tab-separated fields, as Bundor's state file and the server's
+// index E2.idx hold them: any text fits in a field.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/// fields joined by tabs; in each, "\" is written "\\", a tab "\t", a line
+/// feed "\n" and a carriage return "\r", so no field holds a separator and
+/// the line holds no line end.
+QString joinFields(const QStringList& fields);
+
+/// The fields of line as joinFields() wrote them; none when a "\" is
+/// followed by anything but "\", "t", "n" or "r", or ends the line.
+std::optional<QStringList> splitFields(QStringView line);

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "installedPackages.h"
+
+#include "fieldLine.h"
+#include "serverLayout.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+static const QRegularExpression hexHash(QStringLiteral("^[0-9a-f]{64}$"));
+
+QString InstalledPackages::stateFile(const QString& progDir)
+{
+    return progDir + QStringLiteral("installed.state");
+}
+
+InstalledPackages::InstalledPackages(const QString& path) : file(path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray data = in.read(MaxRecords * MaxLineBytes + 1);
+    if (data.size() > MaxRecords * MaxLineBytes || (!data.isEmpty() && !data.endsWith('\n')))
+        return;
+    QList<QByteArray> lines = data.split('\n');
+    lines.removeLast();
+    if (lines.size() > MaxRecords)
+        return;
+    for (const QByteArray& text : std::as_const(lines)) {
+        const std::optional<InstalledPackage> package = parse(text);
+        // Bundor writes each package once.
+        if (!package ||
+            find(package->server, ServerLayout::packageDir(package->folder, package->name))) {
+            packages.clear();
+            return;
+        }
+        packages.append(*package);
+    }
+}
+
+std::optional<InstalledPackage> InstalledPackages::parse(const QByteArray& line)
+{
+    if (line.size() + 1 > MaxLineBytes)
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(line);
+    if (utf8.hasError())
+        return std::nullopt;
+    const std::optional<QStringList> fields = splitFields(text);
+    if (!fields || fields->size() != 6)
+        return std::nullopt;
+    InstalledPackage package{fields->at(0), fields->at(1), fields->at(2),
+                             fields->at(3), fields->at(4), QDateTime()};
+    package.installed = QDateTime::fromString(fields->at(5), Qt::ISODate);
+    // One spelling only: UTC to the second, as line() writes it.
+    if (package.server.isEmpty() || package.name.isEmpty() ||
+        (!package.sha256.isEmpty() && !hexHash.match(package.sha256).hasMatch()) ||
+        !package.installed.isValid() || package.installed.toString(Qt::ISODate) != fields->at(5))
+        return std::nullopt;
+    return package;
+}
+
+QByteArray InstalledPackages::line(const InstalledPackage& package)
+{
+    return joinFields({package.server, package.folder, package.name, package.version,
+                       package.sha256, package.installed.toUTC().toString(Qt::ISODate)})
+               .toUtf8() +
+           '\n';
+}
+
+bool InstalledPackages::samePackage(const InstalledPackage& package, const QString& server,
+                                    const QString& packageDir)
+{
+    return package.server == server &&
+           ServerLayout::packageDir(package.folder, package.name) == packageDir;
+}
+
+std::optional<InstalledPackage> InstalledPackages::find(const QString& server,
+                                                        const QString& packageDir) const
+{
+    for (const InstalledPackage& package : packages)
+        if (samePackage(package, server, packageDir))
+            return package;
+    return std::nullopt;
+}
+
+QSet<QString> InstalledPackages::namesIn(const QString& server, const QString& folder) const
+{
+    QSet<QString> names;
+    for (const InstalledPackage& package : packages)
+        if (package.folder == folder && package.server == server)
+            names.insert(package.name);
+    return names;
+}
+
+bool InstalledPackages::record(InstalledPackage package)
+{
+    package.sha256 = package.sha256.trimmed().toLower();
+    if (!hexHash.match(package.sha256).hasMatch())
+        package.sha256.clear();
+    // Seconds alone, as the file keeps it: what is recorded is what is read back.
+    package.installed =
+        QDateTime::fromSecsSinceEpoch(package.installed.toSecsSinceEpoch(), Qt::UTC);
+    if (!parse(line(package).chopped(1))) {
+        error = QStringLiteral("a record needs a server, a name and a time, and at most ") +
+                QString::number(MaxLineBytes) + QStringLiteral(" bytes");
+        return false;
+    }
+    QList<InstalledPackage> kept = packages;
+    const QString packageDir = ServerLayout::packageDir(package.folder, package.name);
+    kept.removeIf(
+        [&](const InstalledPackage& old) { return samePackage(old, package.server, packageDir); });
+    kept.append(package);
+    if (kept.size() > MaxRecords)
+        kept.remove(0, kept.size() - MaxRecords);
+    QByteArray data;
+    for (const InstalledPackage& each : std::as_const(kept))
+        data += line(each);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+        error = out.errorString();
+        return false;
+    }
+    packages = kept;
+    return true;
+}

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+/// One package the installer took, as Bundor found it on its server.
+struct InstalledPackage {
+    QString server;      ///< the server's base URL, ending with "/"
+    QString folder;      ///< the folder it is listed in, as Bundor forms it ("" at the root)
+    QString name;        ///< its entry in that folder's listing
+    QString version;     ///< the "version" value of its i.nfo as given, empty without one
+    QString sha256;      ///< the package file's SHA-256 in lower-case hex, empty when not known
+    QDateTime installed; ///< when the installer ended, UTC, to the second
+};
+
+/// The packages installed from Bundor, kept in the state file "installed.state"
+/// of the program directory: one line each, the fields of InstalledPackage
+/// in their order joined by joinFields(), the time as "yyyy-MM-ddTHH:mm:ssZ".
+/// A file that breaks this anywhere, or is missing, counts as empty.
+class InstalledPackages {
+public:
+    /// The most records kept: recording one more drops the oldest.
+    static constexpr qsizetype MaxRecords = 500;
+    /// A record whose line (line feed included) is longer is not kept, so
+    /// the file stays under MaxRecords * MaxLineBytes.
+    static constexpr qsizetype MaxLineBytes = 2048;
+
+    /// The state file of a program directory (which ends with "/").
+    static QString stateFile(const QString& progDir);
+
+    /// Reads the records of the file at path.
+    explicit InstalledPackages(const QString& path);
+
+    /// The records, oldest first.
+    const QList<InstalledPackage>& records() const { return packages; }
+    /// The record of the package whose directory on server is packageDir
+    /// (as ServerLayout::packageDir() forms it); none when there is none.
+    std::optional<InstalledPackage> find(const QString& server, const QString& packageDir) const;
+    /// The names of the packages recorded for folder on server.
+    QSet<QString> namesIn(const QString& server, const QString& folder) const;
+
+    /// Records package in place of an earlier record of its directory, as the newest,
+    /// and writes the whole file anew in one step. False, with why in
+    /// errorString(), when the record is too long or the file cannot be
+    /// written; the records are then as they were.
+    bool record(InstalledPackage package);
+    QString errorString() const { return error; }
+
+private:
+    static bool samePackage(const InstalledPackage& package, const QString& server,
+                            const QString& packageDir);
+    static QByteArray line(const InstalledPackage& package);
+    static std::optional<InstalledPackage> parse(const QByteArray& line);
+
+    QString file;
+    QList<InstalledPackage> packages;
+    QString error;
+};

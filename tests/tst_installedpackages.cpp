@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "installedPackages.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The state file of installed packages: what is recorded is read back by the
+// next run, and a file Bundor did not write whole counts as empty.
+class TestInstalledPackages : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void roundTrip();
+    void recordReplacesAndDropsTheOldest();
+    void unwritableFileKeepsTheRecords();
+    void corrupt_data();
+    void corrupt();
+
+private:
+    QTemporaryDir dir;
+    QString path;
+};
+
+static const QString server = QStringLiteral("http://example.org/");
+static const QString hash = QStringLiteral("0123456789abcdef").repeated(4);
+static const QDateTime when(QDate(2026, 12, 20), QTime(9, 30, 5), Qt::UTC);
+
+// A record as Bundor writes it, by hand.
+static QByteArray goodLine()
+{
+    return "http://example.org/\tgames\tchess\t1.0\t" + hash.toLatin1() +
+           "\t2026-12-20T09:30:05Z\n";
+}
+
+static InstalledPackage package(const QString& folder, const QString& name,
+                                const QString& version = QStringLiteral("1.0"))
+{
+    return {server, folder, name, version, hash, when};
+}
+
+static QByteArray fileContent(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+static void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+static void compareRecords(const QList<InstalledPackage>& got, const QList<InstalledPackage>& want)
+{
+    QCOMPARE(got.size(), want.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        const InstalledPackage &a = got.at(i), &b = want.at(i);
+        QCOMPARE(QStringList({a.server, a.folder, a.name, a.version, a.sha256}),
+                 QStringList({b.server, b.folder, b.name, b.version, b.sha256}));
+        QCOMPARE(a.installed, b.installed);
+    }
+}
+
+void TestInstalledPackages::init()
+{
+    path = dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) +
+                        QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".state"));
+}
+
+void TestInstalledPackages::roundTrip()
+{
+    InstalledPackages packages(path);
+    QVERIFY(packages.records().isEmpty());
+    // Server text may hold anything a line of a listing or i.nfo can.
+    const InstalledPackage hostile{server + QStringLiteral("a\tb/"),
+                                   QStringLiteral("games\\x"),
+                                   QStringLiteral("tab\there\rcr"),
+                                   QStringLiteral("<b>2.0</b>\\n\t"),
+                                   QString(),
+                                   when};
+    const InstalledPackage unicode = package(QStringLiteral("игры"), QStringLiteral("шахматы"));
+    // The time is kept to the second, the hash in lower case.
+    InstalledPackage given = package(QString(), QStringLiteral("root"), QString());
+    given.installed = when.addMSecs(700);
+    given.sha256 = hash.toUpper() + QLatin1Char(' ');
+    for (const InstalledPackage& each : {hostile, unicode, given})
+        QVERIFY2(packages.record(each), qPrintable(packages.errorString()));
+    const QByteArray written = fileContent(path);
+    QVERIFY(written.contains("tab\\there\\rcr\t<b>2.0</b>\\\\n\\t\t\t2026-12-20T09:30:05Z\n"));
+
+    const InstalledPackages read(path);
+    compareRecords(read.records(),
+                   {hostile, unicode, package(QString(), QStringLiteral("root"), QString())});
+    QCOMPARE(read.find(server, QStringLiteral("игры/шахматы/"))->name, QStringLiteral("шахматы"));
+    QCOMPARE(read.find(server, QStringLiteral("/root/"))->version, QString());
+    QVERIFY(!read.find(server + QStringLiteral("other/"), QStringLiteral("/root/")));
+    QVERIFY(!read.find(server, QStringLiteral("игры/root/")));
+    QCOMPARE(read.namesIn(server, QStringLiteral("игры")), QSet<QString>{"шахматы"});
+    QCOMPARE(read.namesIn(server, QString()), QSet<QString>{"root"});
+    QVERIFY(read.namesIn(server + QStringLiteral("other/"), QString()).isEmpty());
+
+    writeFile(path, goodLine());
+    compareRecords(InstalledPackages(path).records(),
+                   {package(QStringLiteral("games"), QStringLiteral("chess"))});
+}
+
+void TestInstalledPackages::recordReplacesAndDropsTheOldest()
+{
+    InstalledPackages packages(path);
+    for (int i = 0; i < InstalledPackages::MaxRecords; ++i)
+        QVERIFY(packages.record(package(QStringLiteral("f"), QString::number(i))));
+    // Installed again: one record, the newest.
+    QVERIFY(
+        packages.record(package(QStringLiteral("f"), QStringLiteral("0"), QStringLiteral("2.0"))));
+    QCOMPARE(packages.records().size(), InstalledPackages::MaxRecords);
+    QCOMPARE(packages.records().first().name, QStringLiteral("1"));
+    QCOMPARE(packages.records().last().version, QStringLiteral("2.0"));
+    // One more drops the oldest.
+    QVERIFY(packages.record(package(QStringLiteral("f"), QStringLiteral("new"))));
+    const InstalledPackages read(path);
+    QCOMPARE(read.records().size(), InstalledPackages::MaxRecords);
+    QCOMPARE(read.records().first().name, QStringLiteral("2"));
+    QCOMPARE(read.records().last().name, QStringLiteral("new"));
+    // A record too long for a line is refused, and nothing changes.
+    const QByteArray before = fileContent(path);
+    QVERIFY(!packages.record(package(QStringLiteral("f"), QStringLiteral("x"),
+                                     QString(InstalledPackages::MaxLineBytes, QLatin1Char('v')))));
+    QVERIFY(!packages.errorString().isEmpty());
+    QCOMPARE(fileContent(path), before);
+    QVERIFY(!packages.find(server, QStringLiteral("f/x/")));
+}
+
+void TestInstalledPackages::unwritableFileKeepsTheRecords()
+{
+    InstalledPackages packages(dir.filePath(QStringLiteral("missing/installed.state")));
+    QVERIFY(!packages.record(package(QString(), QStringLiteral("game"))));
+    QVERIFY(!packages.errorString().isEmpty());
+    QVERIFY(packages.records().isEmpty());
+}
+
+void TestInstalledPackages::corrupt_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray good =
+        "http://example.org/\tgames\tchess\t1.0\t" + hash.toLatin1() + "\t2026-12-20T09:30:05Z\n";
+    const auto replaced = [&](const char* from, const QByteArray& to) {
+        return good + QByteArray(good).replace(from, to);
+    };
+    QTest::newRow("cut short") << good + good.left(good.size() - 4);
+    QTest::newRow("too few fields") << replaced("\tchess", "");
+    QTest::newRow("too many fields") << replaced("\n", "\textra\n");
+    QTest::newRow("unknown escape") << replaced("chess", "ch\\ess");
+    QTest::newRow("backslash at the end") << replaced("\n", "\\\n");
+    QTest::newRow("not UTF-8") << replaced("chess", "\xff\xfe");
+    QTest::newRow("no server") << replaced("http://example.org/", "");
+    QTest::newRow("no name") << replaced("chess", "");
+    QTest::newRow("hash not hex") << replaced("0123", "012g");
+    QTest::newRow("hash in upper case") << replaced("abcdef", "ABCDEF");
+    QTest::newRow("hash too short") << replaced("0123", "");
+    QTest::newRow("time not a time") << replaced("09:30:05", "25:30:05");
+    QTest::newRow("time with an offset") << replaced("05Z", "05+01:00");
+    QTest::newRow("time with milliseconds") << replaced("05Z", "05.123Z");
+    QTest::newRow("the same package twice") << good + good;
+    QTest::newRow("a line too long")
+        << good + QByteArray(InstalledPackages::MaxLineBytes, 'x') + '\n';
+    QTest::newRow("empty line") << good + '\n';
+    QTest::newRow("binary") << QByteArray("\0\1\2\n\t\t\t\t\t\n", 12);
+    QByteArray many;
+    for (int i = 0; i <= InstalledPackages::MaxRecords; ++i)
+        many += QByteArray(good).replace("chess", QByteArray::number(i));
+    QTest::newRow("more records than are kept") << many;
+}
+
+void TestInstalledPackages::corrupt()
+{
+    QFETCH(QByteArray, content);
+    writeFile(path, content);
+    InstalledPackages packages(path);
+    QVERIFY(packages.records().isEmpty());
+    // And the next install writes a sound file in its place.
+    QVERIFY(packages.record(package(QString(), QStringLiteral("game"))));
+    QCOMPARE(InstalledPackages(path).records().size(), 1);
+}
+
+QTEST_APPLESS_MAIN(TestInstalledPackages)
+#include "tst_installedpackages.moc"

@@ -84,6 +84,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     setSoftKey(softKey);
 
     connect(listBox, SIGNAL(selected(int)), this, SLOT(selected(int)));
+    connect(findField, SIGNAL(closed()), this, SLOT(findClosed()));
 
     linkManager = new ZDataSessionManager(nullptr, nullptr);
     linkManager->init(false);
@@ -109,8 +110,23 @@ void mainWidget::keyPressEvent(QKeyEvent* event)
 
 void mainWidget::slot_find()
 {
+    if (findField->isOpen())
+        return;
+    // At the root of an indexed server, Find looks through every folder.
+    if (!serverMode && curDir.isEmpty() && loadServerIndex()) {
+        showIndexResults();
+        findField->open(0);
+        return;
+    }
     // A folder's ".." stays first, whatever is typed.
     findField->open(serverMode ? 0 : 1);
+}
+
+void mainWidget::findClosed()
+{
+    // Back from the results is back at the root they were found from.
+    if (indexMode)
+        setDir(QString());
 }
 
 void mainWidget::slot_quit()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
+#include "serverIndex.h"
 
 #include <QList>
 #include <QString>
@@ -46,6 +47,7 @@ public slots:
     void slot_clearCache();
     void slot_about();
     void slot_find();
+    void findClosed();
     void slot_gprs();
     void slot_infoArea();
     void slot_quit();
@@ -75,6 +77,13 @@ private:
     /// Removes the package file of the install before, unless it is package.
     void dropOtherPackage(const QString& package);
     void appendItem(const QPixmap& icon, const QString& text);
+    /// The server's index, fetched into the cache once per server: false
+    /// when the server has none (or it cannot be fetched or holds nothing).
+    bool loadServerIndex();
+    /// Lists every package of the index, with its folder, for the find field to filter.
+    void showIndexResults();
+    /// Opens the page of the indexed package of results row index.
+    void openIndexResult(int index);
     static QString linkItemText(bool up);
 
     iWidget* infoWidget;
@@ -85,6 +94,11 @@ private:
     ZOptionsMenu* optionsMenu;
     ZSoftKey* softKey;
     QList<QString> entries;
+    // The index of the server indexedServer names ("" when none is read), and
+    // whether the list shows its packages in place of a folder.
+    QList<IndexedPackage> serverIndex;
+    QString indexedServer;
+    bool indexMode = false;
     QString curDir;
     QString pathText;
     QString language;

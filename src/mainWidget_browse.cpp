@@ -45,6 +45,7 @@ bool mainWidget::fExist(const QString& path)
 void mainWidget::setServer()
 {
     serverMode = true;
+    indexMode = false;
     listBox->clear();
     pathText = lang_choise_server;
     slot_infoArea();
@@ -71,6 +72,7 @@ void mainWidget::setServer()
 void mainWidget::setDir(QString path)
 {
     serverMode = false;
+    indexMode = false;
     entries.clear();
     listBox->clear();
     curDir = path;
@@ -128,7 +130,9 @@ void mainWidget::selected(int index)
     if (!item)
         return;
     const QString text = item->getSubItemText(1, 0, false);
-    if (serverMode) {
+    if (indexMode) {
+        openIndexResult(index);
+    } else if (serverMode) {
         // The server list is not shown again: the folder replaces it at once.
         if (server != text + QLatin1Char('/')) {
             clearCache();
@@ -187,4 +191,57 @@ void mainWidget::clearCache()
 {
     showNotyfi(lang_clearing, QStringLiteral("res/img/open_with.png"), 0);
     emptyDirectory(cacheRoot());
+    indexedServer.clear();
+    serverIndex.clear();
+}
+
+bool mainWidget::loadServerIndex()
+{
+    if (indexedServer == server)
+        return !serverIndex.isEmpty();
+    indexedServer = server;
+    serverIndex.clear();
+    const QString index = ServerLayout::indexName();
+    if (!fExist(cacheRoot() + index)) {
+        FetchOptions options;
+        options.cap = FetchCap::listing;
+        // A server without an index is searched a folder at a time, without a notice.
+        if (fetch(index, options) != FetchOutcome::Complete) {
+            slot_infoArea();
+            return false;
+        }
+    }
+    serverIndex = readServerIndex(cacheRoot() + index);
+    return !serverIndex.isEmpty();
+}
+
+void mainWidget::showIndexResults()
+{
+    indexMode = false;
+    listBox->clear();
+    indexMode = true;
+    const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
+    const QPixmap installed = loadPixmap(QStringLiteral("res/img/installed.png"));
+    // Looked up once: an index may hold 100,000 packages.
+    QSet<QString> installedDirs;
+    for (const InstalledPackage& record : installedPackages->records())
+        if (record.server == server)
+            installedDirs.insert(ServerLayout::packageDir(record.folder, record.name));
+    for (const IndexedPackage& indexed : std::as_const(serverIndex))
+        appendItem(installedDirs.contains(ServerLayout::packageDir(indexed.folder, indexed.name))
+                       ? installed
+                       : package,
+                   indexedPath(indexed));
+}
+
+void mainWidget::openIndexResult(int index)
+{
+    if (index < 0 || index >= serverIndex.size())
+        return;
+    const IndexedPackage& indexed = serverIndex.at(index);
+    // The package's own folder for its page, fetches and record; the results stay listed.
+    QDir().mkpath(cacheRoot() + indexed.folder);
+    curDir = indexed.folder;
+    installPackage(indexed.name);
+    curDir.clear();
 }

@@ -25,8 +25,7 @@ PACKAGE = "games/chess/chess-2.1.tar.gz"
 BAD_SIGNATURE = [{"icon": "res/img/error.png", "id": ""},
                  {"text": "Signature check failed", "id": ""}]
 UNSIGNED = [{"icon": "res/img/error.png", "id": ""}, {"text": "Unsigned server", "id": ""}]
-START_INSTALL = [{"icon": "res/img/warning.png", "id": ""},
-                 {"text": "Start installing package", "id": ""}]
+INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "id": ""}]
 
 WORK = None
 SIGNED = None  # the demo tree signed with the demo key
@@ -136,7 +135,7 @@ class SignedServer(TrustCase):
             page = self.open_chess(server.url)
             self.assertNotIn("Unsigned", page["labels"][1])
             self.bundor.key("soft2")
-            self.assertEqual(self.bundor.dump()["info"], START_INSTALL)
+            self.assertEqual(self.bundor.dump()["info"], INSTALLED)
             self.assertInstalled(SIGNED)
             # The sums on the way are cached like the rest.
             for path in ("E2.sum", "E2.sum.minisig", "games/E2.sum", "games/chess/E2.sum"):
@@ -255,7 +254,7 @@ class UnsignedServer(TrustCase):
             page = self.open_chess(server.url)
             self.assertIn(f"Unsigned server {key_id(other + '.pub')}<br>", page["labels"][1])
             self.bundor.key("soft2")
-            self.assertEqual(self.bundor.dump()["info"], START_INSTALL)
+            self.assertEqual(self.bundor.dump()["info"], INSTALLED)
             self.assertInstalled(root)
 
     def test_require_signed_refuses_unsigned_packages_only(self):

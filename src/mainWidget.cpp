@@ -14,6 +14,7 @@
 #include "installedPackages.h"
 #include "main.h"
 #include "programDir.h"
+#include "serverLayout.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -75,6 +76,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     optionsMenu->connectItem(3, this, SLOT(slot_about()));
     optionsMenu->connectItem(4, this, SLOT(slot_quit()));
     optionsMenu->connectItem(5, this, SLOT(slot_find()));
+    optionsMenu->insertItem(lang_updates, nullptr, nullptr, true, 6, 3);
+    optionsMenu->setItemEnabled(6, false);
+    optionsMenu->connectItem(6, this, SLOT(slot_updates()));
 
     softKey = new ZSoftKey(QString(), this, this);
     softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
@@ -114,7 +118,7 @@ void mainWidget::slot_find()
         return;
     // At the root of an indexed server, Find looks through every folder.
     if (!serverMode && curDir.isEmpty() && loadServerIndex()) {
-        showIndexResults();
+        showIndexResults(serverIndex);
         findField->open(0);
         return;
     }
@@ -126,7 +130,21 @@ void mainWidget::findClosed()
 {
     // Back from the results is back at the root they were found from.
     if (indexMode)
-        setDir(QString());
+        setDir(resultsFrom);
+}
+
+void mainWidget::slot_updates()
+{
+    if (serverMode || !loadServerIndex())
+        return;
+    QList<IndexedPackage> updates;
+    for (const IndexedPackage& indexed : std::as_const(serverIndex)) {
+        const auto record =
+            installedPackages->find(server, ServerLayout::packageDir(indexed.folder, indexed.name));
+        if (record && record->version != indexed.version)
+            updates.append(indexed);
+    }
+    showIndexResults(updates);
 }
 
 void mainWidget::slot_quit()

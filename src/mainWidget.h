@@ -5,6 +5,7 @@
 #include "serverIndex.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -47,6 +48,7 @@ public slots:
     void slot_clearCache();
     void slot_about();
     void slot_find();
+    void slot_updates();
     void findClosed();
     void slot_gprs();
     void slot_infoArea();
@@ -80,8 +82,16 @@ private:
     /// The server's index, fetched into the cache once per server: false
     /// when the server has none (or it cannot be fetched or holds nothing).
     bool loadServerIndex();
-    /// Lists every package of the index, with its folder, for the find field to filter.
-    void showIndexResults();
+    /// Lists packages of the index, with their folders, in place of the
+    /// folder's listing; back leads to the folder again.
+    void showIndexResults(const QList<IndexedPackage>& packages);
+    /// The hash the signed server's folder sum gives the package entry name
+    /// of folder (its own E2.sum's), from the sums read so far; empty when none.
+    static QString packageSumHash(const QString& folder, const QString& name);
+    /// The installed packages of folder whose package changed on the server since.
+    QSet<QString> changedIn(const QString& folder) const;
+    /// Enables Updates when the server is known to have an index.
+    void enableUpdates();
     /// Opens the page of the indexed package of results row index.
     void openIndexResult(int index);
     static QString linkItemText(bool up);
@@ -99,6 +109,9 @@ private:
     QList<IndexedPackage> serverIndex;
     QString indexedServer;
     bool indexMode = false;
+    // The packages listed while indexMode, and the folder they were listed from.
+    QList<IndexedPackage> indexResults;
+    QString resultsFrom;
     QString curDir;
     QString pathText;
     QString language;

@@ -6,6 +6,7 @@
 #include "ZAppInfoArea.h"
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
+#include "ZOptionsMenu.h"
 #include "command.h"
 #include "download.h"
 #include "emptyDirectory.h"
@@ -47,6 +48,7 @@ void mainWidget::setServer()
     serverMode = true;
     indexMode = false;
     listBox->clear();
+    optionsMenu->setItemEnabled(6, false);
     pathText = lang_choise_server;
     slot_infoArea();
 
@@ -103,12 +105,16 @@ void mainWidget::setDir(QString path)
     const QPixmap folder = loadPixmap(QStringLiteral("res/img/folder.png"));
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
     const QPixmap installed = loadPixmap(QStringLiteral("res/img/installed.png"));
+    const QPixmap update = loadPixmap(QStringLiteral("res/img/update.png"));
     const QSet<QString> installedNames = installedPackages->namesIn(server, curDir);
+    const QSet<QString> changedNames = changedIn(curDir);
     for (const QString& entry : entries)
         appendItem(isFolderEntry(entry)             ? folder
+                   : changedNames.contains(entry)   ? update
                    : installedNames.contains(entry) ? installed
                                                     : package,
                    entry);
+    enableUpdates();
     showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 1500);
 }
 
@@ -165,6 +171,10 @@ bool mainWidget::enterServer()
 
 void mainWidget::upDir()
 {
+    if (indexMode) {
+        setDir(resultsFrom);
+        return;
+    }
     if (curDir.isEmpty()) {
         setServer();
         return;
@@ -215,11 +225,13 @@ bool mainWidget::loadServerIndex()
     return !serverIndex.isEmpty();
 }
 
-void mainWidget::showIndexResults()
+void mainWidget::showIndexResults(const QList<IndexedPackage>& packages)
 {
     indexMode = false;
     listBox->clear();
     indexMode = true;
+    indexResults = packages;
+    resultsFrom = curDir;
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
     const QPixmap installed = loadPixmap(QStringLiteral("res/img/installed.png"));
     // Looked up once: an index may hold 100,000 packages.
@@ -227,7 +239,7 @@ void mainWidget::showIndexResults()
     for (const InstalledPackage& record : installedPackages->records())
         if (record.server == server)
             installedDirs.insert(ServerLayout::packageDir(record.folder, record.name));
-    for (const IndexedPackage& indexed : std::as_const(serverIndex))
+    for (const IndexedPackage& indexed : packages)
         appendItem(installedDirs.contains(ServerLayout::packageDir(indexed.folder, indexed.name))
                        ? installed
                        : package,
@@ -236,12 +248,40 @@ void mainWidget::showIndexResults()
 
 void mainWidget::openIndexResult(int index)
 {
-    if (index < 0 || index >= serverIndex.size())
+    if (index < 0 || index >= indexResults.size())
         return;
-    const IndexedPackage& indexed = serverIndex.at(index);
+    const IndexedPackage indexed = indexResults.at(index);
     // The package's own folder for its page, fetches and record; the results stay listed.
     QDir().mkpath(cacheRoot() + indexed.folder);
     curDir = indexed.folder;
     installPackage(indexed.name);
-    curDir.clear();
+    curDir = resultsFrom;
+}
+
+QString mainWidget::packageSumHash(const QString& folder, const QString& name)
+{
+    return ServerSession::instance().listedHash(
+        ServerLayout::sumFile(ServerLayout::packageDir(folder, name)));
+}
+
+QSet<QString> mainWidget::changedIn(const QString& folder) const
+{
+    QSet<QString> changed;
+    for (const InstalledPackage& record : installedPackages->records()) {
+        if (record.server != server || record.folder != folder || record.sumHash.isEmpty())
+            continue;
+        const QString listed = packageSumHash(folder, record.name);
+        if (!listed.isEmpty() && listed != record.sumHash)
+            changed.insert(record.name);
+    }
+    return changed;
+}
+
+void mainWidget::enableUpdates()
+{
+    const bool indexed =
+        indexedServer == server
+            ? !serverIndex.isEmpty()
+            : !ServerSession::instance().listedHash(ServerLayout::indexName()).isEmpty();
+    optionsMenu->setItemEnabled(6, indexed);
 }

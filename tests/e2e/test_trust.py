@@ -2,7 +2,8 @@
 """Signed servers on the installed program: a demo-like tree signed with the
 demo key, served by busybox httpd behind a tampering proxy of the tests' own,
 browsed and installed from; each kind of file rewritten in flight is caught
-before use; refused roots, unknown keys, RequireSigned and mirrors."""
+before use; refused roots, unknown keys, RequireSigned and mirrors; a package changed on
+the server and signed again is marked and listed under Updates."""
 
 import os
 import re
@@ -278,8 +279,6 @@ class UnsignedServer(TrustCase):
         with HttpServer(SIGNED) as server:
             self.start(server.url, cfg="RequireSigned = 1\n")
             self.install_chess(server.url)
-            self.back()
-            self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/installed.png")
             self.assertInstalled(SIGNED)
 
 
@@ -323,6 +322,8 @@ class Updates(TrustCase):
         with HttpServer(root) as server:
             self.start(server.url)
             self.install_chess(server.url)
+            self.back()
+            self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/installed.png")
             # A new version signed on the server; the phone comes back with an empty cache.
             info = os.path.join(root, "games", "chess", "i.nfo")
             with open(info, encoding="utf-8") as file:

@@ -116,6 +116,11 @@ void mainWidget::slot_find()
 {
     if (findField->isOpen())
         return;
+    // Results have no "..": they are filtered as they are.
+    if (indexMode) {
+        findField->open(0);
+        return;
+    }
     // At the root of an indexed server, Find looks through every folder.
     if (!serverMode && curDir.isEmpty() && loadServerIndex()) {
         showIndexResults(serverIndex);

@@ -76,9 +76,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     optionsMenu->connectItem(3, this, SLOT(slot_about()));
     optionsMenu->connectItem(4, this, SLOT(slot_quit()));
     optionsMenu->connectItem(5, this, SLOT(slot_find()));
-    optionsMenu->insertItem(lang_updates, nullptr, nullptr, true, 6, 3);
-    optionsMenu->setItemEnabled(6, false);
-    optionsMenu->connectItem(6, this, SLOT(slot_updates()));
+    optionsMenu->insertItem(lang_updates, nullptr, nullptr, true, UpdatesMenuId, 3);
+    optionsMenu->setItemEnabled(UpdatesMenuId, false);
+    optionsMenu->connectItem(UpdatesMenuId, this, SLOT(slot_updates()));
 
     softKey = new ZSoftKey(QString(), this, this);
     softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);

@@ -48,7 +48,7 @@ void mainWidget::setServer()
     serverMode = true;
     indexMode = false;
     listBox->clear();
-    optionsMenu->setItemEnabled(6, false);
+    optionsMenu->setItemEnabled(UpdatesMenuId, false);
     pathText = lang_choise_server;
     slot_infoArea();
 
@@ -283,5 +283,5 @@ void mainWidget::enableUpdates()
         indexedServer == server
             ? !serverIndex.isEmpty()
             : !ServerSession::instance().listedHash(ServerLayout::indexName()).isEmpty();
-    optionsMenu->setItemEnabled(6, indexed);
+    optionsMenu->setItemEnabled(UpdatesMenuId, indexed);
 }

@@ -119,6 +119,7 @@ void ZFindField::shut()
     hide();
     if (hadFocus)
         listBox->setFocus();
+    emit closed();
 }
 
 void ZFindField::paintEvent(QPaintEvent*)

@@ -45,6 +45,7 @@ QString lang_stalled;
 QString lang_bad_signature;
 QString lang_unsigned;
 QString lang_find;
+QString lang_updates;
 QString lang_changes;
 QString lang_installed_version;
 QString lang_installed;

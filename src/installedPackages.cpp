@@ -49,10 +49,13 @@ std::optional<InstalledPackage> InstalledPackages::parse(const QByteArray& line)
     if (utf8.hasError())
         return std::nullopt;
     const std::optional<QStringList> fields = splitFields(text);
-    if (!fields || fields->size() != 6)
+    if (!fields || fields->size() < 6 || fields->size() > 7)
         return std::nullopt;
-    InstalledPackage package{fields->at(0), fields->at(1), fields->at(2),
-                             fields->at(3), fields->at(4), QDateTime()};
+    InstalledPackage package{fields->at(0), fields->at(1), fields->at(2),   fields->at(3),
+                             fields->at(4), QDateTime(),   fields->value(6)};
+    // Written only when there is one.
+    if (fields->size() == 7 && !hexHash.match(package.sumHash).hasMatch())
+        return std::nullopt;
     package.installed = QDateTime::fromString(fields->at(5), Qt::ISODate);
     // One spelling only: UTC to the second, as line() writes it.
     if (package.server.isEmpty() || package.name.isEmpty() ||
@@ -64,10 +67,12 @@ std::optional<InstalledPackage> InstalledPackages::parse(const QByteArray& line)
 
 QByteArray InstalledPackages::line(const InstalledPackage& package)
 {
-    return joinFields({package.server, package.folder, package.name, package.version,
-                       package.sha256, package.installed.toUTC().toString(Qt::ISODate)})
-               .toUtf8() +
-           '\n';
+    QStringList fields{package.server, package.folder,
+                       package.name,   package.version,
+                       package.sha256, package.installed.toUTC().toString(Qt::ISODate)};
+    if (!package.sumHash.isEmpty())
+        fields.append(package.sumHash);
+    return joinFields(fields).toUtf8() + '\n';
 }
 
 bool InstalledPackages::samePackage(const InstalledPackage& package, const QString& server,
@@ -100,6 +105,8 @@ bool InstalledPackages::record(InstalledPackage package)
     package.sha256 = package.sha256.trimmed().toLower();
     if (!hexHash.match(package.sha256).hasMatch())
         package.sha256.clear();
+    if (!hexHash.match(package.sumHash).hasMatch())
+        package.sumHash.clear();
     // Seconds alone, as the file keeps it: what is recorded is what is read back.
     package.installed =
         QDateTime::fromSecsSinceEpoch(package.installed.toSecsSinceEpoch(), Qt::UTC);

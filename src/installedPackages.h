@@ -16,11 +16,15 @@ struct InstalledPackage {
     QString version;     ///< the "version" value of its i.nfo as given, empty without one
     QString sha256;      ///< the package file's SHA-256 in lower-case hex, empty when not known
     QDateTime installed; ///< when the installer ended, UTC, to the second
+    /// The hash its folder's E2.sum gave the package's own E2.sum, lower-case
+    /// hex: empty when the server was not signed.
+    QString sumHash = QString();
 };
 
 /// The packages installed from Bundor, kept in the state file "installed.state"
 /// of the program directory: one line each, the fields of InstalledPackage
-/// in their order joined by joinFields(), the time as "yyyy-MM-ddTHH:mm:ssZ".
+/// in their order joined by joinFields(), the time as "yyyy-MM-ddTHH:mm:ssZ";
+/// the sum hash, last, only when there is one.
 /// A file that breaks this anywhere, or is missing, counts as empty.
 class InstalledPackages {
 public:

@@ -14,6 +14,7 @@
 #include "installedPackages.h"
 #include "main.h"
 #include "programDir.h"
+#include "serverLayout.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -75,6 +76,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     optionsMenu->connectItem(3, this, SLOT(slot_about()));
     optionsMenu->connectItem(4, this, SLOT(slot_quit()));
     optionsMenu->connectItem(5, this, SLOT(slot_find()));
+    optionsMenu->insertItem(lang_updates, nullptr, nullptr, true, UpdatesMenuId, 3);
+    optionsMenu->setItemEnabled(UpdatesMenuId, false);
+    optionsMenu->connectItem(UpdatesMenuId, this, SLOT(slot_updates()));
 
     softKey = new ZSoftKey(QString(), this, this);
     softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
@@ -84,6 +88,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     setSoftKey(softKey);
 
     connect(listBox, SIGNAL(selected(int)), this, SLOT(selected(int)));
+    connect(findField, SIGNAL(closed()), this, SLOT(findClosed()));
 
     linkManager = new ZDataSessionManager(nullptr, nullptr);
     linkManager->init(false);
@@ -109,8 +114,42 @@ void mainWidget::keyPressEvent(QKeyEvent* event)
 
 void mainWidget::slot_find()
 {
+    if (findField->isOpen())
+        return;
+    // Results have no "..": they are filtered as they are.
+    if (indexMode) {
+        findField->open(0);
+        return;
+    }
+    // At the root of an indexed server, Find looks through every folder.
+    if (!serverMode && curDir.isEmpty() && loadServerIndex()) {
+        showIndexResults(serverIndex);
+        findField->open(0);
+        return;
+    }
     // A folder's ".." stays first, whatever is typed.
     findField->open(serverMode ? 0 : 1);
+}
+
+void mainWidget::findClosed()
+{
+    // Back from the results is back at the root they were found from.
+    if (indexMode)
+        setDir(resultsFrom);
+}
+
+void mainWidget::slot_updates()
+{
+    if (serverMode || !loadServerIndex())
+        return;
+    QList<IndexedPackage> updates;
+    for (const IndexedPackage& indexed : std::as_const(serverIndex)) {
+        const auto record =
+            installedPackages->find(server, ServerLayout::packageDir(indexed.folder, indexed.name));
+        if (record && record->version != indexed.version)
+            updates.append(indexed);
+    }
+    showIndexResults(updates);
 }
 
 void mainWidget::slot_quit()

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
+#include "serverIndex.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -46,6 +48,8 @@ public slots:
     void slot_clearCache();
     void slot_about();
     void slot_find();
+    void slot_updates();
+    void findClosed();
     void slot_gprs();
     void slot_infoArea();
     void slot_quit();
@@ -75,7 +79,25 @@ private:
     /// Removes the package file of the install before, unless it is package.
     void dropOtherPackage(const QString& package);
     void appendItem(const QPixmap& icon, const QString& text);
+    /// The server's index, fetched into the cache once per server: false
+    /// when the server has none (or it cannot be fetched or holds nothing).
+    bool loadServerIndex();
+    /// Lists packages of the index, with their folders, in place of the
+    /// folder's listing; back leads to the folder again.
+    void showIndexResults(const QList<IndexedPackage>& packages);
+    /// The hash the signed server's folder sum gives the package entry name
+    /// of folder (its own E2.sum's), from the sums read so far; empty when none.
+    static QString packageSumHash(const QString& folder, const QString& name);
+    /// The installed packages of folder whose package changed on the server since.
+    QSet<QString> changedIn(const QString& folder) const;
+    /// Enables Updates when the server is known to have an index.
+    void enableUpdates();
+    /// Opens the page of the indexed package of results row index.
+    void openIndexResult(int index);
     static QString linkItemText(bool up);
+
+    // The options menu's entry of Updates, enabled where the server has an index.
+    static constexpr int UpdatesMenuId = 6;
 
     iWidget* infoWidget;
     ZListBox* listBox;
@@ -85,6 +107,14 @@ private:
     ZOptionsMenu* optionsMenu;
     ZSoftKey* softKey;
     QList<QString> entries;
+    // The index of the server indexedServer names ("" when none is read), and
+    // whether the list shows its packages in place of a folder.
+    QList<IndexedPackage> serverIndex;
+    QString indexedServer;
+    bool indexMode = false;
+    // The packages listed while indexMode, and the folder they were listed from.
+    QList<IndexedPackage> indexResults;
+    QString resultsFrom;
     QString curDir;
     QString pathText;
     QString language;

@@ -6,6 +6,7 @@
 #include "ZAppInfoArea.h"
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
+#include "ZOptionsMenu.h"
 #include "command.h"
 #include "download.h"
 #include "emptyDirectory.h"
@@ -45,7 +46,9 @@ bool mainWidget::fExist(const QString& path)
 void mainWidget::setServer()
 {
     serverMode = true;
+    indexMode = false;
     listBox->clear();
+    optionsMenu->setItemEnabled(UpdatesMenuId, false);
     pathText = lang_choise_server;
     slot_infoArea();
 
@@ -71,6 +74,7 @@ void mainWidget::setServer()
 void mainWidget::setDir(QString path)
 {
     serverMode = false;
+    indexMode = false;
     entries.clear();
     listBox->clear();
     curDir = path;
@@ -101,12 +105,16 @@ void mainWidget::setDir(QString path)
     const QPixmap folder = loadPixmap(QStringLiteral("res/img/folder.png"));
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
     const QPixmap installed = loadPixmap(QStringLiteral("res/img/installed.png"));
+    const QPixmap update = loadPixmap(QStringLiteral("res/img/update.png"));
     const QSet<QString> installedNames = installedPackages->namesIn(server, curDir);
+    const QSet<QString> changedNames = changedIn(curDir);
     for (const QString& entry : entries)
         appendItem(isFolderEntry(entry)             ? folder
+                   : changedNames.contains(entry)   ? update
                    : installedNames.contains(entry) ? installed
                                                     : package,
                    entry);
+    enableUpdates();
     showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 1500);
 }
 
@@ -128,7 +136,9 @@ void mainWidget::selected(int index)
     if (!item)
         return;
     const QString text = item->getSubItemText(1, 0, false);
-    if (serverMode) {
+    if (indexMode) {
+        openIndexResult(index);
+    } else if (serverMode) {
         // The server list is not shown again: the folder replaces it at once.
         if (server != text + QLatin1Char('/')) {
             clearCache();
@@ -161,6 +171,10 @@ bool mainWidget::enterServer()
 
 void mainWidget::upDir()
 {
+    if (indexMode) {
+        setDir(resultsFrom);
+        return;
+    }
     if (curDir.isEmpty()) {
         setServer();
         return;
@@ -187,4 +201,87 @@ void mainWidget::clearCache()
 {
     showNotyfi(lang_clearing, QStringLiteral("res/img/open_with.png"), 0);
     emptyDirectory(cacheRoot());
+    indexedServer.clear();
+    serverIndex.clear();
+}
+
+bool mainWidget::loadServerIndex()
+{
+    if (indexedServer == server)
+        return !serverIndex.isEmpty();
+    indexedServer = server;
+    serverIndex.clear();
+    const QString index = ServerLayout::indexName();
+    if (!fExist(cacheRoot() + index)) {
+        FetchOptions options;
+        options.cap = FetchCap::listing;
+        // A server without an index is searched a folder at a time, without a notice.
+        if (fetch(index, options) != FetchOutcome::Complete) {
+            slot_infoArea();
+            return false;
+        }
+    }
+    serverIndex = readServerIndex(cacheRoot() + index);
+    return !serverIndex.isEmpty();
+}
+
+void mainWidget::showIndexResults(const QList<IndexedPackage>& packages)
+{
+    indexMode = false;
+    listBox->clear();
+    indexMode = true;
+    indexResults = packages;
+    resultsFrom = curDir;
+    const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
+    const QPixmap installed = loadPixmap(QStringLiteral("res/img/installed.png"));
+    // Looked up once: an index may hold 100,000 packages.
+    QSet<QString> installedDirs;
+    for (const InstalledPackage& record : installedPackages->records())
+        if (record.server == server)
+            installedDirs.insert(ServerLayout::packageDir(record.folder, record.name));
+    for (const IndexedPackage& indexed : packages)
+        appendItem(installedDirs.contains(ServerLayout::packageDir(indexed.folder, indexed.name))
+                       ? installed
+                       : package,
+                   indexedPath(indexed));
+}
+
+void mainWidget::openIndexResult(int index)
+{
+    if (index < 0 || index >= indexResults.size())
+        return;
+    const IndexedPackage indexed = indexResults.at(index);
+    // The package's own folder for its page, fetches and record; the results stay listed.
+    QDir().mkpath(cacheRoot() + indexed.folder);
+    curDir = indexed.folder;
+    installPackage(indexed.name);
+    curDir = resultsFrom;
+}
+
+QString mainWidget::packageSumHash(const QString& folder, const QString& name)
+{
+    return ServerSession::instance().listedHash(
+        ServerLayout::sumFile(ServerLayout::packageDir(folder, name)));
+}
+
+QSet<QString> mainWidget::changedIn(const QString& folder) const
+{
+    QSet<QString> changed;
+    for (const InstalledPackage& record : installedPackages->records()) {
+        if (record.server != server || record.folder != folder || record.sumHash.isEmpty())
+            continue;
+        const QString listed = packageSumHash(folder, record.name);
+        if (!listed.isEmpty() && listed != record.sumHash)
+            changed.insert(record.name);
+    }
+    return changed;
+}
+
+void mainWidget::enableUpdates()
+{
+    const bool indexed =
+        indexedServer == server
+            ? !serverIndex.isEmpty()
+            : !ServerSession::instance().listedHash(ServerLayout::indexName()).isEmpty();
+    optionsMenu->setItemEnabled(UpdatesMenuId, indexed);
 }

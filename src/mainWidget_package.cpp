@@ -101,7 +101,8 @@ void mainWidget::recordInstalled(const QString& name)
                                    name,
                                    packageVersion,
                                    packageHash.value_or(QString()),
-                                   QDateTime::currentDateTimeUtc()};
+                                   QDateTime::currentDateTimeUtc(),
+                                   packageSumHash(curDir, name)};
     if (!installedPackages->record(package))
         qWarning("%s: %s", qUtf8Printable(InstalledPackages::stateFile(prog_dir)),
                  qUtf8Printable(installedPackages->errorString()));

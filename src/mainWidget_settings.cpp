@@ -97,6 +97,7 @@ void mainWidget::readLang()
         {&lang_bad_signature, "BAD_SIGNATURE", "Signature check failed"},
         {&lang_unsigned, "UNSIGNED", "Unsigned server"},
         {&lang_find, "FIND", "Find"},
+        {&lang_updates, "UPDATES", "Updates"},
         {&lang_changes, "CHANGES", "What's new"},
         {&lang_installed_version, "INSTALLED_VERSION", "Installed"},
         {&lang_installed, "INSTALLED", "Installed"},

@@ -144,6 +144,14 @@ FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& re
     return first.value_or(FetchOutcome::Failed);
 }
 
+QString ServerSession::listedHash(const QString& relative)
+{
+    if (!isSigned())
+        return QString();
+    const SumChain::Expected expected = chain->expected(relative);
+    return expected.entry ? QString::fromLatin1(expected.entry->sha256) : QString();
+}
+
 FetchOutcome ServerSession::fetchSums(const QString& relative, const FetchOptions& options)
 {
     while (const std::optional<SumChain::Step> step = chain->nextSum(relative)) {

@@ -54,6 +54,11 @@ public:
     /// fails or stalls is tried on each of a signed root's mirrors in turn.
     FetchOutcome fetch(const QString& local, const QString& relative, FetchOptions options);
 
+    /// The SHA-256 (lower-case hex) a signed server's sums give the file at
+    /// relative, from the sums fetched already: nothing is fetched. Empty
+    /// when unsigned, or when no sum read so far lists it.
+    QString listedHash(const QString& relative);
+
 private:
     ServerSession();
     void forget();

@@ -12,6 +12,7 @@ class TestInstalledPackages : public QObject {
 private slots:
     void init();
     void roundTrip();
+    void sumHashIsTheLastFieldWhenKnown();
     void recordReplacesAndDropsTheOldest();
     void unwritableFileKeepsTheRecords();
     void corrupt_data();
@@ -57,8 +58,8 @@ static void compareRecords(const QList<InstalledPackage>& got, const QList<Insta
     QCOMPARE(got.size(), want.size());
     for (qsizetype i = 0; i < got.size(); ++i) {
         const InstalledPackage &a = got.at(i), &b = want.at(i);
-        QCOMPARE(QStringList({a.server, a.folder, a.name, a.version, a.sha256}),
-                 QStringList({b.server, b.folder, b.name, b.version, b.sha256}));
+        QCOMPARE(QStringList({a.server, a.folder, a.name, a.version, a.sha256, a.sumHash}),
+                 QStringList({b.server, b.folder, b.name, b.version, b.sha256, b.sumHash}));
         QCOMPARE(a.installed, b.installed);
     }
 }
@@ -67,6 +68,20 @@ void TestInstalledPackages::init()
 {
     path = dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) +
                         QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".state"));
+}
+
+void TestInstalledPackages::sumHashIsTheLastFieldWhenKnown()
+{
+    InstalledPackage signedOne = package(QStringLiteral("games"), QStringLiteral("chess"));
+    signedOne.sumHash = QStringLiteral("fedcba9876543210").repeated(4);
+    InstalledPackages packages(path);
+    QVERIFY(packages.record(package(QString(), QStringLiteral("plain"))));
+    QVERIFY(packages.record(signedOne));
+    const QList<QByteArray> lines = fileContent(path).split('\n');
+    QCOMPARE(lines.at(0).count('\t'), 5);
+    QVERIFY(lines.at(1).endsWith("\t" + signedOne.sumHash.toLatin1()));
+    compareRecords(InstalledPackages(path).records(),
+                   {package(QString(), QStringLiteral("plain")), signedOne});
 }
 
 void TestInstalledPackages::roundTrip()
@@ -150,7 +165,9 @@ void TestInstalledPackages::corrupt_data()
     };
     QTest::newRow("cut short") << good + good.left(good.size() - 4);
     QTest::newRow("too few fields") << replaced("\tchess", "");
-    QTest::newRow("too many fields") << replaced("\n", "\textra\n");
+    QTest::newRow("too many fields") << replaced("\n", "\t" + hash.toLatin1() + "\textra\n");
+    QTest::newRow("sum hash not hex") << replaced("\n", "\textra\n");
+    QTest::newRow("sum hash empty") << replaced("\n", "\t\n");
     QTest::newRow("unknown escape") << replaced("chess", "ch\\ess");
     QTest::newRow("backslash at the end") << replaced("\n", "\\\n");
     QTest::newRow("not UTF-8") << replaced("chess", "\xff\xfe");

@@ -94,6 +94,13 @@ package_icon installed.png \
     -fill '#43A047' -stroke white -strokewidth 1 -draw 'circle 14.5,14.5 14.5,9.3' \
     -fill none -stroke white -strokewidth 1.6 -draw "$R polyline 12,14.6 13.9,16.5 17.2,12.6"
 
+# An installed package changed on its server since: the box marked with a
+# blue disc and an arrow pointing up, where the installed mark stands.
+package_icon update.png \
+    -fill '#1E88E5' -stroke white -strokewidth 1 -draw 'circle 14.5,14.5 14.5,9.3' \
+    -fill none -stroke white -strokewidth 1.6 \
+    -draw "$R polyline 12.3,14.4 14.5,12 16.7,14.4" -draw "$R line 14.5,12.4 14.5,17.2"
+
 # Program icon: the package box with a download arrow going into it.
 icon ../../Bundor.png 48 48 \
     -stroke '#6D4C41' -strokewidth 1.2 \

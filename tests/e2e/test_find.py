@@ -3,13 +3,16 @@
 typed (digit keys by multi-tap, in Latin or, with the Russian interface,
 Cyrillic letters; typed text through the remote's text command), back
 restores the whole listing and its highlight, select opens the highlighted
-match; and going up keeps the highlight on the folder left."""
+match; and going up keeps the highlight on the folder left. At the root of
+a server indexed by bundor-repo, Find looks through every folder."""
 
+import os
 import shutil
+import subprocess
 import tempfile
 import unittest
 
-from bundor_remote import HttpServer
+from bundor_remote import HttpServer, build_dir
 from test_browse import BACK, BrowseCase, item, write_tree
 
 ROOT = ["/games", "/Игры", "hello", "HELP me", "пакет", "Пакеты-2", "zeta"]
@@ -191,6 +194,59 @@ class GoingUp(FindCase):
                 self.assertHighlight(screen, "/games")
         self.choose("/Игры")
         self.assertHighlight(self.back(), "/Игры")
+
+
+def info(text):
+    return f"info={text}\nversion=1.0\nE2=p.pkg\n"
+
+
+INDEXED = {
+    "hello/i.nfo": info("Hello"),
+    "games/snake/i.nfo": info("Snake"),
+    "games/arcade/pong/i.nfo": info("Pong"),
+    "games/arcade/pinball/i.nfo": info("Pinball"),
+}
+
+
+class WholeServer(FindCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="bundor-server-")
+        self.addCleanup(shutil.rmtree, self.root)
+        write_tree(self.root, INDEXED)
+        tool = os.path.join(build_dir(), "src", "repo", "bundor-repo")
+        subprocess.run([tool, "index", self.root], check=True, stdout=subprocess.DEVNULL)
+        self.url = self.enterContext(HttpServer(self.root)).url
+
+    def test_results_open_their_page_and_lead_back(self):
+        bundor = self.start()
+        every = ["hello", "games/snake", "games/arcade/pinball", "games/arcade/pong"]
+        self.assertEqual(self.shown(self.open_find()), every)
+        bundor.send("text p")
+        self.assertEqual(self.shown(bundor.dump()), every[2:])
+        bundor.send("text on")
+        self.new_calls()
+        bundor.key("select")
+        # The page of the package in its own folder, as browsing there gives it.
+        self.assertEqual(self.new_calls(), [self.fetch(
+            "games/arcade/pong/i.nfo", self.server_url(self.url, "games/arcade/pong/i.nfo"))])
+        screen = bundor.dump()
+        self.assertEqual(screen["window"], "iWidget")
+        self.assertIn("Pong", screen["labels"][1])
+        self.cancel_page()
+        screen = bundor.dump()
+        self.assertEqual((screen["window"], screen["find"]), ("mainWidget", opened("pon")))
+        self.assertEqual(self.shown(screen), ["games/arcade/pong"])
+        # Back on the empty field: the root listing, and the index is not fetched again.
+        bundor.key(*["back"] * 4)
+        screen = bundor.dump()
+        self.assertEqual(screen["find"], closed())
+        self.assertListing(screen, ["/games", "hello"])
+        self.open_find()
+        self.assertEqual(self.new_calls(), [])
+        # Below the root, Find keeps to the folder.
+        bundor.key("back")
+        self.choose("/games")
+        self.assertEqual(self.shown(self.open_find()), ["..", "//arcade", "snake"])
 
 
 if __name__ == "__main__":

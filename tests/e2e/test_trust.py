@@ -2,7 +2,8 @@
 """Signed servers on the installed program: a demo-like tree signed with the
 demo key, served by busybox httpd behind a tampering proxy of the tests' own,
 browsed and installed from; each kind of file rewritten in flight is caught
-before use; refused roots, unknown keys, RequireSigned and mirrors."""
+before use; refused roots, unknown keys, RequireSigned and mirrors; a package changed on
+the server and signed again is marked and listed under Updates."""
 
 import os
 import re
@@ -305,6 +306,60 @@ class Mirrors(TrustCase):
                         self.assertIn("chess", self.texts(self.choose("/games")))
                     self.assertEqual(proxy.requests, ["/E2.sum.minisig", "/E2.sum", "/E2.list"])
                     self.bundor.stop()
+
+
+# The package page's menu entry that leaves it.
+PAGE_CANCEL_ID = 1
+
+
+class Updates(TrustCase):
+    UPDATES_ID = 6
+
+    def test_changed_package_is_marked_and_listed(self):
+        root = make_tree("updates")
+        sign = [TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY]
+        for tool in ([TOOL, "index", root], sign):
+            subprocess.run(tool, check=True, stdout=subprocess.DEVNULL)
+        with HttpServer(root) as server:
+            self.start(server.url)
+            self.install_chess(server.url)
+            self.back()
+            self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/installed.png")
+            # A new version signed on the server; the phone comes back with an empty cache.
+            info = os.path.join(root, "games", "chess", "i.nfo")
+            with open(info, encoding="utf-8") as file:
+                text = re.sub(r"(?m)^version *=.*$", "version=9.9", file.read())
+            with open(info, "w", encoding="utf-8") as file:
+                file.write(text)
+            for tool in ([TOOL, "index", root], sign):
+                subprocess.run(tool, check=True, stdout=subprocess.DEVNULL)
+            shutil.rmtree(os.path.join(self.bundor.dir, "cache"))
+            os.mkdir(os.path.join(self.bundor.dir, "cache"))
+            self.bundor.restart()
+            self.choose(server.url)
+            self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/update.png")
+            self.assertEqual(self.texts(self.menu(self.UPDATES_ID)), ["games/chess"])
+            page = self.choose("games/chess")
+            self.assertIn("9.9", page["labels"][1])
+            self.menu(PAGE_CANCEL_ID)
+            self.assertEqual(self.texts(self.bundor.dump()), ["games/chess"])
+            # Back from the list: the folder it was opened from.
+            self.assertIn("chess", self.texts(self.back()))
+
+    def menu(self, entry):
+        """Chooses the options menu's entry; the screen after."""
+        self.bundor.key("soft1")
+        while self.bundor.dump()["menu"]["current"] != entry:
+            self.bundor.key("down")
+        self.bundor.key("select")
+        return self.bundor.dump()
+
+    def back(self):
+        self.bundor.key("back")
+        return self.bundor.dump()
+
+    def icons(self, screen):
+        return {item["text"]: item.get("icon") for item in screen["list"]["items"]}
 
 
 if __name__ == "__main__":

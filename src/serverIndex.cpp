@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "serverIndex.h"
+
+#include "fieldLine.h"
+#include "lineEnd.h"
+#include "lineReader.h"
+#include "listing.h"
+
+#include <QFile>
+
+QList<IndexedPackage> readServerIndex(const QString& path)
+{
+    QList<IndexedPackage> packages;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return packages;
+    LineReader reader(file, MaxIndexLine, MaxListingBytes);
+    while (packages.size() < MaxListingEntries) {
+        const std::optional<QByteArrayView> line = reader.next();
+        if (!line)
+            break;
+        const std::optional<QStringList> fields =
+            splitFields(QString::fromUtf8(withoutLineEnd(*line)));
+        if (!fields || fields->size() != 4)
+            continue;
+        IndexedPackage package{fields->at(0), fields->at(1), fields->at(2), fields->at(3)};
+        // The name is a package directory, never a path of its own.
+        if (package.name.isEmpty() || package.name.contains(QLatin1Char('/')) ||
+            package.folder.startsWith(QLatin1Char('/')) || hasDotDotComponent(package.folder) ||
+            hasDotDotComponent(package.name))
+            continue;
+        packages.append(package);
+    }
+    return packages;
+}
+
+QString indexedPath(const IndexedPackage& package)
+{
+    return package.folder.isEmpty() ? package.name
+                                    : package.folder + QLatin1Char('/') + package.name;
+}

@@ -151,7 +151,11 @@ void Download::start(bool throughShell)
     // is written as toUtf8() writes it.
     for (QString& argument : arguments)
         argument = QString::fromUtf8(argument.toUtf8());
-    delete process;
+    if (process) {
+        // It may be the one whose error signal called this: gone once that returns.
+        process->disconnect(this);
+        process->deleteLater();
+    }
     process = new QProcess(this);
     process->setProgram(arguments.takeFirst());
     process->setArguments(arguments);
@@ -289,6 +293,10 @@ FetchOutcome Download::settle(FetchOutcome result)
     if (size > options.cap)
         result = FetchOutcome::TooLarge;
     else if (result == FetchOutcome::Complete && size < 0)
+        result = FetchOutcome::Failed;
+    // busybox wget exits 0 on some cut transfers: a file of a known size is
+    // whole only at that size.
+    else if (result == FetchOutcome::Complete && options.total >= 0 && size != options.total)
         result = FetchOutcome::Failed;
     if (result == FetchOutcome::Complete) {
         if (std::rename(QFile::encodeName(partial).constData(),

@@ -58,7 +58,8 @@ bool mainWidget::installPackage(const QString& name)
     QFile::remove(cache + package);
     dropOtherPackage(package);
     FetchOptions options;
-    options.cap = packageBytes.value_or(maxPackageBytes);
+    // The server's own size never lifts the cap: MaxPackageMiB bounds it too.
+    options.cap = qMin(packageBytes.value_or(maxPackageBytes), maxPackageBytes);
     options.total = packageBytes.value_or(-1);
     // Only a hash can tell a continued download from a spliced one.
     options.resumable = packageHash.has_value();

@@ -27,6 +27,7 @@ private slots:
     void cancelStopsTheWholeGroup();
     void keptPartIsContinued();
     void busyWhileRunning();
+    void fetcherThatCannotStart();
 
 private:
     FetchOutcome fetch(const QString& how, const FetchOptions& options = {});
@@ -76,18 +77,28 @@ void TestDownload::outcome_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<qint64>("cap");
     QTest::addColumn<int>("stallSeconds");
+    QTest::addColumn<qint64>("total");
     QTest::addColumn<FetchOutcome>("outcome");
-    QTest::newRow("complete") << "complete" << qint64(100) << 60 << FetchOutcome::Complete;
-    QTest::newRow("exactly the cap") << "complete" << qint64(6) << 60 << FetchOutcome::Complete;
+    QTest::newRow("complete") << "complete" << qint64(100) << 60 << qint64(-1)
+                              << FetchOutcome::Complete;
+    QTest::newRow("exactly the cap")
+        << "complete" << qint64(6) << 60 << qint64(-1) << FetchOutcome::Complete;
     QTest::newRow("one byte past the cap")
-        << "complete" << qint64(5) << 60 << FetchOutcome::TooLarge;
-    QTest::newRow("cut half-way") << "partial" << qint64(100) << 60 << FetchOutcome::Failed;
-    QTest::newRow("status 0 but no file") << "nofile" << qint64(100) << 60 << FetchOutcome::Failed;
+        << "complete" << qint64(5) << 60 << qint64(-1) << FetchOutcome::TooLarge;
+    QTest::newRow("exactly its known size")
+        << "complete" << qint64(100) << 60 << qint64(6) << FetchOutcome::Complete;
+    QTest::newRow("status 0 but short of its known size")
+        << "complete" << qint64(100) << 60 << qint64(7) << FetchOutcome::Failed;
+    QTest::newRow("cut half-way") << "partial" << qint64(100) << 60 << qint64(-1)
+                                  << FetchOutcome::Failed;
+    QTest::newRow("status 0 but no file")
+        << "nofile" << qint64(100) << 60 << qint64(-1) << FetchOutcome::Failed;
     QTest::newRow("a directory, not a file")
-        << "directory" << qint64(100) << 60 << FetchOutcome::Failed;
-    QTest::newRow("endless") << "endless" << qint64(1 << 20) << 60 << FetchOutcome::TooLarge;
-    QTest::newRow("stalled") << "stall" << qint64(100) << 1 << FetchOutcome::Stalled;
-    QTest::newRow("no URL") << "" << qint64(100) << 60 << FetchOutcome::Failed;
+        << "directory" << qint64(100) << 60 << qint64(-1) << FetchOutcome::Failed;
+    QTest::newRow("endless") << "endless" << qint64(1 << 20) << 60 << qint64(-1)
+                             << FetchOutcome::TooLarge;
+    QTest::newRow("stalled") << "stall" << qint64(100) << 1 << qint64(-1) << FetchOutcome::Stalled;
+    QTest::newRow("no URL") << "" << qint64(100) << 60 << qint64(-1) << FetchOutcome::Failed;
 }
 
 void TestDownload::outcome()
@@ -95,10 +106,12 @@ void TestDownload::outcome()
     QFETCH(QString, how);
     QFETCH(qint64, cap);
     QFETCH(int, stallSeconds);
+    QFETCH(qint64, total);
     QFETCH(FetchOutcome, outcome);
     downloadSettings.stallSeconds = stallSeconds;
     FetchOptions options;
     options.cap = cap;
+    options.total = total;
     QCOMPARE(fetch(how, options), outcome);
     // Only a complete download leaves a file, and never its temporary one.
     QCOMPARE(QFileInfo(local).isFile(), outcome == FetchOutcome::Complete);
@@ -167,6 +180,18 @@ void TestDownload::busyWhileRunning()
     QVERIFY(busy);
     QVERIFY(!ZApplication::instance()->isBusy());
     QCOMPARE(ZApplication::instance()->progressTotal(), qint64(-1));
+}
+
+// Not found directly, then not by the shell either: a failure, and nothing
+// of the first attempt's process is used after it is gone.
+void TestDownload::fetcherThatCannotStart()
+{
+    const QString fetcher = wget;
+    wget = QStringLiteral("/nonexistent/fetch %1 %2");
+    QCOMPARE(fetch(QStringLiteral("complete")), FetchOutcome::Failed);
+    wget = fetcher;
+    QVERIFY(!QFileInfo(local).exists());
+    QCOMPARE(fetch(QStringLiteral("complete")), FetchOutcome::Complete);
 }
 
 BUNDOR_TEST_MAIN(TestDownload)

@@ -80,13 +80,8 @@ class Session:
 
     def wait_for_progress(self, least=1):
         """Waits until the running download has least bytes; its progress."""
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            progress = self.bundor.progress()
-            if progress and progress["received"] >= least:
-                return progress
-            time.sleep(0.05)
-        self.test.fail(f"no download reached {least} bytes")
+        return self.bundor.until(
+            lambda screen: (screen.get("progress") or {}).get("received", 0) >= least)["progress"]
 
     def children(self):
         """Processes other than Bundor whose command line names its program directory."""

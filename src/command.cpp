@@ -3,6 +3,7 @@
 
 #include "commandTemplate.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -38,12 +39,17 @@ static bool succeeded(int status)
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The shell would cut the command at a NUL, in the middle of a quoted value.
+static bool holdsNul(const QStringList& values)
+{
+    return std::any_of(values.cbegin(), values.cend(),
+                       [](const QString& value) { return value.contains(QChar(0)); });
+}
+
 bool runCommand(const QString& templ, const QStringList& values)
 {
-    // The shell would cut the command at a NUL, in the middle of a quoted value.
-    for (const QString& value : values)
-        if (value.contains(QChar(0)))
-            return false;
+    if (holdsNul(values))
+        return false;
     // Starting the shell costs about as much as a small fetch: plain templates
     // go without it. What cannot be started so (a script without "#!", say)
     // is left to the shell.
@@ -57,9 +63,8 @@ bool runCommand(const QString& templ, const QStringList& values)
 
 QStringList commandArguments(const QString& templ, const QStringList& values, bool throughShell)
 {
-    for (const QString& value : values)
-        if (value.contains(QChar(0)))
-            return {};
+    if (holdsNul(values))
+        return {};
     if (!throughShell)
         if (const auto arguments = plainArguments(templ, values))
             return *arguments;

@@ -3,6 +3,7 @@
 
 #include "fieldLine.h"
 #include "serverLayout.h"
+#include "utcTime.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -56,11 +57,10 @@ std::optional<InstalledPackage> InstalledPackages::parse(const QByteArray& line)
     // Written only when there is one.
     if (fields->size() == 7 && !hexHash.match(package.sumHash).hasMatch())
         return std::nullopt;
-    package.installed = QDateTime::fromString(fields->at(5), Qt::ISODate);
-    // One spelling only: UTC to the second, as line() writes it.
+    package.installed = UtcTime::read(fields->at(5).toLatin1());
     if (package.server.isEmpty() || package.name.isEmpty() ||
         (!package.sha256.isEmpty() && !hexHash.match(package.sha256).hasMatch()) ||
-        !package.installed.isValid() || package.installed.toString(Qt::ISODate) != fields->at(5))
+        !package.installed.isValid())
         return std::nullopt;
     return package;
 }
@@ -69,7 +69,7 @@ QByteArray InstalledPackages::line(const InstalledPackage& package)
 {
     QStringList fields{package.server, package.folder,
                        package.name,   package.version,
-                       package.sha256, package.installed.toUTC().toString(Qt::ISODate)};
+                       package.sha256, QString::fromLatin1(UtcTime::text(package.installed))};
     if (!package.sumHash.isEmpty())
         fields.append(package.sumHash);
     return joinFields(fields).toUtf8() + '\n';

@@ -179,6 +179,7 @@ void TestInstalledPackages::corrupt_data()
     QTest::newRow("time not a time") << replaced("09:30:05", "25:30:05");
     QTest::newRow("time with an offset") << replaced("05Z", "05+01:00");
     QTest::newRow("time with milliseconds") << replaced("05Z", "05.123Z");
+    QTest::newRow("time with a fraction of a minute") << replaced("09:30:05", "09:30.05");
     QTest::newRow("the same package twice") << good + good;
     QTest::newRow("a line too long")
         << good + QByteArray(InstalledPackages::MaxLineBytes, 'x') + '\n';

@@ -196,8 +196,13 @@ void TestSigning::sums_data()
     QTest::newRow("a key that is no word") << QByteArray("a b=c\n") << bad.arg(1) << QStringList();
     QTest::newRow("header after an entry") << h + " 1 a\nserial=2\n" << bad.arg(2) << QStringList();
     QTest::newRow("serial zero") << QByteArray("serial=0\n") << bad.arg(1) << QStringList();
-    QTest::newRow("expiry without zone")
-        << QByteArray("expires=2027-03-20T08:31:05\n") << bad.arg(1) << QStringList();
+    // One spelling of a time only, the one the writer writes.
+    for (const char* expiry :
+         {"2027-03-20T08:31:05", "2027-03-20T08:40.39Z", "2027-03-20T08:40Z",
+          "2027-03-20T08:31:05.5Z", "2027-03-20T08:31:05+01:00", "2027-02-30T08:31:05Z",
+          "2027-03-20T24:00:00Z", "2027-3-20T08:31:05Z", "2027-03-20 08:31:05Z"})
+        QTest::addRow("expiry %s", expiry) << QByteArray("expires=") + expiry + "\n"
+                                           << bad.arg(1) << QStringList();
     QTest::newRow("mirror with a blank") << header + "mirror=http://a b/\n"
                                          << bad.arg(4) << QStringList();
     QTest::newRow("mirror of another scheme") << header + "mirror=file:///etc/\n"

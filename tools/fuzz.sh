@@ -1,13 +1,21 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Builds the fuzz targets with clang in build-fuzz/ (or $FUZZ_BUILD_DIR) and
-# runs each for $FUZZ_SECONDS seconds (60) from its seed corpus. A target
-# that finds a fault stops the script; its input is left in the build dir.
+# Builds the fuzz targets with clang in build-fuzz/ (or $FUZZ_BUILD_DIR). Each
+# target first runs every saved input of fuzz/corpus/ (seeds and the faults
+# found before, kept as seeds), then fuzzes. Under CI (CI=true) or with
+# FUZZ_RUNS set it fuzzes a fixed number of runs from a fixed seed, so a run
+# passes or fails the same way every time; by hand it fuzzes $FUZZ_SECONDS
+# seconds (60) from a random seed and keeps what it finds in the build dir.
+# A target that finds a fault stops the script; its input is left in the
+# build dir, to be added to fuzz/corpus/TARGET/ once mended.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/deps.sh" fuzz
 build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
+if [ "${CI:-}" = true ] && [ -z "${FUZZ_RUNS:-}" ]; then
+    FUZZ_RUNS=100000
+fi
 targets="fuzz_command fuzz_installedstate fuzz_listing fuzz_packageinfo fuzz_paths fuzz_sumfile fuzz_zconfig"
 cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBUILD_TESTING=OFF -DBUNDOR_FUZZ=ON
@@ -16,14 +24,36 @@ cmake --build "$build" -j"${JOBS:-$(nproc)}" --target $targets
 # Qt wants a runtime directory only its user can enter, as a desktop session gives one.
 mkdir -p "$build/runtime"
 chmod 700 "$build/runtime"
-for target in $targets; do
-    # New inputs go to a corpus of the build's own; the seeds stay as they are.
-    corpus="$build/corpus/$target"
-    mkdir -p "$corpus"
-    echo "== $target: $seconds s"
-    (cd "$build" && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$build/runtime" \
+# libFuzzer's progress lines go to a log; the summary and any fault come out.
+# A fixed Qt hash seed and no address randomisation keep the paths taken, and
+# so the coverage libFuzzer steers by, the same from one run to the next.
+run() {
+    log="$build/$target.log"
+    if (cd "$build" && QT_HASH_SEED=0 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$build/runtime" \
         LSAN_OPTIONS="suppressions=$top/tools/lsan.supp" \
-        "./fuzz/$target" -max_total_time="$seconds" \
-        -max_len=65536 -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
-        "$corpus" "$top/fuzz/corpus/$target")
+        setarch -R "./fuzz/$target" -max_len=65536 -timeout=30 -rss_limit_mb=2048 "$@") >"$log" 2>&1; then
+        grep -E '^(stat::number_of_executed_units|stat::new_units_added|Done|INFO: seed:)' "$log" || true
+    else
+        grep -v -E '^#[0-9]+' "$log" | tail -n 60
+        echo "== $target failed; its log: $log"
+        exit 1
+    fi
+}
+for target in $targets; do
+    seeds="$top/fuzz/corpus/$target"
+    echo "== $target: saved inputs"
+    run -runs=0 "$seeds"
+    corpus="$build/corpus/$target"
+    if [ -n "${FUZZ_RUNS:-}" ]; then
+        # A corpus of this run alone, so that the last run's finds change
+        # nothing, and no reloading of it on a timer.
+        rm -rf "$corpus"
+        mkdir -p "$corpus"
+        echo "== $target: $FUZZ_RUNS runs from seed 1"
+        run -seed=1 -reload=0 -runs="$FUZZ_RUNS" -print_final_stats=1 "$corpus" "$seeds"
+    else
+        mkdir -p "$corpus"
+        echo "== $target: $seconds s"
+        run -max_total_time="$seconds" -print_final_stats=1 "$corpus" "$seeds"
+    fi
 done

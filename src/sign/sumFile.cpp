@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sumFile.h"
 
+#include "utcTime.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -23,11 +25,6 @@ static bool hasControl(const QString& text)
 {
     return std::any_of(text.cbegin(), text.cend(),
                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-}
-
-static QString expiryText(const QDateTime& time)
-{
-    return time.toUTC().toString(Qt::ISODate);
 }
 
 bool SumFile::isListableName(const QString& name)
@@ -67,9 +64,8 @@ bool SumFile::parseHeaderLine(const QByteArray& key, const QByteArray& value)
         h.repository = text;
     else if (key == "serial" && isDecimal(value) && value != "0")
         h.serial = value.toLongLong();
-    else if (key == "expires" && value.endsWith('Z') &&
-             QDateTime::fromString(text, Qt::ISODate).isValid())
-        h.expires = QDateTime::fromString(text, Qt::ISODate).toUTC();
+    else if (key == "expires" && UtcTime::read(value).isValid())
+        h.expires = UtcTime::read(value);
     else if (key == "mirror" && isMirrorUrl(text))
         h.mirrors.append(text);
     else
@@ -146,7 +142,7 @@ QByteArray SumFile::toText() const
     if (head) {
         text += "repository=" + head->repository.toUtf8() + '\n';
         text += "serial=" + QByteArray::number(head->serial) + '\n';
-        text += "expires=" + expiryText(head->expires).toLatin1() + '\n';
+        text += "expires=" + UtcTime::text(head->expires) + '\n';
         for (const QString& mirror : head->mirrors)
             text += "mirror=" + mirror.toUtf8() + '\n';
     }

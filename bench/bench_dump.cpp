@@ -5,7 +5,7 @@
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
 #include "ZScreenDump.h"
-#include "main.h"
+#include "engine/globals.h"
 
 #include <QCoreApplication>
 #include <QPixmap>

@@ -5,9 +5,9 @@
 // it serves "l" + entries + "/E2.list".
 #include "benchProgram.h"
 
-#include "command.h"
 #include "download.h"
-#include "main.h"
+#include "engine/command.h"
+#include "engine/globals.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "benchProgram.h"
 
 #include "ZListBox.h"
-#include "main.h"
+#include "engine/globals.h"
 #include "mainWidget.h"
 
 #include <QFile>

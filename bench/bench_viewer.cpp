@@ -3,7 +3,7 @@
 // loading the other screenshot and painting it in a plain window.
 #include "benchProgram.h"
 
-#include "main.h"
+#include "engine/globals.h"
 #include "sWidget.h"
 
 #include <QBuffer>

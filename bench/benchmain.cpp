@@ -4,8 +4,8 @@
 #include "benchProgram.h"
 
 #include "QDaemonApp.h"
+#include "engine/globals.h"
 #include "iWidget.h"
-#include "main.h"
 #include "mainWidget.h"
 #include "sWidget.h"
 

@@ -6,7 +6,7 @@
 // Templates are configuration, so they are made from a small set of parts;
 // the values, which come from servers, are arbitrary (but for NUL, which
 // runCommand refuses).
-#include "commandTemplate.h"
+#include "engine/commandTemplate.h"
 #include "fuzzInput.h"
 
 #include <QList>

@@ -2,9 +2,9 @@
 // installed.state from outside (a file cut short or written by hand): it is
 // read without a fault, what it yields is whole records, and a record read is
 // written and read back the same; any fields come back through their escaping.
-#include "fieldLine.h"
+#include "engine/installedPackages.h"
+#include "format/fieldLine.h"
 #include "fuzzInput.h"
-#include "installedPackages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,8 +3,8 @@
 // entry, in order, without its line end and with one trailing blank less, up
 // to the entries a listing may have; and a name that passes the ".." test
 // keeps every path built from it inside the cache.
+#include "format/listing.h"
 #include "fuzzInput.h"
-#include "listing.h"
 
 #include <QStringList>
 

@@ -4,11 +4,11 @@
 // whole, it carries no tag or attribute that could load anything, stays
 // within its bounds, keeps every value that has no markup of its own (what
 // one value holds never hides another), and taming it again changes nothing.
+#include "engine/globals.h"
+#include "engine/packageInfoPage.h"
+#include "engine/richText.h"
+#include "format/listing.h"
 #include "fuzzInput.h"
-#include "listing.h"
-#include "main.h"
-#include "packageInfoPage.h"
-#include "richText.h"
 
 #include <QRegularExpression>
 #include <QSet>

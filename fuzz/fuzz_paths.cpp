@@ -3,8 +3,8 @@
 // together give the path back, the extension is what follows the last dot,
 // bytes come back unchanged, and the shortened path text is what shortening
 // one character at a time gives.
+#include "engine/textHelpers.h"
 #include "fuzzInput.h"
-#include "main.h"
 #include "pathText.h"
 
 #include <QFontMetrics>

@@ -2,9 +2,9 @@
 // E2.sum from outside: a sum that parses is written back to text that
 // parses to the same entries and header, and every entry's name has a
 // place in the tree that gives the name back.
+#include "format/serverLayout.h"
 #include "fuzzInput.h"
-#include "serverLayout.h"
-#include "sumFile.h"
+#include "sign/sumFile.h"
 
 static bool sameEntries(const SumFile& a, const SumFile& b)
 {

@@ -3,8 +3,8 @@
 
 #include "ZApplication.h"
 #include "ZSoftKey.h"
-#include "command.h"
-#include "main.h"
+#include "engine/command.h"
+#include "engine/globals.h"
 #include "progressBar.h"
 
 #include <QEventLoop>

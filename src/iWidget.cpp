@@ -4,7 +4,8 @@
 #include "QDaemonApp.h"
 #include "ZOptionsMenu.h"
 #include "ZSoftKey.h"
-#include "main.h"
+#include "engine/globals.h"
+#include "engine/textHelpers.h"
 #include "sWidget.h"
 
 #include <QEventLoop>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "main.h"
+#include "loadPixmap.h"
+#include "engine/globals.h"
 
 #include <QPixmap>
 #include <QPixmapCache>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "main.h"
 #include "QDaemonApp.h"
+#include "engine/globals.h"
+#include "engine/programDir.h"
 #include "mainWidget.h"
-#include "programDir.h"
 
 #include <QtDebug>
 

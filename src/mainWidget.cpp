@@ -10,11 +10,11 @@
 #include "ZOptionsMenu.h"
 #include "ZScrollPanel.h"
 #include "ZSoftKey.h"
+#include "engine/globals.h"
+#include "engine/installedPackages.h"
+#include "engine/programDir.h"
+#include "format/serverLayout.h"
 #include "iWidget.h"
-#include "installedPackages.h"
-#include "main.h"
-#include "programDir.h"
-#include "serverLayout.h"
 
 #include <QKeyEvent>
 #include <QTimer>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
-#include "serverIndex.h"
+#include "format/serverIndex.h"
 
 #include <QList>
 #include <QSet>

@@ -4,7 +4,7 @@
 
 #include "ZDataSessionManager.h"
 #include "ZOptionsMenu.h"
-#include "main.h"
+#include "engine/globals.h"
 
 // The item offers what choosing it will do.
 QString mainWidget::linkItemText(bool up)

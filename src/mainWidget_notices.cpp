@@ -5,7 +5,8 @@
 #include "QDaemonApp.h"
 #include "ZAppInfoArea.h"
 #include "download.h"
-#include "main.h"
+#include "engine/globals.h"
+#include "loadPixmap.h"
 
 #include <QPixmap>
 #include <QTimer>

@@ -2,16 +2,17 @@
 // Packages: the information page, download and installation, and the about page.
 #include "mainWidget.h"
 
-#include "command.h"
 #include "download.h"
-#include "fileHash.h"
+#include "engine/command.h"
+#include "engine/globals.h"
+#include "engine/installedPackages.h"
+#include "engine/packageInfoPage.h"
+#include "engine/richText.h"
+#include "engine/textHelpers.h"
+#include "format/fileHash.h"
+#include "format/listing.h"
+#include "format/serverLayout.h"
 #include "iWidget.h"
-#include "installedPackages.h"
-#include "listing.h"
-#include "main.h"
-#include "packageInfoPage.h"
-#include "richText.h"
-#include "serverLayout.h"
 #include "serverSession.h"
 
 #include <QDir>

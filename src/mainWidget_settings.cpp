@@ -4,9 +4,9 @@
 
 #include "SETUP_API.h"
 #include "ZConfig.h"
-#include "commandTemplate.h"
 #include "download.h"
-#include "main.h"
+#include "engine/commandTemplate.h"
+#include "engine/globals.h"
 #include "serverSession.h"
 
 // A template whose quoting Bundor cannot follow would let a server's names

@@ -2,8 +2,9 @@
 #include "sWidget.h"
 
 #include "download.h"
-#include "main.h"
-#include "serverLayout.h"
+#include "engine/globals.h"
+#include "format/serverLayout.h"
+#include "loadPixmap.h"
 #include "serverSession.h"
 
 #include <QDir>

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "serverSession.h"
 
-#include "main.h"
-#include "serverLayout.h"
-#include "serverTrust.h"
-#include "sumChain.h"
+#include "engine/globals.h"
+#include "engine/textHelpers.h"
+#include "format/serverLayout.h"
+#include "sign/serverTrust.h"
+#include "sign/sumChain.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "QDaemonApp.h"
-#include "main.h"
+#include "engine/globals.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ZApplication.h"
 #include "bundortestmain.h"
-#include "command.h"
-#include "commandTemplate.h"
 #include "download.h"
+#include "engine/command.h"
+#include "engine/commandTemplate.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "main.h"
+#include "engine/textHelpers.h"
 
 #include <QTest>
 

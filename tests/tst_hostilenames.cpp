@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "command.h"
-#include "commandTemplate.h"
 #include "download.h"
-#include "main.h"
+#include "engine/command.h"
+#include "engine/commandTemplate.h"
+#include "engine/globals.h"
 
 #include <QDir>
 #include <QDirIterator>

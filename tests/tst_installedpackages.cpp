@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "installedPackages.h"
+#include "engine/installedPackages.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
+#include "engine/richText.h"
 #include "iWidget.h"
-#include "richText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "listing.h"
+#include "format/listing.h"
 
 #include <QTest>
 

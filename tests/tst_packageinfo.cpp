@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "main.h"
-#include "packageInfoPage.h"
+#include "engine/globals.h"
+#include "engine/packageInfoPage.h"
 
 #include <QLoggingCategory>
 #include <QTemporaryDir>

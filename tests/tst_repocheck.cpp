@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "listing.h"
-#include "nameCheck.h"
-#include "pngCheck.h"
-#include "repoChecker.h"
+#include "format/listing.h"
+#include "repo/nameCheck.h"
+#include "repo/pngCheck.h"
+#include "repo/repoChecker.h"
+#include "repo/textLines.h"
 #include "repoFixture.h"
-#include "textLines.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "fileHash.h"
-#include "hashWriter.h"
-#include "repoChecker.h"
+#include "format/fileHash.h"
+#include "repo/hashWriter.h"
+#include "repo/repoChecker.h"
 #include "repoFixture.h"
 
 #include <QCryptographicHash>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "fieldLine.h"
-#include "listing.h"
-#include "packageIndex.h"
-#include "packageInfo.h"
-#include "repoChecker.h"
+#include "format/fieldLine.h"
+#include "format/listing.h"
+#include "format/packageInfo.h"
+#include "repo/packageIndex.h"
+#include "repo/repoChecker.h"
+#include "repo/repoIndexer.h"
 #include "repoFixture.h"
-#include "repoIndexer.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "richText.h"
+#include "engine/richText.h"
 
 #include <QTest>
 

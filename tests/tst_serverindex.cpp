@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "serverIndex.h"
+#include "format/serverIndex.h"
 
 #include <QFile>
 #include <QTemporaryDir>

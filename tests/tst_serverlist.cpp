@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
+#include "format/serverLayout.h"
 #include "mainWidget.h"
 #include "pathText.h"
-#include "serverLayout.h"
 
 #include "ZAppInfoArea.h"
 #include "ZListBox.h"

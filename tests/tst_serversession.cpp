@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
+#include "format/serverLayout.h"
 #include "repoFixture.h"
-#include "secretKey.h"
-#include "serverLayout.h"
 #include "serverSession.h"
-#include "serverTrust.h"
-#include "signature.h"
-#include "sumFile.h"
+#include "sign/secretKey.h"
+#include "sign/serverTrust.h"
+#include "sign/signature.h"
+#include "sign/sumFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

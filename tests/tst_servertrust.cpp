@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "repoFixture.h"
-#include "secretKey.h"
-#include "serverTrust.h"
-#include "signature.h"
-#include "sumChain.h"
+#include "sign/secretKey.h"
+#include "sign/serverTrust.h"
+#include "sign/signature.h"
+#include "sign/sumChain.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "publicKey.h"
+#include "format/serverLayout.h"
 #include "repoFixture.h"
-#include "secretKey.h"
-#include "serverLayout.h"
-#include "signature.h"
-#include "sumChain.h"
-#include "sumFile.h"
+#include "sign/publicKey.h"
+#include "sign/secretKey.h"
+#include "sign/signature.h"
+#include "sign/sumChain.h"
+#include "sign/sumFile.h"
 
 #include <QCryptographicHash>
 #include <QTest>

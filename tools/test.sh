@@ -8,6 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # The sources keep the shape of the .clang-format at the root.
 find "$top/ezx" "$top/src" "$top/tests" "$top/bench" "$top/fuzz" -name '*.cpp' -o -name '*.h' |
     xargs clang-format --dry-run --Werror
+"$top/tools/layers.sh"
 "$top/tools/build.sh"
 cd "${BUILD_DIR:-$top/build}"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "commandOptions.h"
+#include "repo/commandOptions.h"
 
 // Takes every "option VALUE" pair out of args; false when an option lacks its value.
 static bool takeValues(QStringList& args, const QString& option, QStringList* values)

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "hashWriter.h"
+#include "repo/hashWriter.h"
 
-#include "fileHash.h"
-#include "lineEnd.h"
-#include "listing.h"
-#include "packageInfo.h"
-#include "repoTree.h"
-#include "serverLayout.h"
+#include "format/fileHash.h"
+#include "format/lineEnd.h"
+#include "format/listing.h"
+#include "format/packageInfo.h"
+#include "format/serverLayout.h"
+#include "repo/repoTree.h"
 
 #include <QFile>
 #include <QFileInfo>

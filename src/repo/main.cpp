@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // bundor-repo: builds and checks a package server's tree for Bundor.
-#include "commandOptions.h"
-#include "hashWriter.h"
-#include "repoChecker.h"
-#include "repoIndexer.h"
-#include "repoReport.h"
-#include "signCommands.h"
+#include "repo/commandOptions.h"
+#include "repo/hashWriter.h"
+#include "repo/repoChecker.h"
+#include "repo/repoIndexer.h"
+#include "repo/repoReport.h"
+#include "repo/signCommands.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

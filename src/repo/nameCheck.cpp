@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "nameCheck.h"
+#include "repo/nameCheck.h"
 
-#include "listing.h"
-#include "serverLayout.h"
+#include "format/listing.h"
+#include "format/serverLayout.h"
 
 QString nameProblem(const QString& name)
 {

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "packageChecker.h"
+#include "repo/packageChecker.h"
 
-#include "fileHash.h"
-#include "listing.h"
-#include "nameCheck.h"
-#include "packageInfo.h"
-#include "pngCheck.h"
-#include "repoReport.h"
-#include "serverLayout.h"
-#include "textLines.h"
+#include "format/fileHash.h"
+#include "format/listing.h"
+#include "format/packageInfo.h"
+#include "format/serverLayout.h"
+#include "repo/nameCheck.h"
+#include "repo/pngCheck.h"
+#include "repo/repoReport.h"
+#include "repo/textLines.h"
 
 #include <QDir>
 #include <QFile>

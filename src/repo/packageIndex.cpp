@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "packageIndex.h"
+#include "repo/packageIndex.h"
 
-#include "fieldLine.h"
-#include "packageInfo.h"
-#include "serverLayout.h"
-#include "textLines.h"
+#include "format/fieldLine.h"
+#include "format/packageInfo.h"
+#include "format/serverLayout.h"
+#include "repo/textLines.h"
 
 #include <QSaveFile>
 

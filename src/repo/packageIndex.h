@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "repoTree.h"
+#include "repo/repoTree.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "passphrase.h"
+#include "repo/passphrase.h"
 
 #include <QTextStream>
 

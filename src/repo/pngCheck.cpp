@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "pngCheck.h"
+#include "repo/pngCheck.h"
 
 #include <QList>
 

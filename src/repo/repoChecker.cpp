@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "repoChecker.h"
+#include "repo/repoChecker.h"
 
-#include "listing.h"
-#include "nameCheck.h"
-#include "packageChecker.h"
-#include "repoTree.h"
-#include "serverLayout.h"
-#include "textLines.h"
+#include "format/listing.h"
+#include "format/serverLayout.h"
+#include "repo/nameCheck.h"
+#include "repo/packageChecker.h"
+#include "repo/repoTree.h"
+#include "repo/textLines.h"
 
 #include <QFileInfo>
 #include <QHash>

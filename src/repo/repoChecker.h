@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "repoReport.h"
+#include "repo/repoReport.h"
 
 /// Reads a server's tree the way Bundor browses it, from the root listing
 /// through every folder entry, and reports what would go wrong.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "repoIndexer.h"
+#include "repo/repoIndexer.h"
 
-#include "packageIndex.h"
-#include "repoTree.h"
-#include "serverLayout.h"
+#include "format/serverLayout.h"
+#include "repo/packageIndex.h"
+#include "repo/repoTree.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

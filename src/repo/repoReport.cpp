@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "repoReport.h"
+#include "repo/repoReport.h"
 
 #include <QTextStream>
 

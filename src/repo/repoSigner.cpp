@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "repoSigner.h"
+#include "repo/repoSigner.h"
 
-#include "fileHash.h"
-#include "repoTree.h"
-#include "repoWalk.h"
-#include "secretKey.h"
-#include "serverLayout.h"
-#include "signature.h"
-#include "sumFile.h"
+#include "format/fileHash.h"
+#include "format/serverLayout.h"
+#include "repo/repoTree.h"
+#include "repo/repoWalk.h"
+#include "sign/secretKey.h"
+#include "sign/signature.h"
+#include "sign/sumFile.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "repoTree.h"
-#include "serverLayout.h"
+#include "repo/repoTree.h"
+#include "format/serverLayout.h"
 
 #include <QDir>
 #include <QFileInfo>

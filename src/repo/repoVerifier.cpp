@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "repoVerifier.h"
+#include "repo/repoVerifier.h"
 
-#include "fileHash.h"
-#include "publicKey.h"
-#include "repoTree.h"
-#include "repoWalk.h"
-#include "serverLayout.h"
-#include "signature.h"
-#include "sumChain.h"
+#include "format/fileHash.h"
+#include "format/serverLayout.h"
+#include "repo/repoTree.h"
+#include "repo/repoWalk.h"
+#include "sign/publicKey.h"
+#include "sign/signature.h"
+#include "sign/sumChain.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "repoWalk.h"
+#include "repo/repoWalk.h"
 
-#include "listing.h"
-#include "packageInfo.h"
-#include "repoTree.h"
-#include "serverLayout.h"
-#include "textLines.h"
+#include "format/listing.h"
+#include "format/packageInfo.h"
+#include "format/serverLayout.h"
+#include "repo/repoTree.h"
+#include "repo/textLines.h"
 
 #include <QDir>
 #include <QFileInfo>

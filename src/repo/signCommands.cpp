@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "signCommands.h"
+#include "repo/signCommands.h"
 
-#include "commandOptions.h"
-#include "passphrase.h"
-#include "publicKey.h"
-#include "repoChecker.h"
-#include "repoSigner.h"
-#include "repoVerifier.h"
-#include "secretKey.h"
-#include "sumFile.h"
+#include "repo/commandOptions.h"
+#include "repo/passphrase.h"
+#include "repo/repoChecker.h"
+#include "repo/repoSigner.h"
+#include "repo/repoVerifier.h"
+#include "sign/publicKey.h"
+#include "sign/secretKey.h"
+#include "sign/sumFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "textLines.h"
+#include "repo/textLines.h"
 
-#include "lineEnd.h"
+#include "format/lineEnd.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "minisignText.h"
+#include "sign/minisignText.h"
 
 namespace MinisignText {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "secretKey.h"
+#include "sign/secretKey.h"
 
-#include "minisignText.h"
+#include "sign/minisignText.h"
 
 #include <QFile>
 #include <QtEndian>

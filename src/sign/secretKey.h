@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "publicKey.h"
+#include "sign/publicKey.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "serialStore.h"
+#include "sign/serialStore.h"
 
 #include <QFile>
 #include <QRegularExpression>

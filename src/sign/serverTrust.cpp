@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "serverTrust.h"
+#include "sign/serverTrust.h"
 
-#include "signature.h"
+#include "sign/signature.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "publicKey.h"
-#include "serialStore.h"
-#include "sumFile.h"
+#include "sign/publicKey.h"
+#include "sign/serialStore.h"
+#include "sign/sumFile.h"
 
 #include <QDateTime>
 #include <QHash>

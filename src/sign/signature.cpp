@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "signature.h"
+#include "sign/signature.h"
 
-#include "minisignText.h"
-#include "publicKey.h"
-#include "secretKey.h"
+#include "sign/minisignText.h"
+#include "sign/publicKey.h"
+#include "sign/secretKey.h"
 
 #include <QFile>
 

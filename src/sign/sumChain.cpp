@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "sumChain.h"
+#include "sign/sumChain.h"
 
-#include "fileHash.h"
-#include "serverLayout.h"
+#include "format/fileHash.h"
+#include "format/serverLayout.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

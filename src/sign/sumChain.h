@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "sumFile.h"
+#include "sign/sumFile.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "sumFile.h"
+#include "sign/sumFile.h"
 
-#include "utcTime.h"
+#include "format/utcTime.h"
 
 #include <QFile>
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "packageInfoPage.h"
+#include "engine/packageInfoPage.h"
 
-#include "lineEnd.h"
-#include "lineReader.h"
-#include "main.h"
-#include "richText.h"
+#include "engine/globals.h"
+#include "engine/richText.h"
+#include "engine/textHelpers.h"
+#include "format/lineEnd.h"
+#include "format/lineReader.h"
 
 #include <QFile>
 #include <QtDebug>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "packageInfo.h"
+#include "format/packageInfo.h"
 
 #include <climits>
 

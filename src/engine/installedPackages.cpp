@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "installedPackages.h"
+#include "engine/installedPackages.h"
 
-#include "fieldLine.h"
-#include "serverLayout.h"
-#include "utcTime.h"
+#include "format/fieldLine.h"
+#include "format/serverLayout.h"
+#include "format/utcTime.h"
 
 #include <QFile>
 #include <QRegularExpression>

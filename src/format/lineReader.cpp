@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "lineReader.h"
+#include "format/lineReader.h"
 
 #include <QIODevice>
 

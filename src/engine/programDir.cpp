@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "programDir.h"
+#include "engine/programDir.h"
 
 #include <QString>
 #include <QStringDecoder>

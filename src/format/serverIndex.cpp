@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "serverIndex.h"
+#include "format/serverIndex.h"
 
-#include "fieldLine.h"
-#include "lineEnd.h"
-#include "lineReader.h"
-#include "listing.h"
+#include "format/fieldLine.h"
+#include "format/lineEnd.h"
+#include "format/lineReader.h"
+#include "format/listing.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "listing.h"
+#include "format/listing.h"
 
-#include "lineEnd.h"
-#include "lineReader.h"
+#include "format/lineEnd.h"
+#include "format/lineReader.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "fileHash.h"
+#include "format/fileHash.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "commandTemplate.h"
+#include "engine/commandTemplate.h"
 
 #include <QSet>
 

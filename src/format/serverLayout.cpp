@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "serverLayout.h"
+#include "format/serverLayout.h"
 
 #include <QStringList>
 #include <QUrl>

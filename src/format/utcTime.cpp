@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "utcTime.h"
+#include "format/utcTime.h"
 
 // Qt's ISO reader also takes fractions, offsets and missing seconds,
 // spellings that would not survive a round trip.

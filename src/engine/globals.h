@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The program's global state and its small text and path helpers.
+// The program's global state: the application object, the fetch template,
+// the program directory, the chosen server and the interface texts.
 #pragma once
 
 #include <QString>
@@ -52,21 +53,3 @@ extern QString lang_changes;
 extern QString lang_installed_version;
 extern QString lang_installed;
 extern QString lang_install_failed;
-
-QString UTF(const char* text);
-QString ANSI(const char* text);
-QString KOI(const char* text);
-
-// Paths are taken as Latin-1, one character per byte, so that toLatin1()
-// of a result gives back the original bytes.
-QString kGetPath(const char* path);
-QString kGetFile(const char* path);
-QString kGetMime(const char* path);
-/// The directory part of path: everything up to and including the last "/".
-QString directoryPart(const QString& path);
-
-class QPixmap;
-
-// The one place that loads the program's pictures: file is relative to
-// prog_dir. Pictures are kept once loaded, as listings show one per row.
-QPixmap loadPixmap(const QString& file);

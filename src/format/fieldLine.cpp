@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "fieldLine.h"
+#include "format/fieldLine.h"
 
 QString joinFields(const QStringList& fields)
 {

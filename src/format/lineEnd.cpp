@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "lineEnd.h"
+#include "format/lineEnd.h"
 
 QByteArrayView withoutLineEnd(QByteArrayView line)
 {

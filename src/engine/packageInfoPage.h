@@ -4,7 +4,7 @@
 // bundor-repo does without.
 #pragma once
 
-#include "packageInfo.h"
+#include "format/packageInfo.h"
 
 /// An information file is read as far as a download of one may go; a line
 /// longer than a page can show, line end included, is skipped whole, so that

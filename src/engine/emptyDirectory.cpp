@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "emptyDirectory.h"
+#include "engine/emptyDirectory.h"
 
 #include <QDir>
 #include <QDirIterator>

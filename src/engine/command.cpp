@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "command.h"
+#include "engine/command.h"
 
-#include "commandTemplate.h"
+#include "engine/commandTemplate.h"
 
 #include <algorithm>
 #include <cerrno>

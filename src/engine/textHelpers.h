@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Small text and path helpers: decoding bytes, taking paths apart.
+#pragma once
+
+#include <QString>
+
+QString UTF(const char* text);
+QString ANSI(const char* text);
+QString KOI(const char* text);
+
+// Paths are taken as Latin-1, one character per byte, so that toLatin1()
+// of a result gives back the original bytes.
+QString kGetPath(const char* path);
+QString kGetFile(const char* path);
+QString kGetMime(const char* path);
+/// The directory part of path: everything up to and including the last "/".
+QString directoryPart(const QString& path);

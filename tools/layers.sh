@@ -1,0 +1,42 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Fails when a layer includes a header of a layer above it (doc/architecture.md).
+# Below the screens every quoted include names its folder: "format/listing.h".
+top=$(cd "$(dirname "$0")/.." && pwd)
+status=0
+check() { # folder, the folders it may include
+    folder=$1
+    shift
+    allowed=$*
+    for file in "$top/src/$folder"/*.h "$top/src/$folder"/*.cpp; do
+        grep -n '^#include "' "$file" | while IFS= read -r line; do
+            header=${line#*\"}
+            header=${header%%\"*}
+            layer=${header%%/*}
+            [ "$layer" != "$header" ] && case " $allowed " in *" $layer "*) continue ;; esac
+            echo "${file#"$top"/}:${line%%:*}: $folder may not include \"$header\""
+        done
+    done
+}
+# ezx/ is the platform: it includes nothing of the program.
+ezx() {
+    grep -n '^#include "' "$top"/ezx/*.h "$top"/ezx/*.cpp | while IFS= read -r line; do
+        header=${line#*\"}
+        header=${header%%\"*}
+        place=${line%%:#include*}
+        [ -f "$top/ezx/$header" ] || echo "${place#"$top"/}: ezx may not include \"$header\""
+    done
+}
+problems=$(
+    check format format
+    check sign format sign
+    check engine format sign engine
+    check repo format sign repo
+    ezx
+)
+if [ -n "$problems" ]; then
+    echo "$problems"
+    echo "layers: a lower layer includes a higher one"
+    status=1
+fi
+exit $status

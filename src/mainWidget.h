@@ -85,8 +85,8 @@ private:
     /// Lists packages of the index, with their folders, in place of the
     /// folder's listing; back leads to the folder again.
     void showIndexResults(const QList<IndexedPackage>& packages);
-    /// The hash the signed server's folder sum gives the package entry name
-    /// of folder (its own E2.sum's), from the sums read so far; empty when none.
+    /// The content hash of the signed page (i.signed) of the package entry
+    /// name of folder, when it was fetched; empty when not, or unsigned.
     static QString packageSumHash(const QString& folder, const QString& name);
     /// The installed packages of folder whose package changed on the server since.
     QSet<QString> changedIn(const QString& folder) const;

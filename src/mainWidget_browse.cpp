@@ -262,7 +262,7 @@ void mainWidget::openIndexResult(int index)
 QString mainWidget::packageSumHash(const QString& folder, const QString& name)
 {
     return ServerSession::instance().listedHash(
-        ServerLayout::sumFile(ServerLayout::packageDir(folder, name)));
+        ServerLayout::infoFile(ServerLayout::packageDir(folder, name)));
 }
 
 QSet<QString> mainWidget::changedIn(const QString& folder) const

@@ -5,14 +5,16 @@
 #include "engine/textHelpers.h"
 #include "format/serverLayout.h"
 #include "sign/serverTrust.h"
-#include "sign/sumChain.h"
+#include "sign/signedRoot.h"
+#include "sign/signedTree.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
-// A minisign signature is about 300 bytes; its trusted comment may be long.
-static constexpr qint64 signatureCap = 64 * 1024;
+// A page's proof and its files' entries, beyond the plain file's own cap.
+static constexpr qint64 pageAllowance = 64 * 1024;
 
 static QString cacheRoot()
 {
@@ -27,6 +29,14 @@ static QByteArray readCapped(const QString& path, qint64 cap)
         return QByteArray();
     QByteArray data = file.read(cap + 1);
     return data.isNull() ? QByteArray("") : data;
+}
+
+// A checked file into the cache in one step.
+static bool writeCached(const QString& local, const QByteArray& data)
+{
+    QDir().mkpath(directoryPart(local));
+    QSaveFile file(local);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
 ServerSession& ServerSession::instance()
@@ -72,43 +82,34 @@ ServerSession::Entry ServerSession::enter(const FetchOptions& options)
         judged = server;
         return verdict;
     }
-    const QString sigLocal = cacheRoot() + ServerLayout::signatureFile();
-    const QString sumLocal = cacheRoot() + ServerLayout::sumFile(QString());
-    FetchOptions sigOptions = options;
-    sigOptions.cap = signatureCap;
-    // Without a signature the root's sum is not worth fetching: an
-    // unsigned server costs one small request.
-    const FetchOutcome sigFetched =
-        fetchChecked(sigLocal, ServerLayout::signatureFile(), nullptr, sigOptions);
-    if (sigFetched == FetchOutcome::Cancelled)
+    const QString rootLocal = cacheRoot() + ServerLayout::rootName();
+    FetchOptions rootOptions = options;
+    rootOptions.cap = SignedRoot::MaxBytes;
+    // One request whatever the server: a signed root carries the root
+    // listing, and a server without one is unsigned.
+    const FetchOutcome rootFetched =
+        fetchChecked(rootLocal, ServerLayout::rootFile(), nullptr, rootOptions);
+    if (rootFetched == FetchOutcome::Cancelled)
         return Entry::Cancelled;
-    QByteArray signature = readCapped(sigLocal, signatureCap);
-    QByteArray rootSum;
-    if (!signature.isNull()) {
-        FetchOptions sumOptions = options;
-        sumOptions.cap = SumFile::MaxBytes;
-        const FetchOutcome sumFetched =
-            fetchChecked(sumLocal, ServerLayout::sumFile(QString()), nullptr, sumOptions);
-        if (sumFetched == FetchOutcome::Cancelled) {
-            QFile::remove(sigLocal);
-            return Entry::Cancelled;
-        }
-        rootSum = readCapped(sumLocal, SumFile::MaxBytes);
-    }
+    const SignedRoot root = SignedRoot::split(readCapped(rootLocal, SignedRoot::MaxBytes));
     const ServerTrust::Verdict judgement =
-        trust.judge(rootSum, signature, QDateTime::currentDateTimeUtc());
+        trust.judge(root.signedText(), root.isValid() ? root.signature() : QByteArray(),
+                    QDateTime::currentDateTimeUtc());
     if (judgement.status == ServerTrust::Status::Bad) {
         qWarning("%s: %s", qUtf8Printable(server), qUtf8Printable(judgement.reason));
-        QFile::remove(sigLocal);
-        QFile::remove(sumLocal);
+        QFile::remove(rootLocal);
         return Entry::Refused;
     }
+    if (judgement.status == ServerTrust::Status::Signed &&
+        !writeCached(cacheRoot() + ServerLayout::cachedListingFile(QString()),
+                     SignedRoot::listingOf(root.signedText())))
+        return Entry::Cancelled;
     judged = server;
     keyId = judgement.keyId;
     if (judgement.status == ServerTrust::Status::Signed) {
         verdict = Entry::Signed;
         mirrors = judgement.mirrors();
-        chain = std::make_unique<SumChain>(*judgement.root);
+        chain = std::make_unique<SignedTree>(*judgement.root);
     }
     return verdict;
 }
@@ -129,7 +130,7 @@ FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& re
     std::optional<FetchOutcome> first;
     for (const QString& base : bases()) {
         FetchOutcome outcome = fetchFile(local, ServerLayout::fileUrl(base, relative), options);
-        if (outcome == FetchOutcome::Complete && entry && !SumChain::fileMatches(local, *entry)) {
+        if (outcome == FetchOutcome::Complete && entry && !SignedTree::fileMatches(local, *entry)) {
             QFile::remove(local);
             outcome = FetchOutcome::Rejected;
         }
@@ -149,23 +150,27 @@ QString ServerSession::listedHash(const QString& relative)
 {
     if (!isSigned())
         return QString();
-    const SumChain::Expected expected = chain->expected(relative);
+    if (ServerLayout::pagePlace(relative))
+        return chain->pageHash(relative);
+    const SignedTree::Expected expected = chain->expected(relative);
     return expected.entry ? QString::fromLatin1(expected.entry->sha256) : QString();
 }
 
-FetchOutcome ServerSession::fetchSums(const QString& relative, const FetchOptions& options)
+FetchOutcome ServerSession::fetchPage(const QString& local, const QString& relative,
+                                      const QString& signedFile, FetchOptions options)
 {
-    while (const std::optional<SumChain::Step> step = chain->nextSum(relative)) {
-        const QString local = cacheRoot() + step->path;
-        const FetchOutcome fetched = fetchChecked(local, step->path, &step->entry, options);
-        if (fetched != FetchOutcome::Complete)
-            return fetched;
-        if (!chain->addSum(step->path, readCapped(local, step->entry.size))) {
-            QFile::remove(local);
-            return FetchOutcome::Rejected;
-        }
+    const QString wrapper = local + QStringLiteral(".signed");
+    options.cap += pageAllowance;
+    const FetchOutcome fetched = fetchChecked(wrapper, signedFile, nullptr, options);
+    if (fetched != FetchOutcome::Complete)
+        return fetched;
+    const SignedTree::Opened opened = chain->open(relative, readCapped(wrapper, options.cap));
+    QFile::remove(wrapper);
+    if (!opened.error.isNull()) {
+        qWarning("%s", qUtf8Printable(opened.error));
+        return FetchOutcome::Rejected;
     }
-    return FetchOutcome::Complete;
+    return writeCached(local, opened.body) ? FetchOutcome::Complete : FetchOutcome::Failed;
 }
 
 FetchOutcome ServerSession::fetch(const QString& local, const QString& relative,
@@ -173,10 +178,9 @@ FetchOutcome ServerSession::fetch(const QString& local, const QString& relative,
 {
     if (!isSigned())
         return fetchFile(local, ServerLayout::fileUrl(server, relative), options);
-    const FetchOutcome sums = fetchSums(relative, options);
-    if (sums != FetchOutcome::Complete)
-        return sums;
-    const SumChain::Expected expected = chain->expected(relative);
+    if (const auto place = ServerLayout::pagePlace(relative))
+        return fetchPage(local, relative, place->signedFile, options);
+    const SignedTree::Expected expected = chain->expected(relative);
     if (!expected.entry) {
         qWarning("%s", qUtf8Printable(expected.error));
         return FetchOutcome::Failed;

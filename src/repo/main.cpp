@@ -57,7 +57,7 @@ const Command commands[] = {
      SignCommands::sign},
     {"verify",
      "DIR",
-     {},
+     {QStringLiteral("--verbose")},
      {{QStringLiteral("--pub"), QStringLiteral("FILE"), Valued::Required}},
      SignCommands::verify},
 };

@@ -2,6 +2,7 @@
 #include "sign/serverTrust.h"
 
 #include "sign/signature.h"
+#include "sign/signedRoot.h"
 
 #include <QDir>
 
@@ -38,7 +39,7 @@ static ServerTrust::Verdict bad(const QString& keyId, const QString& reason)
     return {ServerTrust::Status::Bad, keyId, reason, std::nullopt};
 }
 
-ServerTrust::Verdict ServerTrust::judge(const QByteArray& rootSum, const QByteArray& signature,
+ServerTrust::Verdict ServerTrust::judge(const QByteArray& rootSigned, const QByteArray& signature,
                                         const QDateTime& now)
 {
     // A signature that names no key is as good as none: whoever could
@@ -50,11 +51,11 @@ ServerTrust::Verdict ServerTrust::judge(const QByteArray& rootSum, const QByteAr
     const auto key = keys.constFind(sig.keyId());
     if (key == keys.cend())
         return {Status::Unsigned, keyId, QString(), std::nullopt};
-    if (rootSum.isNull() || !sig.verify(*key, rootSum))
+    if (rootSigned.isNull() || !sig.verify(*key, rootSigned))
         return bad(keyId, QStringLiteral("the signature does not verify"));
-    const SumFile root = SumFile::parse(rootSum);
+    const SumFile root = SumFile::parse(SignedRoot::tableOf(rootSigned));
     if (!root.isValid() || !root.header())
-        return bad(keyId, QStringLiteral("the root's sum is no signed root"));
+        return bad(keyId, QStringLiteral("the root's table is no signed root"));
     const SumHeader& header = *root.header();
     if (header.expires < now)
         return bad(

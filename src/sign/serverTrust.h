@@ -12,7 +12,7 @@
 #include <optional>
 
 /// Whether a server is signed by a key the phone trusts, judged from its
-/// root E2.sum and E2.sum.minisig as fetched: the trusted keys are the
+/// E2.root as fetched (what its signature covers, and the signature): the trusted keys are the
 /// ".pub" files in "keys/" of the program directory, and the highest
 /// serial seen per key and repository is kept beside them.
 class ServerTrust {
@@ -26,7 +26,7 @@ public:
         Status status = Status::Unsigned;
         QString keyId;               ///< the signature's key, when there is a signature
         QString reason;              ///< why a root is Bad
-        std::optional<SumFile> root; ///< the root's sum when Signed
+        std::optional<SumFile> root; ///< the root's table when Signed
         /// The root's mirrors, in the order to try them; none unless Signed.
         QStringList mirrors() const;
     };
@@ -41,9 +41,11 @@ public:
     static QString keysDir(const QString& progDir);
     static QString serialsFile(const QString& progDir);
 
-    /// Judges a server from rootSum and signature (null when the server has
-    /// none) at the time now. A Signed root's serial is recorded.
-    Verdict judge(const QByteArray& rootSum, const QByteArray& signature, const QDateTime& now);
+    /// Judges a server from rootSigned (the part of E2.root its signature
+    /// covers: the table, an empty line, the root listing) and signature
+    /// (null when the server has none) at the time now. A Signed root's
+    /// serial is recorded.
+    Verdict judge(const QByteArray& rootSigned, const QByteArray& signature, const QDateTime& now);
     /// True when at least one trusted key was read.
     bool hasKeys() const { return !keys.isEmpty(); }
 

@@ -31,6 +31,7 @@ INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "i
 
 WORK = None
 SIGNED = None  # the demo tree signed with the demo key
+OTHER_RELEASE = None  # the same, chess at another version, signed again
 
 
 def make_tree(name, *sign):
@@ -56,9 +57,22 @@ def read(path):
 
 
 def setUpModule():
-    global WORK, SIGNED
+    global WORK, SIGNED, OTHER_RELEASE
     WORK = tempfile.mkdtemp(prefix="bundor-trust-")
     SIGNED = make_tree("signed", "--key", DEMO_KEY)
+    OTHER_RELEASE = make_tree("other-release")
+    set_version(OTHER_RELEASE, "9.9")
+    subprocess.run([TOOL, "sign", "--force", OTHER_RELEASE, "--name", "demo", "--key", DEMO_KEY],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def set_version(root, version):
+    """chess's i.nfo in the tree at root at another version."""
+    info = os.path.join(root, "games", "chess", "i.nfo")
+    with open(info, encoding="utf-8") as file:
+        text = re.sub(r"(?m)^version *=.*$", "version=" + version, file.read())
+    with open(info, "w", encoding="utf-8") as file:
+        file.write(text)
 
 
 def tearDownModule():
@@ -130,32 +144,53 @@ class TrustCase(unittest.TestCase):
         self.assertEqual(read(package), read(os.path.join(tree, PACKAGE)))
 
 
+def plain_cache_path(path):
+    """Where the plain file of a server's path lies in the cache."""
+    return (path.lstrip("/").replace("E2.signed", "list").replace("E2.list", "list")
+            .replace("i.signed", "i.nfo"))
+
+
 class SignedServer(TrustCase):
-    def test_browsed_and_installed(self):
-        with HttpServer(SIGNED) as server:
-            self.start(server.url)
-            page = self.open_chess(server.url)
+    def test_browsed_and_installed_one_request_a_step(self):
+        with HttpServer(SIGNED) as server, TamperProxy(server.url) as proxy:
+            self.start(proxy.url)
+            page = self.open_chess(proxy.url)
             self.assertNotIn("Unsigned", page["labels"][1])
             self.bundor.key("soft2")
             self.assertEqual(self.bundor.dump()["info"], INSTALLED)
             self.assertInstalled(SIGNED)
-            # The sums on the way are cached like the rest.
-            for path in ("E2.sum", "E2.sum.minisig", "games/E2.sum", "games/chess/E2.sum"):
+            # As many requests as unsigned browsing: each step one file, the
+            # root listing inside the root.
+            self.assertEqual(proxy.requests, ["/E2.root", "/games/E2.signed",
+                                              "/games/chess/i.signed", "/" + PACKAGE])
+            # Only the plain files stay in the cache.
+            for path in ("list", "games/list", "games/chess/i.nfo"):
                 self.assertTrue(self.cached(path), path)
+            for path in ("games/list.signed", "games/chess/i.nfo.signed"):
+                self.assertFalse(self.cached(path), path)
 
     def test_each_file_rewritten_in_flight_is_caught(self):
         # What is tampered, how, the steps up to it from the server list, and
         # where a refused server choice leaves the list.
         root_refused = lambda test, url: test.choose(url)
+        to_folder = lambda t, url: (t.choose(url), t.choose("/games"))
+        to_page = lambda t, url: (t.choose(url), t.choose("/games"), t.choose("chess"))
+        other_release = read(os.path.join(OTHER_RELEASE, "games", "chess", "i.signed"))
+        swap_proof = lambda d: (d.replace(b"proof=l", b"proof=r", 1) if d.startswith(b"proof=l")
+                                else d.replace(b"proof=r", b"proof=l", 1))
         cases = {
-            "listing": ("/games/E2.list", flip, lambda t, url: (t.choose(url), t.choose("/games"))),
-            "child sum": ("/games/E2.sum", flip,
-                          lambda t, url: (t.choose(url), t.choose("/games"))),
-            "i.nfo": ("/games/chess/i.nfo", flip,
-                      lambda t, url: (t.choose(url), t.choose("/games"), t.choose("chess"))),
+            "listing": ("/games/E2.signed", flip, to_folder),
+            "listing's proof": ("/games/E2.signed", swap_proof, to_folder),
+            "i.nfo": ("/games/chess/i.signed", flip, to_page),
+            "page's proof": ("/games/chess/i.signed", swap_proof, to_page),
+            "package's hash in its page": ("/games/chess/i.signed",
+                                           lambda d: d.replace(b" 255 ", b" 256 ", 1), to_page),
+            "page of another release": ("/games/chess/i.signed", lambda d: other_release, to_page),
             "package file": ("/" + PACKAGE, flip, lambda t, url: t.install_chess(url)),
-            "root sum": ("/E2.sum", lambda d: d.replace(b"E2.list", b"E2.lisT"), root_refused),
-            "signature": ("/E2.sum.minisig",
+            "root": ("/E2.root", lambda d: d.replace(b"games/E2.list", b"games/E2.lisT"),
+                     root_refused),
+            "root listing": ("/E2.root", lambda d: d + b"extra\n", root_refused),
+            "signature": ("/E2.root",
                           lambda d: d.replace(b"trusted comment: ", b"trusted comment: x"),
                           root_refused),
         }
@@ -168,7 +203,7 @@ class SignedServer(TrustCase):
                     self.assertEqual(screen["window"], "mainWidget")
                     self.assertEqual(screen["info"], BAD_SIGNATURE)
                     self.assertIn(path, proxy.requests)
-                    self.assertFalse(self.cached(path.lstrip("/").replace("E2.list", "list")))
+                    self.assertFalse(self.cached(plain_cache_path(path)))
                     self.assertEqual(self.installed(), [])
                     if steps is root_refused:
                         self.assertEqual(self.texts(screen), [proxy.url])
@@ -200,19 +235,23 @@ class RefusedRoot(TrustCase):
     def test_refused_roots(self):
         def changed(root):
             # Signed by the trusted key, then changed: the signature no longer holds.
-            with open(os.path.join(root, "E2.sum"), "a") as sums:
-                sums.write("0" * 64 + " 1 extra\n")
+            with open(os.path.join(root, "E2.root"), "a") as signed:
+                signed.write("extra\n")
 
         def expired(root):
-            path = os.path.join(root, "E2.sum")
-            text = re.sub(rb"expires=\S+", b"expires=2020-01-01T00:00:00Z", read(path))
-            with open(path, "wb") as sums:
-                sums.write(text)
-            subprocess.run(["minisign", "-S", "-s", DEMO_KEY, "-m", path], check=True,
+            path = os.path.join(root, "E2.root")
+            lines = read(path).split(b"\n")
+            part = os.path.join(root, "signed")
+            with open(part, "wb") as file:
+                file.write(re.sub(rb"expires=\S+", b"expires=2020-01-01T00:00:00Z",
+                                  b"\n".join(lines[4:])))
+            subprocess.run(["minisign", "-S", "-s", DEMO_KEY, "-m", part], check=True,
                            stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+            with open(path, "wb") as file:
+                file.write(read(part + ".minisig") + read(part))
 
         def serial(root):
-            return int(re.search(rb"serial=(\d+)", read(os.path.join(root, "E2.sum")))[1])
+            return int(re.search(rb"serial=(\d+)", read(os.path.join(root, "E2.root")))[1])
 
         cases = {
             "changed root": (changed, lambda root: None),
@@ -230,12 +269,12 @@ class RefusedRoot(TrustCase):
                     screen = self.choose(server.url)
                     self.assertEqual(screen["info"], BAD_SIGNATURE)
                     self.assertEqual(self.texts(screen), [server.url])
-                    self.assertFalse(self.cached("E2.sum"))
+                    self.assertFalse(self.cached("E2.root"))
                     self.bundor.stop()
 
     def test_equal_serial_is_accepted_and_a_newer_one_recorded(self):
         with HttpServer(SIGNED) as server:
-            serial = int(re.search(rb"serial=(\d+)", read(os.path.join(SIGNED, "E2.sum")))[1])
+            serial = int(re.search(rb"serial=(\d+)", read(os.path.join(SIGNED, "E2.root")))[1])
             self.start(server.url, state=f"{key_id(DEMO_PUB)} {serial} demo\n")
             self.assertIn("/games", self.texts(self.choose(server.url)))
             self.bundor.stop()
@@ -304,7 +343,7 @@ class Mirrors(TrustCase):
                         self.assertInstalled(root)
                     else:
                         self.assertIn("chess", self.texts(self.choose("/games")))
-                    self.assertEqual(proxy.requests, ["/E2.sum.minisig", "/E2.sum", "/E2.list"])
+                    self.assertEqual(proxy.requests, ["/E2.root"])
                     self.bundor.stop()
 
 
@@ -326,25 +365,22 @@ class Updates(TrustCase):
             self.back()
             self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/installed.png")
             # A new version signed on the server; the phone comes back with an empty cache.
-            info = os.path.join(root, "games", "chess", "i.nfo")
-            with open(info, encoding="utf-8") as file:
-                text = re.sub(r"(?m)^version *=.*$", "version=9.9", file.read())
-            with open(info, "w", encoding="utf-8") as file:
-                file.write(text)
+            set_version(root, "9.9")
             for tool in ([TOOL, "index", root], sign):
                 subprocess.run(tool, check=True, stdout=subprocess.DEVNULL)
             shutil.rmtree(os.path.join(self.bundor.dir, "cache"))
             os.mkdir(os.path.join(self.bundor.dir, "cache"))
             self.bundor.restart()
             self.choose(server.url)
-            self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/update.png")
+            self.choose("/games")
             self.assertEqual(self.texts(self.menu(self.UPDATES_ID)), ["games/chess"])
             page = self.choose("games/chess")
             self.assertIn("9.9", page["labels"][1])
             self.menu(PAGE_CANCEL_ID)
             self.assertEqual(self.texts(self.bundor.dump()), ["games/chess"])
-            # Back from the list: the folder it was opened from.
-            self.assertIn("chess", self.texts(self.back()))
+            # Back from the list: the folder it was opened from, where chess,
+            # its page seen, is marked.
+            self.assertEqual(self.icons(self.back())["chess"], "res/img/update.png")
 
     def menu(self, entry):
         """Chooses the options menu's entry; the screen after."""

@@ -171,6 +171,9 @@ static QByteArray hashOf(const QByteArray& data)
 }
 
 static const QByteArray h = hashOf("x");
+// A proof step's sibling as a page spells it; its last character ends in zero bits.
+static const QByteArray sibling = QByteArray(31, '\7').append('\0').toBase64(
+    QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 
 void TestSigning::sums_data()
 {
@@ -317,8 +320,9 @@ void TestSigning::merkleProofs()
         }
         QVERIFY(!tree.proof(QStringLiteral("none")));
     }
-    for (const QByteArray& text : {QByteArray("x"), "l" + h.left(63), "x" + h, "l" + h.toUpper(),
-                                   QByteArray("l" + h).repeated(25)})
+    const QByteArray step = "l" + sibling;
+    for (const QByteArray& text : {QByteArray("x"), step.chopped(1), "x" + sibling,
+                                   "l+" + sibling.mid(1), step.chopped(1) + "B", step.repeated(25)})
         QVERIFY2(!MerkleTree::parseProof(text), text.constData());
 }
 
@@ -327,7 +331,7 @@ void TestSigning::pages_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QByteArray>("body");
-    const QByteArray proof = "proof=l" + h + "\n";
+    const QByteArray proof = "proof=l" + sibling + "\n";
     QTest::newRow("listing") << proof + "\n/games\nchess\n"
                              << QString() << QByteArray("/games\nchess\n");
     QTest::newRow("with entries") << proof + h + " 3 chess.pkg\n\nE2=chess.pkg\n"
@@ -335,7 +339,7 @@ void TestSigning::pages_data()
     QTest::newRow("empty body") << QByteArray("proof=\n\n") << QString() << QByteArray();
     QTest::newRow("no proof") << "\n/games\n" + QByteArray() << "the first line is no proof"
                               << QByteArray();
-    QTest::newRow("bad proof") << "proof=q" + h + "\n\n"
+    QTest::newRow("bad proof") << "proof=q" + sibling + "\n\n"
                                << "the first line is no proof" << QByteArray();
     QTest::newRow("no empty line") << proof + h + " 3 chess.pkg\n"
                                    << "no empty line before the file" << QByteArray();
@@ -399,12 +403,12 @@ void TestSigning::tree_data()
     QTest::newRow("package page") << "games/chess/i.nfo"
                                   << "games/chess/i.nfo" << -1 << QString();
     QTest::newRow("listing changed") << "games/E2.list"
-                                     << "games/E2.list" << 140 << mismatch.arg("games/E2.signed");
+                                     << "games/E2.list" << -2 << mismatch.arg("games/E2.signed");
     QTest::newRow("proof changed") << "games/E2.list"
                                    << "games/E2.list" << 20 << mismatch.arg("games/E2.signed");
     QTest::newRow("entry changed")
         << "games/chess/i.nfo"
-        << "games/chess/i.nfo" << 150 << mismatch.arg("games/chess/i.signed");
+        << "games/chess/i.nfo" << 110 << mismatch.arg("games/chess/i.signed");
     // Another package's sound page sent for this one.
     QTest::newRow("page swapped") << "games/go/i.nfo"
                                   << "games/chess/i.nfo" << -1 << mismatch.arg("games/go/i.signed");
@@ -422,8 +426,11 @@ void TestSigning::tree()
     const SmallTree small = smallTree();
     SignedTree tree(small.table);
     QByteArray data = small.pages.value(from);
-    if (flipped >= 0)
-        data[flipped] = data.at(flipped) == '0' ? '1' : '0'; // a hex digit stays one
+    if (flipped != -1) {
+        const qsizetype at = flipped >= 0 ? flipped : data.size() + flipped;
+        QVERIFY(at < data.size());
+        data[at] = data.at(at) == '0' ? '1' : '0'; // a digit stays one
+    }
     const SignedTree::Opened opened = tree.open(path, data);
     QCOMPARE(opened.error, error);
     QCOMPARE(tree.pageHash(path).isEmpty(), !error.isNull());

@@ -75,32 +75,35 @@ QByteArray MerkleTree::fold(const Leaf& leaf, const Proof& proof)
     return top;
 }
 
+// base64url without padding: a proof is most of a page's overhead, and this
+// is two thirds of hex.
+static constexpr auto base64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+static constexpr qsizetype hashChars = 43;
+
 QByteArray MerkleTree::proofText(const Proof& proof)
 {
     QByteArray text;
     for (const Step& step : proof)
-        text += (step.siblingLeft ? 'l' : 'r') + step.sibling.toHex();
+        text += (step.siblingLeft ? 'l' : 'r') + step.sibling.toBase64(base64);
     return text;
-}
-
-static bool isLowerHex(QByteArrayView text)
-{
-    return std::all_of(text.cbegin(), text.cend(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::optional<MerkleTree::Proof> MerkleTree::parseProof(const QByteArray& text)
 {
-    constexpr qsizetype stepChars = 1 + 2 * hashBytes;
+    constexpr qsizetype stepChars = 1 + hashChars;
     if (text.size() % stepChars != 0 || text.size() / stepChars > maxDepth)
         return std::nullopt;
     Proof proof;
     for (qsizetype at = 0; at < text.size(); at += stepChars) {
         const char side = text.at(at);
-        const QByteArrayView hex = QByteArrayView(text).sliced(at + 1, 2 * hashBytes);
-        if ((side != 'l' && side != 'r') || !isLowerHex(hex))
+        const QByteArray encoded = text.mid(at + 1, hashChars);
+        const auto decoded = QByteArray::fromBase64Encoding(
+            encoded, base64 | QByteArray::AbortOnBase64DecodingErrors);
+        // One spelling only: the last character's unused bits must be zero.
+        if ((side != 'l' && side != 'r') || !decoded || decoded.decoded.size() != hashBytes ||
+            decoded.decoded.toBase64(base64) != encoded)
             return std::nullopt;
-        proof.append({side == 'l', QByteArray::fromHex(hex.toByteArray())});
+        proof.append({side == 'l', decoded.decoded});
     }
     return proof;
 }

@@ -40,7 +40,8 @@ public:
     /// The top that leaf and proof lead to.
     static QByteArray fold(const Leaf& leaf, const Proof& proof);
 
-    /// A proof in text: each step "l" or "r" and the sibling in hex.
+    /// A proof in text: each step "l" or "r" and the sibling in base64url
+    /// without padding (43 characters).
     static QByteArray proofText(const Proof& proof);
     /// The proof in text; none when the text is not one, or deeper than
     /// any folder Bundor shows could need.

@@ -4,7 +4,10 @@ to another server and rewrites one chosen file in flight, as whoever sits on
 the path could; or, once broken, answers nothing at all or never ends.
 
     with TamperProxy(upstream.url, "/games/E2.list", flip) as proxy:
-        ...proxy.url, proxy.requests
+        ...proxy.url, proxy.requests, proxy.wire
+
+It also counts what the phone receives: proxy.requests and proxy.wire (the
+bytes of every answer, headers included), as on a link billed by the byte.
 """
 
 import http.server
@@ -20,6 +23,28 @@ def flip(data):
     return data[:middle] + bytes([data[middle] ^ 1]) + data[middle + 1:]
 
 
+class _Counting:
+    """A handler's output stream that adds what it writes to proxy.wire."""
+
+    def __init__(self, stream, proxy):
+        self.stream = stream
+        self.proxy = proxy
+
+    def write(self, data):
+        self.proxy.wire += len(data)
+        return self.stream.write(data)
+
+    def flush(self):
+        self.stream.flush()
+
+    @property
+    def closed(self):
+        return self.stream.closed
+
+    def close(self):
+        self.stream.close()
+
+
 class TamperProxy:
     """http://127.0.0.1:PORT in front of upstream (a base URL): the file at
     path (as a server sees it, "//" written once) goes through edit."""
@@ -32,6 +57,7 @@ class TamperProxy:
         self.closing = threading.Event()
         self.requests = []  # the paths asked for, in order
         self.sent = 0  # bytes of bodies sent
+        self.wire = 0  # bytes of answers sent, status lines and headers included
         self.httpd = None
 
     @property
@@ -46,6 +72,10 @@ class TamperProxy:
 
             def log_message(self, *args):
                 pass
+
+            def setup(self):
+                super().setup()
+                self.wfile = _Counting(self.wfile, proxy)
 
             def do_GET(self):
                 path = re.sub("/+", "/", self.path)

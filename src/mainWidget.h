@@ -82,6 +82,9 @@ private:
     /// The server's index, fetched into the cache once per server: false
     /// when the server has none (or it cannot be fetched or holds nothing).
     bool loadServerIndex();
+    /// Brings the server's index into the cache: E2.idx.gz unpacked where
+    /// the server has it, E2.idx else.
+    bool fetchServerIndex();
     /// Lists packages of the index, with their folders, in place of the
     /// folder's listing; back leads to the folder again.
     void showIndexResults(const QList<IndexedPackage>& packages);

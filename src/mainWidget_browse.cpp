@@ -12,6 +12,7 @@
 #include "engine/emptyDirectory.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
+#include "format/gzipFile.h"
 #include "format/listing.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
@@ -213,17 +214,32 @@ bool mainWidget::loadServerIndex()
     indexedServer = server;
     serverIndex.clear();
     const QString index = ServerLayout::indexName();
-    if (!fExist(cacheRoot() + index)) {
-        FetchOptions options;
-        options.cap = FetchCap::listing;
-        // A server without an index is searched a folder at a time, without a notice.
-        if (fetch(index, options) != FetchOutcome::Complete) {
-            slot_infoArea();
-            return false;
-        }
+    // A server without an index is searched a folder at a time, without a notice.
+    if (!fExist(cacheRoot() + index) && !fetchServerIndex()) {
+        slot_infoArea();
+        return false;
     }
     serverIndex = readServerIndex(cacheRoot() + index);
     return !serverIndex.isEmpty();
+}
+
+bool mainWidget::fetchServerIndex()
+{
+    FetchOptions options;
+    options.cap = FetchCap::listing;
+    const QString packed = ServerLayout::packedIndexName();
+    const FetchOutcome fetched = fetch(packed, options);
+    if (fetched == FetchOutcome::Cancelled)
+        return false;
+    // Unpacked within the plain index's own limit, into its place in the cache.
+    const std::optional<QByteArray> unpacked =
+        fetched == FetchOutcome::Complete ? GzipFile::unpack(cacheRoot() + packed, MaxListingBytes)
+                                          : std::nullopt;
+    QFile::remove(cacheRoot() + packed);
+    if (!unpacked)
+        return fetch(ServerLayout::indexName(), options) == FetchOutcome::Complete;
+    QFile file(cacheRoot() + ServerLayout::indexName());
+    return file.open(QIODevice::WriteOnly) && file.write(*unpacked) == unpacked->size();
 }
 
 void mainWidget::showIndexResults(const QList<IndexedPackage>& packages)

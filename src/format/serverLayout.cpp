@@ -41,6 +41,11 @@ QString indexName()
     return QStringLiteral("E2.idx");
 }
 
+QString packedIndexName()
+{
+    return QStringLiteral("E2.idx.gz");
+}
+
 QString listingFile(const QString& folder)
 {
     return folder + QLatin1Char('/') + listingName();

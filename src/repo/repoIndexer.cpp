@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "repo/repoIndexer.h"
 
+#include "format/gzipFile.h"
 #include "format/serverLayout.h"
 #include "repo/packageIndex.h"
 #include "repo/repoTree.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -57,5 +59,22 @@ RepoReport RepoIndexer::index(const QString& root, bool force)
                     counted(*packages, "package"));
     else
         report.failed(QStringLiteral("could not write ") + index + QStringLiteral(": ") + error);
+    writePacked(index, RepoTree::filePath(root, QLatin1Char('/') + ServerLayout::packedIndexName()),
+                report);
     return report;
+}
+
+void RepoIndexer::writePacked(const QString& index, const QString& packed, RepoReport& report)
+{
+    QFile plain(index);
+    const QByteArray data =
+        plain.open(QIODevice::ReadOnly) ? GzipFile::pack(plain.readAll()) : QByteArray();
+    QSaveFile file(packed);
+    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() ||
+        !file.commit()) {
+        report.failed(QStringLiteral("could not write ") + packed);
+        return;
+    }
+    report.done(QStringLiteral("wrote ") + packed + QStringLiteral(": ") +
+                counted(data.size(), "byte"));
 }

@@ -16,8 +16,9 @@ RepoPages::RepoPages(const QStringList& files)
             const QString info = ServerLayout::normalPath(path);
             current = &byPath[place->folder].packages[place->leaf];
             *current = {place->leaf, path, info.left(info.lastIndexOf(QLatin1Char('/'))), {}};
-        } else if (ServerLayout::normalPath(path) == ServerLayout::indexName()) {
-            indexPath = path;
+        } else if (ServerLayout::normalPath(path) == ServerLayout::indexName() ||
+                   ServerLayout::normalPath(path) == ServerLayout::packedIndexName()) {
+            indexPaths.append(path);
         } else if (current) {
             current->files.append(path);
         }

@@ -26,10 +26,10 @@ public:
 
     /// By normal path, "" for the root.
     const QMap<QString, Folder>& folders() const { return byPath; }
-    /// The root's index when the tree has one; empty else.
-    QString index() const { return indexPath; }
+    /// The root's index files the tree has (plain and packed).
+    const QStringList& indexes() const { return indexPaths; }
 
 private:
     QMap<QString, Folder> byPath;
-    QString indexPath;
+    QStringList indexPaths;
 };

@@ -66,7 +66,8 @@ namespace {
 // One folder being signed: its leaves, then its pages once its tree is known.
 class FolderSigner {
 public:
-    FolderSigner(const QString& treeRoot, const QString& folderPath, const RepoPages::Folder& folderPages)
+    FolderSigner(const QString& treeRoot, const QString& folderPath,
+                 const RepoPages::Folder& folderPages)
         : root(treeRoot), path(folderPath), folder(folderPages)
     {
     }
@@ -177,8 +178,8 @@ RepoReport RepoSigner::sign(const QString& root, const SecretKey& key, const Opt
         if (folder.key().isEmpty())
             rootListing = signer.rootListing(report);
     }
-    if (!tree.index().isEmpty()) {
-        const auto index = entryOf(root, tree.index(), ServerLayout::indexName(), report);
+    for (const QString& path : tree.indexes()) {
+        const auto index = entryOf(root, path, ServerLayout::normalPath(path), report);
         if (!index)
             return report;
         table.addEntry(*index);

@@ -128,7 +128,7 @@ RepoReport RepoVerifier::verify(const QString& root, const PublicKey& key, bool 
                          .arg(RepoTree::filePath(root, folder.key()))
                          .arg(overhead));
     }
-    if (!pages.index().isEmpty())
-        check.file(pages.index());
+    for (const QString& path : pages.indexes())
+        check.file(path);
     return log;
 }

@@ -15,6 +15,7 @@ QStringList RepoWalk::files(const QString& root)
     RepoWalk walk(root);
     walk.walkFolder(QString());
     walk.addIfFile(QLatin1Char('/') + ServerLayout::indexName());
+    walk.addIfFile(QLatin1Char('/') + ServerLayout::packedIndexName());
     return walk.found;
 }
 

@@ -4,7 +4,9 @@ listings that index writes, browsed by Bundor over HTTP; what check reports
 and its exit statuses; and add-hashes followed by a tampered package file,
 which Bundor then refuses to hand to the installer."""
 
+import gzip
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -46,9 +48,12 @@ class RepoTest(unittest.TestCase):
         root = self.tree("repo-tree")
         status, output = self.repo("index", root)
         self.assertEqual(status, 0, output)
-        # Four listings, then the index of the five packages.
-        self.assertEqual(len(output), 5, output)
-        self.assertEqual(output[-1], f"wrote {root}/E2.idx: 5 packages")
+        # Four listings, then the index of the five packages, plain and packed.
+        self.assertEqual(len(output), 6, output)
+        self.assertEqual(output[-2], f"wrote {root}/E2.idx: 5 packages")
+        self.assertRegex(output[-1], rf"^wrote {re.escape(root)}/E2.idx.gz: \d+ bytes$")
+        with gzip.open(f"{root}/E2.idx.gz") as packed, open(f"{root}/E2.idx", "rb") as plain:
+            self.assertEqual(packed.read(), plain.read())
         return root
 
     def start(self, server):

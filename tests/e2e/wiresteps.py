@@ -38,6 +38,11 @@ def demo_tree(root):
     return root
 
 
+# A package page of the size real ones have: some 700 bytes of description.
+DESCRIPTION = ("A game for the phone, with <b>levels</b> and <i>high scores</i>, saved when a call "
+               "comes in. ") * 6
+
+
 def big_tree(root, packages=1000):
     """A root with a folder of so many packages and a small one, signed."""
     def write(path, text):
@@ -45,7 +50,8 @@ def big_tree(root, packages=1000):
         with open(os.path.join(root, path), "w") as file:
             file.write(text)
     for n in range(packages):
-        write(f"big/p{n:04}/i.nfo", f"info=Package {n}\nversion=1.{n}\nE2=p{n:04}.pkg\n")
+        write(f"big/p{n:04}/i.nfo",
+              f"info=Package {n}. {DESCRIPTION}\nversion=1.{n}\nE2=p{n:04}.pkg\n")
         write(f"big/p{n:04}/p{n:04}.pkg", "package\n")
     write("small/one/i.nfo", "info=The one package\nversion=1.0\nE2=one.pkg\n")
     write("small/one/one.pkg", "package\n")

@@ -279,6 +279,15 @@ QByteArray ZScreenDump::dump()
         json.string(find->text());
         json.endObject();
     }
+    if (const ZApplication* application = ZApplication::instance(); application->dataRun() >= 0) {
+        json.key("data");
+        json.beginObject();
+        json.key("run");
+        json.number(application->dataRun());
+        json.key("total");
+        json.number(application->dataTotal());
+        json.endObject();
+    }
     json.endObject();
     return json.take();
 }

@@ -4,6 +4,7 @@
 
 #include "download.h"
 #include "engine/command.h"
+#include "engine/dataCounter.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/packageInfoPage.h"
@@ -161,8 +162,14 @@ void mainWidget::slot_about()
         paragraph = "<p>Благодаря данному приложению вы сможете скачивать и устанавливать "
                     "приложения с http, ftp серверов, предварительно просмотрев информацию о "
                     "них</p>";
+    // This run's downloads, then all runs'.
+    const DataCounter& counter = DataCounter::instance();
+    const QString used =
+        QStringLiteral("<p>%1: %2 / %3</p>")
+            .arg(lang_data_used.toHtmlEscaped(), DataCounter::sizeText(counter.run()),
+                 DataCounter::sizeText(counter.total()));
     infoWidget->pageLabel->setFont(iWidget::pageFont(17));
-    infoWidget->pageLabel->setText(UTF(paragraph.constData()));
+    infoWidget->pageLabel->setText(UTF(paragraph.constData()) + used);
     infoWidget->pageLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     infoWidget->Show();
 }

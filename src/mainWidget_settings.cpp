@@ -96,6 +96,7 @@ void mainWidget::readLang()
         {&lang_stalled, "STALLED", "Download stalled"},
         {&lang_bad_signature, "BAD_SIGNATURE", "Signature check failed"},
         {&lang_unsigned, "UNSIGNED", "Unsigned server"},
+        {&lang_data_used, "DATA_USED", "Data used"},
         {&lang_find, "FIND", "Find"},
         {&lang_updates, "UPDATES", "Updates"},
         {&lang_changes, "CHANGES", "What's new"},

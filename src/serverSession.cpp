@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "serverSession.h"
 
+#include "ZApplication.h"
+#include "engine/dataCounter.h"
 #include "engine/globals.h"
 #include "engine/textHelpers.h"
 #include "format/serverLayout.h"
@@ -11,10 +13,19 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 // A page's proof and its files' entries, beyond the plain file's own cap.
 static constexpr qint64 pageAllowance = 64 * 1024;
+
+// What a download brought, as the cache sees it: counted, and shown in the dump.
+static void countReceived(const QString& local)
+{
+    DataCounter& data = DataCounter::instance();
+    data.add(QFileInfo(local).size());
+    ZApplication::instance()->setDataUsed(data.run(), data.total());
+}
 
 static QString cacheRoot()
 {
@@ -130,6 +141,8 @@ FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& re
     std::optional<FetchOutcome> first;
     for (const QString& base : bases()) {
         FetchOutcome outcome = fetchFile(local, ServerLayout::fileUrl(base, relative), options);
+        if (outcome == FetchOutcome::Complete)
+            countReceived(local);
         if (outcome == FetchOutcome::Complete && entry && !SignedTree::fileMatches(local, *entry)) {
             QFile::remove(local);
             outcome = FetchOutcome::Rejected;
@@ -177,7 +190,7 @@ FetchOutcome ServerSession::fetch(const QString& local, const QString& relative,
                                   FetchOptions options)
 {
     if (!isSigned())
-        return fetchFile(local, ServerLayout::fileUrl(server, relative), options);
+        return fetchChecked(local, relative, nullptr, options);
     if (const auto place = ServerLayout::pagePlace(relative))
         return fetchPage(local, relative, place->signedFile, options);
     const SignedTree::Expected expected = chain->expected(relative);

@@ -9,7 +9,11 @@ import shutil
 import tempfile
 import unittest
 
-from wiresteps import BIG_STEPS, DEMO_PUB, DEMO_STEPS, big_tree, demo_tree, measure
+from bundor_remote import HttpServer
+from tamperproxy import TamperProxy
+from wiresteps import BIG_STEPS, DEMO_PUB, DEMO_STEPS, Driver, big_tree, demo_tree, measure
+
+ABOUT_ID = 3
 
 
 class Wire(unittest.TestCase):
@@ -54,6 +58,31 @@ class Wire(unittest.TestCase):
         without = measure(root, DEMO_STEPS[:2], [])
         self.assertEqual([row[1] for row in with_key], [2, 1])
         self.assertEqual([row[1] for row in without], [1, 1])
+
+
+class DataUsed(unittest.TestCase):
+    def test_counted_for_the_run_and_kept_in_total(self):
+        work = tempfile.mkdtemp(prefix="bundor-data-")
+        self.addCleanup(shutil.rmtree, work, True)
+        root = demo_tree(f"{work}/demo")
+        with HttpServer(root) as server, TamperProxy(server.url) as proxy:
+            driver = Driver(proxy.url, [DEMO_PUB])
+            self.addCleanup(driver.stop)
+            driver.choose(proxy.url)
+            driver.choose("/games")
+            # What the files brought: the bodies, as the cache sees them.
+            self.assertEqual(driver.bundor.dump()["data"], {"run": proxy.sent, "total": proxy.sent})
+            first = proxy.sent
+            # The total outlives the run; a new run starts from nothing.
+            driver.bundor.restart()
+            self.assertEqual(driver.bundor.dump()["data"], {"run": 0, "total": first})
+            driver.choose(proxy.url)
+            run = proxy.sent - first
+            self.assertEqual(driver.bundor.dump()["data"], {"run": run, "total": proxy.sent})
+            driver.menu(ABOUT_ID)
+            kb = lambda n: f"{-(-n // 1024)} Kb"  # noqa: E731 (below a megabyte, rounded up)
+            self.assertIn(f"<p>Data used: {kb(run)} / {kb(proxy.sent)}</p>",
+                          driver.bundor.dump()["labels"][1])
 
 
 if __name__ == "__main__":

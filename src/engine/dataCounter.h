@@ -8,6 +8,7 @@
 
 class DataCounter {
 public:
+    DataCounter() = default;
     /// The program's one counter.
     static DataCounter& instance();
     /// The state file in progDir (which ends with "/").

@@ -8,9 +8,10 @@
 
 class SecretKey;
 
-/// Writes a tree's hash lists and signs it: an E2.sum in each directory
-/// that lists files Bundor may fetch (and in the directories above them),
-/// the root's with its header, and the root's signature beside it.
+/// Signs a tree in the layout of one request a step: each folder's
+/// E2.signed and each package's i.signed, proving themselves to their
+/// folder's node, and E2.root with the header, every node, the index's
+/// hashes, the root listing and the signature over them.
 class RepoSigner {
 public:
     struct Options {

@@ -12,6 +12,7 @@
 #include "engine/emptyDirectory.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
+#include "engine/keptCache.h"
 #include "format/gzipFile.h"
 #include "format/listing.h"
 #include "format/serverLayout.h"
@@ -195,6 +196,7 @@ void mainWidget::upDir()
 
 void mainWidget::slot_clearCache()
 {
+    KeptCache(cacheRoot()).forgetAll();
     clearCache();
     setServer();
 }
@@ -202,7 +204,9 @@ void mainWidget::slot_clearCache()
 void mainWidget::clearCache()
 {
     showNotyfi(lang_clearing, QStringLiteral("res/img/open_with.png"), 0);
-    emptyDirectory(cacheRoot());
+    // A signed server's files wait for its next visit; any other's go.
+    KeptCache(cacheRoot()).keep();
+    emptyDirectory(cacheRoot(), KeptCache::keptName());
     indexedServer.clear();
     serverIndex.clear();
 }

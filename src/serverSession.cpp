@@ -4,6 +4,7 @@
 #include "ZApplication.h"
 #include "engine/dataCounter.h"
 #include "engine/globals.h"
+#include "engine/keptCache.h"
 #include "engine/textHelpers.h"
 #include "format/serverLayout.h"
 #include "sign/serverTrust.h"
@@ -66,6 +67,7 @@ void ServerSession::forget()
     keyId.clear();
     mirrors.clear();
     chain.reset();
+    rootListing.clear();
 }
 
 bool ServerSession::isSigned() const
@@ -111,10 +113,15 @@ ServerSession::Entry ServerSession::enter(const FetchOptions& options)
         QFile::remove(rootLocal);
         return Entry::Refused;
     }
-    if (judgement.status == ServerTrust::Status::Signed &&
-        !writeCached(cacheRoot() + ServerLayout::cachedListingFile(QString()),
-                     SignedRoot::listingOf(root.signedText())))
-        return Entry::Cancelled;
+    if (judgement.status == ServerTrust::Status::Signed) {
+        // What the new root says is unchanged since a visit before is not fetched again.
+        const KeptCache kept(cacheRoot());
+        kept.restore(server, *judgement.root);
+        kept.markSigned(server);
+        rootListing = SignedRoot::listingOf(root.signedText());
+        if (!writeCached(cacheRoot() + ServerLayout::cachedListingFile(QString()), rootListing))
+            return Entry::Cancelled;
+    }
     judged = server;
     keyId = judgement.keyId;
     if (judgement.status == ServerTrust::Status::Signed) {
@@ -163,10 +170,36 @@ QString ServerSession::listedHash(const QString& relative)
 {
     if (!isSigned())
         return QString();
-    if (ServerLayout::pagePlace(relative))
+    if (ServerLayout::pagePlace(relative)) {
+        if (chain->pageHash(relative).isEmpty())
+            openCachedPage(relative);
         return chain->pageHash(relative);
+    }
     const SignedTree::Expected expected = chain->expected(relative);
     return expected.entry ? QString::fromLatin1(expected.entry->sha256) : QString();
+}
+
+void ServerSession::openCachedPage(const QString& page)
+{
+    const std::optional<ServerLayout::PagePlace> place = ServerLayout::pagePlace(page);
+    const QString plain = place->leaf == ServerLayout::listingName()
+                              ? ServerLayout::cachedListingFile(place->folder)
+                              : ServerLayout::normalPath(page);
+    const QString wrapper = cacheRoot() + plain + QStringLiteral(".signed");
+    if (QFileInfo::exists(wrapper))
+        chain->open(page, readCapped(wrapper, SumFile::MaxBytes));
+}
+
+SignedTree::Expected ServerSession::expected(const QString& relative)
+{
+    SignedTree::Expected expected = chain->expected(relative);
+    // A package page kept from a visit before lists its files once opened again.
+    QStringList dirs = ServerLayout::normalPath(relative).split(QLatin1Char('/'));
+    for (dirs.removeLast(); !expected.entry && dirs.size() >= 2; dirs.removeLast()) {
+        openCachedPage(dirs.join(QLatin1Char('/')) + QLatin1Char('/') + ServerLayout::infoName());
+        expected = chain->expected(relative);
+    }
+    return expected;
 }
 
 FetchOutcome ServerSession::fetchPage(const QString& local, const QString& relative,
@@ -178,8 +211,9 @@ FetchOutcome ServerSession::fetchPage(const QString& local, const QString& relat
     if (fetched != FetchOutcome::Complete)
         return fetched;
     const SignedTree::Opened opened = chain->open(relative, readCapped(wrapper, options.cap));
-    QFile::remove(wrapper);
+    // The page stays beside its plain file: a visit after this one opens it again.
     if (!opened.error.isNull()) {
+        QFile::remove(wrapper);
         qWarning("%s", qUtf8Printable(opened.error));
         return FetchOutcome::Rejected;
     }
@@ -191,9 +225,13 @@ FetchOutcome ServerSession::fetch(const QString& local, const QString& relative,
 {
     if (!isSigned())
         return fetchChecked(local, relative, nullptr, options);
-    if (const auto place = ServerLayout::pagePlace(relative))
+    const auto place = ServerLayout::pagePlace(relative);
+    // The root listing came with the root: a cleared cache gets it again from there.
+    if (place && place->folder.isEmpty() && place->leaf == ServerLayout::listingName())
+        return writeCached(local, rootListing) ? FetchOutcome::Complete : FetchOutcome::Failed;
+    if (place)
         return fetchPage(local, relative, place->signedFile, options);
-    const SignedTree::Expected expected = chain->expected(relative);
+    const SignedTree::Expected expected = this->expected(relative);
     if (!expected.entry) {
         qWarning("%s", qUtf8Printable(expected.error));
         return FetchOutcome::Failed;

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "download.h"
+#include "sign/signedTree.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class SignedTree;
 struct SumEntry;
 
 class ServerSession {
@@ -74,6 +74,11 @@ private:
     FetchOutcome fetchChecked(const QString& local, const QString& relative, const SumEntry* entry,
                               FetchOptions options);
     QStringList bases() const;
+    /// Opens the cached signed page of the listing or i.nfo at page, when
+    /// there is one: no request.
+    void openCachedPage(const QString& page);
+    /// What the file at relative must be, from the pages opened or cached.
+    SignedTree::Expected expected(const QString& relative);
 
     QString judged; // the server judged last; empty when none is
     Entry verdict = Entry::Unsigned;
@@ -82,4 +87,5 @@ private:
     bool requireSigned = false;
     QStringList mirrors;
     std::unique_ptr<SignedTree> chain;
+    QByteArray rootListing; // a signed root's, as its signature covers it
 };

@@ -122,7 +122,7 @@ void TestServerSession::initTestCase()
              FetchOutcome::Complete);
     QCOMPARE(takeFetched(), QStringList({primary + "p/i.signed"}));
     QCOMPARE(fileContent(cache + "p/i.nfo"), info);
-    QVERIFY(!QFile::exists(cache + "p/i.nfo.signed"));
+    QVERIFY(QFile::exists(cache + "p/i.nfo.signed")); // kept for a visit after this one
 }
 
 void TestServerSession::fetches_data()

@@ -163,11 +163,10 @@ class SignedServer(TrustCase):
             # root listing inside the root.
             self.assertEqual(proxy.requests, ["/E2.root", "/games/E2.signed",
                                               "/games/chess/i.signed", "/" + PACKAGE])
-            # Only the plain files stay in the cache.
-            for path in ("list", "games/list", "games/chess/i.nfo"):
+            # The plain files are cached, and their pages beside them for the next visit.
+            for path in ("list", "games/list", "games/chess/i.nfo", "games/list.signed",
+                         "games/chess/i.nfo.signed"):
                 self.assertTrue(self.cached(path), path)
-            for path in ("games/list.signed", "games/chess/i.nfo.signed"):
-                self.assertFalse(self.cached(path), path)
 
     def test_each_file_rewritten_in_flight_is_caught(self):
         # What is tampered, how, the steps up to it from the server list, and
@@ -349,6 +348,61 @@ class Mirrors(TrustCase):
 
 # The package page's menu entry that leaves it.
 PAGE_CANCEL_ID = 1
+CLEAR_CACHE_ID = 0
+
+
+class SecondVisit(TrustCase):
+    def browse(self, url):
+        """Server, games, chess's page and back, tools: chess's page."""
+        self.choose(url)
+        self.choose("/games")
+        page = self.choose("chess")
+        self.bundor.key("soft1")
+        while self.bundor.dump()["menu"]["current"] != PAGE_CANCEL_ID:
+            self.bundor.key("down")
+        self.bundor.key("select")
+        self.choose("..")
+        self.assertIn("//network", self.texts(self.choose("/tools")))
+        return page
+
+    def test_only_what_changed_is_fetched_after_a_restart(self):
+        root = make_tree("second-visit", "--key", DEMO_KEY)
+        with HttpServer(root) as server, TamperProxy(server.url) as proxy:
+            self.start(proxy.url)
+            self.browse(proxy.url)
+            self.assertEqual(len(proxy.requests), 4)
+            # chess changes on the server, signed again; the phone comes back.
+            set_version(root, "9.9")
+            subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY],
+                           check=True, stdout=subprocess.DEVNULL)
+            self.bundor.restart()
+            proxy.requests.clear()
+            page = self.browse(proxy.url)
+            # The root, and the changed folder's files as they are asked for;
+            # tools is the same, and not asked for.
+            self.assertEqual(proxy.requests, ["/E2.root", "/games/E2.signed",
+                                              "/games/chess/i.signed"])
+            self.assertIn("9.9", page["labels"][1])
+            # A kept page lists its package's files: installed without its page fetched.
+            self.bundor.restart()
+            proxy.requests.clear()
+            self.choose(proxy.url)
+            self.choose("/games")
+            self.choose("chess")
+            self.bundor.key("soft2")
+            self.assertEqual(self.bundor.dump()["info"], INSTALLED)
+            self.assertEqual(proxy.requests, ["/E2.root", "/" + PACKAGE])
+            # Clear cache keeps today's rule: everything is fetched again (but
+            # the root, judged in this run).
+            self.bundor.key("back")
+            self.bundor.key("soft1")
+            while self.bundor.dump()["menu"]["current"] != CLEAR_CACHE_ID:
+                self.bundor.key("down")
+            self.bundor.key("select")
+            proxy.requests.clear()
+            self.browse(proxy.url)
+            self.assertEqual(proxy.requests, ["/games/E2.signed", "/games/chess/i.signed",
+                                              "/tools/E2.signed"])
 
 
 class Updates(TrustCase):

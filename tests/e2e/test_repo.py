@@ -168,21 +168,32 @@ class Check(RepoTest):
 
     def test_demo_repository_has_only_its_deliberate_faults(self):
         # The demo shows the error paths and the cropping of large pictures
-        # on purpose; anything else check finds there is a fault of the demo.
-        root = os.path.join(tempfile.mkdtemp(prefix="bundor-demo-"), "repo")
-        self.addCleanup(shutil.rmtree, os.path.dirname(root), True)
-        subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "demo", "make-repo.py"), root],
-                       check=True, stdout=subprocess.DEVNULL)
-        status, output = self.repo("check", root)
-        self.assertEqual(status, 1)
-        self.assertEqual(sorted(line[len(root) + 1:] for line in output), [
-            'E2.list:4: folder "archive" is missing',
-            "games/arcade/asteroids/screens/3.png: 320×480 is larger than the screen (240×320)",
-            "games/chess/screens/2.png: 480×640 is larger than the screen (240×320)",
-            'games/puzzle/blocks/i.nfo:6: package file "blocks-0.1.tar.gz" is missing',
-            "games/puzzle/sudoku/screens/1.png: 320×480 is larger than the screen (240×320)",
-            "themes/sunrise/screens/3.png: 320×480 is larger than the screen (240×320)",
-        ])
+        # on purpose; anything else check finds there is a fault of the demo,
+        # in its first release and in the next (--update), index included.
+        work = tempfile.mkdtemp(prefix="bundor-demo-")
+        self.addCleanup(shutil.rmtree, work, True)
+        for release, hello in (([], "1.0"), (["--update"], "1.1")):
+            with self.subTest(release):
+                root = os.path.join(work, "repo" + "".join(release))
+                subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "demo", "make-repo.py"),
+                                root, *release, "--sign", self.bundor.path("bundor-repo")],
+                               check=True, stdout=subprocess.DEVNULL)
+                status, output = self.repo("check", root)
+                self.assertEqual(status, 1)
+                self.assertEqual(sorted(line[len(root) + 1:] for line in output), [
+                    'E2.list:4: folder "archive" is missing',
+                    "games/arcade/asteroids/screens/3.png: 320×480 is larger than the screen "
+                    "(240×320)",
+                    "games/chess/screens/2.png: 480×640 is larger than the screen (240×320)",
+                    'games/puzzle/blocks/i.nfo:6: package file "blocks-0.1.tar.gz" is missing',
+                    "games/puzzle/sudoku/screens/1.png: 320×480 is larger than the screen "
+                    "(240×320)",
+                    "themes/sunrise/screens/3.png: 320×480 is larger than the screen (240×320)",
+                ])
+                with open(os.path.join(root, "E2.idx"), encoding="utf-8") as index:
+                    lines = index.read().splitlines()
+                self.assertEqual(len(lines), 13)
+                self.assertTrue(lines[0].startswith(f"\thello\t{hello}\t"), lines[0])
 
 
 class Messages(RepoTest):

@@ -62,7 +62,7 @@ repo=$run/repo
 # The program directory keeps Bundor's record of installed packages
 # (installed.state) from one run to the next, unless --afresh.
 if [ -n "$afresh" ]; then
-    rm -rf "$prog" "$run/installed"
+    rm -rf "$prog" "$run/installed" "$run/ports"
 fi
 rm -rf "$repo" "$run/runtime"
 mkdir -p "$run/installed"
@@ -94,11 +94,24 @@ trap stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# A free port on 127.0.0.1: the one given when it is free, else any.
 free_port() {
-    /usr/bin/python3 -c 'import socket
-with socket.socket() as probe:
-    probe.bind(("127.0.0.1", 0))
-    print(probe.getsockname()[1])'
+    /usr/bin/python3 -c 'import socket, sys
+def bound(port):
+    with socket.socket() as probe:
+        probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        probe.bind(("127.0.0.1", port))
+        return probe.getsockname()[1]
+try:
+    print(bound(int(sys.argv[1])))
+except (IndexError, ValueError, OSError):
+    print(bound(0))' "$@"
+}
+
+# The servers keep their ports from one start to the next: Bundor records
+# installed packages by the server's URL.
+kept_port() {
+    free_port "$(sed -n "s/^$1=//p" "$run/ports" 2>/dev/null)"
 }
 
 # Waits until the server at the base URL hands out the repository's listing.
@@ -114,11 +127,12 @@ wait_for() {
     done
 }
 
-http_port=$(free_port)
+http_port=$(kept_port http)
 http=http://127.0.0.1:$http_port
 busybox httpd -f -p "127.0.0.1:$http_port" -h "$repo" &
 pids="$pids $!"
-ftp_port=$(free_port)
+ftp_port=$(kept_port ftp)
+printf 'http=%s\nftp=%s\n' "$http_port" "$ftp_port" >"$run/ports"
 ftp=ftp://127.0.0.1:$ftp_port
 /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$ftp_port" -d "$repo" >"$run/ftp.log" 2>&1 &
 pids="$pids $!"

@@ -8,15 +8,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-// A line as readListing() reads it: UTF-8, one trailing blank removed.
-static QString entryOf(const QByteArray& line)
-{
-    QString entry = QString::fromUtf8(line);
-    if (entry.endsWith(QLatin1Char(' ')) || entry.endsWith(QLatin1Char('\t')))
-        entry.chop(1);
-    return entry;
-}
-
 QString ListingUpdate::target(const QString& entry) const
 {
     const bool isFolder = isFolderEntry(entry);
@@ -35,7 +26,7 @@ ListingUpdate::ListingUpdate(const QString& treeRoot, const RepoTree::Folder& tr
     QSet<QString> named;
     qsizetype afterFolders = 0;
     for (const QByteArray& line : lines) {
-        const QString entry = entryOf(line);
+        const QString entry = listingEntry(line);
         const QString dir = target(entry);
         const bool there =
             dir.isNull() ||

@@ -25,6 +25,7 @@ private slots:
     void updatesKeptListings_data();
     void updatesKeptListings();
     void forceWritesListingsAnew();
+    void listingThatCannotBeReadIsLeftAlone();
     void writesTheIndex();
     void indexLine_data();
     void indexLine();
@@ -194,6 +195,18 @@ void TestRepoIndex::forceWritesListingsAnew()
     QVERIFY(index(true, &forced));
     QVERIFY2(forced.contains("wrote " + listing), qPrintable(forced));
     QCOMPARE(fileContent(listing), QByteArray("//arcade\nchess\n"));
+}
+
+void TestRepoIndex::listingThatCannotBeReadIsLeftAlone()
+{
+    const QString listing = root + "/games/E2.list";
+    QVERIFY(QDir().mkpath(listing + "/kept"));
+    QString output;
+    QVERIFY(!index(false, &output));
+    QVERIFY2(output.contains("could not read " + listing + ": "), qPrintable(output));
+    QVERIFY(QFileInfo::exists(listing + "/kept"));
+    // The other folders are indexed all the same.
+    QCOMPARE(fileContent(root + "/Tools/E2.list"), QByteArray("notes\n"));
 }
 
 void TestRepoIndex::writesTheIndex()

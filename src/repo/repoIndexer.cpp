@@ -7,6 +7,7 @@
 #include "repo/repoTree.h"
 #include "repo/textLines.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -38,6 +39,13 @@ static bool writeListing(const QString& path, const QList<QByteArray>& lines, Re
 static void updateListing(const QString& root, const RepoTree::Folder& folder,
                           const QString& listing, RepoReport& report)
 {
+    // Read as empty, a listing that cannot be read would lose its hand order.
+    QFile file(listing);
+    if (!file.open(QIODevice::ReadOnly)) {
+        report.failed(QStringLiteral("could not read ") + listing + QStringLiteral(": ") +
+                      file.errorString());
+        return;
+    }
     const ListingUpdate update(root, folder, TextLines::read(listing));
     if (!update.changes()) {
         report.done(QStringLiteral("kept ") + listing +

@@ -1,35 +1,24 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "repo/repoVerifier.h"
 
-#include "format/fileHash.h"
 #include "format/serverLayout.h"
 #include "repo/repoPages.h"
 #include "repo/repoTree.h"
 #include "repo/repoWalk.h"
+#include "repo/treeCheck.h"
 #include "sign/publicKey.h"
 #include "sign/signature.h"
 #include "sign/signedRoot.h"
-#include "sign/signedTree.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-
-static QByteArray readUpTo(const QString& path, qint64 size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QByteArray data = file.read(size);
-    return data.isNull() ? QByteArray("") : data;
-}
 
 // The root's table when its signature and header hold; its listing into listing.
 static std::optional<SumFile> signedTable(const QString& root, const PublicKey& key,
                                           QByteArray& listing, RepoReport& log)
 {
     const QString rootPath = RepoTree::filePath(root, ServerLayout::rootFile());
-    const SignedRoot signedRoot = SignedRoot::split(readUpTo(rootPath, SignedRoot::MaxBytes + 1));
+    const SignedRoot signedRoot =
+        SignedRoot::split(TreeCheck::readUpTo(rootPath, SignedRoot::MaxBytes + 1));
     const Signature signature = Signature::parse(signedRoot.signature());
     if (!signedRoot.isValid())
         log.add(rootPath, QStringLiteral("is no signed root (a signature, a table, the listing)"));
@@ -56,53 +45,6 @@ static std::optional<SumFile> signedTable(const QString& root, const PublicKey& 
     return table;
 }
 
-namespace {
-// The checks of one tree, file by file.
-class TreeCheck {
-public:
-    TreeCheck(const QString& treeRoot, const SumFile& table, RepoReport& report)
-        : root(treeRoot), tree(table), log(report)
-    {
-    }
-
-    // Checks the signed page of the plain file at path; the bytes it adds.
-    qint64 page(const QString& path)
-    {
-        const QString plain = RepoTree::filePath(root, path);
-        const QString signedFile =
-            RepoTree::filePath(root, ServerLayout::pagePlace(path)->signedFile);
-        const SignedTree::Opened opened = tree.open(path, readUpTo(signedFile, SumFile::MaxBytes));
-        if (!opened.error.isNull())
-            log.add(signedFile, opened.error);
-        else if (opened.body != readUpTo(plain, SumFile::MaxBytes))
-            log.add(
-                signedFile,
-                QStringLiteral("carries another file than %1").arg(QFileInfo(plain).fileName()));
-        return QFileInfo(signedFile).size() - QFileInfo(plain).size();
-    }
-
-    void file(const QString& path)
-    {
-        const QString file = RepoTree::filePath(root, path);
-        const SignedTree::Expected expected = tree.expected(path);
-        const qint64 size = QFileInfo(file).size();
-        if (!expected.entry)
-            log.add(file, expected.error);
-        else if (size != expected.entry->size)
-            log.add(
-                file,
-                QStringLiteral("%1 bytes, its page says %2").arg(size).arg(expected.entry->size));
-        else if (!hashMatches(file, QString::fromLatin1(expected.entry->sha256)))
-            log.add(file, QStringLiteral("its SHA-256 does not match its page"));
-    }
-
-private:
-    QString root;
-    SignedTree tree;
-    RepoReport& log;
-};
-} // namespace
-
 RepoReport RepoVerifier::verify(const QString& root, const PublicKey& key, bool verbose)
 {
     RepoReport log;
@@ -113,7 +55,7 @@ RepoReport RepoVerifier::verify(const QString& root, const PublicKey& key, bool 
     const RepoPages pages(RepoWalk::files(root));
     TreeCheck check(root, *table, log);
     const QString plainRoot = RepoTree::filePath(root, ServerLayout::listingFile(QString()));
-    if (rootListing != readUpTo(plainRoot, SumFile::MaxBytes))
+    if (rootListing != TreeCheck::readUpTo(plainRoot, SumFile::MaxBytes))
         log.add(RepoTree::filePath(root, ServerLayout::rootFile()),
                 QStringLiteral("carries another root listing than E2.list"));
     for (auto folder = pages.folders().cbegin(); folder != pages.folders().cend(); ++folder) {

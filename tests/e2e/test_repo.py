@@ -250,7 +250,7 @@ class Messages(RepoTest):
                 status, output = self.repo(*args)
                 self.assertEqual(status, 0, output)
                 self.assertTrue(output[0].startswith("usage: bundor-repo index"), output)
-                self.assertIn("       bundor-repo verify DIR --pub FILE", output)
+                self.assertIn("       bundor-repo verify [--verbose] DIR --pub FILE", output)
 
     def test_keygen_takes_one_line_of_standard_input(self):
         base = os.path.join(tempfile.mkdtemp(prefix="bundor-keys-"), "k")

@@ -96,9 +96,6 @@ private:
     void openIndexResult(int index);
     static QString linkItemText(bool up);
 
-    // The options menu's entry of Updates, enabled where the server has an index.
-    static constexpr int UpdatesMenuId = 6;
-
     iWidget* infoWidget;
     ZListBox* listBox;
     // The find field above the list, opened from the menu.

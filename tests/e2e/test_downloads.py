@@ -9,7 +9,7 @@ import os
 import time
 import unittest
 
-from bundor_remote import Bundor
+from bundor_remote import Bundor, PageMenu
 from slowhttp import Route, SlowHttpServer
 
 LIST_ERROR = [{"icon": "res/img/error.png", "id": ""},
@@ -75,7 +75,7 @@ class Session:
 
     def open_screenshots(self):
         self.bundor.key("soft1")
-        while self.bundor.dump()["menu"]["current"] != 0:
+        while self.bundor.dump()["menu"]["current"] != PageMenu.Screenshots:
             self.bundor.key("down")
 
     def wait_for_progress(self, least=1):

@@ -14,7 +14,7 @@ import unittest
 import urllib.parse
 
 import pngfiles
-from bundor_remote import Bundor, HttpServer
+from bundor_remote import Bundor, HttpServer, MainMenu, PageMenu
 
 RED = (200, 30, 40)
 GREEN = (30, 160, 60)
@@ -199,13 +199,10 @@ class Session:
 
     def choose(self, entry):
         """Opens the screen's options menu and chooses the entry with that id."""
-        self.key("soft1")
-        while self.dump()["menu"]["current"] != entry:
-            self.key("down")
-        self.key("select")
+        self.bundor.choose_menu(entry)
 
     def cancel(self):
-        self.choose(1)
+        self.choose(PageMenu.Cancel)
 
     def shot(self, name):
         path = os.path.join(self.bundor.base, name + ".png")
@@ -229,8 +226,8 @@ class Session:
 
 
 def menu(screenshots_enabled):
-    return [{"id": 0, "text": "Screenshots", "enabled": screenshots_enabled},
-            {"id": 1, "text": "Cancel", "enabled": True}]
+    return [{"id": PageMenu.Screenshots, "text": "Screenshots", "enabled": screenshots_enabled},
+            {"id": PageMenu.Cancel, "text": "Cancel", "enabled": True}]
 
 
 class PackagePage(unittest.TestCase):
@@ -426,7 +423,7 @@ class Changes(unittest.TestCase):
 
 class Viewer(unittest.TestCase):
     def open_viewer(self, session):
-        session.choose(0)
+        session.choose(PageMenu.Screenshots)
         screen = session.dump()
         self.assertEqual((screen["window"], screen["fullscreen"]), ("sWidget", True))
 
@@ -544,7 +541,7 @@ class About(unittest.TestCase):
                "приложения с http, ftp серверов, предварительно просмотрев информацию о них</p>")
 
     def open_about(self, session):
-        session.choose(3)
+        session.choose(MainMenu.About)
         return session.dump()
 
     def test_paragraph_by_language(self):
@@ -571,10 +568,7 @@ class About(unittest.TestCase):
                 os.rename(bundor.dir, moved)
                 bundor.dir = moved
                 bundor.start()
-                bundor.key("soft1")
-                while bundor.dump()["menu"]["current"] != 3:
-                    bundor.key("down")
-                bundor.key("select")
+                bundor.choose_menu(MainMenu.About)
                 self.assertEqual(bundor.dump()["window"], "iWidget")
                 path = os.path.join(bundor.base, "about.png")
                 self.assertEqual(bundor.shot(path), "ok")

@@ -13,7 +13,7 @@ import tempfile
 import unittest
 
 import pngfiles
-from bundor_remote import Bundor, HttpServer, build_dir
+from bundor_remote import Bundor, HttpServer, MainMenu, PageMenu, build_dir
 from tamperproxy import TamperProxy, flip
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
@@ -308,13 +308,7 @@ class Mirrors(TrustCase):
                     self.bundor.stop()
 
 
-# The package page's menu entry that leaves it.
-PAGE_CANCEL_ID = 1
-
-
 class Updates(TrustCase):
-    UPDATES_ID = 6
-
     def test_changed_package_is_marked_and_listed(self):
         root = make_tree("updates")
         sign = [TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY]
@@ -338,20 +332,17 @@ class Updates(TrustCase):
             self.bundor.restart()
             self.choose(server.url)
             self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/update.png")
-            self.assertEqual(self.texts(self.menu(self.UPDATES_ID)), ["games/chess"])
+            self.assertEqual(self.texts(self.menu(MainMenu.Updates)), ["games/chess"])
             page = self.choose("games/chess")
             self.assertIn("9.9", page["labels"][1])
-            self.menu(PAGE_CANCEL_ID)
+            self.menu(PageMenu.Cancel)
             self.assertEqual(self.texts(self.bundor.dump()), ["games/chess"])
             # Back from the list: the folder it was opened from.
             self.assertIn("chess", self.texts(self.back()))
 
     def menu(self, entry):
         """Chooses the options menu's entry; the screen after."""
-        self.bundor.key("soft1")
-        while self.bundor.dump()["menu"]["current"] != entry:
-            self.bundor.key("down")
-        self.bundor.key("select")
+        self.bundor.choose_menu(entry)
         return self.bundor.dump()
 
     def back(self):

@@ -43,6 +43,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     infoArea = new ZAppInfoArea(this, "", 0, ZSkinService::clsZAppInfoArea);
     setTitleBarWidget(infoArea);
     noticeTimer = new QTimer(this);
+    noticeTimer->setObjectName(QStringLiteral("noticeTimer"));
     noticeTimer->setSingleShot(true);
     noticeTimer->setTimerType(Qt::PreciseTimer);
     connect(noticeTimer, &QTimer::timeout, this, &mainWidget::slot_infoArea);

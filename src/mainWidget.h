@@ -42,6 +42,8 @@ public:
     QString info(QString infoPath);
     void showNotyfi(QString text, QString icon, int ms);
     bool fExist(const QString& path);
+    /// The installer line in use: InstallerLine, or its default where that is refused.
+    const QString& installerTemplate() const { return installerLine; }
 
 public slots:
     void selected(int index);

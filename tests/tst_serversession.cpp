@@ -53,12 +53,8 @@ void TestServerSession::initTestCase()
 {
     fetchLog = servers.filePath(QStringLiteral("fetched"));
     const QString script = servers.filePath(QStringLiteral("fetch.sh"));
-    // "http://HOST/PATH" is the folder HOST's PATH ("//" counts once).
-    QVERIFY(writeFile(script, "printf '%s\\n' \"$2\" >> " + fetchLog.toUtf8() +
-                                  "\nrest=${2#http://}\n"
-                                  "exec cp \"" +
-                                  servers.path().toUtf8() +
-                                  "/${rest%%/*}/${rest#*/}\" \"$1\" 2>/dev/null\n"));
+    // "http://HOST/PATH" is the folder HOST's PATH; the log lies beside it.
+    QVERIFY(QFile::copy(QStringLiteral(BUNDOR_TEST_DATA "/scripts/fetch-from-folders.sh"), script));
     wget = QStringLiteral("sh ") + script + QStringLiteral(" %1 %2");
 
     SumFile root;

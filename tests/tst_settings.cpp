@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
 #include "mainWidget.h"
+#include "testFiles.h"
 
 #include "ZOptionsMenu.h"
 #include "ZSoftKey.h"
@@ -43,9 +44,7 @@ void TestSettings::init()
 
 void TestSettings::write(const QString& name, const QByteArray& content)
 {
-    QFile file(testProgramDir() + name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    QVERIFY(writeFile(testProgramDir() + name, content));
 }
 
 QStringList TestSettings::menuTexts(mainWidget& window)
@@ -89,15 +88,19 @@ void TestSettings::unusableTemplatesRefused_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("fetch");
+    QTest::addColumn<QString>("installer");
     QTest::addColumn<QString>("refused");
+    const QString fetch = QStringLiteral("busybox wget -O %1 %2");
+    const QString installer =
+        QStringLiteral("/mmc/mmca1/.system/Dorvo/plugins/Installer/Installer -d %1");
     QTest::newRow("quoted fetch") << QByteArray("[Setting]\nWgetLine=wget -O '%1' \"%2\"\n")
-                                  << "wget -O '%1' \"%2\"" << QString();
+                                  << "wget -O '%1' \"%2\"" << installer << QString();
     QTest::newRow("fetch quote open")
-        << QByteArray("[Setting]\nWgetLine=wget -O '%1 %2\n") << "busybox wget -O %1 %2"
-        << "WgetLine";
-    QTest::newRow("installer quote open")
-        << QByteArray("[Setting]\nInstallerLine=install \"%1\n") << "busybox wget -O %1 %2"
-        << "InstallerLine";
+        << QByteArray("[Setting]\nWgetLine=wget -O '%1 %2\n") << fetch << installer << "WgetLine";
+    QTest::newRow("quoted installer") << QByteArray("[Setting]\nInstallerLine=install \"%1\"\n")
+                                      << fetch << "install \"%1\"" << QString();
+    QTest::newRow("installer quote open") << QByteArray("[Setting]\nInstallerLine=install \"%1\n")
+                                          << fetch << installer << "InstallerLine";
 }
 
 void TestSettings::unusableTemplatesRefused()
@@ -112,6 +115,7 @@ void TestSettings::unusableTemplatesRefused()
                                QStringLiteral(": .*do not close.*using the default")));
     mainWidget window;
     QTEST(wget, "fetch");
+    QTEST(window.installerTemplate(), "installer");
 }
 
 void TestSettings::texts_data()

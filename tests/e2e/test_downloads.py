@@ -9,6 +9,7 @@ import os
 import time
 import unittest
 
+import installer_log
 from bundor_remote import Bundor, PageMenu
 from slowhttp import Route, SlowHttpServer
 
@@ -53,11 +54,7 @@ class Session:
         return self.bundor.path("cache/" + path)
 
     def installed(self):
-        try:
-            with open(self.install_log) as log:
-                return log.read().splitlines()
-        except FileNotFoundError:
-            return []
+        return installer_log.lines(self.install_log)
 
     def open_server(self):
         self.bundor.key("select")

@@ -13,6 +13,7 @@ import time
 import unittest
 import urllib.parse
 
+import installer_log
 import pngfiles
 from bundor_remote import Bundor, HttpServer, MainMenu, PageMenu
 
@@ -118,7 +119,7 @@ class Session:
             script.write(f"printf '%s\\0' \"$2\" >> {self.fetch_log}\n"
                          "exec busybox wget -q -O \"$1\" \"$(printf '%s' \"$2\" | sed 's/ /%20/g')\"\n")
         with open(install, "w") as script:
-            script.write(f"printf '%s\\0' \"$#\" \"$@\" >> {self.install_log}\n"
+            script.write(installer_log.RECORD_CALL.format(log=self.install_log) +
                          f"exit {installer_status}\n")
         self.bundor.write("Bundor.cfg", f"[Setting]\nWgetLine = sh {fetch} %1 %2\n"
                                         f"InstallerLine = sh {install} %1\nLanguage = {language}\n")
@@ -172,17 +173,7 @@ class Session:
 
     def installed(self):
         """The installer's calls so far, each as its list of arguments."""
-        try:
-            with open(self.install_log, "rb") as log:
-                fields = log.read().decode("utf-8").split("\0")[:-1]
-        except FileNotFoundError:
-            return []
-        calls = []
-        while fields:
-            count = int(fields.pop(0))
-            calls.append(fields[:count])
-            del fields[:count]
-        return calls
+        return installer_log.calls(self.install_log)
 
     def markers(self):
         """The information page's debug lines so far."""

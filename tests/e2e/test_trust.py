@@ -12,6 +12,7 @@ import subprocess
 import tempfile
 import unittest
 
+import installer_log
 import pngfiles
 from bundor_remote import Bundor, HttpServer, MainMenu, PageMenu, build_dir
 from tamperproxy import TamperProxy, flip
@@ -87,11 +88,7 @@ class TrustCase(unittest.TestCase):
         return self.bundor
 
     def installed(self):
-        try:
-            with open(self.install_log) as log:
-                return log.read().splitlines()
-        except FileNotFoundError:
-            return []
+        return installer_log.lines(self.install_log)
 
     def cached(self, path):
         return os.path.exists(os.path.join(self.bundor.dir, "cache", path))

@@ -31,6 +31,7 @@ import re
 import shutil
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -414,5 +415,5 @@ class FtpServer(_Server):
     scheme = "ftp"
 
     def command(self):
-        return ["/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1",
+        return [sys.executable, "-m", "pyftpdlib", "-i", "127.0.0.1",
                 "-p", str(self.port), "-d", self.root]

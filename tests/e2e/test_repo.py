@@ -7,6 +7,7 @@ which Bundor then refuses to hand to the installer."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -142,7 +143,7 @@ class Check(RepoTest):
         # on purpose; anything else check finds there is a fault of the demo.
         root = os.path.join(tempfile.mkdtemp(prefix="bundor-demo-"), "repo")
         self.addCleanup(shutil.rmtree, os.path.dirname(root), True)
-        subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "demo", "make-repo.py"), root],
+        subprocess.run([sys.executable, os.path.join(SOURCE, "demo", "make-repo.py"), root],
                        check=True, stdout=subprocess.DEVNULL)
         status, output = self.repo("check", root)
         self.assertEqual(status, 1)

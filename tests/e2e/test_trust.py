@@ -9,6 +9,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -38,7 +39,7 @@ def make_tree(name, *sign):
     """The demo repository written to WORK/name, signed with bundor-repo's
     arguments sign when given."""
     root = os.path.join(WORK, name)
-    subprocess.run(["/usr/bin/python3", os.path.join(DEMO, "make-repo.py"), root],
+    subprocess.run([sys.executable, os.path.join(DEMO, "make-repo.py"), root],
                    check=True, stdout=subprocess.DEVNULL)
     if sign:
         subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", *sign], check=True,

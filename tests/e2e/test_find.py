@@ -196,6 +196,50 @@ class GoingUp(FindCase):
         self.assertHighlight(self.back(), "/Игры")
 
 
+class AfterAnInstall(FindCase):
+    TREE = {
+        "E2.list": "/archive\n/games\nhello\n",
+        "archive/E2.list": "old\n",
+        "games/E2.list": "//arcade\nsnake\n",
+        "games/arcade/E2.list": "",
+        "hello/i.nfo": "info=Hello\nversion=1.0\nE2=hello.pkg\n",
+        "hello/hello.pkg": "package",
+    }
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="bundor-server-")
+        self.addCleanup(shutil.rmtree, self.root)
+        write_tree(self.root, self.TREE)
+        self.url = self.enterContext(HttpServer(self.root)).url
+
+    def test_back_goes_up_in_the_folders_opened_after(self):
+        bundor = self.start("[Setting]\nLanguage = en\nInstallerLine = true %1\n")
+        self.open_find()
+        self.tap("44" "33")
+        self.assertEqual(self.shown(bundor.dump()), ["..", "hello"])
+        bundor.key("select")
+        self.assertEqual(bundor.dump()["window"], "iWidget")
+        bundor.key("soft2")
+        screen = bundor.dump()
+        self.assertEqual((screen["window"], screen["info"][1]["text"]), ("mainWidget", "Installed"))
+        bundor.key("back", "back")
+        screen = bundor.dump()
+        self.assertEqual(screen["find"], opened(""))
+        self.assertEqual(self.shown(screen), ["..", "/archive", "/games", "hello"])
+        bundor.key("down")
+        self.choose("/archive")
+        self.assertEqual(self.shown(bundor.dump()), ["..", "old"])
+        screen = self.back()
+        self.assertEqual(self.shown(screen), ["..", "/archive", "/games", "hello"])
+        self.assertHighlight(screen, "/archive")
+        self.choose("/games")
+        self.assertEqual(self.back()["list"]["items"][1]["text"], "/archive")
+        self.choose("/games")
+        self.choose("//arcade")
+        self.assertEqual(self.shown(self.back()), ["..", "//arcade", "snake"])
+        self.assertEqual(self.shown(self.back()), ["..", "/archive", "/games", "hello"])
+
+
 def info(text):
     return f"info={text}\nversion=1.0\nE2=p.pkg\n"
 

@@ -68,6 +68,8 @@ class Bundor:
         self.dir = os.path.join(self.base, "prog")
         self.log_path = os.path.join(self.base, "stderr.log")
         self.process = None
+        # "xcb" with DISPLAY in the environment for a real window.
+        self.platform = "offscreen"
         self._log = None
         self._replies = None
         self._urgent_replies = None
@@ -108,7 +110,7 @@ class Bundor:
 
     def command(self, *args, by_name=False):
         program = "Bundor" if by_name else self.path("Bundor")
-        return [program, "-platform", "offscreen", "-remote", *args]
+        return [program, "-platform", self.platform, "-remote", *args]
 
     @staticmethod
     def environment(env):

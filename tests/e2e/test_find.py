@@ -14,6 +14,7 @@ import unittest
 
 from bundor_remote import HttpServer, build_dir
 from test_browse import BACK, BrowseCase, item, write_tree
+from test_realwindow import VirtualDisplay
 
 ROOT = ["/games", "/Игры", "hello", "HELP me", "пакет", "Пакеты-2", "zeta"]
 TREE = {
@@ -213,7 +214,22 @@ class AfterAnInstall(FindCase):
         self.url = self.enterContext(HttpServer(self.root)).url
 
     def test_back_goes_up_in_the_folders_opened_after(self):
-        bundor = self.start("[Setting]\nLanguage = en\nInstallerLine = true %1\n")
+        self.walk(self.start("[Setting]\nLanguage = en\nInstallerLine = true %1\n"))
+
+    @unittest.skipUnless(shutil.which("Xvfb"), "needs Xvfb (Debian package xvfb)")
+    def test_back_goes_up_in_a_window_that_is_not_active(self):
+        # No window manager on the display: the window never becomes active,
+        # as in the demo's own Xvfb.
+        display = self.enterContext(VirtualDisplay())
+        bundor = self.install([self.url], cfg="[Setting]\nLanguage = en\nInstallerLine = true %1\n")
+        bundor.platform = "xcb"
+        bundor.start(env={"DISPLAY": display.env["DISPLAY"]})
+        self.choose(self.url)
+        self.walk(bundor)
+
+    def walk(self, bundor):
+        """Find, a package installed from the matches, the field emptied
+        but open, a folder chosen: back goes up from there and below."""
         self.open_find()
         self.tap("44" "33")
         self.assertEqual(self.shown(bundor.dump()), ["..", "hello"])

@@ -31,6 +31,7 @@ private slots:
     void filterKeepsRowIndexes();
     void filterNarrowsAndWidens();
     void newRowsEndTheFilter();
+    void rowIconChangesInPlace();
 
 private:
     void append(const QString& text);
@@ -357,6 +358,33 @@ void TestZListBox::newRowsEndTheFilter()
     append(QStringLiteral("next"));
     QCOMPARE(shownTexts(), QStringList{"next"});
     QCOMPARE(list->currentItem(), 0);
+}
+
+// A row's icon changes where it stands: under a filter, with the highlight
+// and the text kept, and the view is told so that it paints the new one.
+void TestZListBox::rowIconChangesInPlace()
+{
+    for (const QString& text : Folder)
+        append(text);
+    list->setFilter(QStringLiteral("he"), 1);
+    list->setCurrentItem(4);
+    QPixmap mark(8, 8);
+    mark.fill(Qt::red);
+    QSignalSpy changed(list->model(), &QAbstractItemModel::dataChanged);
+    list->setItemPixmap(4, mark);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(list->itemPixmap(4).cacheKey(), mark.cacheKey());
+    QCOMPARE(list->item(4)->pixmap(0).cacheKey(), mark.cacheKey());
+    QCOMPARE(list->model()->index(2, 0).data(Qt::DecorationRole).value<QPixmap>().cacheKey(),
+             mark.cacheKey());
+    QCOMPARE(list->itemText(4), QStringLiteral("HELP"));
+    QCOMPARE(list->currentItem(), 4);
+    QCOMPARE(list->filter(), QStringLiteral("he"));
+    // A row the filter hides changes too, without telling the view; no such row is no change.
+    list->setItemPixmap(1, mark);
+    QCOMPARE(list->itemPixmap(1).cacheKey(), mark.cacheKey());
+    list->setItemPixmap(99, mark);
+    QCOMPARE(changed.count(), 1);
 }
 
 ZTEST_MAIN(TestZListBox)

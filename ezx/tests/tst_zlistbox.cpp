@@ -32,6 +32,8 @@ private slots:
     void filterNarrowsAndWidens();
     void newRowsEndTheFilter();
     void rowIconChangesInPlace();
+    void longTextsCutWhereTheModeSays_data();
+    void longTextsCutWhereTheModeSays();
 
 private:
     void append(const QString& text);
@@ -385,6 +387,36 @@ void TestZListBox::rowIconChangesInPlace()
     QCOMPARE(list->itemPixmap(1).cacheKey(), mark.cacheKey());
     list->setItemPixmap(99, mark);
     QCOMPARE(changed.count(), 1);
+}
+
+void TestZListBox::longTextsCutWhereTheModeSays_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("endsShown");
+    QTest::newRow("end, by default") << -1 << false;
+    QTest::newRow("middle") << int(Qt::ElideMiddle) << true;
+}
+
+// Two long texts that differ only in their last characters (two servers of
+// one host, by their ports) look the same when the end is cut.
+void TestZListBox::longTextsCutWhereTheModeSays()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, endsShown);
+    if (mode >= 0)
+        list->setTextElideMode(Qt::TextElideMode(mode));
+    const QString host = QStringLiteral("http://packages.") + QString(60, QLatin1Char('x'));
+    append(host + QStringLiteral(".example:8080"));
+    append(host + QStringLiteral(".example:8081"));
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    const auto row = [this](int index) {
+        const QRect rect = list->visualRect(list->model()->index(index, 0));
+        return list->viewport()->grab(rect).toImage();
+    };
+    // Neither row highlighted, so that only the texts tell them apart.
+    list->setCurrentIndex(QModelIndex());
+    QCOMPARE(row(0) != row(1), endsShown);
 }
 
 ZTEST_MAIN(TestZListBox)

@@ -199,6 +199,14 @@ class Bundor:
         self.post("!" + command)
         return self._take(self._urgent_replies, "!" + command, timeout)
 
+    def urgent_reply(self, timeout=REPLY_TIMEOUT):
+        """The reply line (without the "!") of the oldest urgent command posted and not answered."""
+        return self._take(self._urgent_replies, "the posted urgent command", timeout)
+
+    def answered(self):
+        """Whether a plain reply has come that reply() has not taken yet."""
+        return not self._replies.empty()
+
     def urgent_dump(self):
         """The screen state as a dict, even while the program is busy."""
         reply = self.urgent("dump")

@@ -63,10 +63,10 @@ bool claimProgramDirectory(const QByteArray& directory)
     // kind would be locked apart from the directory's own lock file.
     struct stat status {};
     const char* refusal = fd < 0 && openError == ELOOP ? "it is a symbolic link"
-                          : fd < 0                   ? std::strerror(openError)
-                          : fstat(fd, &status) != 0  ? std::strerror(errno)
-                          : !S_ISREG(status.st_mode) ? "it is not a regular file"
-                                                     : nullptr;
+                          : fd < 0                     ? std::strerror(openError)
+                          : fstat(fd, &status) != 0    ? std::strerror(errno)
+                          : !S_ISREG(status.st_mode)   ? "it is not a regular file"
+                                                       : nullptr;
     if (refusal) {
         std::fprintf(stderr, "Bundor: cannot lock %s: %s\n", lockFile.constData(), refusal);
         if (fd >= 0)

@@ -66,8 +66,8 @@ const QHash<QString, QStringList>& wrappers()
 }
 
 // Reads the template once, command by command, as /bin/sh splits it, and
-// judges each simple command when it ends. The template's quotes are known
-// to close (isUsableTemplate).
+// judges each simple command when it ends. A quote that does not close
+// (isUsableTemplate refuses that anyway) runs to the end.
 class Reader {
 public:
     explicit Reader(const QString& text) : templ(text) {}

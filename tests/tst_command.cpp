@@ -134,6 +134,11 @@ void TestCommand::usableTemplates_data()
     QTest::newRow("piped to a shell") << "echo x %1 | sh" << false;
     QTest::newRow("piped to sh -s") << "printf '%s' %1 2>/dev/null | busybox sh -s a" << false;
     QTest::newRow("values as positional arguments") << "sh -c 'x \"$1\"' sh %1" << true;
+    QTest::newRow("positional argument to eval") << "sh -c 'eval \"$1\"' sh %1" << false;
+    QTest::newRow("positional argument to sh -c") << "sh -c 'bash -c \"${1}\"' sh %1" << false;
+    QTest::newRow("every argument piped to a shell") << "sh -c 'echo \"$@\" | sh' sh x %1" << false;
+    QTest::newRow("positional argument without a value to eval")
+        << "sh -c 'eval \"$1\"; x \"$2\"' sh y %1" << true;
     QTest::newRow("shell running a script") << "sh ./install.sh %1" << true;
     QTest::newRow("value after the shell's command") << "sh -c 'x' && y %1" << true;
     QTest::newRow("-c of another program") << "tar -c -f %1 x" << true;

@@ -2,6 +2,7 @@
 #include "engine/placeholderReparsed.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -263,11 +264,40 @@ private:
             if (option.mid(1) == QLatin1String("o") || option.mid(1) == QLatin1String("O"))
                 ++k;
         }
-        if (command)
-            found = found || (k < words.size() && words[k].placeholder);
+        if (command && k < words.size())
+            found =
+                found || words[k].placeholder || (words[k].literal && positionalReparsed(words, k));
         else if (standardInput || k >= words.size())
             for (const SimpleCommand& before : upstream)
                 found = found || before.placeholder;
+    }
+
+    // The script's "$1" and the like stand for the words after it (its $0
+    // first): their values stay data unless the script hands them on to a
+    // shell, which the script itself tells, read with them as placeholders.
+    static bool positionalReparsed(const std::vector<Word>& words, size_t script)
+    {
+        static const QRegularExpression positional(
+            QStringLiteral("\\$(?:\\{([0-9@*])\\}|([0-9@*]))"));
+        const auto holds = [&](const QString& which) {
+            if (which == QLatin1String("@") || which == QLatin1String("*"))
+                return std::any_of(words.begin() + qMin(script + 2, words.size()), words.end(),
+                                   [](const Word& word) { return word.placeholder; });
+            const size_t at = script + 1 + size_t(which.toInt());
+            return at < words.size() && words[at].placeholder;
+        };
+        const QString& text = words[script].text;
+        QString read;
+        qsizetype last = 0;
+        for (auto it = positional.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            read += text.mid(last, match.capturedStart() - last);
+            read += holds(match.captured(1) + match.captured(2)) ? QStringLiteral("%1")
+                                                                 : match.captured();
+            last = match.capturedEnd();
+        }
+        read += text.mid(last);
+        return read != text && placeholderReparsed(read);
     }
 
     void judgeSu(const std::vector<Word>& words, size_t k)

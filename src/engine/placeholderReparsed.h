@@ -11,5 +11,6 @@
 /// argument of eval, or anywhere before, in the same pipeline, a shell that
 /// reads its standard input. Wrappers ahead of the command (exec, env, nice,
 /// busybox, assignments) are looked through. Values passed as the positional
-/// arguments of "sh -c '...' name %1" stay data and are not counted.
+/// arguments of "sh -c '...' name %1" stay data, unless the script hands its
+/// "$1" (or "$@", ...) on to a shell in one of these ways.
 bool placeholderReparsed(const QString& templ);

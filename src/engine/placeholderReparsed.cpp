@@ -283,8 +283,8 @@ private:
             if (which == QLatin1String("@") || which == QLatin1String("*"))
                 return std::any_of(words.begin() + qMin(script + 2, words.size()), words.end(),
                                    [](const Word& word) { return word.placeholder; });
-            const size_t at = script + 1 + size_t(which.toInt());
-            return at < words.size() && words[at].placeholder;
+            const size_t position = script + 1 + size_t(which.toInt());
+            return position < words.size() && words[position].placeholder;
         };
         const QString& text = words[script].text;
         QString read;

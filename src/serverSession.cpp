@@ -65,6 +65,7 @@ void ServerSession::forget()
     judged.clear();
     verdict = Entry::Unsigned;
     keyId.clear();
+    repository.clear();
     mirrors.clear();
     chain.reset();
     rootListing.clear();
@@ -80,6 +81,14 @@ QString ServerSession::unsignedNote() const
     if (isSigned() || !trustsAnyKey)
         return QString();
     return keyId.isEmpty() ? lang_unsigned : lang_unsigned + QLatin1Char(' ') + keyId;
+}
+
+QString ServerSession::signedNote() const
+{
+    if (!isSigned())
+        return QString();
+    return repository.isEmpty() ? lang_signed
+                                : lang_signed + QStringLiteral(": ") + repository.toHtmlEscaped();
 }
 
 ServerSession::Entry ServerSession::enter(const FetchOptions& options)
@@ -127,6 +136,8 @@ ServerSession::Entry ServerSession::enter(const FetchOptions& options)
     if (judgement.status == ServerTrust::Status::Signed) {
         verdict = Entry::Signed;
         mirrors = judgement.mirrors();
+        if (const auto& header = judgement.root->header())
+            repository = header->repository;
         chain = std::make_unique<SignedTree>(*judgement.root);
     }
     return verdict;

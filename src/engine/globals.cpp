@@ -43,6 +43,7 @@ QString lang_stalled;
 QString lang_bad_signature;
 QString lang_unsigned;
 QString lang_data_used;
+QString lang_signed;
 QString lang_find;
 QString lang_updates;
 QString lang_changes;

@@ -10,11 +10,10 @@ It also counts what the phone receives: proxy.requests and proxy.wire (the
 bytes of every answer, headers included), as on a link billed by the byte.
 """
 
-import http.server
-import re
-import threading
 import urllib.error
 import urllib.request
+
+from loopbackhttp import LoopbackHttpServer
 
 
 def flip(data):
@@ -45,67 +44,40 @@ class _Counting:
         self.stream.close()
 
 
-class TamperProxy:
+class TamperProxy(LoopbackHttpServer):
     """http://127.0.0.1:PORT in front of upstream (a base URL): the file at
     path (as a server sees it, "//" written once) goes through edit."""
 
     def __init__(self, upstream, path=None, edit=None):
+        super().__init__()
         self.upstream = upstream
         self.path = path
         self.edit = edit
         self.broken = None  # "dead": connections close unanswered; "stalled": they hang
-        self.closing = threading.Event()
         self.requests = []  # the paths asked for, in order
         self.sent = 0  # bytes of bodies sent
         self.wire = 0  # bytes of answers sent, status lines and headers included
-        self.httpd = None
 
-    @property
-    def url(self):
-        return f"http://127.0.0.1:{self.httpd.server_address[1]}"
-
-    def __enter__(self):
-        proxy = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            protocol_version = "HTTP/1.0"
-
-            def log_message(self, *args):
-                pass
-
-            def setup(self):
-                super().setup()
-                self.wfile = _Counting(self.wfile, proxy)
-
-            def do_GET(self):
-                path = re.sub("/+", "/", self.path)
-                if proxy.broken == "stalled":
-                    proxy.closing.wait(60)
-                if proxy.broken:
-                    # The connection closes with no answer: the fetch fails.
-                    self.close_connection = True
-                    return
-                proxy.requests.append(path)
-                try:
-                    with urllib.request.urlopen(proxy.upstream + path, timeout=10) as answer:
-                        data = answer.read()
-                except urllib.error.HTTPError as error:
-                    self.send_error(error.code)
-                    return
-                if path == proxy.path:
-                    data = proxy.edit(data)
-                proxy.sent += len(data)
-                self.send_response(200)
-                self.send_header("Content-Length", str(len(data)))
-                self.end_headers()
-                self.wfile.write(data)
-
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.httpd.daemon_threads = True
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-        return self
-
-    def __exit__(self, *exc):
-        self.closing.set()
-        self.httpd.shutdown()
-        self.httpd.server_close()
+    def get(self, handler, path):
+        if not isinstance(handler.wfile, _Counting):
+            handler.wfile = _Counting(handler.wfile, self)
+        if self.broken == "stalled":
+            self.closing.wait(60)
+        if self.broken:
+            # The connection closes with no answer: the fetch fails.
+            handler.close_connection = True
+            return
+        self.requests.append(path)
+        try:
+            with urllib.request.urlopen(self.upstream + path, timeout=10) as answer:
+                data = answer.read()
+        except urllib.error.HTTPError as error:
+            handler.send_error(error.code)
+            return
+        if path == self.path:
+            data = self.edit(data)
+        self.sent += len(data)
+        handler.send_response(200)
+        handler.send_header("Content-Length", str(len(data)))
+        handler.end_headers()
+        handler.wfile.write(data)

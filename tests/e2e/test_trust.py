@@ -9,11 +9,13 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
+import installer_log
 import pngfiles
-from bundor_remote import Bundor, HttpServer, build_dir
+from bundor_remote import Bundor, HttpServer, MainMenu, PageMenu, build_dir
 from tamperproxy import TamperProxy, flip
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
@@ -38,7 +40,7 @@ def make_tree(name, *sign):
     """The demo repository written to WORK/name, signed with bundor-repo's
     arguments sign when given."""
     root = os.path.join(WORK, name)
-    subprocess.run(["/usr/bin/python3", os.path.join(DEMO, "make-repo.py"), root],
+    subprocess.run([sys.executable, os.path.join(DEMO, "make-repo.py"), root],
                    check=True, stdout=subprocess.DEVNULL)
     if sign:
         subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", *sign], check=True,
@@ -101,11 +103,7 @@ class TrustCase(unittest.TestCase):
         return self.bundor
 
     def installed(self):
-        try:
-            with open(self.install_log) as log:
-                return log.read().splitlines()
-        except FileNotFoundError:
-            return []
+        return installer_log.lines(self.install_log)
 
     def cached(self, path):
         return os.path.exists(os.path.join(self.bundor.dir, "cache", path))
@@ -156,9 +154,15 @@ class SignedServer(TrustCase):
             self.start(proxy.url)
             page = self.open_chess(proxy.url)
             self.assertNotIn("Unsigned", page["labels"][1])
+            # The last line above the question names the repository the root signs.
+            self.assertIn("<hr>Signed: demo<br><b>", page["labels"][1])
             self.bundor.key("soft2")
-            self.assertEqual(self.bundor.dump()["info"], INSTALLED)
+            screen = self.bundor.dump()
+            self.assertEqual(screen["info"], INSTALLED)
             self.assertInstalled(SIGNED)
+            # Marked at once, not only when the folder is listed again.
+            self.assertEqual({item["text"]: item["icon"] for item in screen["list"]["items"]}
+                             ["chess"], "res/img/installed.png")
             # As many requests as unsigned browsing: each step one file, the
             # root listing inside the root.
             self.assertEqual(proxy.requests, ["/E2.root", "/games/E2.signed",
@@ -346,21 +350,13 @@ class Mirrors(TrustCase):
                     self.bundor.stop()
 
 
-# The package page's menu entry that leaves it.
-PAGE_CANCEL_ID = 1
-CLEAR_CACHE_ID = 0
-
-
 class SecondVisit(TrustCase):
     def browse(self, url):
         """Server, games, chess's page and back, tools: chess's page."""
         self.choose(url)
         self.choose("/games")
         page = self.choose("chess")
-        self.bundor.key("soft1")
-        while self.bundor.dump()["menu"]["current"] != PAGE_CANCEL_ID:
-            self.bundor.key("down")
-        self.bundor.key("select")
+        self.bundor.choose_menu(PageMenu.Cancel)
         self.choose("..")
         self.assertIn("//network", self.texts(self.choose("/tools")))
         return page
@@ -395,10 +391,7 @@ class SecondVisit(TrustCase):
             # Clear cache keeps today's rule: everything is fetched again (but
             # the root, judged in this run).
             self.bundor.key("back")
-            self.bundor.key("soft1")
-            while self.bundor.dump()["menu"]["current"] != CLEAR_CACHE_ID:
-                self.bundor.key("down")
-            self.bundor.key("select")
+            self.bundor.choose_menu(MainMenu.ClearCache)
             proxy.requests.clear()
             self.browse(proxy.url)
             self.assertEqual(proxy.requests, ["/games/E2.signed", "/games/chess/i.signed",
@@ -406,8 +399,6 @@ class SecondVisit(TrustCase):
 
 
 class Updates(TrustCase):
-    UPDATES_ID = 6
-
     def test_changed_package_is_marked_and_listed(self):
         root = make_tree("updates")
         sign = [TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY]
@@ -426,22 +417,29 @@ class Updates(TrustCase):
             os.mkdir(os.path.join(self.bundor.dir, "cache"))
             self.bundor.restart()
             self.choose(server.url)
+            # The folder's listing carries no hash a package: the row's mark
+            # waits for its page; the list of Updates has it from the index.
             self.choose("/games")
-            self.assertEqual(self.texts(self.menu(self.UPDATES_ID)), ["games/chess"])
+            updates = self.menu(MainMenu.Updates)
+            self.assertEqual(self.texts(updates), ["games/chess"])
+            self.assertEqual(self.icons(updates)["games/chess"], "res/img/update.png")
+            self.assertEqual(updates["info"], [{"text": "Updates", "id": "path"}])
             page = self.choose("games/chess")
             self.assertIn("9.9", page["labels"][1])
-            self.menu(PAGE_CANCEL_ID)
+            self.menu(PageMenu.Cancel)
             self.assertEqual(self.texts(self.bundor.dump()), ["games/chess"])
-            # Back from the list: the folder it was opened from, where chess,
-            # its page seen, is marked.
-            self.assertEqual(self.icons(self.back())["chess"], "res/img/update.png")
+            # Updated, the package leaves the list, which keeps its title.
+            self.choose("games/chess")
+            self.bundor.key("soft2")
+            screen = self.bundor.dump()
+            self.assertEqual((screen["info"], self.texts(screen)), (INSTALLED, []))
+            self.bundor.until(lambda shown: shown["info"] == [{"text": "Updates", "id": "path"}])
+            # Back from the list: the folder it was opened from, marked as installed.
+            self.assertEqual(self.icons(self.back())["chess"], "res/img/installed.png")
 
     def menu(self, entry):
         """Chooses the options menu's entry; the screen after."""
-        self.bundor.key("soft1")
-        while self.bundor.dump()["menu"]["current"] != entry:
-            self.bundor.key("down")
-        self.bundor.key("select")
+        self.bundor.choose_menu(entry)
         return self.bundor.dump()
 
     def back(self):

@@ -79,6 +79,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     optionsMenu->insertItem(lang_updates, nullptr, nullptr, true, UpdatesMenuId, 3);
     optionsMenu->setItemEnabled(UpdatesMenuId, false);
     optionsMenu->connectItem(UpdatesMenuId, this, SLOT(slot_updates()));
+    // For the highlighted server, on the server list alone.
+    optionsMenu->insertItem(lang_forget_key, nullptr, nullptr, true, ForgetKeyMenuId, 4);
+    optionsMenu->connectItem(ForgetKeyMenuId, this, SLOT(slot_forgetKey()));
 
     softKey = new ZSoftKey(QString(), this, this);
     softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);

@@ -49,6 +49,7 @@ public slots:
     void slot_about();
     void slot_find();
     void slot_updates();
+    void slot_forgetKey();
     void findClosed();
     void slot_gprs();
     void slot_infoArea();
@@ -98,6 +99,8 @@ private:
 
     // The options menu's entry of Updates, enabled where the server has an index.
     static constexpr int UpdatesMenuId = 6;
+    // The options menu's entry that forgets how the highlighted server was signed.
+    static constexpr int ForgetKeyMenuId = 7;
 
     iWidget* infoWidget;
     ZListBox* listBox;

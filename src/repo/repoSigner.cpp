@@ -74,8 +74,7 @@ static bool writeFile(const QString& path, const QByteArray& data, RepoReport& r
     return false;
 }
 
-// The root's serial: the time of signing, and above the last one whatever the clock says.
-static qint64 nextSerial(const QString& rootSum, qint64 now)
+qint64 RepoSigner::nextSerial(const QString& rootSum, qint64 now)
 {
     const SumFile old = SumFile::read(rootSum);
     return old.isValid() && old.header() ? std::max(now, old.header()->serial + 1) : now;
@@ -106,20 +105,34 @@ RepoReport RepoSigner::sign(const QString& root, const SecretKey& key, const Opt
             RepoTree::filePath(root, ServerLayout::sumFile(QLatin1Char('/') + dir));
         if (dir.isEmpty())
             sum.setHeader({options.repository, nextSerial(path, now.toSecsSinceEpoch()),
-                           now.addDays(options.days), options.mirrors});
-        const QByteArray text = sum.toText();
-        if (!writeFile(path, text, report))
+                           now.addDays(options.days), options.mirrors, options.nextKeys});
+        if (dir.isEmpty()) {
+            writeSignedRoot(root, key, sum, now, report);
+            return report;
+        }
+        if (!writeFile(path, sum.toText(), report))
             return report;
         report.done(
             QStringLiteral("wrote %1: %2 files").arg(path, QString::number(sum.entries().size())));
-        if (dir.isEmpty())
-            rootText = text;
     }
+    return report;
+}
+
+bool RepoSigner::writeSignedRoot(const QString& root, const SecretKey& key, const SumFile& sum,
+                                 const QDateTime& now, RepoReport& report)
+{
+    const QString path = RepoTree::filePath(root, ServerLayout::sumFile(QString()));
+    const QByteArray text = sum.toText();
+    if (!writeFile(path, text, report))
+        return false;
+    report.done(
+        QStringLiteral("wrote %1: %2 files").arg(path, QString::number(sum.entries().size())));
     const QByteArray comment = "timestamp:" + QByteArray::number(now.toSecsSinceEpoch()) +
                                "\tfile:" + ServerLayout::sumName().toUtf8() + "\thashed";
     const QString sigPath = RepoTree::filePath(root, ServerLayout::signatureFile());
-    if (writeFile(sigPath, Signature::create(key, rootText, comment).toText(), report))
-        report.done(
-            QStringLiteral("wrote %1: signed by key %2").arg(sigPath, key.publicKey().keyIdText()));
-    return report;
+    if (!writeFile(sigPath, Signature::create(key, text, comment).toText(), report))
+        return false;
+    report.done(
+        QStringLiteral("wrote %1: signed by key %2").arg(sigPath, key.publicKey().keyIdText()));
+    return true;
 }

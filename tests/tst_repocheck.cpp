@@ -18,7 +18,7 @@ class TestRepoCheck : public QObject {
 private slots:
     void everyProblemOfTheTree();
     void missingRootListing();
-    void linkBackUpIsCheckedOnce();
+    void linkBackUpIsReported();
     void entriesBeyondWhatBundorShows();
     void bytesLine_data();
     void bytesLine();
@@ -85,7 +85,8 @@ void TestRepoCheck::missingRootListing()
     QCOMPARE(RepoChecker::check(root).lines(), QStringList{root + "/E2.list: missing"});
 }
 
-void TestRepoCheck::linkBackUpIsCheckedOnce()
+// No link is followed, not even one that stays inside the tree.
+void TestRepoCheck::linkBackUpIsReported()
 {
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.filePath("a")));
@@ -95,7 +96,10 @@ void TestRepoCheck::linkBackUpIsCheckedOnce()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(listing[1] == 'E' ? "/a\n" : "//up\n");
     }
-    QCOMPARE(RepoChecker::check(dir.path()).lines(), QStringList());
+    QCOMPARE(RepoChecker::check(dir.path()).lines(),
+             QStringList{dir.path() + "/a/E2.list:1: folder \"a/up\": " + dir.path() +
+                         "/a/up is a symbolic link: never followed, bundor-repo stays inside "
+                         "its tree"});
 }
 
 void TestRepoCheck::entriesBeyondWhatBundorShows()

@@ -15,7 +15,9 @@ RepoReport RepoChecker::check(const QString& root)
 {
     RepoChecker checker(root);
     const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(QString()));
-    if (QFileInfo(listing).isFile())
+    if (QFileInfo(listing).isSymLink())
+        checker.log.add(listing, RepoTree::linkProblem());
+    else if (QFileInfo(listing).isFile())
         checker.checkFolder(QString());
     else
         checker.log.add(listing, QStringLiteral("missing"));
@@ -37,6 +39,11 @@ void RepoChecker::checkFolder(const QString& curDir)
 {
     if (!firstVisit(RepoTree::filePath(root, curDir)))
         return;
+    const QString link = RepoTree::linkOnPath(root, ServerLayout::listingFile(curDir));
+    if (!link.isNull()) {
+        log.add(link, RepoTree::linkProblem());
+        return;
+    }
     const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(curDir));
     const QList<QByteArray> raw = TextLines::read(listing);
     const QStringList entries = readListing(listing);
@@ -102,6 +109,12 @@ QString RepoChecker::folderEntry(const QString& curDir, const QString& listing, 
     }
     const QString path = curDir + name;
     const QString dir = RepoTree::filePath(root, path);
+    const QString link = RepoTree::linkOnPath(root, path);
+    if (!link.isNull()) {
+        log.add(listing, line,
+                QStringLiteral("folder \"%1\": %2 is ").arg(path, link) + RepoTree::linkProblem());
+        return QString();
+    }
     if (!QFileInfo(dir).isDir()) {
         // Below the root the entry carries the "/" between parent and name.
         const QString hint = !curDir.isEmpty() && !name.startsWith(QLatin1Char('/'))
@@ -122,7 +135,12 @@ QString RepoChecker::packageEntry(const QString& curDir, const QString& listing,
                                   const QString& name)
 {
     const QString dir = RepoTree::filePath(root, curDir + QLatin1Char('/') + name);
-    if (!QFileInfo(dir).isDir())
+    const QString link = RepoTree::linkOnPath(
+        root, curDir + QLatin1Char('/') + name + QLatin1Char('/') + ServerLayout::infoName());
+    if (!link.isNull())
+        log.add(listing, line,
+                QStringLiteral("package \"%1\": %2 is ").arg(name, link) + RepoTree::linkProblem());
+    else if (!QFileInfo(dir).isDir())
         log.add(listing, line, QStringLiteral("package \"%1\" is missing").arg(name));
     else if (!QFileInfo(dir + QLatin1Char('/') + ServerLayout::infoName()).isFile())
         log.add(listing, line,

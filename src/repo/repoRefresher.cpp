@@ -22,7 +22,10 @@ RepoReport RepoRefresher::refresh(const QString& root, const SecretKey& key, int
     }
     for (const SumEntry& entry : sum.entries()) {
         const QString file = RepoTree::filePath(root, entry.name);
-        if (!SumChain::fileMatches(file, entry))
+        const QString link = RepoTree::linkOnPath(root, entry.name);
+        if (!link.isNull())
+            report.add(link, RepoTree::linkProblem());
+        else if (!SumChain::fileMatches(file, entry))
             report.add(file, QStringLiteral("changed since the tree was signed (bundor-repo sign "
                                             "signs it anew)"));
     }

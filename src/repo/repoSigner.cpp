@@ -67,6 +67,11 @@ static QMap<QString, QList<Listed>> sumsFor(const QString& root, const QStringLi
 
 static bool writeFile(const QString& path, const QByteArray& data, RepoReport& report)
 {
+    // A save through a link would write where it leads.
+    if (QFileInfo(path).isSymLink()) {
+        report.failed(path + QStringLiteral(": cannot write it: ") + RepoTree::linkProblem());
+        return false;
+    }
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
         return true;
@@ -83,7 +88,15 @@ qint64 RepoSigner::nextSerial(const QString& rootSum, qint64 now)
 RepoReport RepoSigner::sign(const QString& root, const SecretKey& key, const Options& options)
 {
     RepoReport report;
-    const QMap<QString, QList<Listed>> sums = sumsFor(root, RepoWalk::files(root), report);
+    QStringList links;
+    const QStringList files = RepoWalk::files(root, &links);
+    for (const QString& link : std::as_const(links))
+        report.failed(link + QStringLiteral(": ") + RepoTree::linkProblem());
+    if (!links.isEmpty()) {
+        report.failed(QStringLiteral("bundor-repo: not signing a tree with symbolic links"));
+        return report;
+    }
+    const QMap<QString, QList<Listed>> sums = sumsFor(root, files, report);
     QStringList dirs = sums.keys();
     // A sum is hashed into its parent's, so the deepest come first.
     std::stable_sort(dirs.begin(), dirs.end(),

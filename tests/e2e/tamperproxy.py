@@ -21,8 +21,9 @@ def flip(data):
 
 
 class TamperProxy:
-    """http://127.0.0.1:PORT in front of upstream (a base URL): the file at
-    path (as a server sees it, "//" written once) goes through edit."""
+    """http://127.0.0.1:PORT in front of upstream (a base URL, which may be
+    changed meanwhile): the file at path (as a server sees it, "//" written
+    once) goes through edit, which answers None to hide it (404)."""
 
     def __init__(self, upstream, path=None, edit=None):
         self.upstream = upstream
@@ -64,6 +65,10 @@ class TamperProxy:
                     return
                 if path == proxy.path:
                     data = proxy.edit(data)
+                if data is None:
+                    # The edit hides the file.
+                    self.send_error(404)
+                    return
                 proxy.sent += len(data)
                 self.send_response(200)
                 self.send_header("Content-Length", str(len(data)))

@@ -17,6 +17,7 @@ MENU = [
     {"id": 1, "text": "GPRS switch on", "enabled": True},
     {"id": 5, "text": "Find", "enabled": True},
     {"id": 6, "text": "Updates", "enabled": False},
+    {"id": 7, "text": "Forget server key", "enabled": True},
     {"id": 2, "separator": True},
     {"id": 3, "text": "About", "enabled": True},
     {"id": 4, "text": "Quit", "enabled": True},

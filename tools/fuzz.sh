@@ -16,7 +16,7 @@ seconds=${FUZZ_SECONDS:-60}
 if [ "${CI:-}" = true ] && [ -z "${FUZZ_RUNS:-}" ]; then
     FUZZ_RUNS=100000
 fi
-targets="fuzz_command fuzz_installedstate fuzz_listing fuzz_packageinfo fuzz_paths fuzz_sumfile fuzz_zconfig"
+targets="fuzz_command fuzz_installedstate fuzz_listing fuzz_packageinfo fuzz_paths fuzz_pinstate fuzz_serialstate fuzz_sumfile fuzz_zconfig"
 cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBUILD_TESTING=OFF -DBUNDOR_FUZZ=ON
 # shellcheck disable=SC2086

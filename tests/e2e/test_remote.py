@@ -107,7 +107,7 @@ class Menu(RemoteTest):
 
     def test_quit_entry_ends_the_program(self):
         bundor = self.start()
-        bundor.key("soft1", "down", "down", "down", "down")
+        bundor.key("soft1", "down", "down", "down", "down", "down")
         self.assertEqual(bundor.dump()["menu"]["current"], 4)
         bundor.key("select")
         self.assertEqual(bundor.exit_status(), 0)

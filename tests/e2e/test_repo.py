@@ -220,7 +220,8 @@ class StaysInsideItsTree(RepoTest):
                 self.assertEqual(status, expected, output)
                 text = "\n".join(output)
                 for name in named:
-                    self.assertRegex(text, re.escape(links[name]) + ":? (is )?a symbolic link")
+                    self.assertRegex(
+                        text, re.escape(links[name]) + "(:| is)( left out,)? a symbolic link")
                 self.assertEqual(snapshot(outside), before)
                 for path, (_, _, _, content) in snapshot(root).items():
                     self.assertNotIn(secret_hash.encode(), content, path)

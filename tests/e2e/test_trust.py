@@ -99,7 +99,7 @@ class TrustCase(unittest.TestCase):
     """Bundor trusting the demo key, on servers given as base URLs, with an
     installer that records its calls."""
 
-    def start(self, *servers, cfg="", keys=(DEMO_PUB,), state=None):
+    def start(self, *servers, cfg="", keys=(DEMO_PUB,), state=None, env=None):
         self.bundor = Bundor()
         self.addCleanup(self.bundor.stop)
         self.install_log = os.path.join(self.bundor.base, "installed")
@@ -113,7 +113,7 @@ class TrustCase(unittest.TestCase):
             self.bundor.write("keys/" + os.path.basename(pub), read(pub))
         if state is not None:
             self.bundor.write("serials.state", state)
-        self.bundor.start()
+        self.bundor.start(env=env)
         return self.bundor
 
     def installed(self):
@@ -394,10 +394,14 @@ class Pinned(TrustCase):
             self.assertEqual(screen["info"], CHANGED)
             self.assertEqual(self.texts(screen), [primary.url, mirror.url])
             self.assertFalse(self.cached("E2.sum"))
-            # Forgotten, it is a new server: taken as it is now.
+            # Forgotten, it is a new server: taken as it is now, a signature
+            # by a trusted key that fails still refused.
             self.forget_key(proxy.url)
             screen = self.choose(proxy.url)
-            self.assertIn("/games", self.texts(screen))
+            if name == "failing signature":
+                self.assertEqual(screen["info"], BAD_SIGNATURE)
+            else:
+                self.assertIn("/games", self.texts(screen))
             if name == "signature stripped":
                 self.bundor.key("back")
                 self.assertIn("Unsigned server<br>", self.open_chess(proxy.url)["labels"][1])

@@ -3,9 +3,9 @@
 
 #include "format/listing.h"
 #include "format/serverLayout.h"
+#include "repo/indexCheck.h"
 #include "repo/nameCheck.h"
 #include "repo/packageChecker.h"
-#include "repo/repoTree.h"
 #include "repo/textLines.h"
 
 #include <QFileInfo>
@@ -15,13 +15,52 @@ RepoReport RepoChecker::check(const QString& root)
 {
     RepoChecker checker(root);
     const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(QString()));
-    if (QFileInfo(listing).isSymLink())
+    if (QFileInfo(listing).isSymLink()) {
         checker.log.add(listing, RepoTree::linkProblem());
-    else if (QFileInfo(listing).isFile())
-        checker.checkFolder(QString());
-    else
-        checker.log.add(listing, QStringLiteral("missing"));
+        return checker.log;
+    }
+    if (!QFileInfo(listing).isFile()) {
+        checker.log.add(
+            listing,
+            QStringLiteral("missing (bundor-repo index %1 writes the listings)").arg(root));
+        return checker.log;
+    }
+    checker.checkFolder(QString());
+    const QList<RepoTree::Folder> tree = RepoTree::folders(root);
+    checker.reportUnlisted(tree);
+    IndexCheck::check(root, tree, checker.log);
+    if (checker.log.isClean())
+        checker.log.done(QStringLiteral("%1: no problems found in %2 and %3")
+                             .arg(root, RepoReport::counted(checker.visited.size(), "folder"),
+                                  RepoReport::counted(checker.packagesChecked, "package")));
     return checker.log;
+}
+
+void RepoChecker::named(const QString& dir)
+{
+    namedDirs.insert(QFileInfo(dir).canonicalFilePath());
+}
+
+// Below a folder whose listing was read: a folder that no listing names is
+// not shown, nor anything in it.
+void RepoChecker::reportUnlisted(const QList<RepoTree::Folder>& tree)
+{
+    for (const RepoTree::Folder& folder : tree) {
+        if (!visited.contains(QFileInfo(RepoTree::filePath(root, folder.path)).canonicalFilePath()))
+            continue;
+        const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(folder.path));
+        const QString below = folder.path.isEmpty() ? QString() : folder.path + QLatin1Char('/');
+        const auto report = [&](const QStringList& names, const char* kind) {
+            for (const QString& name : names)
+                if (!namedDirs.contains(
+                        QFileInfo(RepoTree::filePath(root, below + name)).canonicalFilePath()))
+                    log.add(listing, QStringLiteral("no listing names the %1 \"%2\", so Bundor "
+                                                    "does not show it (bundor-repo index adds it)")
+                                         .arg(QLatin1String(kind), below + name));
+        };
+        report(folder.folders, "folder");
+        report(folder.packages, "package");
+    }
 }
 
 // Entries that lead to the same directory, or a link back up the tree, are
@@ -96,6 +135,7 @@ void RepoChecker::checkFolder(const QString& curDir)
     PackageChecker packageChecker(log);
     for (const QString& dir : std::as_const(packages))
         packageChecker.check(dir);
+    packagesChecked += packages.size();
     for (const QString& path : std::as_const(folders))
         checkFolder(path);
 }
@@ -109,6 +149,7 @@ QString RepoChecker::folderEntry(const QString& curDir, const QString& listing, 
     }
     const QString path = curDir + name;
     const QString dir = RepoTree::filePath(root, path);
+    named(dir);
     const QString link = RepoTree::linkOnPath(root, path);
     if (!link.isNull()) {
         log.add(listing, line,
@@ -135,6 +176,7 @@ QString RepoChecker::packageEntry(const QString& curDir, const QString& listing,
                                   const QString& name)
 {
     const QString dir = RepoTree::filePath(root, curDir + QLatin1Char('/') + name);
+    named(dir);
     const QString link = RepoTree::linkOnPath(
         root, curDir + QLatin1Char('/') + name + QLatin1Char('/') + ServerLayout::infoName());
     if (!link.isNull())

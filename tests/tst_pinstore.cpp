@@ -28,8 +28,8 @@ static const QString mirror = QStringLiteral("ftp://mirror.example/");
 
 static PublicKey keyOf(const char* fixture)
 {
-    return PublicKey::parse(fileContent(QStringLiteral(BUNDOR_TEST_DATA "/sign/") +
-                                        QLatin1String(fixture)));
+    return PublicKey::parse(
+        fileContent(QStringLiteral(BUNDOR_TEST_DATA "/sign/") + QLatin1String(fixture)));
 }
 
 static void write(const QString& path, const QByteArray& data)
@@ -52,10 +52,10 @@ void TestPinStore::roundTrip()
     PinStore store(path);
     QVERIFY(!store.pin(server));
     QVERIFY(store.setPin({server, mirror}, {QStringLiteral("games and tools"), {a, b}}));
-    QCOMPARE(fileContent(path), (mirror + ' ' + a.toBase64() + ',' + b.toBase64() +
-                                 " games and tools\n" + server + ' ' + a.toBase64() + ',' +
-                                 b.toBase64() + " games and tools\n")
-                                    .toUtf8());
+    QCOMPARE(fileContent(path),
+             (mirror + ' ' + a.toBase64() + ',' + b.toBase64() + " games and tools\n" + server +
+              ' ' + a.toBase64() + ',' + b.toBase64() + " games and tools\n")
+                 .toUtf8());
     const std::optional<ServerPin> read = PinStore(path).pin(mirror);
     QVERIFY(read);
     QCOMPARE(read->repository, QStringLiteral("games and tools"));

@@ -212,13 +212,13 @@ void TestSigning::sums_data()
                                << QString() << QStringList();
     QTest::newRow("key not base64 of a key") << header + "key=" + pubLine.chopped(4) + "\n"
                                              << bad.arg(4) << QStringList();
-    QTest::newRow("key with a blank") << header + "key=" + pubLine + " \n" << bad.arg(4)
-                                      << QStringList();
+    QTest::newRow("key with a blank") << header + "key=" + pubLine + " \n"
+                                      << bad.arg(4) << QStringList();
     QByteArray keys;
     for (int i = 0; i <= SumHeader::MaxNextKeys; ++i)
         keys += "key=" + pubLine + '\n';
-    QTest::newRow("too many keys") << header + keys << bad.arg(4 + SumHeader::MaxNextKeys)
-                                   << QStringList();
+    QTest::newRow("too many keys")
+        << header + keys << bad.arg(4 + SumHeader::MaxNextKeys) << QStringList();
     QTest::newRow("header without serial")
         << QByteArray("repository=demo\nexpires=2027-03-20T08:31:05Z\n")
         << "the header lacks repository, serial or expires" << QStringList();
@@ -252,8 +252,8 @@ void TestSigning::sumRoundTrip()
         {QStringLiteral("demo"), 42, expires, {QStringLiteral("http://m.example/")}, {next}});
     const QByteArray text = "repository=demo\nserial=42\nexpires=2027-03-20T08:31:05Z\n"
                             "mirror=http://m.example/\nkey=" +
-                            fixture("test.pub").split('\n').at(1) + "\n" + hashOf("c") +
-                            " 1 a\n" + hashOf("b") + " 1 b\n";
+                            fixture("test.pub").split('\n').at(1) + "\n" + hashOf("c") + " 1 a\n" +
+                            hashOf("b") + " 1 b\n";
     QCOMPARE(sum.toText(), text);
     const SumFile read = SumFile::parse(text);
     QVERIFY(read.isValid());

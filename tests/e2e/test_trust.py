@@ -33,6 +33,8 @@ CHECK_DATE = [{"icon": "res/img/error.png", "id": ""},
               {"text": "Check the phone's date", "id": ""}]
 PACK_ERROR = [{"icon": "res/img/error.png", "id": ""},
               {"text": "Error of getting package", "id": ""}]
+LIST_ERROR = [{"icon": "res/img/error.png", "id": ""},
+              {"text": "Error of getting package list", "id": ""}]
 # The notice once the installer has exited with status 0.
 INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "id": ""}]
 
@@ -430,16 +432,36 @@ class Pinned(TrustCase):
 
 
 class Caps(TrustCase):
-    def test_package_over_max_package_mib_is_not_fetched(self):
-        root = make_tree("caps")
-        with open(os.path.join(root, PACKAGE), "wb") as package:
-            package.write(os.urandom(3 << 20))
-        sign_tree(root, DEMO_KEY)
-        with HttpServer(root) as server:
-            self.start(server.url, cfg="MaxPackageMiB = 1\n")
-            self.assertEqual(self.install_chess(server.url)["info"], PACK_ERROR)
-            self.assertEqual(self.installed(), [])
-            self.assertFalse(self.cached(PACKAGE))
+    """The signed size lowers a download's cap, never lifts it."""
+
+    def test_package_and_listing_over_their_caps_are_not_fetched(self):
+        def big_package(root):
+            with open(os.path.join(root, PACKAGE), "wb") as package:
+                package.write(os.urandom(3 << 20))
+
+        def big_listing(root):
+            with open(os.path.join(root, "games", "E2.list"), "ab") as listing:
+                listing.write(b"x" * (17 << 20) + b"\n")
+
+        cases = {
+            "package over MaxPackageMiB": (big_package, "/" + PACKAGE, self.install_chess,
+                                           PACK_ERROR),
+            "listing over 16 MiB": (big_listing, "/games/E2.list",
+                                    lambda url: (self.choose(url), self.choose("/games"))[1],
+                                    LIST_ERROR),
+        }
+        for name, (grow, path, steps, notice) in cases.items():
+            with self.subTest(name):
+                root = make_tree("caps-" + name.split()[0])
+                grow(root)
+                sign_tree(root, DEMO_KEY)
+                with HttpServer(root) as server, TamperProxy(server.url) as proxy:
+                    self.start(proxy.url, cfg="MaxPackageMiB = 1\n")
+                    self.assertEqual(steps(proxy.url)["info"], notice)
+                    self.assertIn(path, proxy.requests)
+                    self.assertEqual(self.installed(), [])
+                    self.assertFalse(self.cached(path.lstrip("/").replace("E2.list", "list")))
+                    self.bundor.stop()
 
 
 class Dates(TrustCase):

@@ -3,6 +3,7 @@
 // server's record is that of the last line for it that reads alone), and a
 // record read is written and read back the same.
 #include "fuzzInput.h"
+#include "fuzzStateLines.h"
 #include "sign/pinStore.h"
 
 static bool samePin(const ServerPin& a, const ServerPin& b)
@@ -17,13 +18,10 @@ static bool samePin(const ServerPin& a, const ServerPin& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString path = fuzzFile(data, size);
+    const QList<QByteArray> lines = firstLines(data, size);
+    const QString path = fuzzFile(lines);
     const PinStore read(path);
-    QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
-    text.truncate(PinStore::MaxBytes);
-    QList<QByteArray> lines = text.split('\n');
-    lines.removeLast();
-    // The plain version: each whole line in a file of its own, the last for a URL holding.
+    // The plain version: each line in a file of its own, the last for a URL holding.
     QHash<QString, ServerPin> expected;
     const QString single = path + QStringLiteral(".line");
     for (const QByteArray& line : std::as_const(lines)) {
@@ -39,13 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         const std::optional<ServerPin> pin = read.pin(it.key());
         FUZZ_CHECK(pin && samePin(*pin, it.value()));
-        const QString copy = path + QStringLiteral(".copy");
-        QFile::remove(copy);
-        PinStore written(copy);
-        FUZZ_CHECK(written.setPin({it.key()}, *pin));
-        const std::optional<ServerPin> back = PinStore(copy).pin(it.key());
-        QFile::remove(copy);
-        FUZZ_CHECK(back && samePin(*back, *pin));
     }
+    if (expected.isEmpty())
+        return 0;
+    // One record written anew (each write costs a sync to disk).
+    const QString url = expected.cbegin().key();
+    const QString copy = path + QStringLiteral(".copy");
+    QFile::remove(copy);
+    FUZZ_CHECK(PinStore(copy).setPin({url}, expected.value(url)));
+    const std::optional<ServerPin> back = PinStore(copy).pin(url);
+    QFile::remove(copy);
+    FUZZ_CHECK(back && samePin(*back, expected.value(url)));
     return 0;
 }

@@ -3,17 +3,15 @@
 // (the newest serial is the newest of the lines read one at a time), and a
 // rewrite never lowers a serial.
 #include "fuzzInput.h"
+#include "fuzzStateLines.h"
 #include "sign/serialStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString path = fuzzFile(data, size);
+    const QList<QByteArray> lines = firstLines(data, size);
+    const QString path = fuzzFile(lines);
     SerialStore read(path);
-    QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
-    text.truncate(SerialStore::MaxBytes);
-    // The plain version: each whole line in a file of its own.
-    QList<QByteArray> lines = text.split('\n');
-    lines.removeLast();
+    // The plain version: each line in a file of its own.
     qint64 newest = 0;
     const QString single = path + QStringLiteral(".line");
     for (const QByteArray& line : std::as_const(lines)) {

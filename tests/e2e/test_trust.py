@@ -60,8 +60,10 @@ def faked_clock(offset):
     library = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
     if not library:
         raise unittest.SkipTest("faketime is not installed (tools/deps.sh e2e)")
+    # Under the sanitizers the preloaded library comes before their runtime.
+    asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     return {"LD_PRELOAD": library[0], "FAKETIME": offset, "FAKETIME_DONT_FAKE_MONOTONIC": "1",
-            "FAKETIME_DONT_RESET": "1"}
+            "FAKETIME_DONT_RESET": "1", "ASAN_OPTIONS": asan}
 
 
 def sign_tree(root, key, *options, env=None):

@@ -45,6 +45,7 @@ void ServerSession::forget()
     judged.clear();
     verdict = Entry::Unsigned;
     keyId.clear();
+    repository.clear();
     mirrors.clear();
     chain.reset();
 }
@@ -82,6 +83,14 @@ bool ServerSession::forgetKey(const QString& url)
     if (judged == url)
         forget();
     return ServerTrust(prog_dir).forget(url);
+}
+
+QString ServerSession::signedNote() const
+{
+    if (!isSigned())
+        return QString();
+    return repository.isEmpty() ? lang_signed
+                                : lang_signed + QStringLiteral(": ") + repository.toHtmlEscaped();
 }
 
 ServerSession::Entry ServerSession::enter(const FetchOptions& options)
@@ -134,6 +143,8 @@ ServerSession::Entry ServerSession::enter(const FetchOptions& options)
     if (judgement.status == ServerTrust::Status::Signed) {
         verdict = Entry::Signed;
         mirrors = judgement.mirrors();
+        if (const auto& header = judgement.root->header())
+            repository = header->repository;
         chain = std::make_unique<SumChain>(*judgement.root);
     }
     return verdict;

@@ -45,6 +45,7 @@ QString lang_unsigned;
 QString lang_signature_changed;
 QString lang_check_date;
 QString lang_forget_key;
+QString lang_signed;
 QString lang_find;
 QString lang_updates;
 QString lang_changes;

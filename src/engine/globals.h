@@ -50,6 +50,7 @@ extern QString lang_unsigned;
 extern QString lang_signature_changed;
 extern QString lang_check_date;
 extern QString lang_forget_key;
+extern QString lang_signed;
 extern QString lang_find;
 extern QString lang_updates;
 extern QString lang_changes;

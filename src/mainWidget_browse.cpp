@@ -15,6 +15,7 @@
 #include "format/listing.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
+#include "menuEntries.h"
 #include "pathText.h"
 #include "serverSession.h"
 
@@ -49,8 +50,8 @@ void mainWidget::setServer()
     serverMode = true;
     indexMode = false;
     listBox->clear();
-    optionsMenu->setItemEnabled(UpdatesMenuId, false);
-    optionsMenu->setItemEnabled(ForgetKeyMenuId, true);
+    optionsMenu->setItemEnabled(MainMenu::Updates, false);
+    optionsMenu->setItemEnabled(MainMenu::ForgetKey, true);
     pathText = lang_choise_server;
     slot_infoArea();
 
@@ -83,7 +84,7 @@ void mainWidget::setDir(QString path)
 {
     serverMode = false;
     indexMode = false;
-    optionsMenu->setItemEnabled(ForgetKeyMenuId, false);
+    optionsMenu->setItemEnabled(MainMenu::ForgetKey, false);
     entries.clear();
     listBox->clear();
     listBox->setTextElideMode(Qt::ElideRight);
@@ -323,5 +324,5 @@ void mainWidget::enableUpdates()
         indexedServer == server
             ? !serverIndex.isEmpty()
             : !ServerSession::instance().listedHash(ServerLayout::indexName()).isEmpty();
-    optionsMenu->setItemEnabled(UpdatesMenuId, indexed);
+    optionsMenu->setItemEnabled(MainMenu::Updates, indexed);
 }

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 // A page's proof and its files' entries, beyond the plain file's own cap.
 static constexpr qint64 pageAllowance = 64 * 1024;
 
@@ -83,6 +85,29 @@ QString ServerSession::unsignedNote() const
     return keyId.isEmpty() ? lang_unsigned : lang_unsigned + QLatin1Char(' ') + keyId;
 }
 
+std::optional<ServerSession::Entry> ServerSession::refusal(ServerTrust::Status status)
+{
+    switch (status) {
+    case ServerTrust::Status::Bad:
+        return Entry::Refused;
+    case ServerTrust::Status::Changed:
+        return Entry::Changed;
+    case ServerTrust::Status::FutureSerial:
+        return Entry::FutureSerial;
+    case ServerTrust::Status::Signed:
+    case ServerTrust::Status::Unsigned:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool ServerSession::forgetKey(const QString& url)
+{
+    if (judged == url)
+        forget();
+    return ServerTrust(prog_dir).forget(url);
+}
+
 QString ServerSession::signedNote() const
 {
     if (!isSigned())
@@ -100,7 +125,8 @@ ServerSession::Entry ServerSession::enter(const FetchOptions& options)
     trustsAnyKey = trust.hasKeys();
     // A phone that trusts no key has no use for signatures: every server is
     // unsigned, and choosing one costs no request more than it ever did.
-    if (!trustsAnyKey) {
+    // A server entered signed before is checked whatever keys are left.
+    if (!trustsAnyKey && !trust.isPinned(server)) {
         judged = server;
         return verdict;
     }
@@ -115,12 +141,12 @@ ServerSession::Entry ServerSession::enter(const FetchOptions& options)
         return Entry::Cancelled;
     const SignedRoot root = SignedRoot::split(readCapped(rootLocal, SignedRoot::MaxBytes));
     const ServerTrust::Verdict judgement =
-        trust.judge(root.signedText(), root.isValid() ? root.signature() : QByteArray(),
+        trust.judge(server, root.signedText(), root.isValid() ? root.signature() : QByteArray(),
                     QDateTime::currentDateTimeUtc());
-    if (judgement.status == ServerTrust::Status::Bad) {
+    if (const std::optional<Entry> refused = refusal(judgement.status)) {
         qWarning("%s: %s", qUtf8Printable(server), qUtf8Printable(judgement.reason));
         QFile::remove(rootLocal);
-        return Entry::Refused;
+        return *refused;
     }
     if (judgement.status == ServerTrust::Status::Signed) {
         // What the new root says is unchanged since a visit before is not fetched again.
@@ -151,8 +177,11 @@ QStringList ServerSession::bases() const
 FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& relative,
                                          const SumEntry* entry, FetchOptions options)
 {
+    // The signed size lowers the cap, never lifts it; a file longer than
+    // its sum within the cap is not the signed one.
+    const bool signedSizeCaps = entry && entry->size <= options.cap;
     if (entry) {
-        options.cap = entry->size;
+        options.cap = std::min(options.cap, entry->size);
         options.total = entry->size;
     }
     QDir().mkpath(directoryPart(local));
@@ -163,6 +192,8 @@ FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& re
             countReceived(local);
         if (outcome == FetchOutcome::Complete && entry && !SignedTree::fileMatches(local, *entry)) {
             QFile::remove(local);
+            outcome = FetchOutcome::Rejected;
+        } else if (outcome == FetchOutcome::TooLarge && signedSizeCaps) {
             outcome = FetchOutcome::Rejected;
         }
         if (outcome == FetchOutcome::Complete || outcome == FetchOutcome::Cancelled)

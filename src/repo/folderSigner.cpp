@@ -22,6 +22,11 @@ static std::optional<QByteArray> readFile(const QString& path, RepoReport& repor
 
 bool FolderSigner::writeFile(const QString& path, const QByteArray& data, RepoReport& report)
 {
+    // A save through a link would write where it leads.
+    if (QFileInfo(path).isSymLink()) {
+        report.failed(path + QStringLiteral(": cannot write it: ") + RepoTree::linkProblem());
+        return false;
+    }
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
         return true;

@@ -9,32 +9,46 @@
 #include "sign/secretKey.h"
 #include "sign/signature.h"
 #include "sign/signedRoot.h"
-#include "sign/sumFile.h"
 
 #include <QDateTime>
 #include <QFile>
 
-// The root's serial: the time of signing, and above the last one whatever the clock says.
-static qint64 nextSerial(const QString& rootPath, qint64 now)
+#include <algorithm>
+
+std::pair<SumFile, QByteArray> RepoSigner::readRoot(const QString& rootPath)
 {
     QFile file(rootPath);
     const SignedRoot old = SignedRoot::split(
         file.open(QIODevice::ReadOnly) ? file.read(SignedRoot::MaxBytes) : QByteArray());
-    const SumFile table = SumFile::parse(SignedRoot::tableOf(old.signedText()));
-    return old.isValid() && table.isValid() && table.header()
-               ? std::max(now, table.header()->serial + 1)
-               : now;
+    if (!old.isValid())
+        return {SumFile::parse("x\n"), QByteArray()};
+    return {SumFile::parse(SignedRoot::tableOf(old.signedText())),
+            SignedRoot::listingOf(old.signedText())};
+}
+
+qint64 RepoSigner::nextSerial(const QString& rootPath, qint64 now)
+{
+    const SumFile old = readRoot(rootPath).first;
+    return old.isValid() && old.header() ? std::max(now, old.header()->serial + 1) : now;
 }
 
 RepoReport RepoSigner::sign(const QString& root, const SecretKey& key, const Options& options)
 {
     RepoReport report;
-    const RepoPages tree(RepoWalk::files(root));
+    QStringList links;
+    const QStringList files = RepoWalk::files(root, &links);
+    for (const QString& link : std::as_const(links))
+        report.failed(link + QStringLiteral(": ") + RepoTree::linkProblem());
+    if (!links.isEmpty()) {
+        report.failed(QStringLiteral("bundor-repo: not signing a tree with symbolic links"));
+        return report;
+    }
+    const RepoPages tree(files);
     const QString rootPath = RepoTree::filePath(root, ServerLayout::rootFile());
     const QDateTime now = QDateTime::currentDateTimeUtc();
     SumFile table;
     table.setHeader({options.repository, nextSerial(rootPath, now.toSecsSinceEpoch()),
-                     now.addDays(options.days), options.mirrors});
+                     now.addDays(options.days), options.mirrors, options.nextKeys});
     QByteArray rootListing;
     for (auto folder = tree.folders().cbegin(); folder != tree.folders().cend(); ++folder) {
         FolderSigner signer(root, folder.key(), folder.value());
@@ -54,16 +68,22 @@ RepoReport RepoSigner::sign(const QString& root, const SecretKey& key, const Opt
             return report;
         table.addEntry(*index);
     }
-    const QByteArray signedPart = SignedRoot::signedPart(table.toText(), rootListing);
-    const QByteArray comment = "timestamp:" + QByteArray::number(now.toSecsSinceEpoch()) +
-                               "\tfile:" + ServerLayout::rootName().toUtf8() + "\thashed";
-    if (FolderSigner::writeFile(
-            rootPath,
-            SignedRoot::join(Signature::create(key, signedPart, comment).toText(), signedPart),
-            report))
+    if (writeSignedRoot(root, key, table, rootListing, now, report))
         report.done(QStringLiteral("wrote %1: %2 folders, signed by key %3")
                         .arg(rootPath)
                         .arg(tree.folders().size())
                         .arg(key.publicKey().keyIdText()));
     return report;
+}
+
+bool RepoSigner::writeSignedRoot(const QString& root, const SecretKey& key, const SumFile& table,
+                                 const QByteArray& listing, const QDateTime& now,
+                                 RepoReport& report)
+{
+    const QByteArray signedPart = SignedRoot::signedPart(table.toText(), listing);
+    const QByteArray comment = "timestamp:" + QByteArray::number(now.toSecsSinceEpoch()) +
+                               "\tfile:" + ServerLayout::rootName().toUtf8() + "\thashed";
+    return FolderSigner::writeFile(
+        RepoTree::filePath(root, ServerLayout::rootFile()),
+        SignedRoot::join(Signature::create(key, signedPart, comment).toText(), signedPart), report);
 }

@@ -11,12 +11,17 @@
 #include "sign/signedRoot.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 // The root's table when its signature and header hold; its listing into listing.
 static std::optional<SumFile> signedTable(const QString& root, const PublicKey& key,
                                           QByteArray& listing, RepoReport& log)
 {
     const QString rootPath = RepoTree::filePath(root, ServerLayout::rootFile());
+    if (QFileInfo(rootPath).isSymLink()) {
+        log.add(rootPath, RepoTree::linkProblem());
+        return std::nullopt;
+    }
     const SignedRoot signedRoot =
         SignedRoot::split(TreeCheck::readUpTo(rootPath, SignedRoot::MaxBytes + 1));
     const Signature signature = Signature::parse(signedRoot.signature());
@@ -52,7 +57,10 @@ RepoReport RepoVerifier::verify(const QString& root, const PublicKey& key, bool 
     const std::optional<SumFile> table = signedTable(root, key, rootListing, log);
     if (!table)
         return log;
-    const RepoPages pages(RepoWalk::files(root));
+    QStringList links;
+    const RepoPages pages(RepoWalk::files(root, &links));
+    for (const QString& link : std::as_const(links))
+        log.add(link, RepoTree::linkProblem());
     TreeCheck check(root, *table, log);
     const QString plainRoot = RepoTree::filePath(root, ServerLayout::listingFile(QString()));
     if (rootListing != TreeCheck::readUpTo(plainRoot, SumFile::MaxBytes))

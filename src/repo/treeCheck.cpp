@@ -11,7 +11,8 @@
 QByteArray TreeCheck::readUpTo(const QString& path, qint64 size)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A file through a link is not the tree's: read as missing.
+    if (QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly))
         return QByteArray();
     QByteArray data = file.read(size);
     return data.isNull() ? QByteArray("") : data;

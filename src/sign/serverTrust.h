@@ -48,10 +48,10 @@ public:
 
     /// Judges the server at url from rootSigned (the part of E2.root its
     /// signature covers: the table, an empty line, the root listing) and
-    /// signature (null when the server has none) at the time now. A Signed root's serial is recorded,
-    /// and the server and its mirrors pinned to its signer, the keys it
-    /// names for the next root, and its repository. Expiry is judged
-    /// against the later of now and clockFloor().
+    /// signature (null when the server has none) at the time now. A Signed
+    /// root's serial is recorded, and the server and its mirrors pinned to
+    /// its signer, the keys it names for the next root, and its repository.
+    /// Expiry is judged against the later of now and clockFloor().
     Verdict judge(const QString& url, const QByteArray& rootSigned, const QByteArray& signature,
                   const QDateTime& now);
     /// True when at least one trusted key was read.

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "download.h"
-#include "sign/signedTree.h"
 #include "sign/serverTrust.h"
+#include "sign/signedTree.h"
 
 #include <QString>
 #include <QStringList>

@@ -55,7 +55,7 @@ RepoReport RepoRefresher::refresh(const QString& root, const SecretKey& key, int
     header.expires = now.addDays(days);
     table.setHeader(header);
     if (RepoSigner::writeSignedRoot(root, key, table, listing, now, report))
-        report.done(QStringLiteral("wrote %1: signed by key %2")
-                        .arg(path, key.publicKey().keyIdText()));
+        report.done(
+            QStringLiteral("wrote %1: signed by key %2").arg(path, key.publicKey().keyIdText()));
     return report;
 }

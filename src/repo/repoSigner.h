@@ -2,8 +2,8 @@
 #pragma once
 
 #include "repo/repoReport.h"
-#include "sign/sumFile.h"
 #include "sign/publicKey.h"
+#include "sign/sumFile.h"
 
 #include <QString>
 #include <QStringList>

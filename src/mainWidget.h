@@ -72,7 +72,8 @@ private:
     FetchOutcome fetch(const QString& relative, FetchOptions options);
     /// options with the progress on this window and Cancel on its right key.
     FetchOptions withProgress(FetchOptions options);
-    /// The notice of a failed fetch: its own for a stall, else errorText.
+    /// The notice of a fetch that did not complete: the Cancel notice when
+    /// the user cancelled it, its own for a stall or a failed check, else errorText.
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
     /// Records the package entry name of curDir, which info() showed last, as installed.
     void recordInstalled(const QString& name);
@@ -118,7 +119,6 @@ private:
     QString curDir;
     QString pathText;
     QString language;
-    QString installerLine;
     ZDataSessionManager* linkManager;
     // The one pending return of the path text: a newer notice restarts it.
     QTimer* noticeTimer;
@@ -133,8 +133,6 @@ private:
     QString packageVersion;
     // What the installer took: the state file of the program directory.
     std::unique_ptr<InstalledPackages> installedPackages;
-    // The cap of a package file whose info gives no size ("MaxPackageMiB").
-    qint64 maxPackageBytes = qint64(64) << 20;
     // The cache path of the package file the last install fetched, relative to the cache.
     QString lastPackage;
 };

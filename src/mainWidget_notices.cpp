@@ -28,6 +28,11 @@ void mainWidget::showNotyfi(QString text, QString icon, int ms)
 
 void mainWidget::showFetchFailure(FetchOutcome outcome, const QString& errorText)
 {
+    // What the user cancelled is no failure: the page's own Cancel notice.
+    if (outcome == FetchOutcome::Cancelled) {
+        showNotyfi(lang_down_cancel, QStringLiteral("res/img/warning.png"), 1000);
+        return;
+    }
     const QString text = outcome == FetchOutcome::Stalled    ? lang_stalled
                          : outcome == FetchOutcome::Rejected ? lang_bad_signature
                                                              : errorText;

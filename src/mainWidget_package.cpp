@@ -60,7 +60,8 @@ bool mainWidget::installPackage(const QString& name)
     dropOtherPackage(package);
     FetchOptions options;
     // The server's own size never lifts the cap: MaxPackageMiB bounds it too.
-    options.cap = qMin(packageBytes.value_or(maxPackageBytes), maxPackageBytes);
+    options.cap = qMin(packageBytes.value_or(programSettings.maxPackageBytes),
+                       programSettings.maxPackageBytes);
     options.total = packageBytes.value_or(-1);
     // Only a hash can tell a continued download from a spliced one.
     options.resumable = packageHash.has_value();
@@ -87,7 +88,7 @@ bool mainWidget::installPackage(const QString& name)
     }
     // Stays while the installer runs: its outcome takes its place.
     showNotyfi(lang_start_install, QStringLiteral("res/img/warning.png"), 0);
-    if (!runCommand(installerLine, {cache + package})) {
+    if (!runCommand(programSettings.installerLine, {cache + package})) {
         showNotyfi(lang_install_failed, QStringLiteral("res/img/error.png"), 2000);
         return false;
     }

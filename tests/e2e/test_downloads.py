@@ -19,6 +19,8 @@ INFO_ERROR = [{"icon": "res/img/error.png", "id": ""},
 PACK_ERROR = [{"icon": "res/img/error.png", "id": ""},
               {"text": "Error of getting package", "id": ""}]
 STALLED = [{"icon": "res/img/error.png", "id": ""}, {"text": "Download stalled", "id": ""}]
+CANCELLED = [{"icon": "res/img/warning.png", "id": ""},
+             {"text": "Cancel of downloading", "id": ""}]
 INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "id": ""}]
 
 SLOW = 4000  # bytes per second: a 40 kB file takes 10 s
@@ -144,17 +146,17 @@ class Cancel(unittest.TestCase):
         # step: the slow file, its cache path, how the step is reached up to its
         # last key, that key, the notice and the window after
         steps = {
-            "listing": ("/E2.list", "/list", lambda session: None, LIST_ERROR, "mainWidget"),
+            "listing": ("/E2.list", "/list", lambda session: None, CANCELLED, "mainWidget"),
             "information": ("/game/i.nfo", "/game/i.nfo",
                             lambda session: (session.open_server(), session.move_to("game")),
-                            INFO_ERROR, "mainWidget"),
+                            CANCELLED, "mainWidget"),
             "screenshot": ("/game/screens/0.png", "/game/screens/0.png",
                            lambda session: (session.open_server(), session.open_package("game"),
                                             session.open_screenshots()), None, "iWidget"),
             "package": ("/game/game.mpkg", "/game/game.mpkg",
                         lambda session: (session.open_server(), session.open_package("game"),
                                          session.bundor.post("key soft2")),
-                        PACK_ERROR, "mainWidget"),
+                        CANCELLED, "mainWidget"),
         }
         for step, (slow, cached, reach, notice, window) in steps.items():
             for key in ("soft2", "back"):
@@ -214,6 +216,22 @@ class Limits(unittest.TestCase):
         session.bundor.key("soft2")
         self.assertLess(time.monotonic() - started, 10)
         self.assertEqual(session.bundor.dump()["info"], STALLED)
+        self.assertEqual(session.parts(), [])
+        self.assertEqual(session.installed(), [])
+        self.assertEqual(session.children(), [])
+
+    def test_trickling_server_cannot_hold_a_piped_script(self):
+        # 300 bytes a second: never silent, far short of 1 KiB a second.
+        session = Session(self, package_routes(Route(PACKAGE, rate=300)), stall_seconds=2)
+        session.open_server()
+        session.open_package("game")
+        session.bundor.post("key soft2")
+        session.wait_for_progress()
+        # The input ends with the download running: it is carried out, and
+        # the stall rule ends it long before the 5 minutes the file would take.
+        started = time.monotonic()
+        self.assertEqual(session.bundor.close(timeout=30), 0)
+        self.assertLess(time.monotonic() - started, 30)
         self.assertEqual(session.parts(), [])
         self.assertEqual(session.installed(), [])
         self.assertEqual(session.children(), [])

@@ -6,6 +6,7 @@ the size caps, resuming a cut package, and keys pressed meanwhile."""
 
 import hashlib
 import os
+import tempfile
 import time
 import unittest
 
@@ -19,6 +20,7 @@ INFO_ERROR = [{"icon": "res/img/error.png", "id": ""},
 PACK_ERROR = [{"icon": "res/img/error.png", "id": ""},
               {"text": "Error of getting package", "id": ""}]
 STALLED = [{"icon": "res/img/error.png", "id": ""}, {"text": "Download stalled", "id": ""}]
+SUCESS = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Sucess", "id": ""}]
 CANCELLED = [{"icon": "res/img/warning.png", "id": ""},
              {"text": "Cancel of downloading", "id": ""}]
 INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "id": ""}]
@@ -103,6 +105,15 @@ class Session:
                 for name in names if name.endswith(".part")]
 
 
+def running(pid):
+    """Whether process pid runs (a zombie has ended)."""
+    try:
+        with open(f"/proc/{pid}/stat") as file:
+            return file.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+
+
 def package_routes(package_route, file="game.mpkg", **info_options):
     return {"/E2.list": Route(b"game\nother\n"),
             "/game/i.nfo": info(file, **info_options),
@@ -169,7 +180,8 @@ class Cancel(unittest.TestCase):
                     before = session.bundor.urgent_dump()
                     self.assertEqual(session.bundor.urgent("key " + key), "ok")
                     self.assertEqual(session.bundor.reply(), "ok")
-                    screen = session.bundor.dump()
+                    # The step's own "Sucess" may show for a moment before it.
+                    screen = session.bundor.until(lambda screen: screen.get("info") != SUCESS)
                     self.assertEqual(screen["window"], window)
                     if notice:
                         self.assertEqual(screen["info"], notice)
@@ -203,6 +215,43 @@ class Cancel(unittest.TestCase):
                     time.sleep(0.05)
                 self.assertEqual(session.children(), [])
                 self.assertEqual(session.installed(), [])
+                session.bundor.stop()
+
+
+    def test_a_deaf_fetcher_and_its_setsid_helper_end_with_cancel_and_quitting(self):
+        # The package's fetcher ignores SIGTERM and starts a helper in a session of its own.
+        scripts = self.enterContext(tempfile.TemporaryDirectory())
+        helper = os.path.join(scripts, "helper")
+        script = os.path.join(scripts, "fetch.sh")
+        with open(script, "w") as file:
+            file.write('case "$2" in *.mpkg) ;; *) exec busybox wget -q -O "$1" "$2" ;; esac\n'
+                       "trap '' TERM\n"
+                       f"setsid sleep 300 & echo $! > {helper}\n"
+                       'busybox wget -q -O "$1" "$2"\n'
+                       "while :; do sleep 0.1; done\n")
+        for how in ("cancel", "quit"):
+            with self.subTest(how=how):
+                session = Session(self, self.routes("/game/game.mpkg"),
+                                  fetcher=f"sh {script} %1 %2")
+                session.open_server()
+                session.open_package("game")
+                self.assertEqual(session.bundor.urgent("key soft2"), "ok")
+                session.wait_for_progress()
+                with open(helper) as file:
+                    helper_pid = int(file.read())
+                if how == "cancel":
+                    self.assertEqual(session.bundor.urgent("key soft2"), "ok")
+                    # Answered while the deaf fetcher still runs: nothing waits for it.
+                    self.assertEqual(session.bundor.urgent_dump()["window"], "mainWidget")
+                    self.assertNotEqual(session.children(), [])
+                    self.assertEqual(session.bundor.dump()["info"], CANCELLED)
+                else:
+                    self.assertEqual(session.bundor.close(), 0)
+                deadline = time.monotonic() + 5
+                while running(helper_pid) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertFalse(running(helper_pid))
+                self.assertEqual(session.children(), [])
                 session.bundor.stop()
 
 

@@ -14,6 +14,7 @@
 class InstalledPackages;
 class QKeyEvent;
 struct FetchOptions;
+struct PackageOutcome;
 enum class FetchOutcome;
 class QPixmap;
 class QTimer;
@@ -77,8 +78,9 @@ private:
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
     /// Records the package entry name of curDir, which info() showed last, as installed.
     void recordInstalled(const QString& name);
-    /// Removes the package file of the install before, unless it is package.
-    void dropOtherPackage(const QString& package);
+    /// The notice of a package job's end: the fetch's (with the package's
+    /// error), NO_SPACE, INSTALL_FAILED or INSTALLED.
+    void showPackageOutcome(const PackageOutcome& outcome);
     void appendItem(const QPixmap& icon, const QString& text);
     /// The server's index, fetched into the cache once per server: false
     /// when the server has none (or it cannot be fetched or holds nothing).

@@ -70,6 +70,7 @@ void mainWidget::readLang()
         {&lang_installed_version, "INSTALLED_VERSION", "Installed"},
         {&lang_installed, "INSTALLED", "Installed"},
         {&lang_install_failed, "INSTALL_FAILED", "Installation failed"},
+        {&lang_no_space, "NO_SPACE", "Not enough space"},
     };
     ZConfig config(prog_dir + QStringLiteral("lang/") + language + QStringLiteral(".lng"), true);
     const QString group = QStringLiteral("Language");

@@ -49,3 +49,4 @@ QString lang_changes;
 QString lang_installed_version;
 QString lang_installed;
 QString lang_install_failed;
+QString lang_no_space;

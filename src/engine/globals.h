@@ -59,3 +59,4 @@ extern QString lang_changes;
 extern QString lang_installed_version;
 extern QString lang_installed;
 extern QString lang_install_failed;
+extern QString lang_no_space;

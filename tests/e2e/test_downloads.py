@@ -21,6 +21,7 @@ PACK_ERROR = [{"icon": "res/img/error.png", "id": ""},
               {"text": "Error of getting package", "id": ""}]
 STALLED = [{"icon": "res/img/error.png", "id": ""}, {"text": "Download stalled", "id": ""}]
 SUCESS = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Sucess", "id": ""}]
+NO_SPACE = [{"icon": "res/img/error.png", "id": ""}, {"text": "Not enough space", "id": ""}]
 CANCELLED = [{"icon": "res/img/warning.png", "id": ""},
              {"text": "Cancel of downloading", "id": ""}]
 INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "id": ""}]
@@ -40,7 +41,8 @@ class Session:
     """Bundor with the shipped fetch command on a SlowHttpServer of routes,
     an installer that records its argument, and stall_seconds of stall limit."""
 
-    def __init__(self, test, routes, stall_seconds=30, fetcher="busybox wget -q -O %1 %2"):
+    def __init__(self, test, routes, stall_seconds=30, fetcher="busybox wget -q -O %1 %2",
+                 settings=""):
         self.test = test
         self.server = test.enterContext(SlowHttpServer(routes))
         self.bundor = Bundor()
@@ -49,7 +51,7 @@ class Session:
         self.bundor.write("Bundor.cfg", (
             f"[Setting]\nWgetLine = {fetcher}\n"
             f"InstallerLine = sh -c 'printf \"%s\\n\" \"$0\" >> {self.install_log}' %1\n"
-            f"StallSeconds = {stall_seconds}\nLanguage = en\n"))
+            f"StallSeconds = {stall_seconds}\nLanguage = en\n{settings}"))
         self.bundor.write("server.ini", self.server.url + "\n")
         self.bundor.start()
 
@@ -284,6 +286,24 @@ class Limits(unittest.TestCase):
         self.assertEqual(session.parts(), [])
         self.assertEqual(session.installed(), [])
         self.assertEqual(session.children(), [])
+
+    def test_not_enough_space_fetches_nothing(self):
+        # A size no disk here holds (2 PB), under a MaxPackageMiB that allows it.
+        huge = 2 * 10**15
+        for lines, settings in ((f"bytes={huge}\n", f"MaxPackageMiB = {huge >> 20}\n"),
+                                ("", f"MaxPackageMiB = {huge >> 20}\n")):
+            with self.subTest(bytes_line=bool(lines)):
+                routes = package_routes(Route(PACKAGE))
+                routes["/game/i.nfo"] = Route(f"info=A game\nE2=game.mpkg\n{lines}".encode())
+                session = Session(self, routes, settings=settings)
+                session.open_server()
+                session.open_package("game")
+                session.bundor.key("soft2")
+                self.assertEqual(session.bundor.dump()["info"], NO_SPACE)
+                self.assertNotIn("/game/game.mpkg",
+                                 [path for path, _ in session.server.requests])
+                self.assertEqual(session.installed(), [])
+                session.bundor.stop()
 
     def test_endless_files_are_stopped_at_their_cap(self):
         cases = {

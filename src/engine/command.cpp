@@ -4,13 +4,14 @@
 #include "engine/commandTemplate.h"
 #include "engine/lifeline.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -60,7 +61,9 @@ static std::optional<pid_t> spawn(const QStringList& arguments, QByteArray& mark
     sigset_t mask;
     sigemptyset(&mask);
     posix_spawnattr_setsigmask(&attributes, &mask);
-    sigfillset(&mask);
+    // What Bundor (or Qt) may ignore; a handled signal is reset by exec itself.
+    for (const int ignorable : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD, SIGXFSZ})
+        sigaddset(&mask, ignorable);
     posix_spawnattr_setsigdefault(&attributes, &mask);
 
     // The kernel holds the limit (a write beyond it fails with SIGXFSZ,
@@ -110,13 +113,22 @@ std::optional<StartedCommand> startCommand(const QString& templ, const QStringLi
 }
 
 // Whether the environment of process pid holds mark as one of its entries.
-static bool carriesMark(const QString& pid, const QByteArray& mark)
+static bool carriesMark(pid_t pid, const QByteArray& mark)
 {
-    QFile environment(QStringLiteral("/proc/") + pid + QStringLiteral("/environ"));
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
     if (!environment.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray entries = '\0' + environment.readAll();
     return entries.contains('\0' + mark + '\0');
+}
+
+// The id the kernel handed out last (the last field of /proc/loadavg); 0 unknown.
+static pid_t lastProcessId()
+{
+    QFile load(QStringLiteral("/proc/loadavg"));
+    if (!load.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return 0;
+    return pid_t(load.readAll().trimmed().split(' ').last().toInt());
 }
 
 void signalCommand(const StartedCommand& command, int signal)
@@ -125,14 +137,23 @@ void signalCommand(const StartedCommand& command, int signal)
     if (command.pid <= 1)
         return;
     kill(-command.pid, signal);
-    const QString own = QString::number(getpid());
-    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& pid : processes) {
-        bool number = false;
-        const int id = pid.toInt(&number);
-        if (number && id > 1 && pid != own && carriesMark(pid, command.mark))
-            kill(id, signal);
+    // Process ids are handed out upwards: unless they wrapped round since
+    // the command started, what it started has a higher id, and the
+    // environments of older processes need not be read.
+    const pid_t newest = lastProcessId();
+    const bool wrapped = newest < command.pid;
+    const pid_t own = getpid();
+    DIR* processes = opendir("/proc");
+    if (!processes)
+        return;
+    while (const dirent* entry = readdir(processes)) {
+        char* end = nullptr;
+        const long id = std::strtol(entry->d_name, &end, 10);
+        if (*end == '\0' && id > 1 && id != own && (wrapped || id >= command.pid) &&
+            carriesMark(pid_t(id), command.mark))
+            kill(pid_t(id), signal);
     }
+    closedir(processes);
 }
 
 void endCommand(const StartedCommand& command)

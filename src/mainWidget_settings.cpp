@@ -64,6 +64,7 @@ void mainWidget::readLang()
         {&lang_stalled, "STALLED", "Download stalled"},
         {&lang_bad_signature, "BAD_SIGNATURE", "Signature check failed"},
         {&lang_unsigned, "UNSIGNED", "Unsigned server"},
+        {&lang_signed, "SIGNED", "Signed"},
         {&lang_find, "FIND", "Find"},
         {&lang_updates, "UPDATES", "Updates"},
         {&lang_changes, "CHANGES", "What's new"},

@@ -43,7 +43,7 @@ class Session:
     an installer that records its argument, and stall_seconds of stall limit."""
 
     def __init__(self, test, routes, stall_seconds=30, fetcher="busybox wget -q -O %1 %2",
-                 settings=""):
+                 settings="", stderr_bytes=0):
         self.test = test
         self.server = test.enterContext(SlowHttpServer(routes))
         self.bundor = Bundor()
@@ -54,6 +54,9 @@ class Session:
             f"InstallerLine = sh -c 'printf \"%s\\n\" \"$0\" >> {self.install_log}' %1\n"
             f"StallSeconds = {stall_seconds}\nLanguage = en\n{settings}"))
         self.bundor.write("server.ini", self.server.url + "\n")
+        # Bundor's stderr is appended to this file.
+        with open(self.bundor.log_path, "ab") as log:
+            log.truncate(stderr_bytes)
         self.bundor.start()
 
     def cache(self, path=""):
@@ -324,6 +327,20 @@ class Limits(unittest.TestCase):
                                   for name in names if name not in ("list", "i.nfo")], [])
                 self.assertEqual(session.installed(), [])
                 session.bundor.stop()
+
+
+class Stderr(unittest.TestCase):
+    def test_every_fetch_works_with_bundor_stderr_a_large_file(self):
+        # The shipped fetch command, which writes its progress to stderr,
+        # with Bundor's stderr appended to a file past every cap.
+        routes = package_routes(Route(PACKAGE))
+        session = Session(self, routes, fetcher="busybox wget -O %1 %2", stderr_bytes=20 << 20)
+        session.open_server()
+        session.open_package("game")
+        session.bundor.key("soft2")
+        self.assertEqual(session.bundor.dump()["info"], INSTALLED)
+        self.assertEqual(session.installed(), [session.cache("/game/game.mpkg")])
+        self.assertGreaterEqual(os.path.getsize(session.bundor.log_path), 20 << 20)
 
 
 class Resume(unittest.TestCase):

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
+#include "format/packageInfo.h"
 #include "format/serverIndex.h"
 
 #include <QList>
@@ -40,7 +41,9 @@ public:
     void setServer();
     void setDir(QString path);
     void upDir();
-    QString info(QString infoPath);
+    /// Shows the package page of infoPath (in the cache): the package's
+    /// information when the user confirmed and it names a file, else nothing.
+    std::optional<PackageInfo> info(QString infoPath);
     void showNotyfi(QString text, QString icon, int ms);
     bool fExist(const QString& path);
 
@@ -76,8 +79,8 @@ private:
     /// The notice of a fetch that did not complete: the Cancel notice when
     /// the user cancelled it, its own for a stall or a failed check, else errorText.
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
-    /// Records the package entry name of curDir, which info() showed last, as installed.
-    void recordInstalled(const QString& name);
+    /// Records the package entry name of curDir, of information page, as installed.
+    void recordInstalled(const QString& name, const PackageInfo& page);
     /// The notice of a package job's end: the fetch's (with the package's
     /// error), NO_SPACE, INSTALL_FAILED or INSTALLED.
     void showPackageOutcome(const PackageOutcome& outcome);
@@ -131,12 +134,6 @@ private:
     bool serverMode = true;
     bool linkUp = false;
     int linkId = -1;
-    // The "sha256" line of the package info() showed last, for installPackage.
-    std::optional<QString> packageHash;
-    // Its "bytes" line: the package file's size, for the progress and the cap.
-    std::optional<qint64> packageBytes;
-    // Its "version" line, for the record of an install.
-    QString packageVersion;
     // What the installer took: the state file of the program directory.
     std::unique_ptr<InstalledPackages> installedPackages;
     // The cache path of the package file the last install fetched, relative to the cache.

@@ -41,9 +41,10 @@ bool mainWidget::installPackage(const QString& name)
         showFetchFailure(infoFetched, lang_info_error);
         return false;
     }
-    const QString file = info(infoFile);
-    if (file.isEmpty())
+    const std::optional<PackageInfo> page = info(infoFile);
+    if (!page)
         return false;
+    const QString file = page->packageFile();
     if (!ServerSession::instance().mayInstall()) {
         showNotyfi(lang_unsigned, QStringLiteral("res/img/error.png"), 2000);
         return false;
@@ -56,8 +57,8 @@ bool mainWidget::installPackage(const QString& name)
     PackageFacts facts;
     facts.cacheRoot = cache;
     facts.package = package;
-    facts.sha256 = packageHash;
-    facts.bytes = packageBytes;
+    facts.sha256 = page->packageHash();
+    facts.bytes = page->packageBytes();
     facts.previousPackage = lastPackage;
     PackageJob job(programSettings, facts,
                    [this](const QString& relative, const FetchRequest& request) {
@@ -72,18 +73,18 @@ bool mainWidget::installPackage(const QString& name)
     if (outcome.step != PackageOutcome::NoSpace)
         lastPackage = package;
     if (outcome.step == PackageOutcome::Installed)
-        recordInstalled(name);
+        recordInstalled(name, *page);
     showPackageOutcome(outcome);
     return outcome.step == PackageOutcome::Installed;
 }
 
-void mainWidget::recordInstalled(const QString& name)
+void mainWidget::recordInstalled(const QString& name, const PackageInfo& page)
 {
     const InstalledPackage package{server,
                                    curDir,
                                    name,
-                                   packageVersion,
-                                   packageHash.value_or(QString()),
+                                   page.versionValue().value_or(QString()),
+                                   page.packageHash().value_or(QString()),
                                    QDateTime::currentDateTimeUtc(),
                                    packageSumHash(curDir, name)};
     if (!installedPackages->record(package))
@@ -91,14 +92,11 @@ void mainWidget::recordInstalled(const QString& name)
                  qUtf8Printable(installedPackages->errorString()));
 }
 
-QString mainWidget::info(QString infoPath)
+std::optional<PackageInfo> mainWidget::info(QString infoPath)
 {
     qDebug("0");
     const PackageInfo package =
         readPackageInfo(ServerLayout::cacheRoot(prog_dir) + infoPath, language);
-    packageHash = package.packageHash();
-    packageBytes = package.packageBytes();
-    packageVersion = package.versionValue().value_or(QString());
     qDebug("3");
     std::optional<QString> installedVersion;
     if (const auto record = installedPackages->find(server, directoryPart(infoPath)))
@@ -115,13 +113,13 @@ QString mainWidget::info(QString infoPath)
         // Ok on a package that names no file: nothing to fetch.
         if (package.packageFile().isEmpty()) {
             showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
-            return QString();
+            return std::nullopt;
         }
         showNotyfi(lang_download, QStringLiteral("res/img/open_with.png"), 0);
-        return package.packageFile();
+        return package;
     }
     showNotyfi(lang_down_cancel, QStringLiteral("res/img/warning.png"), 1000);
-    return QString();
+    return std::nullopt;
 }
 
 void mainWidget::slot_about()

@@ -5,7 +5,8 @@ QDaemonApp* a = nullptr;
 
 // Defined together so that they are constructed in this order and
 // destroyed in the reverse one.
-QString wget;
+Settings programSettings;
+QString& wget = programSettings.fetchLine;
 QString prog_dir;
 QString server;
 QString lang_clear_cache;
@@ -53,3 +54,4 @@ QString lang_changes;
 QString lang_installed_version;
 QString lang_installed;
 QString lang_install_failed;
+QString lang_no_space;

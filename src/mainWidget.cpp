@@ -17,6 +17,7 @@
 #include "format/serverLayout.h"
 #include "iWidget.h"
 #include "menuEntries.h"
+#include "serverSession.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -35,13 +36,14 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     // File names and commands take paths as the system's own (UTF-8) bytes;
     // main refuses a directory whose name is not UTF-8.
     prog_dir = QString::fromUtf8(programDirectory(a->argv()[0]));
+    session = std::make_unique<ServerSession>(prog_dir, server);
     readCfg();
     readLang();
     installedPackages = std::make_unique<InstalledPackages>(InstalledPackages::stateFile(prog_dir));
     DataCounter& counter = DataCounter::instance();
     counter.open(DataCounter::stateFile(prog_dir));
     a->setDataUsed(counter.run(), counter.total());
-    infoWidget = new iWidget();
+    infoWidget = new iWidget(*session);
 
     QVBoxLayout* layout = getVBoxLayout();
     infoArea = new ZAppInfoArea(this, "", 0, ZSkinService::clsZAppInfoArea);

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
+
 // Fetching from a signed server: each file checked against the root, and a
 // failed fetch tried on the root's mirrors in their order. The servers are
 // folders, named as hosts by a fetch script that copies from them.
@@ -33,6 +35,7 @@ private:
 
     QTemporaryDir servers;
     QString fetchLog;
+    std::unique_ptr<ServerSession> session; // on the global server
 };
 
 static const QByteArray good = "the file\n";
@@ -95,20 +98,20 @@ void TestServerSession::initTestCase()
     writeServer(QStringLiteral("first"), QStringLiteral("p/long"), good);
     writeServer(QStringLiteral("primary"), QStringLiteral("p/unlisted"), good);
 
+    session = std::make_unique<ServerSession>(prog_dir, server);
     server = primary;
-    QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Signed);
+    QCOMPARE(session->enter({}), ServerSession::Entry::Signed);
     // One request: the root brings the root listing along.
     QCOMPARE(takeFetched(), QStringList({primary + "/E2.root"}));
     const QString cache = ServerLayout::cacheRoot(prog_dir);
     QCOMPARE(fileContent(cache + ServerLayout::cachedListingFile(QString())), "p\n");
     // Judged once: choosing it again fetches nothing.
-    QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Signed);
+    QCOMPARE(session->enter({}), ServerSession::Entry::Signed);
     QCOMPARE(takeFetched(), QStringList());
     // Before its page nothing of the package is known, and nothing is asked for.
-    QCOMPARE(ServerSession::instance().fetch(cache + "p/a", "/p/a", {}), FetchOutcome::Failed);
+    QCOMPARE(session->fetch(cache + "p/a", "/p/a", {}), FetchOutcome::Failed);
     QCOMPARE(takeFetched(), QStringList());
-    QCOMPARE(ServerSession::instance().fetch(cache + "p/i.nfo", "/p/i.nfo", {}),
-             FetchOutcome::Complete);
+    QCOMPARE(session->fetch(cache + "p/i.nfo", "/p/i.nfo", {}), FetchOutcome::Complete);
     QCOMPARE(takeFetched(), QStringList({primary + "p/i.signed"}));
     QCOMPARE(fileContent(cache + "p/i.nfo"), info);
     QVERIFY(QFile::exists(cache + "p/i.nfo.signed")); // kept for a visit after this one
@@ -138,7 +141,7 @@ void TestServerSession::fetches()
     QFETCH(FetchOutcome, outcome);
     QFETCH(QStringList, hosts);
     const QString local = ServerLayout::cacheRoot(prog_dir) + "p/" + name;
-    QCOMPARE(ServerSession::instance().fetch(local, "/p/" + name, {}), outcome);
+    QCOMPARE(session->fetch(local, "/p/" + name, {}), outcome);
     QStringList urls;
     for (const QString& host : hosts)
         urls += QStringLiteral("http://%1//p/%2").arg(host, name);
@@ -150,15 +153,15 @@ void TestServerSession::noKeyFetchesNothing()
 {
     QDir(ServerTrust::keysDir(prog_dir)).removeRecursively();
     server = QStringLiteral("http://other/");
-    QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Unsigned);
-    QCOMPARE(ServerSession::instance().unsignedNote(), QString());
+    QCOMPARE(session->enter({}), ServerSession::Entry::Unsigned);
+    QCOMPARE(session->unsignedNote(), QString());
     QCOMPARE(takeFetched(), QStringList());
     // A server entered signed is judged whatever keys are left, until forgotten.
     server = primary;
-    QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Signed);
+    QCOMPARE(session->enter({}), ServerSession::Entry::Signed);
     QCOMPARE(takeFetched(), QStringList({primary + "/E2.root"}));
-    QVERIFY(ServerSession::instance().forgetKey(primary));
-    QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Unsigned);
+    QVERIFY(session->forgetKey(primary));
+    QCOMPARE(session->enter({}), ServerSession::Entry::Unsigned);
     QCOMPARE(takeFetched(), QStringList());
 }
 

@@ -176,6 +176,7 @@ FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& re
     if (entry) {
         options.cap = std::min(options.cap, entry->size);
         options.total = entry->size;
+        options.signedSize = true;
     }
     QDir().mkpath(directoryPart(local));
     std::optional<FetchOutcome> first;

@@ -63,9 +63,9 @@ void TestServerSession::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(BUNDOR_TEST_DATA "/scripts/fetch-from-folders.sh"), script));
     wget = QStringLiteral("sh ") + script + QStringLiteral(" %1 %2");
 
-    // The files a to long are listed by the page of package p at the root.
+    // The files a to short are listed by the page of package p at the root.
     SumFile files;
-    for (const char* name : {"a", "b", "c", "none", "wrong", "long"})
+    for (const char* name : {"a", "b", "c", "none", "wrong", "long", "short"})
         files.addEntry({QCryptographicHash::hash(good, QCryptographicHash::Sha256).toHex(),
                         good.size(), QLatin1String(name)});
     const QByteArray info = "E2=a\n";
@@ -87,8 +87,8 @@ void TestServerSession::initTestCase()
     QVERIFY(writeFile(ServerTrust::keysDir(prog_dir) + QStringLiteral("test.pub"),
                       fileContent(QStringLiteral(BUNDOR_TEST_DATA "/sign/test.pub"))));
     // a on the primary, b on the first mirror, c on the second; "none"
-    // nowhere; "wrong" and "long" sent wrong by the primary and right by the
-    // first mirror.
+    // nowhere; "wrong", "long" and "short" sent wrong by the primary and
+    // right by the first mirror.
     writeServer(QStringLiteral("primary"), QStringLiteral("p/a"), good);
     writeServer(QStringLiteral("first"), QStringLiteral("p/b"), good);
     writeServer(QStringLiteral("second"), QStringLiteral("p/c"), good);
@@ -96,6 +96,8 @@ void TestServerSession::initTestCase()
     writeServer(QStringLiteral("first"), QStringLiteral("p/wrong"), good);
     writeServer(QStringLiteral("primary"), QStringLiteral("p/long"), good + "and more\n");
     writeServer(QStringLiteral("first"), QStringLiteral("p/long"), good);
+    writeServer(QStringLiteral("primary"), QStringLiteral("p/short"), good.chopped(1));
+    writeServer(QStringLiteral("first"), QStringLiteral("p/short"), good);
     writeServer(QStringLiteral("primary"), QStringLiteral("p/unlisted"), good);
 
     session = std::make_unique<ServerSession>(prog_dir, server);
@@ -132,6 +134,8 @@ void TestServerSession::fetches_data()
     QTest::newRow("wrong") << "wrong" << FetchOutcome::Rejected << QStringList{"primary"};
     // The listed size caps the download, and a file longer than its sum is not the signed one.
     QTest::newRow("too long") << "long" << FetchOutcome::Rejected << QStringList{"primary"};
+    // Whole as the server sent it, and short of its sum: not the signed one either.
+    QTest::newRow("too short") << "short" << FetchOutcome::Rejected << QStringList{"primary"};
     QTest::newRow("not listed") << "unlisted" << FetchOutcome::Failed << QStringList();
 }
 

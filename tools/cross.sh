@@ -1,0 +1,41 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Builds Bundor, bundor-repo and the unit tests for 32-bit ARM (Debian's armel:
+# ARMv5TE, the phone's processor class) in build-armel/ (or $ARMEL_BUILD_DIR)
+# and runs them under qemu-arm-static: every unit test, then the end-to-end
+# tests named below with the armel program started through the emulator.
+#
+# The armel libraries come from a sysroot made once, by apt with a private
+# configuration, in $BUNDOR_ARMEL_SYSROOT (default: a cache outside the
+# tree, so that clones on one machine share it). Arguments go to ctest.
+set -e
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/deps.sh" cross
+build=${ARMEL_BUILD_DIR:-$top/build-armel}
+sysroot=${BUNDOR_ARMEL_SYSROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/bundor/armel-sysroot}
+tools=$top/tools/cross
+
+# The end-to-end tests that run the armel program: browsing, a package page
+# with screenshots, an install, a tampered signed tree, Find, a cancelled
+# download.
+e2e_tests="test_browse test_screenshots test_packages.Install test_signing.TamperedTree
+test_find test_downloads.Cancel"
+
+"$tools/sysroot.sh" "$sysroot"
+
+sed "s|@SYSROOT@|$sysroot|g" "$tools/armel.cmake.in" >"$sysroot.cmake"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
+    -DCMAKE_TOOLCHAIN_FILE="$sysroot.cmake" -DBUNDOR_WERROR=${BUNDOR_WERROR:-OFF}
+cmake --build "$build" -j"$(nproc)"
+
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" -L unit "$@"
+
+# The driver starts the armel program through the emulator; the servers,
+# busybox wget and the test code stay the host's.
+export BUNDOR_BUILD_DIR="$build" BUNDOR_LAUNCHER="qemu-arm-static -L $sysroot"
+export BUNDOR_TIME_FACTOR=${BUNDOR_TIME_FACTOR:-10}
+export QT_QPA_PLATFORM=offscreen PYTHONDONTWRITEBYTECODE=1
+cd "$top/tests/e2e"
+# shellcheck disable=SC2086
+/usr/bin/python3 -m unittest $e2e_tests

@@ -5,7 +5,8 @@ listing files, package pages, screenshots and installable package files.
 
     demo/make-repo.py DIR [--sign BUNDOR_REPO]
 
-With --sign, the tool BUNDOR_REPO (a built bundor-repo) signs the tree with
+With --sign, the tool BUNDOR_REPO (a built bundor-repo, or a shell-quoted
+command line that runs one, as through an emulator) signs the tree with
 the demo key demo/demo.key; a Bundor that has demo/demo.pub in its keys/
 trusts it. The demo's deliberate faults are signed as they are (--force).
 
@@ -19,6 +20,7 @@ import gzip
 import io
 import os
 import random
+import shlex
 import struct
 import subprocess
 import sys
@@ -403,7 +405,7 @@ def write_package(root, name):
 
 def sign(tool, target):
     key = os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo.key")
-    subprocess.run([tool, "sign", "--force", target, "--key", key, "--name", "demo"],
+    subprocess.run([*shlex.split(tool), "sign", "--force", target, "--key", key, "--name", "demo"],
                    check=True, stdout=subprocess.DEVNULL)
 
 

@@ -20,6 +20,9 @@ steer it with the urgent ones, which are answered at once:
 
 The build is found through the environment variable BUNDOR_BUILD_DIR. Every
 Bundor object installs the program into a fresh program directory of its own.
+A build for another processor runs through BUNDOR_LAUNCHER, the command put
+before each of its programs (e.g. "qemu-arm-static -L SYSROOT"), and
+BUNDOR_TIME_FACTOR stretches the reply timeout for an emulator's pace.
 """
 
 import atexit
@@ -27,6 +30,7 @@ import functools
 import json
 import os
 import queue
+import shlex
 import shutil
 import socket
 import subprocess
@@ -34,8 +38,10 @@ import tempfile
 import threading
 import time
 
+# How much slower than this machine the programs run (an emulator's pace).
+TIME_FACTOR = float(os.environ.get("BUNDOR_TIME_FACTOR", "1"))
 # Seconds to wait for one reply; commands that fetch or install take a while.
-REPLY_TIMEOUT = 60
+REPLY_TIMEOUT = 60 * TIME_FACTOR
 
 
 class RemoteError(AssertionError):
@@ -58,6 +64,16 @@ def build_dir():
     if not os.path.isfile(os.path.join(path, "src", "Bundor")):
         raise RemoteError(f"{path}/src/Bundor does not exist; build the program first")
     return path
+
+
+def launcher():
+    """What starts a program of the build before its path: nothing, or an emulator."""
+    return shlex.split(os.environ.get("BUNDOR_LAUNCHER", ""))
+
+
+def repo_tool():
+    """The command line that runs the build's bundor-repo."""
+    return launcher() + [os.path.join(build_dir(), "src", "repo", "bundor-repo")]
 
 
 class Bundor:
@@ -108,7 +124,7 @@ class Bundor:
 
     def command(self, *args, by_name=False):
         program = "Bundor" if by_name else self.path("Bundor")
-        return [program, "-platform", "offscreen", "-remote", *args]
+        return [*launcher(), program, "-platform", "offscreen", "-remote", *args]
 
     @staticmethod
     def environment(env):

@@ -12,7 +12,7 @@ import subprocess
 import tempfile
 import unittest
 
-from bundor_remote import HttpServer, build_dir
+from bundor_remote import HttpServer, repo_tool
 from test_browse import BACK, BrowseCase, item, write_tree
 
 ROOT = ["/games", "/Игры", "hello", "HELP me", "пакет", "Пакеты-2", "zeta"]
@@ -213,8 +213,7 @@ class WholeServer(FindCase):
         self.root = tempfile.mkdtemp(prefix="bundor-server-")
         self.addCleanup(shutil.rmtree, self.root)
         write_tree(self.root, INDEXED)
-        tool = os.path.join(build_dir(), "src", "repo", "bundor-repo")
-        subprocess.run([tool, "index", self.root], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([*repo_tool(), "index", self.root], check=True, stdout=subprocess.DEVNULL)
         self.url = self.enterContext(HttpServer(self.root)).url
 
     def test_results_open_their_page_and_lead_back(self):

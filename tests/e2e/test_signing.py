@@ -4,12 +4,13 @@ signatures pass both ways, and verify reports each kind of tampering."""
 
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
 import unittest
 
-from bundor_remote import build_dir
+from bundor_remote import repo_tool
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
 DATA = os.path.join(SOURCE, "tests", "data")
@@ -24,12 +25,12 @@ def run(*args, stdin=""):
 
 class SigningTest(unittest.TestCase):
     def setUp(self):
-        self.tool = os.path.join(build_dir(), "src", "repo", "bundor-repo")
+        self.tool = repo_tool()
         self.base = tempfile.mkdtemp(prefix="bundor-sign-")
         self.addCleanup(shutil.rmtree, self.base, True)
 
     def repo(self, *args, stdin=""):
-        return run(self.tool, *args, stdin=stdin)
+        return run(*self.tool, *args, stdin=stdin)
 
     def at(self, name):
         return os.path.join(self.base, name)
@@ -211,7 +212,7 @@ class Sign(SigningTest):
     def test_demo_signed_with_its_key(self):
         root = self.at("demo")
         subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "demo", "make-repo.py"), root,
-                        "--sign", self.tool], check=True, stdout=subprocess.DEVNULL)
+                        "--sign", shlex.join(self.tool)], check=True, stdout=subprocess.DEVNULL)
         status, output = self.repo("verify", root, "--pub", os.path.join(SOURCE, "demo", "demo.pub"))
         self.assertEqual(status, 0, output)
 

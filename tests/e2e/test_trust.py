@@ -13,14 +13,14 @@ import tempfile
 import unittest
 
 import pngfiles
-from bundor_remote import Bundor, HttpServer, build_dir
+from bundor_remote import Bundor, HttpServer, repo_tool
 from tamperproxy import TamperProxy, flip
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
 DEMO = os.path.join(SOURCE, "demo")
 DEMO_KEY = os.path.join(DEMO, "demo.key")
 DEMO_PUB = os.path.join(DEMO, "demo.pub")
-TOOL = os.path.join(build_dir(), "src", "repo", "bundor-repo")
+TOOL = repo_tool()
 
 PACKAGE = "games/chess/chess-2.1.tar.gz"
 BAD_SIGNATURE = [{"icon": "res/img/error.png", "id": ""},
@@ -40,7 +40,7 @@ def make_tree(name, *sign):
     subprocess.run(["/usr/bin/python3", os.path.join(DEMO, "make-repo.py"), root],
                    check=True, stdout=subprocess.DEVNULL)
     if sign:
-        subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", *sign], check=True,
+        subprocess.run([*TOOL, "sign", "--force", root, "--name", "demo", *sign], check=True,
                        stdout=subprocess.DEVNULL)
     return root
 
@@ -248,7 +248,7 @@ class RefusedRoot(TrustCase):
 class UnsignedServer(TrustCase):
     def test_unknown_key_browses_as_unsigned_with_its_id(self):
         other = os.path.join(WORK, "other")
-        subprocess.run([TOOL, "keygen", other, "--no-password"], check=True,
+        subprocess.run([*TOOL, "keygen", other, "--no-password"], check=True,
                        stdout=subprocess.DEVNULL)
         root = make_tree("other-key", "--key", other + ".key")
         with HttpServer(root) as server:
@@ -288,7 +288,7 @@ class Mirrors(TrustCase):
         root = os.path.join(WORK, "mirrored")
         shutil.copytree(SIGNED, root)
         with HttpServer(root) as mirror:
-            subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY,
+            subprocess.run([*TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY,
                             "--mirror", mirror.url + "/"], check=True, stdout=subprocess.DEVNULL)
             # A dead primary fails at once: browsed and installed through the
             # mirror. A stalled one takes StallSeconds a file: one folder.
@@ -317,8 +317,8 @@ class Updates(TrustCase):
 
     def test_changed_package_is_marked_and_listed(self):
         root = make_tree("updates")
-        sign = [TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY]
-        for tool in ([TOOL, "index", root], sign):
+        sign = [*TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY]
+        for tool in ([*TOOL, "index", root], sign):
             subprocess.run(tool, check=True, stdout=subprocess.DEVNULL)
         with HttpServer(root) as server:
             self.start(server.url)
@@ -331,7 +331,7 @@ class Updates(TrustCase):
                 text = re.sub(r"(?m)^version *=.*$", "version=9.9", file.read())
             with open(info, "w", encoding="utf-8") as file:
                 file.write(text)
-            for tool in ([TOOL, "index", root], sign):
+            for tool in ([*TOOL, "index", root], sign):
                 subprocess.run(tool, check=True, stdout=subprocess.DEVNULL)
             shutil.rmtree(os.path.join(self.bundor.dir, "cache"))
             os.mkdir(os.path.join(self.bundor.dir, "cache"))

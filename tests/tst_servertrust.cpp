@@ -18,6 +18,8 @@ private slots:
     void verdicts_data();
     void verdicts();
     void rollbackRefused();
+    void timesPast2038_data();
+    void timesPast2038();
     void brokenStateCountsAsEmpty_data();
     void brokenStateCountsAsEmpty();
     void fileCheckedBeforeUse();
@@ -132,6 +134,39 @@ void TestServerTrust::rollbackRefused()
     const QString id = testKey().publicKey().keyIdText();
     QCOMPARE(fileContent(ServerTrust::serialsFile(progDir)),
              (id + " 300 demo\n" + id + " 100 other\n").toUtf8());
+}
+
+// The phone's time_t ends in January 2038 (and an unsigned one in 2106):
+// roots signed for many years are read and compared past both.
+void TestServerTrust::timesPast2038_data()
+{
+    QTest::addColumn<QDateTime>("expires");
+    QTest::addColumn<QDateTime>("at");
+    QTest::addColumn<QString>("reason");
+    const QDateTime end32(QDate(2038, 1, 19), QTime(3, 14, 8), Qt::UTC);
+    const QDateTime far(QDate(2107, 3, 1), QTime(0, 0), Qt::UTC);
+    QTest::newRow("expiring past 2038") << end32.addSecs(1) << now << QString();
+    QTest::newRow("judged past 2038") << far << end32.addSecs(1) << QString();
+    QTest::newRow("judged past 2106") << far << far.addSecs(-1) << QString();
+    QTest::newRow("expired past 2106")
+        << far << far.addSecs(1) << "the root expired on 2107-03-01T00:00:00Z";
+    QTest::newRow("expired before 2038, judged past it")
+        << now << end32.addSecs(1) << "the root expired on 2027-01-01T12:00:00Z";
+}
+
+void TestServerTrust::timesPast2038()
+{
+    QFETCH(QDateTime, expires);
+    QFETCH(QDateTime, at);
+    QFETCH(QString, reason);
+    const QByteArray root = rootText(100, expires);
+    const SumFile read = SumFile::parse(root);
+    QVERIFY(read.header());
+    QCOMPARE(read.header()->expires, expires);
+    const ServerTrust::Verdict verdict = ServerTrust(progDir).judge(root, signatureOf(root), at);
+    QCOMPARE(verdict.reason, reason);
+    QCOMPARE(verdict.status,
+             reason.isEmpty() ? ServerTrust::Status::Signed : ServerTrust::Status::Bad);
 }
 
 void TestServerTrust::brokenStateCountsAsEmpty_data()

@@ -20,7 +20,7 @@ tools=$top/tools/cross
 # download.
 e2e_tests="test_browse.HttpBrowsing test_packages.PackagePage.test_four_line_file test_packages.Viewer
 test_packages.Installed.test_install_is_recorded_and_marked_after_a_restart
-test_signing.Verify.test_each_kind_of_tampering_is_reported
+test_signing.Verify.test_each_kind_of_tampering_is_reported test_signing.Sign.test_roots_for_many_years
 test_trust.SignedServer.test_each_file_rewritten_in_flight_is_caught test_find.Filtering
 test_downloads.Cancel.test_cancel_by_soft_key_and_back_in_every_download"
 

@@ -31,12 +31,19 @@ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
     -DCMAKE_TOOLCHAIN_FILE="$sysroot.cmake" -DBUNDOR_WERROR=${BUNDOR_WERROR:-OFF}
 cmake --build "$build" -j"$(nproc)"
 
+# What the phone would hold: the programs stripped.
+mkdir -p "$build/stripped"
+for program in src/Bundor src/repo/bundor-repo; do
+    arm-linux-gnueabi-strip -o "$build/stripped/${program##*/}" "$build/$program"
+done
+echo "Stripped armel sizes (bytes):" $(cd "$build/stripped" && stat -c '%n %s' Bundor bundor-repo)
+
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" -L unit "$@"
 
 # The driver starts the armel program through the emulator; the servers,
 # busybox wget and the test code stay the host's.
-export BUNDOR_BUILD_DIR="$build" BUNDOR_LAUNCHER="qemu-arm-static -L $sysroot"
+export BUNDOR_BUILD_DIR="$build" BUNDOR_LAUNCHER="qemu-arm-static -cpu pxa270 -L $sysroot"
 export BUNDOR_TIME_FACTOR=${BUNDOR_TIME_FACTOR:-10}
 export QT_QPA_PLATFORM=offscreen PYTHONDONTWRITEBYTECODE=1
 cd "$top/tests/e2e"

@@ -21,14 +21,19 @@ QStringList readListing(const QString& path)
         kept += line->size();
         if (kept > MaxListingBytes)
             break;
-        // Each line on its own: a sequence cut at the end of the file is a
-        // replacement character like any other bad byte, not dropped.
-        QString entry = QString::fromUtf8(withoutLineEnd(*line));
-        if (entry.endsWith(QLatin1Char(' ')))
-            entry.chop(1);
-        entries.append(entry);
+        entries.append(listingEntry(withoutLineEnd(*line)));
     }
     return entries;
+}
+
+QString listingEntry(QByteArrayView line)
+{
+    // Each line on its own: a sequence cut at the end of the file is a
+    // replacement character like any other bad byte, not dropped.
+    QString entry = QString::fromUtf8(line);
+    if (entry.endsWith(QLatin1Char(' ')))
+        entry.chop(1);
+    return entry;
 }
 
 bool hasDotDotComponent(const QString& name)

@@ -27,8 +27,8 @@ test_downloads.Cancel.test_cancel_by_soft_key_and_back_in_every_download"
 "$tools/sysroot.sh" "$sysroot"
 
 sed "s|@SYSROOT@|$sysroot|g" "$tools/armel.cmake.in" >"$sysroot.cmake"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
-    -DCMAKE_TOOLCHAIN_FILE="$sysroot.cmake" -DBUNDOR_WERROR=${BUNDOR_WERROR:-OFF}
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+    -DCMAKE_TOOLCHAIN_FILE="$sysroot.cmake" -DBUNDOR_WERROR="${BUNDOR_WERROR:-OFF}"
 cmake --build "$build" -j"$(nproc)"
 
 # What the phone would hold: the programs stripped.
@@ -36,7 +36,7 @@ mkdir -p "$build/stripped"
 for program in src/Bundor src/repo/bundor-repo; do
     arm-linux-gnueabi-strip -o "$build/stripped/${program##*/}" "$build/$program"
 done
-echo "Stripped armel sizes (bytes):" $(cd "$build/stripped" && stat -c '%n %s' Bundor bundor-repo)
+echo "Stripped armel sizes (bytes): $(cd "$build/stripped" && stat -c '%n %s' Bundor bundor-repo | tr '\n' ' ')"
 
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" -L unit "$@"
@@ -44,7 +44,7 @@ QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" -L unit "$@"
 # The driver starts the armel program through the emulator; the servers,
 # busybox wget and the test code stay the host's.
 export BUNDOR_BUILD_DIR="$build" BUNDOR_LAUNCHER="qemu-arm-static -cpu pxa270 -L $sysroot"
-export BUNDOR_TIME_FACTOR=${BUNDOR_TIME_FACTOR:-10}
+export BUNDOR_TIME_FACTOR="${BUNDOR_TIME_FACTOR:-10}"
 export QT_QPA_PLATFORM=offscreen PYTHONDONTWRITEBYTECODE=1
 cd "$top/tests/e2e"
 # shellcheck disable=SC2086

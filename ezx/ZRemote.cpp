@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -384,6 +385,18 @@ void ZRemote::writeReply(const QByteArray& prefix, const QByteArray& answer)
         emit replied(QString::fromUtf8(prefix + answer));
 }
 
+static bool isUrgentLine(const QByteArray& start, const char* more, const char* end)
+{
+    // As feed() reads it: the first character after the blanks.
+    const auto first = [](const char* from, const char* to) {
+        while (from < to && std::isspace(static_cast<unsigned char>(*from)))
+            ++from;
+        return from < to ? *from : '\0';
+    };
+    const char shown = first(start.cbegin(), start.cend());
+    return (shown ? shown : first(more, end)) == '!';
+}
+
 void ZRemote::readInput()
 {
     // Bytes of the line read so far; dropping: the line has grown too long.
@@ -410,8 +423,10 @@ void ZRemote::readInput()
             const char* stop = lineEnd ? lineEnd : end;
             if (!dropping && line.size() + (stop - next) > MaxLineBytes) {
                 dropping = true;
+                // An urgent line is answered in its own lane, busy or not.
+                Lane& lane = isUrgentLine(line, next, stop) ? urgent : plain;
                 line.clear();
-                enqueue(plain, {QString(), true});
+                enqueue(lane, {QString(), true});
             }
             if (!dropping)
                 line.append(next, stop - next);

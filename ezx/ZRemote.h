@@ -32,7 +32,8 @@ class QWidget;
 ///   shot PATH   the display as a PNG file             -> ok | error REASON
 ///
 /// A line longer than MaxLineBytes is answered "error line too long" as soon
-/// as it gets that long, and the rest of it is dropped. Anything else is
+/// as it gets that long (in the urgent lane, with its "!", when it starts
+/// with "!"), and the rest of it is dropped. Anything else is
 /// answered "error unknown command".
 class ZRemote : public QObject {
     Q_OBJECT

@@ -186,4 +186,13 @@ bool iWidget::eventFilter(QObject* watched, QEvent* event)
     return ZKbMainWidget::eventFilter(watched, event);
 }
 
-void iWidget::keyPressEvent(QKeyEvent*) {}
+void iWidget::keyPressEvent(QKeyEvent* event)
+{
+    // Back leaves the page as its way out does: Cancel on a package page, Close on the about page.
+    if (event->key() != Qt::Key_F3)
+        return;
+    if (waiting)
+        cancel();
+    else
+        hide();
+}

@@ -142,6 +142,13 @@ void mainWidget::slot_updates()
 {
     if (serverMode || !loadServerIndex())
         return;
+    showIndexResults(updatesOfServer(), true);
+    pathText = lang_updates;
+    slot_infoArea();
+}
+
+QList<IndexedPackage> mainWidget::updatesOfServer() const
+{
     QList<IndexedPackage> updates;
     for (const IndexedPackage& indexed : std::as_const(serverIndex)) {
         const auto record =
@@ -149,7 +156,7 @@ void mainWidget::slot_updates()
         if (record && record->version != indexed.version)
             updates.append(indexed);
     }
-    showIndexResults(updates);
+    return updates;
 }
 
 void mainWidget::slot_quit()

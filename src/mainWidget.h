@@ -83,8 +83,13 @@ private:
     /// when the server has none (or it cannot be fetched or holds nothing).
     bool loadServerIndex();
     /// Lists packages of the index, with their folders, in place of the
-    /// folder's listing; back leads to the folder again.
-    void showIndexResults(const QList<IndexedPackage>& packages);
+    /// folder's listing; back leads to the folder again. updates: the list
+    /// of Updates, whose packages carry the update mark.
+    void showIndexResults(const QList<IndexedPackage>& packages, bool updates = false);
+    /// The installed packages of the server whose index names another version.
+    QList<IndexedPackage> updatesOfServer() const;
+    /// Marks the row of a package just installed, or drops it from Updates.
+    void showInstalled(int row);
     /// The hash the signed server's folder sum gives the package entry name
     /// of folder (its own E2.sum's), from the sums read so far; empty when none.
     static QString packageSumHash(const QString& folder, const QString& name);
@@ -115,6 +120,8 @@ private:
     // The packages listed while indexMode, and the folder they were listed from.
     QList<IndexedPackage> indexResults;
     QString resultsFrom;
+    // Whether indexResults is the list of Updates.
+    bool updatesShown = false;
     QString curDir;
     QString pathText;
     QString language;

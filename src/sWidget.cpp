@@ -145,6 +145,7 @@ void sWidget::keyPressEvent(QKeyEvent* event)
         redrawSoon();
         break;
     case Qt::Key_F2:
+    case Qt::Key_F3:
         hide();
         break;
     default:

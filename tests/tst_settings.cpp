@@ -90,26 +90,49 @@ void TestSettings::unusableTemplatesRefused_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("fetch");
     QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("reason");
+    const QString quotes = QStringLiteral("do not close");
+    const QString reparsed = QStringLiteral("reads again as shell");
     QTest::newRow("quoted fetch") << QByteArray("[Setting]\nWgetLine=wget -O '%1' \"%2\"\n")
-                                  << "wget -O '%1' \"%2\"" << QString();
+                                  << "wget -O '%1' \"%2\"" << QString() << QString();
     QTest::newRow("fetch quote open")
         << QByteArray("[Setting]\nWgetLine=wget -O '%1 %2\n") << "busybox wget -O %1 %2"
-        << "WgetLine";
+        << "WgetLine" << quotes;
     QTest::newRow("installer quote open")
         << QByteArray("[Setting]\nInstallerLine=install \"%1\n") << "busybox wget -O %1 %2"
-        << "InstallerLine";
+        << "InstallerLine" << quotes;
+    QTest::newRow("fetch through sh -c")
+        << QByteArray("[Setting]\nWgetLine=sh -c \"busybox wget -q -O %1 %2\"\n")
+        << "busybox wget -O %1 %2"
+        << "WgetLine" << reparsed;
+    QTest::newRow("fetch through eval")
+        << QByteArray("[Setting]\nWgetLine=eval busybox wget -q -O %1 %2\n")
+        << "busybox wget -O %1 %2"
+        << "WgetLine" << reparsed;
+    QTest::newRow("installer through sh -c")
+        << QByteArray("[Setting]\nInstallerLine=sh -c 'echo installing %1'\n")
+        << "busybox wget -O %1 %2"
+        << "InstallerLine" << reparsed;
+    QTest::newRow("resume through a shell's input")
+        << QByteArray("[Setting]\nResumeLine=echo wget -c -O %1 %2 | busybox sh\n")
+        << "busybox wget -O %1 %2"
+        << "ResumeLine" << reparsed;
+    QTest::newRow("values as arguments of sh -c")
+        << QByteArray("[Setting]\nWgetLine=sh -c 'wget -O \"$1\" \"$2\"' sh %1 %2\n")
+        << "sh -c 'wget -O \"$1\" \"$2\"' sh %1 %2" << QString() << QString();
 }
 
 void TestSettings::unusableTemplatesRefused()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, refused);
+    QFETCH(QString, reason);
     write(QStringLiteral("Bundor.cfg"), file);
     if (!refused.isEmpty())
-        QTest::ignoreMessage(
-            QtWarningMsg,
-            QRegularExpression(QStringLiteral("^Bundor.cfg: ") + refused +
-                               QStringLiteral(": .*do not close.*using the default")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Bundor.cfg: ") + refused +
+                                                QStringLiteral(": .*") + reason +
+                                                QStringLiteral(".*using the default")));
     mainWidget window;
     QTEST(wget, "fetch");
 }

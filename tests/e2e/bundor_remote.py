@@ -84,6 +84,8 @@ class Bundor:
         self.dir = os.path.join(self.base, "prog")
         self.log_path = os.path.join(self.base, "stderr.log")
         self.process = None
+        # "xcb" with DISPLAY in the environment for a real window.
+        self.platform = "offscreen"
         self._log = None
         self._replies = None
         self._urgent_replies = None
@@ -124,7 +126,7 @@ class Bundor:
 
     def command(self, *args, by_name=False):
         program = "Bundor" if by_name else self.path("Bundor")
-        return [*launcher(), program, "-platform", "offscreen", "-remote", *args]
+        return [*launcher(), program, "-platform", self.platform, "-remote", *args]
 
     @staticmethod
     def environment(env):
@@ -212,6 +214,14 @@ class Bundor:
         the program is busy, and returns its reply line (without the "!")."""
         self.post("!" + command)
         return self._take(self._urgent_replies, "!" + command, timeout)
+
+    def urgent_reply(self, timeout=REPLY_TIMEOUT):
+        """The reply line (without the "!") of the oldest urgent command posted and not answered."""
+        return self._take(self._urgent_replies, "the posted urgent command", timeout)
+
+    def answered(self):
+        """Whether a plain reply has come that reply() has not taken yet."""
+        return not self._replies.empty()
 
     def urgent_dump(self):
         """The screen state as a dict, even while the program is busy."""

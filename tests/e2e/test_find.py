@@ -14,6 +14,7 @@ import unittest
 
 from bundor_remote import HttpServer, repo_tool
 from test_browse import BACK, BrowseCase, item, write_tree
+from test_realwindow import VirtualDisplay
 
 ROOT = ["/games", "/Игры", "hello", "HELP me", "пакет", "Пакеты-2", "zeta"]
 TREE = {
@@ -194,6 +195,65 @@ class GoingUp(FindCase):
                 self.assertHighlight(screen, "/games")
         self.choose("/Игры")
         self.assertHighlight(self.back(), "/Игры")
+
+
+class AfterAnInstall(FindCase):
+    TREE = {
+        "E2.list": "/archive\n/games\nhello\n",
+        "archive/E2.list": "old\n",
+        "games/E2.list": "//arcade\nsnake\n",
+        "games/arcade/E2.list": "",
+        "hello/i.nfo": "info=Hello\nversion=1.0\nE2=hello.pkg\n",
+        "hello/hello.pkg": "package",
+    }
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="bundor-server-")
+        self.addCleanup(shutil.rmtree, self.root)
+        write_tree(self.root, self.TREE)
+        self.url = self.enterContext(HttpServer(self.root)).url
+
+    def test_back_goes_up_in_the_folders_opened_after(self):
+        self.walk(self.start("[Setting]\nLanguage = en\nInstallerLine = true %1\n"))
+
+    @unittest.skipUnless(shutil.which("Xvfb"), "needs Xvfb (Debian package xvfb)")
+    def test_back_goes_up_in_a_window_that_is_not_active(self):
+        # No window manager on the display: the window never becomes active,
+        # as in the demo's own Xvfb.
+        display = self.enterContext(VirtualDisplay())
+        bundor = self.install([self.url], cfg="[Setting]\nLanguage = en\nInstallerLine = true %1\n")
+        bundor.platform = "xcb"
+        bundor.start(env={"DISPLAY": display.env["DISPLAY"]})
+        self.choose(self.url)
+        self.walk(bundor)
+
+    def walk(self, bundor):
+        """Find, a package installed from the matches, the field emptied
+        but open, a folder chosen: back goes up from there and below."""
+        self.open_find()
+        self.tap("44" "33")
+        self.assertEqual(self.shown(bundor.dump()), ["..", "hello"])
+        bundor.key("select")
+        self.assertEqual(bundor.dump()["window"], "iWidget")
+        bundor.key("soft2")
+        screen = bundor.dump()
+        self.assertEqual((screen["window"], screen["info"][1]["text"]), ("mainWidget", "Installed"))
+        bundor.key("back", "back")
+        screen = bundor.dump()
+        self.assertEqual(screen["find"], opened(""))
+        self.assertEqual(self.shown(screen), ["..", "/archive", "/games", "hello"])
+        bundor.key("down")
+        self.choose("/archive")
+        self.assertEqual(self.shown(bundor.dump()), ["..", "old"])
+        screen = self.back()
+        self.assertEqual(self.shown(screen), ["..", "/archive", "/games", "hello"])
+        self.assertHighlight(screen, "/archive")
+        self.choose("/games")
+        self.assertEqual(self.back()["list"]["items"][1]["text"], "/archive")
+        self.choose("/games")
+        self.choose("//arcade")
+        self.assertEqual(self.shown(self.back()), ["..", "//arcade", "snake"])
+        self.assertEqual(self.shown(self.back()), ["..", "/archive", "/games", "hello"])
 
 
 def info(text):

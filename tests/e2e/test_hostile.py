@@ -128,7 +128,7 @@ class HostileCase(unittest.TestCase):
     """A program installed with recording commands: the installer writes each
     file's SHA-256 as it gets it; the fetch command is given."""
 
-    def install(self, url, fetch=LIMITED_FETCH):
+    def install(self, url, fetch=LIMITED_FETCH, installer_line="sh {script} %1"):
         self.bundor = Bundor()
         self.addCleanup(self.bundor.stop)
         base = self.bundor.base
@@ -136,8 +136,9 @@ class HostileCase(unittest.TestCase):
         installer = os.path.join(base, "install.sh")
         with open(installer, "w") as script:
             script.write(f"sha256sum < \"$1\" | cut -d' ' -f1 >> {self.install_log}\n")
+        installer_line = installer_line.format(script=installer)
         self.bundor.write("Bundor.cfg", f"[Setting]\nWgetLine = {fetch}\n"
-                                        f"InstallerLine = sh {installer} %1\nLanguage = en\n")
+                                        f"InstallerLine = {installer_line}\nLanguage = en\n")
         self.bundor.write("server.ini", url + "\n")
         self.outside = snapshot(base, self.skipped())
         self.bundor.start()
@@ -342,6 +343,36 @@ class QuotedTemplates(HostileCase):
                 self.run_names(fetch, installer)
                 self.tearDown()
                 self.bundor.stop()
+
+
+class SecondShell(HostileCase):
+    """Templates that hand the names to a shell inside the shell are refused
+    at start; the defaults fetch, and no name runs as a command."""
+
+    FOLDER = "p$(touch${IFS}PWNED)"
+    PACKAGE = "g$(touch${IFS}PWNED_inst).mpkg"
+
+    def test_refused_and_the_defaults_used(self):
+        root = tree({"E2.list": f"{self.FOLDER}\n".encode(),
+                     f"{self.FOLDER}/i.nfo": f"info=x\nE2={self.PACKAGE}\n".encode(),
+                     f"{self.FOLDER}/{self.PACKAGE}": b"package"})
+        self.addCleanup(shutil.rmtree, root)
+        server = self.enterContext(HttpServer(root))
+        bundor = self.install(server.url, fetch='sh -c "busybox wget -q -O %1 %2"',
+                              installer_line="sh -c 'sh {script} %1'")
+        bundor.dump()
+        stderr = bundor.stderr()
+        for setting in ("WgetLine", "InstallerLine"):
+            self.assertIn(f"Bundor.cfg: {setting}: a placeholder of", stderr)
+        self.assertEqual([e["text"] for e in self.choose(server.url)["list"]["items"]],
+                         ["..", self.FOLDER])
+        self.assertEqual(self.choose(self.FOLDER)["window"], "iWidget")
+        bundor.key("soft2")
+        # The default installer is not there on a desktop.
+        self.assertEqual(bundor.dump()["info"][1]["text"], "Installation failed")
+        self.assertEqual(self.installed(), [])
+        for top in (bundor.base, bundor.dir, os.getcwd()):
+            self.assertEqual([n for n in os.listdir(top) if n.startswith("PWNED")], [], top)
 
 
 MARKUP = ("<table><tr><td>" * 40 + "cell" + "</td></tr></table>" * 40

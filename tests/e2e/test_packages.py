@@ -228,6 +228,10 @@ class Session:
             self.test.assertEqual([entry["id"] for entry in self.dump()["info"]], ["path"])
 
 
+# The desktop's Backspace, the phone's back key, by its Qt key code.
+BACKSPACE = "0x1000003"
+
+
 def menu(screenshots_enabled):
     return [{"id": 0, "text": "Screenshots", "enabled": screenshots_enabled},
             {"id": 1, "text": "Cancel", "enabled": True}]
@@ -339,13 +343,20 @@ class Installation(unittest.TestCase):
                                              f"//game/{PACKAGE_FILE}", f"//game/{PACKAGE_FILE}"])
 
     def test_cancel_fetches_nothing(self):
-        session = Session(self)
-        session.open_package("game")
-        session.cancel()
-        session.assert_notice("Cancel of downloading", "res/img/warning.png", 1000)
-        self.assertNotIn("4", session.markers())
-        self.assertEqual(session.fetched(), ["//E2.list", "//game/i.nfo"])
-        self.assertEqual(session.installed(), [])
+        # The menu's Cancel, and back as the phone's key, the desktop's Backspace and the remote's.
+        ways = {"menu": lambda session: session.cancel(),
+                "back": lambda session: session.key("back"),
+                "Backspace": lambda session: session.key(BACKSPACE)}
+        for way, leave in ways.items():
+            with self.subTest(way):
+                session = Session(self)
+                session.open_package("game")
+                leave(session)
+                self.assertEqual(session.dump()["window"], "mainWidget")
+                session.assert_notice("Cancel of downloading", "res/img/warning.png", 1000)
+                self.assertNotIn("4", session.markers())
+                self.assertEqual(session.fetched(), ["//E2.list", "//game/i.nfo"])
+                self.assertEqual(session.installed(), [])
 
     def test_missing_package_file(self):
         session = Session(self)
@@ -497,6 +508,16 @@ class Viewer(unittest.TestCase):
         self.assertEqual(session.shot("0 reopened"), small)
         self.assertEqual(session.fetched()[2:], [f"//shots/screens/{n}.png" for n in (0, 1, 2, 3, 3)])
 
+    def test_back_closes_as_the_right_key_does(self):
+        session = Session(self)
+        session.open_package("shots")
+        for key in ("back", BACKSPACE):
+            with self.subTest(key):
+                self.open_viewer(session)
+                session.key(key)
+                page = session.dump()
+                self.assertEqual((page["window"], page["softkeys"]), ("iWidget", ["Options", "Ok"]))
+
     def test_faulty_screenshots(self):
         session = Session(self)
         session.open_package("faulty")
@@ -573,6 +594,17 @@ class About(unittest.TestCase):
                 self.assertNotIn("menu", session.dump())
                 session.key("soft2")
                 self.assertEqual(session.dump()["window"], "mainWidget")
+
+    def test_back_closes_it(self):
+        session = Session(self)
+        for key in ("back", BACKSPACE):
+            with self.subTest(key):
+                self.assertEqual(self.open_about(session)["window"], "iWidget")
+                session.key(key)
+                screen = session.dump()
+                self.assertEqual(screen["window"], "mainWidget")
+                # Closing the page is all back does there: the listing stays.
+                self.assertEqual(screen["list"]["items"][0]["text"], "..")
 
     def test_header_icon_in_any_program_directory(self):
         for name in ("my prog", 'say "hi"'):

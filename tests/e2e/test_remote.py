@@ -175,6 +175,18 @@ class Protocol(RemoteTest):
                 self.assertEqual(bundor.dump()["window"], "mainWidget")
         self.assertEqual(bundor.close(), 0)
 
+    def test_urgent_line_over_the_cap_is_answered_while_busy(self):
+        bundor = self.start()
+        cap = 64 * 1024
+        # The plain lane is held for far longer than the test takes.
+        bundor.post("wait 600000")
+        bundor.process.stdin.write(b"  !" + b"x" * (cap - 2))
+        bundor.process.stdin.flush()
+        self.assertEqual(bundor.urgent_reply(), "error line too long")
+        self.assertFalse(bundor.answered())
+        bundor.process.stdin.write(b"x\n")
+        self.assertEqual(bundor.urgent("key soft1"), "ok")
+
     def test_reader_of_replies_going_away(self):
         replies, reply_end = os.pipe()
         with open(self.bundor.log_path, "ab") as log:

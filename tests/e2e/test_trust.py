@@ -136,9 +136,15 @@ class SignedServer(TrustCase):
             self.start(server.url)
             page = self.open_chess(server.url)
             self.assertNotIn("Unsigned", page["labels"][1])
+            # The last line above the question names the repository the root signs.
+            self.assertIn("<hr>Signed: demo<br><b>", page["labels"][1])
             self.bundor.key("soft2")
-            self.assertEqual(self.bundor.dump()["info"], INSTALLED)
+            screen = self.bundor.dump()
+            self.assertEqual(screen["info"], INSTALLED)
             self.assertInstalled(SIGNED)
+            # Marked at once, not only when the folder is listed again.
+            self.assertEqual({item["text"]: item["icon"] for item in screen["list"]["items"]}
+                             ["chess"], "res/img/installed.png")
             # The sums on the way are cached like the rest.
             for path in ("E2.sum", "E2.sum.minisig", "games/E2.sum", "games/chess/E2.sum"):
                 self.assertTrue(self.cached(path), path)
@@ -338,13 +344,22 @@ class Updates(TrustCase):
             self.bundor.restart()
             self.choose(server.url)
             self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/update.png")
-            self.assertEqual(self.texts(self.menu(self.UPDATES_ID)), ["games/chess"])
+            updates = self.menu(self.UPDATES_ID)
+            self.assertEqual(self.texts(updates), ["games/chess"])
+            self.assertEqual(self.icons(updates)["games/chess"], "res/img/update.png")
+            self.assertEqual(updates["info"], [{"text": "Updates", "id": "path"}])
             page = self.choose("games/chess")
             self.assertIn("9.9", page["labels"][1])
             self.menu(PAGE_CANCEL_ID)
             self.assertEqual(self.texts(self.bundor.dump()), ["games/chess"])
-            # Back from the list: the folder it was opened from.
-            self.assertIn("chess", self.texts(self.back()))
+            # Updated, the package leaves the list, which keeps its title.
+            self.choose("games/chess")
+            self.bundor.key("soft2")
+            screen = self.bundor.dump()
+            self.assertEqual((screen["info"], self.texts(screen)), (INSTALLED, []))
+            self.bundor.until(lambda shown: shown["info"] == [{"text": "Updates", "id": "path"}])
+            # Back from the list: the folder it was opened from, marked as installed.
+            self.assertEqual(self.icons(self.back())["chess"], "res/img/installed.png")
 
     def menu(self, entry):
         """Chooses the options menu's entry; the screen after."""

@@ -16,8 +16,8 @@ class QWidget;
 /// Remote control of the stand-in phone (toolkit option "-remote"): one
 /// command a line on standard input, one reply line each on standard output.
 /// Commands run only when the program is idle, that is when the event loop
-/// (the main one or a nested one) is about to wait, and not busy (see
-/// ZApplication::isBusy()); a reply is written the next time it is so after
+/// (the main one or a nested one) is about to wait, and not busy (as
+/// ZApplication::busyChanged tells); a reply is written the next time it is so after
 /// the command was carried out. A command written with a leading "!" runs at
 /// the next idle time even while the application is busy, ahead of the plain
 /// commands that wait, and its reply is that of the plain command with a
@@ -108,6 +108,9 @@ private:
     QByteArray shot(const QString& path);
 
     ZScreenDump screenDump;
+    // The application's work as it tells it: the dump's "progress" while busy.
+    bool busy = false;
+    ZScreenDump::Progress progress;
     // Private copies of standard input and output (-1 with Channel Direct).
     int inputFd = -1;
     int replyFd = -1;

@@ -42,6 +42,8 @@ public:
     QString info(QString infoPath);
     void showNotyfi(QString text, QString icon, int ms);
     bool fExist(const QString& path);
+    /// The installer line in use: InstallerLine, or its default where that is refused.
+    const QString& installerTemplate() const { return installerLine; }
 
 public slots:
     void selected(int index);
@@ -100,9 +102,6 @@ private:
     /// Opens the page of the indexed package of results row index.
     void openIndexResult(int index);
     static QString linkItemText(bool up);
-
-    // The options menu's entry of Updates, enabled where the server has an index.
-    static constexpr int UpdatesMenuId = 6;
 
     iWidget* infoWidget;
     ZListBox* listBox;

@@ -15,6 +15,7 @@
 #include "format/listing.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
+#include "menuEntries.h"
 #include "pathText.h"
 #include "serverSession.h"
 
@@ -49,7 +50,7 @@ void mainWidget::setServer()
     serverMode = true;
     indexMode = false;
     listBox->clear();
-    optionsMenu->setItemEnabled(UpdatesMenuId, false);
+    optionsMenu->setItemEnabled(MainMenu::Updates, false);
     pathText = lang_choise_server;
     slot_infoArea();
 
@@ -307,5 +308,5 @@ void mainWidget::enableUpdates()
         indexedServer == server
             ? !serverIndex.isEmpty()
             : !ServerSession::instance().listedHash(ServerLayout::indexName()).isEmpty();
-    optionsMenu->setItemEnabled(UpdatesMenuId, indexed);
+    optionsMenu->setItemEnabled(MainMenu::Updates, indexed);
 }

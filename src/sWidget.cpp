@@ -64,7 +64,7 @@ int sWidget::pageIndex(int index, int count, int step)
 
 void sWidget::redrawSoon()
 {
-    QTimer::singleShot(0, this, SLOT(draw()));
+    QTimer::singleShot(0, this, &sWidget::draw);
 }
 
 void sWidget::draw()

@@ -70,10 +70,9 @@ void TestHostileNames::initTestCase()
     QVERIFY(sandbox.isValid());
     QVERIFY(QDir(sandbox.path()).mkpath(QStringLiteral("cache")));
     log = sandbox.filePath(QStringLiteral("calls"));
-    QFile script(sandbox.filePath(QStringLiteral("record.sh")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" >> \"$(dirname \"$0\")/calls\"\n");
-    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    // Beside its log, which it writes next to itself.
+    QVERIFY(QFile::copy(QStringLiteral(BUNDOR_TEST_DATA "/scripts/record-calls.sh"),
+                        sandbox.filePath(QStringLiteral("record.sh"))));
     QVERIFY(QDir::setCurrent(sandbox.path()));
 }
 

@@ -30,18 +30,39 @@ import functools
 import json
 import os
 import queue
+import re
 import shlex
 import shutil
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
+import types
 
 # How much slower than this machine the programs run (an emulator's pace).
 TIME_FACTOR = float(os.environ.get("BUNDOR_TIME_FACTOR", "1"))
 # Seconds to wait for one reply; commands that fetch or install take a while.
 REPLY_TIMEOUT = 60 * TIME_FACTOR
+
+
+def _menu_entries():
+    """The options menus' entry ids as the program names them (src/menuEntries.h):
+    one namespace a menu, e.g. MainMenu.Find."""
+    header = os.path.join(os.path.dirname(__file__), "..", "..", "src", "menuEntries.h")
+    with open(header, encoding="utf-8") as file:
+        text = file.read()
+    menus = {}
+    for menu, body in re.findall(r"namespace (\w+) \{.*?enum Entry : int \{(.*?)\};", text, re.S):
+        menus[menu] = types.SimpleNamespace(
+            **{name: int(value) for name, value in re.findall(r"(\w+) = (\d+),", body)})
+    return menus
+
+
+_MENUS = _menu_entries()
+MainMenu = _MENUS["MainMenu"]
+PageMenu = _MENUS["PageMenu"]
 
 
 class RemoteError(AssertionError):
@@ -269,6 +290,14 @@ class Bundor:
         except ValueError:
             self._fail(f"dump answered {reply!r}")
 
+    def choose_menu(self, entry):
+        """Opens the screen's options menu and chooses the entry with id entry
+        (MainMenu.Find, PageMenu.Cancel, ...)."""
+        self.key("soft1")
+        while self.dump()["menu"]["current"] != entry:
+            self.key("down")
+        self.key("select")
+
     def shot(self, path):
         """Asks for a PNG of the display at path; the reply ("ok" or "error ...")."""
         return self.send(f"shot {path}")
@@ -412,5 +441,5 @@ class FtpServer(_Server):
     scheme = "ftp"
 
     def command(self):
-        return ["/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1",
+        return [sys.executable, "-m", "pyftpdlib", "-i", "127.0.0.1",
                 "-p", str(self.port), "-d", self.root]

@@ -12,7 +12,7 @@ import subprocess
 import tempfile
 import unittest
 
-from bundor_remote import HttpServer, repo_tool
+from bundor_remote import HttpServer, MainMenu, PageMenu, repo_tool
 from test_browse import BACK, BrowseCase, item, write_tree
 from test_realwindow import VirtualDisplay
 
@@ -25,9 +25,6 @@ TREE = {
     "Игры/E2.list": "змейка\n",
     "HELP me/i.nfo": "info=Help\nversion=1.0\nE2=help.pkg\n",
 }
-FIND_ID = 5
-# The package page's menu entry that leaves it.
-CANCEL_ID = 1
 # The digit keys' Qt key codes: multi-tap, as on the phone.
 DIGIT = {str(d): f"0x{0x30 + d:x}" for d in range(10)}
 
@@ -54,20 +51,14 @@ class FindCase(BrowseCase):
         return bundor
 
     def open_find(self):
-        self.bundor.key("soft1")
-        while self.bundor.dump()["menu"]["current"] != FIND_ID:
-            self.bundor.key("down")
-        self.bundor.key("select")
+        self.bundor.choose_menu(MainMenu.Find)
         screen = self.bundor.dump()
         self.assertEqual(screen["find"], opened(""))
         return screen
 
     def cancel_page(self):
         """Leaves the package page by its menu's Cancel."""
-        self.bundor.key("soft1")
-        while self.bundor.dump()["menu"]["current"] != CANCEL_ID:
-            self.bundor.key("down")
-        self.bundor.key("select")
+        self.bundor.choose_menu(PageMenu.Cancel)
 
     def tap(self, digits):
         """Presses the digit keys in turn (a repeated digit is one more tap)."""
@@ -87,7 +78,7 @@ class Filtering(FindCase):
         self.assertEqual(bundor.dump()["find"], closed())
         self.choose("zeta")
         self.assertEqual(self.open_find()["menu"]["items"][2],
-                         {"id": FIND_ID, "text": "Find", "enabled": True})
+                         {"id": MainMenu.Find, "text": "Find", "enabled": True})
         # (what to type, the field's text, the entries shown after "..")
         steps = [
             (lambda: self.tap("44" "33"), "he", ["hello", "HELP me"]),

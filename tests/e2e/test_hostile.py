@@ -16,6 +16,7 @@ import tempfile
 import threading
 import unittest
 
+import installer_log
 import pngfiles
 from bundor_remote import Bundor, HttpServer
 
@@ -155,11 +156,7 @@ class HostileCase(unittest.TestCase):
             self.assertEqual(snapshot(self.bundor.base, self.skipped()), self.outside)
 
     def installed(self):
-        try:
-            with open(self.install_log) as log:
-                return log.read().split()
-        except FileNotFoundError:
-            return []
+        return installer_log.lines(self.install_log)
 
     def choose(self, text):
         """Moves to the list item with that text and selects it; the screen after."""
@@ -305,7 +302,7 @@ class QuotedTemplates(HostileCase):
         self.install_log = os.path.join(self.bundor.base, "calls")
         recorder = os.path.join(self.bundor.base, "record.sh")
         with open(recorder, "w") as script:
-            script.write(f'printf "%s\\0" "$#" "$@" >> {self.install_log}\n'
+            script.write(installer_log.RECORD_CALL.format(log=self.install_log) +
                          f'[ "$1" = -O ] && cp -- "{root}/${{3#{RECORDED_SERVER}}}" "$2"\n'
                          "exit 0\n")
         self.bundor.write("Bundor.cfg", f"[Setting]\nWgetLine = sh {recorder} -O {fetch_arguments}\n"
@@ -326,13 +323,7 @@ class QuotedTemplates(HostileCase):
             expected += [["-O", cache + info + ".part", url + info],
                          ["-O", cache + package + ".part", url + package],
                          ["install", cache + package]]
-        with open(self.install_log, "rb") as log:
-            fields = log.read().split(b"\0")[:-1]
-        calls = []
-        while fields:
-            count = int(fields.pop(0))
-            calls.append([field.decode() for field in fields[:count]])
-            del fields[:count]
+        calls = installer_log.calls(self.install_log)
         figure(f"quoted templates {fetch_arguments} / {installer_arguments}: "
                f"{len(HOSTILE_NAMES)} hostile names, {len(calls) - len(expected)} extra commands")
         self.assertEqual(calls, expected)

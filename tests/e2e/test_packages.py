@@ -13,8 +13,9 @@ import time
 import unittest
 import urllib.parse
 
+import installer_log
 import pngfiles
-from bundor_remote import Bundor, HttpServer
+from bundor_remote import Bundor, HttpServer, MainMenu, PageMenu
 
 RED = (200, 30, 40)
 GREEN = (30, 160, 60)
@@ -118,7 +119,7 @@ class Session:
             script.write(f"printf '%s\\0' \"$2\" >> {self.fetch_log}\n"
                          "exec busybox wget -q -O \"$1\" \"$(printf '%s' \"$2\" | sed 's/ /%20/g')\"\n")
         with open(install, "w") as script:
-            script.write(f"printf '%s\\0' \"$#\" \"$@\" >> {self.install_log}\n"
+            script.write(installer_log.RECORD_CALL.format(log=self.install_log) +
                          f"exit {installer_status}\n")
         self.bundor.write("Bundor.cfg", f"[Setting]\nWgetLine = sh {fetch} %1 %2\n"
                                         f"InstallerLine = sh {install} %1\nLanguage = {language}\n")
@@ -172,17 +173,7 @@ class Session:
 
     def installed(self):
         """The installer's calls so far, each as its list of arguments."""
-        try:
-            with open(self.install_log, "rb") as log:
-                fields = log.read().decode("utf-8").split("\0")[:-1]
-        except FileNotFoundError:
-            return []
-        calls = []
-        while fields:
-            count = int(fields.pop(0))
-            calls.append(fields[:count])
-            del fields[:count]
-        return calls
+        return installer_log.calls(self.install_log)
 
     def markers(self):
         """The information page's debug lines so far."""
@@ -199,13 +190,10 @@ class Session:
 
     def choose(self, entry):
         """Opens the screen's options menu and chooses the entry with that id."""
-        self.key("soft1")
-        while self.dump()["menu"]["current"] != entry:
-            self.key("down")
-        self.key("select")
+        self.bundor.choose_menu(entry)
 
     def cancel(self):
-        self.choose(1)
+        self.choose(PageMenu.Cancel)
 
     def shot(self, name):
         path = os.path.join(self.bundor.base, name + ".png")
@@ -233,8 +221,8 @@ BACKSPACE = "0x1000003"
 
 
 def menu(screenshots_enabled):
-    return [{"id": 0, "text": "Screenshots", "enabled": screenshots_enabled},
-            {"id": 1, "text": "Cancel", "enabled": True}]
+    return [{"id": PageMenu.Screenshots, "text": "Screenshots", "enabled": screenshots_enabled},
+            {"id": PageMenu.Cancel, "text": "Cancel", "enabled": True}]
 
 
 class PackagePage(unittest.TestCase):
@@ -449,7 +437,7 @@ class Changes(unittest.TestCase):
 
 class Viewer(unittest.TestCase):
     def open_viewer(self, session):
-        session.choose(0)
+        session.choose(PageMenu.Screenshots)
         screen = session.dump()
         self.assertEqual((screen["window"], screen["fullscreen"]), ("sWidget", True))
 
@@ -577,7 +565,7 @@ class About(unittest.TestCase):
                "приложения с http, ftp серверов, предварительно просмотрев информацию о них</p>")
 
     def open_about(self, session):
-        session.choose(3)
+        session.choose(MainMenu.About)
         return session.dump()
 
     def test_paragraph_by_language(self):
@@ -615,10 +603,7 @@ class About(unittest.TestCase):
                 os.rename(bundor.dir, moved)
                 bundor.dir = moved
                 bundor.start()
-                bundor.key("soft1")
-                while bundor.dump()["menu"]["current"] != 3:
-                    bundor.key("down")
-                bundor.key("select")
+                bundor.choose_menu(MainMenu.About)
                 self.assertEqual(bundor.dump()["window"], "iWidget")
                 path = os.path.join(bundor.base, "about.png")
                 self.assertEqual(bundor.shot(path), "ok")

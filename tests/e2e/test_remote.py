@@ -10,16 +10,16 @@ import subprocess
 import tempfile
 import unittest
 
-from bundor_remote import Bundor
+from bundor_remote import Bundor, MainMenu
 
 MENU = [
-    {"id": 0, "text": "Clear cache", "enabled": True},
-    {"id": 1, "text": "GPRS switch on", "enabled": True},
-    {"id": 5, "text": "Find", "enabled": True},
-    {"id": 6, "text": "Updates", "enabled": False},
-    {"id": 2, "separator": True},
-    {"id": 3, "text": "About", "enabled": True},
-    {"id": 4, "text": "Quit", "enabled": True},
+    {"id": MainMenu.ClearCache, "text": "Clear cache", "enabled": True},
+    {"id": MainMenu.Link, "text": "GPRS switch on", "enabled": True},
+    {"id": MainMenu.Find, "text": "Find", "enabled": True},
+    {"id": MainMenu.Updates, "text": "Updates", "enabled": False},
+    {"id": MainMenu.Separator, "separator": True},
+    {"id": MainMenu.About, "text": "About", "enabled": True},
+    {"id": MainMenu.Quit, "text": "Quit", "enabled": True},
 ]
 
 
@@ -98,7 +98,7 @@ class Menu(RemoteTest):
                 bundor.key("soft1")
                 menu = bundor.dump()["menu"]
                 self.assertTrue(menu["open"])
-                self.assertEqual(menu["current"], 0)
+                self.assertEqual(menu["current"], MainMenu.ClearCache)
                 bundor.key(close)
                 screen = bundor.dump()
                 self.assertFalse(screen["menu"]["open"])
@@ -107,7 +107,7 @@ class Menu(RemoteTest):
     def test_quit_entry_ends_the_program(self):
         bundor = self.start()
         bundor.key("soft1", "down", "down", "down", "down")
-        self.assertEqual(bundor.dump()["menu"]["current"], 4)
+        self.assertEqual(bundor.dump()["menu"]["current"], MainMenu.Quit)
         bundor.key("select")
         self.assertEqual(bundor.exit_status(), 0)
 

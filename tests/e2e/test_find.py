@@ -6,7 +6,6 @@ restores the whole listing and its highlight, select opens the highlighted
 match; and going up keeps the highlight on the folder left. At the root of
 a server indexed by bundor-repo, Find looks through every folder."""
 
-import os
 import shutil
 import subprocess
 import tempfile

@@ -51,6 +51,7 @@ public slots:
     void slot_about();
     void slot_find();
     void slot_updates();
+    void slot_forgetKey();
     void findClosed();
     void slot_gprs();
     void slot_infoArea();

@@ -69,14 +69,14 @@ def faked_clock(offset):
 
 
 def sign_tree(root, key, *options, env=None):
-    subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", "--key", key, *options],
+    subprocess.run([*TOOL, "sign", "--force", root, "--name", "demo", "--key", key, *options],
                    check=True, stdout=subprocess.DEVNULL, env={**os.environ, **(env or {})})
 
 
 def keygen(name):
     """A new key pair WORK/name.key and .pub; the path without the suffix."""
     path = os.path.join(WORK, name)
-    subprocess.run([TOOL, "keygen", path, "--no-password"], check=True,
+    subprocess.run([*TOOL, "keygen", path, "--no-password"], check=True,
                    stdout=subprocess.DEVNULL)
     return path
 
@@ -371,7 +371,7 @@ class Pinned(TrustCase):
                 proxy, "path", "/E2.sum"),
         }
         tools = make_tree("pin-tools")
-        subprocess.run([TOOL, "sign", "--force", tools, "--name", "tools", "--key", DEMO_KEY],
+        subprocess.run([*TOOL, "sign", "--force", tools, "--name", "tools", "--key", DEMO_KEY],
                        check=True, stdout=subprocess.DEVNULL)
         with HttpServer(make_tree("pin-other-key", "--key", other_key + ".key")) as other, \
                 HttpServer(tools) as tools_server:

@@ -41,6 +41,15 @@ public:
     void setProgress(qint64 received, qint64 total);
     qint64 progressReceived() const { return receivedBytes; }
     qint64 progressTotal() const { return totalBytes; }
+    /// The bytes the program's downloads brought, this run and in total,
+    /// for the dump's "data"; -1 until the program tells.
+    void setDataUsed(qint64 run, qint64 total)
+    {
+        dataRunBytes = run;
+        dataTotalBytes = total;
+    }
+    qint64 dataRun() const { return dataRunBytes; }
+    qint64 dataTotal() const { return dataTotalBytes; }
 
 signals:
     void busyChanged(bool busy);
@@ -64,4 +73,6 @@ private:
     bool busyFlag = false;
     qint64 receivedBytes = -1;
     qint64 totalBytes = -1;
+    qint64 dataRunBytes = -1;
+    qint64 dataTotalBytes = -1;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ZScreenDump.h"
 
+#include "ZApplication.h"
+
 #include "ZAppInfoArea.h"
 #include "ZFindField.h"
 #include "ZJsonLine.h"
@@ -60,6 +62,15 @@ QByteArray ZScreenDump::dump(const std::optional<Progress>& progress)
         writeProgress(json, *progress);
     if (const auto* find = top->findChild<ZFindField*>())
         writeFind(json, *find);
+    if (const ZApplication* application = ZApplication::instance(); application->dataRun() >= 0) {
+        json.key("data");
+        json.beginObject();
+        json.key("run");
+        json.number(application->dataRun());
+        json.key("total");
+        json.number(application->dataTotal());
+        json.endObject();
+    }
     json.endObject();
     return json.take();
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// E2.sum from outside: a sum that parses is written back to text that
-// parses to the same entries and header, and every entry's name has a
-// place in the tree that gives the name back.
+// E2.root's table and a signed page's entries from outside: a table that
+// parses is written back to text that parses to the same entries and
+// header, every entry's name is a normal path, and a page that parses is
+// its own text again.
 #include "format/serverLayout.h"
 #include "fuzzInput.h"
+#include "sign/signedPage.h"
 #include "sign/sumFile.h"
 
 static bool sameEntries(const SumFile& a, const SumFile& b)
@@ -21,6 +23,9 @@ static bool sameEntries(const SumFile& a, const SumFile& b)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
+    const SignedPage page = SignedPage::parse(text);
+    if (page.isValid())
+        FUZZ_CHECK(SignedPage::toText(page.proof(), page.entries(), page.body()) == text);
     const SumFile sum = SumFile::parse(text);
     if (!sum.isValid())
         return 0;
@@ -35,15 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(again.header()->expires == sum.header()->expires);
         FUZZ_CHECK(again.header()->mirrors == sum.header()->mirrors);
     }
-    // A listable name, asked for as a path from the root, has a place that
-    // names it again: only the root's own sum has none.
-    for (const SumEntry& entry : sum.entries()) {
-        const auto place = ServerLayout::sumPlace(QLatin1Char('/') + entry.name);
-        FUZZ_CHECK(bool(place) == (entry.name != ServerLayout::sumName()));
-        if (place)
-            FUZZ_CHECK((place->dir.isEmpty() ? QString() : place->dir + QLatin1Char('/')) +
-                           place->name ==
-                       entry.name);
-    }
+    for (const SumEntry& entry : sum.entries())
+        FUZZ_CHECK(ServerLayout::normalPath(entry.name) == entry.name);
     return 0;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "QDaemonApp.h"
+#include "engine/dataCounter.h"
 #include "engine/globals.h"
 #include "engine/programDir.h"
 #include "mainWidget.h"
@@ -31,5 +32,7 @@ int main(int argc, char** argv)
     mainWidget* window = new mainWidget();
     a->setMainWidget(window);
     window->show();
-    return a->exec();
+    const int status = a->exec();
+    DataCounter::instance().save();
+    return status;
 }

@@ -10,6 +10,7 @@
 #include "ZOptionsMenu.h"
 #include "ZScrollPanel.h"
 #include "ZSoftKey.h"
+#include "engine/dataCounter.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/programDir.h"
@@ -37,6 +38,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     readCfg();
     readLang();
     installedPackages = std::make_unique<InstalledPackages>(InstalledPackages::stateFile(prog_dir));
+    DataCounter& counter = DataCounter::instance();
+    counter.open(DataCounter::stateFile(prog_dir));
+    a->setDataUsed(counter.run(), counter.total());
     infoWidget = new iWidget();
 
     QVBoxLayout* layout = getVBoxLayout();

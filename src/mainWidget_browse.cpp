@@ -12,6 +12,8 @@
 #include "engine/emptyDirectory.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
+#include "engine/keptCache.h"
+#include "format/gzipFile.h"
 #include "format/listing.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
@@ -218,6 +220,7 @@ void mainWidget::slot_forgetKey()
 
 void mainWidget::slot_clearCache()
 {
+    KeptCache(cacheRoot()).forgetAll();
     clearCache();
     setServer();
 }
@@ -225,7 +228,9 @@ void mainWidget::slot_clearCache()
 void mainWidget::clearCache()
 {
     showNotyfi(lang_clearing, QStringLiteral("res/img/open_with.png"), 0);
-    emptyDirectory(cacheRoot());
+    // A signed server's files wait for its next visit; any other's go.
+    KeptCache(cacheRoot()).keep();
+    emptyDirectory(cacheRoot(), KeptCache::keptName());
     indexedServer.clear();
     serverIndex.clear();
 }
@@ -237,17 +242,32 @@ bool mainWidget::loadServerIndex()
     indexedServer = server;
     serverIndex.clear();
     const QString index = ServerLayout::indexName();
-    if (!fExist(cacheRoot() + index)) {
-        FetchOptions options;
-        options.cap = FetchCap::listing;
-        // A server without an index is searched a folder at a time, without a notice.
-        if (fetch(index, options) != FetchOutcome::Complete) {
-            slot_infoArea();
-            return false;
-        }
+    // A server without an index is searched a folder at a time, without a notice.
+    if (!fExist(cacheRoot() + index) && !fetchServerIndex()) {
+        slot_infoArea();
+        return false;
     }
     serverIndex = readServerIndex(cacheRoot() + index);
     return !serverIndex.isEmpty();
+}
+
+bool mainWidget::fetchServerIndex()
+{
+    FetchOptions options;
+    options.cap = FetchCap::listing;
+    const QString packed = ServerLayout::packedIndexName();
+    const FetchOutcome fetched = fetch(packed, options);
+    if (fetched == FetchOutcome::Cancelled)
+        return false;
+    // Unpacked within the plain index's own limit, into its place in the cache.
+    const std::optional<QByteArray> unpacked =
+        fetched == FetchOutcome::Complete ? GzipFile::unpack(cacheRoot() + packed, MaxListingBytes)
+                                          : std::nullopt;
+    QFile::remove(cacheRoot() + packed);
+    if (!unpacked)
+        return fetch(ServerLayout::indexName(), options) == FetchOutcome::Complete;
+    QFile file(cacheRoot() + ServerLayout::indexName());
+    return file.open(QIODevice::WriteOnly) && file.write(*unpacked) == unpacked->size();
 }
 
 void mainWidget::showIndexResults(const QList<IndexedPackage>& packages, bool updates)
@@ -302,7 +322,7 @@ void mainWidget::showInstalled(int row)
 QString mainWidget::packageSumHash(const QString& folder, const QString& name)
 {
     return ServerSession::instance().listedHash(
-        ServerLayout::sumFile(ServerLayout::packageDir(folder, name)));
+        ServerLayout::infoFile(ServerLayout::packageDir(folder, name)));
 }
 
 QSet<QString> mainWidget::changedIn(const QString& folder) const

@@ -1,20 +1,34 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "serverSession.h"
 
+#include "ZApplication.h"
+#include "engine/dataCounter.h"
 #include "engine/globals.h"
+#include "engine/keptCache.h"
 #include "engine/textHelpers.h"
 #include "format/serverLayout.h"
 #include "sign/serverTrust.h"
-#include "sign/sumChain.h"
+#include "sign/signedRoot.h"
+#include "sign/signedTree.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 
-// A minisign signature is about 300 bytes; its trusted comment may be long.
-static constexpr qint64 signatureCap = 64 * 1024;
+// A page's proof and its files' entries, beyond the plain file's own cap.
+static constexpr qint64 pageAllowance = 64 * 1024;
+
+// What a download brought, as the cache sees it: counted, and shown in the dump.
+static void countReceived(const QString& local)
+{
+    DataCounter& data = DataCounter::instance();
+    data.add(QFileInfo(local).size());
+    ZApplication::instance()->setDataUsed(data.run(), data.total());
+}
 
 static QString cacheRoot()
 {
@@ -29,6 +43,14 @@ static QByteArray readCapped(const QString& path, qint64 cap)
         return QByteArray();
     QByteArray data = file.read(cap + 1);
     return data.isNull() ? QByteArray("") : data;
+}
+
+// A checked file into the cache in one step.
+static bool writeCached(const QString& local, const QByteArray& data)
+{
+    QDir().mkpath(directoryPart(local));
+    QSaveFile file(local);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
 ServerSession& ServerSession::instance()
@@ -48,6 +70,7 @@ void ServerSession::forget()
     repository.clear();
     mirrors.clear();
     chain.reset();
+    rootListing.clear();
 }
 
 bool ServerSession::isSigned() const
@@ -107,36 +130,32 @@ ServerSession::Entry ServerSession::enter(const FetchOptions& options)
         judged = server;
         return verdict;
     }
-    const QString sigLocal = cacheRoot() + ServerLayout::signatureFile();
-    const QString sumLocal = cacheRoot() + ServerLayout::sumFile(QString());
-    FetchOptions sigOptions = options;
-    sigOptions.cap = signatureCap;
-    // Without a signature the root's sum is not worth fetching: an
-    // unsigned server costs one small request.
-    const FetchOutcome sigFetched =
-        fetchChecked(sigLocal, ServerLayout::signatureFile(), nullptr, sigOptions);
-    if (sigFetched == FetchOutcome::Cancelled)
+    const QString rootLocal = cacheRoot() + ServerLayout::rootName();
+    FetchOptions rootOptions = options;
+    rootOptions.cap = SignedRoot::MaxBytes;
+    // One request whatever the server: a signed root carries the root
+    // listing, and a server without one is unsigned.
+    const FetchOutcome rootFetched =
+        fetchChecked(rootLocal, ServerLayout::rootFile(), nullptr, rootOptions);
+    if (rootFetched == FetchOutcome::Cancelled)
         return Entry::Cancelled;
-    QByteArray signature = readCapped(sigLocal, signatureCap);
-    QByteArray rootSum;
-    if (!signature.isNull()) {
-        FetchOptions sumOptions = options;
-        sumOptions.cap = SumFile::MaxBytes;
-        const FetchOutcome sumFetched =
-            fetchChecked(sumLocal, ServerLayout::sumFile(QString()), nullptr, sumOptions);
-        if (sumFetched == FetchOutcome::Cancelled) {
-            QFile::remove(sigLocal);
-            return Entry::Cancelled;
-        }
-        rootSum = readCapped(sumLocal, SumFile::MaxBytes);
-    }
+    const SignedRoot root = SignedRoot::split(readCapped(rootLocal, SignedRoot::MaxBytes));
     const ServerTrust::Verdict judgement =
-        trust.judge(server, rootSum, signature, QDateTime::currentDateTimeUtc());
+        trust.judge(server, root.signedText(), root.isValid() ? root.signature() : QByteArray(),
+                    QDateTime::currentDateTimeUtc());
     if (const std::optional<Entry> refused = refusal(judgement.status)) {
         qWarning("%s: %s", qUtf8Printable(server), qUtf8Printable(judgement.reason));
-        QFile::remove(sigLocal);
-        QFile::remove(sumLocal);
+        QFile::remove(rootLocal);
         return *refused;
+    }
+    if (judgement.status == ServerTrust::Status::Signed) {
+        // What the new root says is unchanged since a visit before is not fetched again.
+        const KeptCache kept(cacheRoot());
+        kept.restore(server, *judgement.root);
+        kept.markSigned(server);
+        rootListing = SignedRoot::listingOf(root.signedText());
+        if (!writeCached(cacheRoot() + ServerLayout::cachedListingFile(QString()), rootListing))
+            return Entry::Cancelled;
     }
     judged = server;
     keyId = judgement.keyId;
@@ -145,7 +164,7 @@ ServerSession::Entry ServerSession::enter(const FetchOptions& options)
         mirrors = judgement.mirrors();
         if (const auto& header = judgement.root->header())
             repository = header->repository;
-        chain = std::make_unique<SumChain>(*judgement.root);
+        chain = std::make_unique<SignedTree>(*judgement.root);
     }
     return verdict;
 }
@@ -169,7 +188,9 @@ FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& re
     std::optional<FetchOutcome> first;
     for (const QString& base : bases()) {
         FetchOutcome outcome = fetchFile(local, ServerLayout::fileUrl(base, relative), options);
-        if (outcome == FetchOutcome::Complete && entry && !SumChain::fileMatches(local, *entry)) {
+        if (outcome == FetchOutcome::Complete)
+            countReceived(local);
+        if (outcome == FetchOutcome::Complete && entry && !SignedTree::fileMatches(local, *entry)) {
             QFile::remove(local);
             outcome = FetchOutcome::Rejected;
         } else if (outcome == FetchOutcome::TooLarge && signedSizeCaps) {
@@ -191,37 +212,68 @@ QString ServerSession::listedHash(const QString& relative)
 {
     if (!isSigned())
         return QString();
-    const SumChain::Expected expected = chain->expected(relative);
+    if (ServerLayout::pagePlace(relative)) {
+        if (chain->pageHash(relative).isEmpty())
+            openCachedPage(relative);
+        return chain->pageHash(relative);
+    }
+    const SignedTree::Expected expected = chain->expected(relative);
     return expected.entry ? QString::fromLatin1(expected.entry->sha256) : QString();
 }
 
-FetchOutcome ServerSession::fetchSums(const QString& relative, const FetchOptions& options)
+void ServerSession::openCachedPage(const QString& page)
 {
-    // A sum on the way is bounded as a sum, not as the file it leads to.
-    FetchOptions sumOptions = options;
-    sumOptions.cap = SumFile::MaxBytes;
-    while (const std::optional<SumChain::Step> step = chain->nextSum(relative)) {
-        const QString local = cacheRoot() + step->path;
-        const FetchOutcome fetched = fetchChecked(local, step->path, &step->entry, sumOptions);
-        if (fetched != FetchOutcome::Complete)
-            return fetched;
-        if (!chain->addSum(step->path, readCapped(local, step->entry.size))) {
-            QFile::remove(local);
-            return FetchOutcome::Rejected;
-        }
+    const std::optional<ServerLayout::PagePlace> place = ServerLayout::pagePlace(page);
+    const QString plain = place->leaf == ServerLayout::listingName()
+                              ? ServerLayout::cachedListingFile(place->folder)
+                              : ServerLayout::normalPath(page);
+    const QString wrapper = cacheRoot() + plain + QStringLiteral(".signed");
+    if (QFileInfo::exists(wrapper))
+        chain->open(page, readCapped(wrapper, SumFile::MaxBytes));
+}
+
+SignedTree::Expected ServerSession::expected(const QString& relative)
+{
+    SignedTree::Expected expected = chain->expected(relative);
+    // A package page kept from a visit before lists its files once opened again.
+    QStringList dirs = ServerLayout::normalPath(relative).split(QLatin1Char('/'));
+    for (dirs.removeLast(); !expected.entry && dirs.size() >= 2; dirs.removeLast()) {
+        openCachedPage(dirs.join(QLatin1Char('/')) + QLatin1Char('/') + ServerLayout::infoName());
+        expected = chain->expected(relative);
     }
-    return FetchOutcome::Complete;
+    return expected;
+}
+
+FetchOutcome ServerSession::fetchPage(const QString& local, const QString& relative,
+                                      const QString& signedFile, FetchOptions options)
+{
+    const QString wrapper = local + QStringLiteral(".signed");
+    options.cap += pageAllowance;
+    const FetchOutcome fetched = fetchChecked(wrapper, signedFile, nullptr, options);
+    if (fetched != FetchOutcome::Complete)
+        return fetched;
+    const SignedTree::Opened opened = chain->open(relative, readCapped(wrapper, options.cap));
+    // The page stays beside its plain file: a visit after this one opens it again.
+    if (!opened.error.isNull()) {
+        QFile::remove(wrapper);
+        qWarning("%s", qUtf8Printable(opened.error));
+        return FetchOutcome::Rejected;
+    }
+    return writeCached(local, opened.body) ? FetchOutcome::Complete : FetchOutcome::Failed;
 }
 
 FetchOutcome ServerSession::fetch(const QString& local, const QString& relative,
                                   FetchOptions options)
 {
     if (!isSigned())
-        return fetchFile(local, ServerLayout::fileUrl(server, relative), options);
-    const FetchOutcome sums = fetchSums(relative, options);
-    if (sums != FetchOutcome::Complete)
-        return sums;
-    const SumChain::Expected expected = chain->expected(relative);
+        return fetchChecked(local, relative, nullptr, options);
+    const auto place = ServerLayout::pagePlace(relative);
+    // The root listing came with the root: a cleared cache gets it again from there.
+    if (place && place->folder.isEmpty() && place->leaf == ServerLayout::listingName())
+        return writeCached(local, rootListing) ? FetchOutcome::Complete : FetchOutcome::Failed;
+    if (place)
+        return fetchPage(local, relative, place->signedFile, options);
+    const SignedTree::Expected expected = this->expected(relative);
     if (!expected.entry) {
         qWarning("%s", qUtf8Printable(expected.error));
         return FetchOutcome::Failed;

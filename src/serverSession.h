@@ -5,6 +5,7 @@
 
 #include "download.h"
 #include "sign/serverTrust.h"
+#include "sign/signedTree.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class SumChain;
 struct SumEntry;
 
 class ServerSession {
@@ -31,8 +31,9 @@ public:
     static ServerSession& instance();
     ~ServerSession();
 
-    /// Judges the server in the global server by its root sum and signature,
-    /// fetched into the cache with options' progress; a server judged
+    /// Judges the server in the global server by its signed root E2.root,
+    /// fetched into the cache with options' progress (a signed root's
+    /// listing goes into the cache as the root's); a server judged
     /// already is not fetched again, and without a trusted key nothing is
     /// fetched: every server is unsigned. A Refused server's root files leave the
     /// cache, and the next choice of it judges it anew.
@@ -58,29 +59,39 @@ public:
     bool mayInstall() const { return !requireSigned || isSigned(); }
 
     /// Fetches relative (a path on the server, as Bundor forms it) to local
-    /// in the cache. On a signed server the sums on its way are fetched
-    /// first, the file's size caps the download and gives the progress, and
-    /// a file that does not match its sum is removed and gives Rejected; a
-    /// file the tree does not list is not fetched (Failed). A fetch that
+    /// in the cache. On a signed server a listing or i.nfo comes as its
+    /// signed page, checked against its folder's node, and only its plain
+    /// file reaches the cache; any other file has the size and hash of the
+    /// root's table or of its package's page (which caps the download and
+    /// gives the progress); a file that does not match gives Rejected and
+    /// is not kept, a file the tree does not list is not fetched (Failed). A fetch that
     /// fails or stalls is tried on each of a signed root's mirrors in turn.
     FetchOutcome fetch(const QString& local, const QString& relative, FetchOptions options);
 
-    /// The SHA-256 (lower-case hex) a signed server's sums give the file at
-    /// relative, from the sums fetched already: nothing is fetched. Empty
-    /// when unsigned, or when no sum read so far lists it.
+    /// On a signed server, the hash (lower-case hex) of the file at relative:
+    /// for a listing or i.nfo its signed page's content hash, for any other
+    /// file the SHA-256 the tree gives it, as far as fetched already:
+    /// nothing is fetched. Empty when unsigned, or not known yet.
     QString listedHash(const QString& relative);
 
 private:
     ServerSession();
     void forget();
+    /// Fetches the signed page signedFile of the listing or i.nfo relative
+    /// and puts its plain file at local once it holds.
+    FetchOutcome fetchPage(const QString& local, const QString& relative, const QString& signedFile,
+                           FetchOptions options);
     /// The entry a verdict refuses the server with; none when it enters.
     static std::optional<Entry> refusal(ServerTrust::Status status);
-    /// Brings the sums on the way to relative into the chain.
-    FetchOutcome fetchSums(const QString& relative, const FetchOptions& options);
     /// Fetches and checks one file from the server, then from each mirror.
     FetchOutcome fetchChecked(const QString& local, const QString& relative, const SumEntry* entry,
                               FetchOptions options);
     QStringList bases() const;
+    /// Opens the cached signed page of the listing or i.nfo at page, when
+    /// there is one: no request.
+    void openCachedPage(const QString& page);
+    /// What the file at relative must be, from the pages opened or cached.
+    SignedTree::Expected expected(const QString& relative);
 
     QString judged; // the server judged last; empty when none is
     Entry verdict = Entry::Unsigned;
@@ -89,5 +100,6 @@ private:
     bool trustsAnyKey = false;
     bool requireSigned = false;
     QStringList mirrors;
-    std::unique_ptr<SumChain> chain;
+    std::unique_ptr<SignedTree> chain;
+    QByteArray rootListing; // a signed root's, as its signature covers it
 };

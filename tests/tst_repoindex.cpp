@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "format/fieldLine.h"
+#include "format/gzipFile.h"
 #include "format/listing.h"
 #include "format/packageInfo.h"
 #include "repo/packageIndex.h"
@@ -220,7 +221,13 @@ void TestRepoIndex::writesTheIndex()
     QString output;
     QVERIFY(index(false, &output));
     const QString path = root + "/E2.idx";
-    QVERIFY2(output.endsWith("wrote " + path + ": 5 packages\n"), qPrintable(output));
+    QVERIFY2(output.contains("wrote " + path + ": 5 packages\n"), qPrintable(output));
+    // The packed index unpacks to the plain one; cut at a limit, to its start.
+    const std::optional<QByteArray> unpacked = GzipFile::unpack(path + ".gz", MaxListingBytes);
+    QVERIFY(unpacked);
+    QCOMPARE(*unpacked, fileContent(path));
+    QCOMPARE(GzipFile::unpack(path + ".gz", 7), fileContent(path).left(7));
+    QVERIFY(!GzipFile::unpack(path, MaxListingBytes)); // not packed
     QCOMPARE(fileContent(path), QByteArray("\thello\t1.0\tThe hello package\n"
                                            "games\tchess\t1.0\tThe chess package\n"
                                            "games/arcade\tsnake\t1.0\tThe snake package\n"

@@ -3,9 +3,12 @@
 #include "format/serverLayout.h"
 #include "repoFixture.h"
 #include "serverSession.h"
+#include "sign/merkleTree.h"
 #include "sign/secretKey.h"
 #include "sign/serverTrust.h"
 #include "sign/signature.h"
+#include "sign/signedPage.h"
+#include "sign/signedRoot.h"
 #include "sign/sumFile.h"
 #include "testFiles.h"
 
@@ -57,40 +60,58 @@ void TestServerSession::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(BUNDOR_TEST_DATA "/scripts/fetch-from-folders.sh"), script));
     wget = QStringLiteral("sh ") + script + QStringLiteral(" %1 %2");
 
+    // The files a to long are listed by the page of package p at the root.
+    SumFile files;
+    for (const char* name : {"a", "b", "c", "none", "wrong", "long"})
+        files.addEntry({QCryptographicHash::hash(good, QCryptographicHash::Sha256).toHex(),
+                        good.size(), QLatin1String(name)});
+    const QByteArray info = "E2=a\n";
+    const MerkleTree folder({{QStringLiteral("p"), SignedPage::contentSha(files, info)}});
     SumFile root;
     root.setHeader({QStringLiteral("test"),
                     1,
                     QDateTime::currentDateTimeUtc().addDays(1),
                     {QStringLiteral("http://first/"), QStringLiteral("http://second/")}});
-    for (const char* name : {"a", "b", "c", "none", "wrong", "long"})
-        root.addEntry({QCryptographicHash::hash(good, QCryptographicHash::Sha256).toHex(),
-                       good.size(), QLatin1String(name)});
-    const QByteArray rootText = root.toText();
+    root.addEntry({folder.root().toHex(), folder.size(), QStringLiteral("E2.list")});
+    const QByteArray rootSigned = SignedRoot::signedPart(root.toText(), "p\n");
     const SecretKey key =
         SecretKey::parse(fileContent(QStringLiteral(BUNDOR_TEST_DATA "/sign/test.key")));
-    writeServer(QStringLiteral("primary"), ServerLayout::sumName(), rootText);
-    writeServer(QStringLiteral("primary"), ServerLayout::signatureName(),
-                Signature::create(key, rootText, "timestamp:0").toText());
+    writeServer(
+        QStringLiteral("primary"), ServerLayout::rootName(),
+        SignedRoot::join(Signature::create(key, rootSigned, "timestamp:0").toText(), rootSigned));
+    writeServer(QStringLiteral("primary"), QStringLiteral("p/i.signed"),
+                SignedPage::toText(*folder.proof("p"), files, info));
     QVERIFY(writeFile(ServerTrust::keysDir(prog_dir) + QStringLiteral("test.pub"),
                       fileContent(QStringLiteral(BUNDOR_TEST_DATA "/sign/test.pub"))));
     // a on the primary, b on the first mirror, c on the second; "none"
     // nowhere; "wrong" and "long" sent wrong by the primary and right by the
     // first mirror.
-    writeServer(QStringLiteral("primary"), QStringLiteral("a"), good);
-    writeServer(QStringLiteral("first"), QStringLiteral("b"), good);
-    writeServer(QStringLiteral("second"), QStringLiteral("c"), good);
-    writeServer(QStringLiteral("primary"), QStringLiteral("wrong"), "the filE\n");
-    writeServer(QStringLiteral("first"), QStringLiteral("wrong"), good);
-    writeServer(QStringLiteral("primary"), QStringLiteral("long"), good + "and more\n");
-    writeServer(QStringLiteral("first"), QStringLiteral("long"), good);
-    writeServer(QStringLiteral("primary"), QStringLiteral("unlisted"), good);
+    writeServer(QStringLiteral("primary"), QStringLiteral("p/a"), good);
+    writeServer(QStringLiteral("first"), QStringLiteral("p/b"), good);
+    writeServer(QStringLiteral("second"), QStringLiteral("p/c"), good);
+    writeServer(QStringLiteral("primary"), QStringLiteral("p/wrong"), "the filE\n");
+    writeServer(QStringLiteral("first"), QStringLiteral("p/wrong"), good);
+    writeServer(QStringLiteral("primary"), QStringLiteral("p/long"), good + "and more\n");
+    writeServer(QStringLiteral("first"), QStringLiteral("p/long"), good);
+    writeServer(QStringLiteral("primary"), QStringLiteral("p/unlisted"), good);
 
     server = primary;
     QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Signed);
-    QCOMPARE(takeFetched(), QStringList({primary + "/E2.sum.minisig", primary + "/E2.sum"}));
+    // One request: the root brings the root listing along.
+    QCOMPARE(takeFetched(), QStringList({primary + "/E2.root"}));
+    const QString cache = ServerLayout::cacheRoot(prog_dir);
+    QCOMPARE(fileContent(cache + ServerLayout::cachedListingFile(QString())), "p\n");
     // Judged once: choosing it again fetches nothing.
     QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Signed);
     QCOMPARE(takeFetched(), QStringList());
+    // Before its page nothing of the package is known, and nothing is asked for.
+    QCOMPARE(ServerSession::instance().fetch(cache + "p/a", "/p/a", {}), FetchOutcome::Failed);
+    QCOMPARE(takeFetched(), QStringList());
+    QCOMPARE(ServerSession::instance().fetch(cache + "p/i.nfo", "/p/i.nfo", {}),
+             FetchOutcome::Complete);
+    QCOMPARE(takeFetched(), QStringList({primary + "p/i.signed"}));
+    QCOMPARE(fileContent(cache + "p/i.nfo"), info);
+    QVERIFY(QFile::exists(cache + "p/i.nfo.signed")); // kept for a visit after this one
 }
 
 void TestServerSession::fetches_data()
@@ -116,11 +137,11 @@ void TestServerSession::fetches()
     QFETCH(QString, name);
     QFETCH(FetchOutcome, outcome);
     QFETCH(QStringList, hosts);
-    const QString local = ServerLayout::cacheRoot(prog_dir) + name;
-    QCOMPARE(ServerSession::instance().fetch(local, QLatin1Char('/') + name, {}), outcome);
+    const QString local = ServerLayout::cacheRoot(prog_dir) + "p/" + name;
+    QCOMPARE(ServerSession::instance().fetch(local, "/p/" + name, {}), outcome);
     QStringList urls;
     for (const QString& host : hosts)
-        urls += QStringLiteral("http://%1//%2").arg(host, name);
+        urls += QStringLiteral("http://%1//p/%2").arg(host, name);
     QCOMPARE(takeFetched(), urls);
     QCOMPARE(fileContent(local), outcome == FetchOutcome::Complete ? good : QByteArray());
 }
@@ -135,7 +156,7 @@ void TestServerSession::noKeyFetchesNothing()
     // A server entered signed is judged whatever keys are left, until forgotten.
     server = primary;
     QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Signed);
-    QCOMPARE(takeFetched(), QStringList({primary + "/E2.sum.minisig", primary + "/E2.sum"}));
+    QCOMPARE(takeFetched(), QStringList({primary + "/E2.root"}));
     QVERIFY(ServerSession::instance().forgetKey(primary));
     QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Unsigned);
     QCOMPARE(takeFetched(), QStringList());

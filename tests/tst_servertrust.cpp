@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "repoFixture.h"
+#include "sign/merkleTree.h"
 #include "sign/secretKey.h"
 #include "sign/serverTrust.h"
 #include "sign/signature.h"
-#include "sign/sumChain.h"
+#include "sign/signedPage.h"
+#include "sign/signedRoot.h"
+#include "sign/signedTree.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -58,12 +61,12 @@ static QByteArray rootText(qint64 serial, const QDateTime& expires,
     SumFile sum;
     sum.setHeader({repository, serial, expires, {mirror}, nextKeys});
     sum.addEntry({QByteArray(64, 'a'), 3, QStringLiteral("E2.list")});
-    return sum.toText();
+    return SignedRoot::signedPart(sum.toText(), "/games\n");
 }
 
 static QByteArray signatureOf(const QByteArray& text, const SecretKey& key = testKey())
 {
-    return Signature::create(key, text, "timestamp:0\tfile:E2.sum\thashed").toText();
+    return Signature::create(key, text, "timestamp:0\tfile:E2.root\thashed").toText();
 }
 
 void TestServerTrust::init()
@@ -107,9 +110,12 @@ void TestServerTrust::verdicts_data()
                                   << "the signature does not verify";
     QTest::newRow("expired") << expired << signatureOf(expired) << isBad << testId
                              << "the root expired on 2027-01-01T11:59:59Z";
-    const QByteArray headless = QByteArray(64, 'a') + " 3 E2.list\n";
+    const QByteArray headless = QByteArray(64, 'a') + " 3 E2.list\n\n/games\n";
     QTest::newRow("no header") << headless << signatureOf(headless) << isBad << testId
-                               << "the root's sum is no signed root";
+                               << "the root's table is no signed root";
+    const QByteArray tableless = "/games\n";
+    QTest::newRow("no table") << tableless << signatureOf(tableless) << isBad << testId
+                              << "the root's table is no signed root";
 }
 
 void TestServerTrust::verdicts()
@@ -321,9 +327,6 @@ void TestServerTrust::timesPast2038()
     QFETCH(QDateTime, at);
     QFETCH(QString, reason);
     const QByteArray root = rootText(serial, expires);
-    const SumFile read = SumFile::parse(root);
-    QVERIFY(read.header());
-    QCOMPARE(read.header()->expires, expires);
     const ServerTrust::Verdict verdict =
         ServerTrust(progDir).judge(url, root, signatureOf(root), at);
     QCOMPARE(verdict.reason, reason);
@@ -331,40 +334,43 @@ void TestServerTrust::timesPast2038()
              reason.isEmpty() ? ServerTrust::Status::Signed : ServerTrust::Status::Bad);
 }
 
-// From the signed root down to a package file, checked on disk.
+// From the signed root through a package's page down to its file, checked on disk.
 void TestServerTrust::fileCheckedBeforeUse()
 {
     const QByteArray package = "package bytes\n";
-    const QByteArray packageSum =
-        QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex() + " 14 p.pkg\n";
+    SumFile files;
+    files.addEntry({QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex(),
+                    package.size(), QStringLiteral("p.pkg")});
+    const QByteArray info = "E2=p.pkg\n";
+    const MerkleTree folder({{QStringLiteral("E2.list"), SignedPage::contentSha({}, "p\n")},
+                             {QStringLiteral("p"), SignedPage::contentSha(files, info)}});
     SumFile root;
     root.setHeader({QStringLiteral("demo"), 1, now.addDays(1), {}, {}});
-    root.addEntry({QCryptographicHash::hash(packageSum, QCryptographicHash::Sha256).toHex(),
-                   packageSum.size(), QStringLiteral("p/E2.sum")});
-    const QByteArray rootSum = root.toText();
+    root.addEntry({folder.root().toHex(), folder.size(), QStringLiteral("E2.list")});
+    const QByteArray rootSigned = SignedRoot::signedPart(root.toText(), "p\n");
     ServerTrust trust(progDir);
-    const ServerTrust::Verdict verdict = trust.judge(url, rootSum, signatureOf(rootSum), now);
+    const ServerTrust::Verdict verdict = trust.judge(url, rootSigned, signatureOf(rootSigned), now);
     QVERIFY(verdict.root);
-    qint64 cap = -1;
-    SumChain chain(*verdict.root, [&](const QString& path, const SumEntry& expected) {
-        cap = expected.size;
-        return path == "/p/E2.sum" ? packageSum : QByteArray();
-    });
-    const SumChain::Expected expected = chain.expected("/p/p.pkg");
+    SignedTree tree(*verdict.root);
+    QVERIFY(!tree.expected("/p/p.pkg").entry); // known from its page only
+    const SignedTree::Opened opened =
+        tree.open("/p/i.nfo", SignedPage::toText(*folder.proof("p"), files, info));
+    QVERIFY2(opened.error.isNull(), qPrintable(opened.error));
+    QCOMPARE(opened.body, info);
+    const SignedTree::Expected expected = tree.expected("/p/p.pkg");
     QVERIFY2(expected.entry, qPrintable(expected.error));
-    QCOMPARE(cap, packageSum.size()); // the sum's own download is capped too
     QCOMPARE(expected.entry->size, package.size());
     const QString local = prog->filePath("p.pkg");
     QFile file(local);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(package);
     file.close();
-    QVERIFY(SumChain::fileMatches(local, *expected.entry));
+    QVERIFY(SignedTree::fileMatches(local, *expected.entry));
     QVERIFY(file.open(QIODevice::Append));
     file.write("x");
     file.close();
-    QVERIFY(!SumChain::fileMatches(local, *expected.entry));
-    QVERIFY(!SumChain::fileMatches(prog->filePath("missing"), *expected.entry));
+    QVERIFY(!SignedTree::fileMatches(local, *expected.entry));
+    QVERIFY(!SignedTree::fileMatches(prog->filePath("missing"), *expected.entry));
 }
 
 QTEST_APPLESS_MAIN(TestServerTrust)

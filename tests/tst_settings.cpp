@@ -21,6 +21,8 @@ private slots:
     void otherGroupsIgnored();
     void unusableTemplatesRefused_data();
     void unusableTemplatesRefused();
+    void counts_data();
+    void counts();
     void texts_data();
     void texts();
     void shippedRussian();
@@ -135,7 +137,39 @@ void TestSettings::unusableTemplatesRefused()
                                                 QStringLiteral(".*using the default")));
     mainWidget window;
     QTEST(wget, "fetch");
-    QTEST(window.installerTemplate(), "installer");
+    QTEST(programSettings.installerLine, "installer");
+}
+
+// The count settings as Bundor.cfg gives them: a decimal integer from 0 up,
+// or the default.
+void TestSettings::counts_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("stallSeconds");
+    QTest::addColumn<qint64>("maxPackageBytes");
+    QTest::addColumn<bool>("requireSigned");
+    const qint64 mib = qint64(1) << 20;
+    QTest::newRow("defaults") << QByteArray("[Setting]\n") << 60 << 64 * mib << false;
+    QTest::newRow("set") << QByteArray("[Setting]\nStallSeconds = 5\nMaxPackageMiB = 3\n"
+                                       "RequireSigned = 1\n")
+                         << 5 << 3 * mib << true;
+    QTest::newRow("zero") << QByteArray("[Setting]\nStallSeconds = 0\nMaxPackageMiB = 0\n") << 0
+                          << qint64(0) << false;
+    QTest::newRow("beyond a MiB count that fits")
+        << QByteArray("[Setting]\nMaxPackageMiB = 3000000000\n") << 60 << 64 * mib << false;
+    QTest::newRow("negative, fractional, words")
+        << QByteArray("[Setting]\nStallSeconds = -1\nMaxPackageMiB = 1.5\nRequireSigned = yes\n")
+        << 60 << 64 * mib << false;
+}
+
+void TestSettings::counts()
+{
+    QFETCH(QByteArray, file);
+    write(QStringLiteral("Bundor.cfg"), file);
+    mainWidget window;
+    QTEST(programSettings.stallSeconds, "stallSeconds");
+    QTEST(programSettings.maxPackageBytes, "maxPackageBytes");
+    QTEST(programSettings.requireSigned, "requireSigned");
 }
 
 void TestSettings::texts_data()

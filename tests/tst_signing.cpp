@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "format/serverLayout.h"
 #include "repoFixture.h"
+#include "sign/merkleTree.h"
 #include "sign/publicKey.h"
 #include "sign/secretKey.h"
 #include "sign/signature.h"
-#include "sign/sumChain.h"
+#include "sign/signedPage.h"
+#include "sign/signedTree.h"
 #include "sign/sumFile.h"
 
 #include <QCryptographicHash>
 #include <QTest>
 
 // The signature and hash list formats: the key files and signatures that
-// minisign wrote for the fixtures in data/sign, and E2.sum.
+// minisign wrote for the fixtures in data/sign, E2.root's table, and the
+// signed pages with their hash trees.
 class TestSigning : public QObject {
     Q_OBJECT
 private slots:
@@ -28,9 +31,11 @@ private slots:
     void sumRoundTrip();
     void places_data();
     void places();
-    void chain_data();
-    void chain();
-    void chainFedStepByStep();
+    void merkleProofs();
+    void pages_data();
+    void pages();
+    void tree_data();
+    void tree();
 };
 
 static QByteArray fixture(const char* name)
@@ -151,10 +156,10 @@ void TestSigning::signatures()
 void TestSigning::signedHere()
 {
     const SecretKey key = SecretKey::parse(fixture("test.key"));
-    const Signature made = Signature::create(key, "message", "timestamp:1\tfile:E2.sum\thashed");
+    const Signature made = Signature::create(key, "message", "timestamp:1\tfile:E2.root\thashed");
     const Signature read = Signature::parse(made.toText());
     QCOMPARE(read.keyIdText(), testKeyId);
-    QCOMPARE(read.trustedComment(), "timestamp:1\tfile:E2.sum\thashed");
+    QCOMPARE(read.trustedComment(), "timestamp:1\tfile:E2.root\thashed");
     QVERIFY(read.verify(key.publicKey(), "message"));
     QVERIFY(!read.verify(key.publicKey(), "massage"));
     QVERIFY(!Signature::create(key, "m", "two\nlines").isValid());
@@ -166,6 +171,9 @@ static QByteArray hashOf(const QByteArray& data)
 }
 
 static const QByteArray h = hashOf("x");
+// A proof step's sibling as a page spells it; its last character ends in zero bits.
+static const QByteArray sibling = QByteArray(31, '\7').append('\0').toBase64(
+    QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 
 void TestSigning::sums_data()
 {
@@ -270,125 +278,187 @@ void TestSigning::sumRoundTrip()
 void TestSigning::places_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("dir");
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("leaf");
+    QTest::addColumn<QString>("signedFile");
     QTest::newRow("root listing") << "/E2.list"
                                   << ""
-                                  << "E2.list";
+                                  << "E2.list"
+                                  << "E2.signed";
     QTest::newRow("doubled slashes") << "//games//E2.list"
                                      << "games"
-                                     << "E2.list";
-    QTest::newRow("package file") << "/games/chess/chess.pkg"
-                                  << "games/chess"
-                                  << "chess.pkg";
-    QTest::newRow("screenshot") << "/games/chess/screens/0.png"
-                                << "games/chess"
-                                << "screens/0.png";
-    QTest::newRow("a directory's sum") << "/games/chess/E2.sum"
-                                       << "games"
-                                       << "chess/E2.sum";
-    QTest::newRow("a package's sum at the root") << "/hello/E2.sum"
-                                                 << ""
-                                                 << "hello/E2.sum";
-    QTest::newRow("root sum") << "/E2.sum" << QString() << QString();
-    QTest::newRow("dot dot") << "/games/../E2.list" << QString() << QString();
-    QTest::newRow("dot") << "/./E2.list" << QString() << QString();
-    QTest::newRow("a directory") << "/games/" << QString() << QString();
+                                     << "E2.list"
+                                     << "games/E2.signed";
+    QTest::newRow("package page") << "games/chess/i.nfo"
+                                  << "games"
+                                  << "chess"
+                                  << "games/chess/i.signed";
+    QTest::newRow("package at the root") << "/hello/i.nfo"
+                                         << ""
+                                         << "hello"
+                                         << "hello/i.signed";
+    QTest::newRow("package file") << "/games/chess/chess.pkg" << QString() << QString()
+                                  << QString();
+    QTest::newRow("i.nfo at the root") << "/i.nfo" << QString() << QString() << QString();
+    QTest::newRow("dot dot") << "/games/../E2.list" << QString() << QString() << QString();
+    QTest::newRow("a directory") << "/games/" << QString() << QString() << QString();
 }
 
 void TestSigning::places()
 {
     QFETCH(QString, path);
-    QFETCH(QString, dir);
-    QFETCH(QString, name);
-    const auto place = ServerLayout::sumPlace(path);
-    QCOMPARE(bool(place), !name.isNull());
+    QFETCH(QString, folder);
+    QFETCH(QString, leaf);
+    QFETCH(QString, signedFile);
+    const auto place = ServerLayout::pagePlace(path);
+    QCOMPARE(bool(place), !leaf.isNull());
     if (place) {
-        QCOMPARE(place->dir, dir);
-        QCOMPARE(place->name, name);
+        QCOMPARE(place->folder, folder);
+        QCOMPARE(place->leaf, leaf);
+        QCOMPARE(place->signedFile, signedFile);
     }
 }
 
-// A tree of three sums: the root lists games/E2.sum, which lists the
-// package's, which lists its i.nfo.
-static QHash<QString, QByteArray> smallTree()
+// Every leaf of trees of many sizes folds to the root, under its own name only.
+void TestSigning::merkleProofs()
 {
-    QHash<QString, QByteArray> files;
-    files["/games/chess/i.nfo"] = "E2=chess.pkg\n";
-    files["/games/chess/E2.sum"] = hashOf(files["/games/chess/i.nfo"]) + " 13 i.nfo\n";
-    files["/games/E2.sum"] = hashOf(files["/games/chess/E2.sum"]) + " " +
-                             QByteArray::number(files["/games/chess/E2.sum"].size()) +
-                             " chess/E2.sum\n";
-    files["/E2.sum"] = hashOf(files["/games/E2.sum"]) + " " +
-                       QByteArray::number(files["/games/E2.sum"].size()) + " games/E2.sum\n";
-    return files;
+    for (int count = 1; count <= 9; ++count) {
+        QList<MerkleTree::Leaf> leaves;
+        for (int i = 0; i < count; ++i)
+            leaves.append({QString::number(i), hashOf(QByteArray::number(i))});
+        const MerkleTree tree(leaves);
+        for (const MerkleTree::Leaf& leaf : std::as_const(leaves)) {
+            const std::optional<MerkleTree::Proof> proof = tree.proof(leaf.name);
+            QVERIFY(proof);
+            QVERIFY(proof->size() <= 4);
+            const auto read = MerkleTree::parseProof(MerkleTree::proofText(*proof));
+            QVERIFY(read);
+            QCOMPARE(MerkleTree::fold(leaf, *read), tree.root());
+            QVERIFY(MerkleTree::fold({leaf.name + "x", leaf.contentSha}, *read) != tree.root());
+        }
+        QVERIFY(!tree.proof(QStringLiteral("none")));
+    }
+    const QByteArray step = "l" + sibling;
+    for (const QByteArray& text : {QByteArray("x"), step.chopped(1), "x" + sibling,
+                                   "l+" + sibling.mid(1), step.chopped(1) + "B", step.repeated(25)})
+        QVERIFY2(!MerkleTree::parseProof(text), text.constData());
 }
 
-void TestSigning::chain_data()
+void TestSigning::pages_data()
 {
-    QTest::addColumn<QString>("changed");
-    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("error");
-    QTest::newRow("intact") << QString() << QByteArray() << QString();
-    QTest::newRow("package sum changed")
-        << "/games/chess/E2.sum" << hashOf("E2=other.pkg\n") + " 13 i.nfo\n"
-        << "/games/chess/E2.sum does not match its entry";
-    QTest::newRow("folder sum changed")
-        << "/games/E2.sum" << QByteArray("junk\n") << "/games/E2.sum does not match its entry";
-    QTest::newRow("folder sum missing")
-        << "/games/E2.sum" << QByteArray() << "/games/E2.sum cannot be read";
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray proof = "proof=l" + sibling + "\n";
+    QTest::newRow("listing") << proof + "\n/games\nchess\n"
+                             << QString() << QByteArray("/games\nchess\n");
+    QTest::newRow("with entries") << proof + h + " 3 chess.pkg\n\nE2=chess.pkg\n"
+                                  << QString() << QByteArray("E2=chess.pkg\n");
+    QTest::newRow("empty body") << QByteArray("proof=\n\n") << QString() << QByteArray();
+    QTest::newRow("no proof") << "\n/games\n" + QByteArray() << "the first line is no proof"
+                              << QByteArray();
+    QTest::newRow("bad proof") << "proof=q" + sibling + "\n\n"
+                               << "the first line is no proof" << QByteArray();
+    QTest::newRow("no empty line") << proof + h + " 3 chess.pkg\n"
+                                   << "no empty line before the file" << QByteArray();
+    QTest::newRow("a header")
+        << proof + "repository=demo\nserial=2\nexpires=2027-03-20T08:31:05Z\n\nx\n"
+        << "the entries: a header" << QByteArray();
+    QTest::newRow("a bad entry") << proof + "junk\n\nx\n"
+                                 << "the entries: line 1 is neither a header line nor an entry"
+                                 << QByteArray();
 }
 
-void TestSigning::chain()
+void TestSigning::pages()
 {
-    QFETCH(QString, changed);
-    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, text);
     QFETCH(QString, error);
-    QHash<QString, QByteArray> files = smallTree();
-    if (!changed.isNull()) {
-        if (content.isNull())
-            files.remove(changed);
-        else
-            files[changed] = content;
+    QFETCH(QByteArray, body);
+    const SignedPage page = SignedPage::parse(text);
+    QCOMPARE(page.errorString(), error);
+    if (error.isNull()) {
+        QCOMPARE(page.body(), body);
+        QCOMPARE(page.contentSha(), SignedPage::contentSha(page.entries(), body));
+        QCOMPARE(SignedPage::toText(page.proof(), page.entries(), body), text);
     }
-    QStringList asked;
-    SumChain chain(SumFile::parse(files.value("/E2.sum")),
-                   [&](const QString& path, const SumEntry&) {
-                       asked.append(path);
-                       return files.value(path);
-                   });
-    const SumChain::Expected info = chain.expected("/games/chess/i.nfo");
-    QCOMPARE(info.error, error);
-    QCOMPARE(bool(info.entry), error.isNull());
-    if (info.entry)
-        QVERIFY(SumChain::matches(files.value("/games/chess/i.nfo"), *info.entry));
-    // Each sum is read once, whatever is asked after.
-    chain.expected("/games/chess/chess.pkg");
-    const SumChain::Expected unlisted = chain.expected("/games/chess/chess.pkg");
-    QVERIFY(!unlisted.entry);
-    QCOMPARE(asked.removeDuplicates(), 0);
 }
 
-// A caller that fetches sums itself: the chain names each one, from the
-// root down, with the entry that caps its download.
-void TestSigning::chainFedStepByStep()
+// A folder "games" with its listing and two packages, as sign writes them.
+struct SmallTree {
+    SumFile table;
+    QHash<QString, QByteArray> pages; // by the plain file's path
+};
+
+static SmallTree smallTree()
 {
-    const QHash<QString, QByteArray> files = smallTree();
-    SumChain chain(SumFile::parse(files.value("/E2.sum")));
-    const QString info = QStringLiteral("/games/chess/i.nfo");
-    QCOMPARE(chain.expected(info).error, "/games/E2.sum is not fetched yet");
-    for (const char* sumPath : {"/games/E2.sum", "/games/chess/E2.sum"}) {
-        const std::optional<SumChain::Step> step = chain.nextSum(info);
-        QVERIFY(step);
-        QCOMPARE(step->path, sumPath);
-        QCOMPARE(step->entry.size, files.value(sumPath).size());
-        // A tampered copy is turned away, and the right one still taken.
-        QVERIFY(!chain.addSum(step->path, "x" + files.value(sumPath).mid(1)));
-        QVERIFY(chain.addSum(step->path, files.value(sumPath)));
+    const QByteArray listing = "chess\ngo\n";
+    SumFile chessFiles;
+    chessFiles.addEntry({hashOf("pkg"), 3, QStringLiteral("chess.pkg")});
+    const QByteArray chessInfo = "E2=chess.pkg\n";
+    const QByteArray goInfo = "E2=go.pkg\n";
+    const MerkleTree tree({{QStringLiteral("E2.list"), SignedPage::contentSha({}, listing)},
+                           {QStringLiteral("chess"), SignedPage::contentSha(chessFiles, chessInfo)},
+                           {QStringLiteral("go"), SignedPage::contentSha({}, goInfo)}});
+    SmallTree small;
+    small.table.addEntry({tree.root().toHex(), tree.size(), QStringLiteral("games/E2.list")});
+    small.table.addEntry({hashOf("index"), 5, QStringLiteral("E2.idx")});
+    small.pages["games/E2.list"] = SignedPage::toText(*tree.proof("E2.list"), {}, listing);
+    small.pages["games/chess/i.nfo"] =
+        SignedPage::toText(*tree.proof("chess"), chessFiles, chessInfo);
+    small.pages["games/go/i.nfo"] = SignedPage::toText(*tree.proof("go"), {}, goInfo);
+    return small;
+}
+
+void TestSigning::tree_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("from"); // whose page is sent
+    QTest::addColumn<int>("flipped");  // the byte changed, -1 none
+    QTest::addColumn<QString>("error");
+    const QString mismatch = QStringLiteral("%1 does not match its folder's node");
+    QTest::newRow("listing") << "/games/E2.list"
+                             << "games/E2.list" << -1 << QString();
+    QTest::newRow("package page") << "games/chess/i.nfo"
+                                  << "games/chess/i.nfo" << -1 << QString();
+    QTest::newRow("listing changed") << "games/E2.list"
+                                     << "games/E2.list" << -2 << mismatch.arg("games/E2.signed");
+    QTest::newRow("proof changed") << "games/E2.list"
+                                   << "games/E2.list" << 20 << mismatch.arg("games/E2.signed");
+    QTest::newRow("entry changed")
+        << "games/chess/i.nfo"
+        << "games/chess/i.nfo" << 110 << mismatch.arg("games/chess/i.signed");
+    // Another package's sound page sent for this one.
+    QTest::newRow("page swapped") << "games/go/i.nfo"
+                                  << "games/chess/i.nfo" << -1 << mismatch.arg("games/go/i.signed");
+    QTest::newRow("folder without node")
+        << "tools/E2.list"
+        << "games/E2.list" << -1 << "the root has no node for tools/E2.list";
+}
+
+void TestSigning::tree()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, from);
+    QFETCH(int, flipped);
+    QFETCH(QString, error);
+    const SmallTree small = smallTree();
+    SignedTree tree(small.table);
+    QByteArray data = small.pages.value(from);
+    if (flipped != -1) {
+        const qsizetype at = flipped >= 0 ? flipped : data.size() + flipped;
+        QVERIFY(at < data.size());
+        data[at] = data.at(at) == '0' ? '1' : '0'; // a digit stays one
     }
-    QVERIFY(!chain.nextSum(info));
-    QVERIFY(chain.expected(info).entry);
-    QVERIFY(!chain.addSum("/E2.sum", files.value("/E2.sum"))); // the root is given, not added
+    const SignedTree::Opened opened = tree.open(path, data);
+    QCOMPARE(opened.error, error);
+    QCOMPARE(tree.pageHash(path).isEmpty(), !error.isNull());
+    if (error.isNull())
+        QCOMPARE(opened.body, SignedPage::parse(data).body());
+    // A package's files are known from its page alone.
+    QCOMPARE(bool(tree.expected("games/chess/chess.pkg").entry),
+             error.isNull() && path.contains("chess"));
+    QCOMPARE(tree.expected("/E2.idx").entry->size, 5);
+    QVERIFY(!tree.expected("games/E2.list").entry); // a node is no file hash
 }
 
 QTEST_APPLESS_MAIN(TestSigning)

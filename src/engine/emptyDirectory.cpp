@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-void emptyDirectory(const QString& dir)
+void emptyDirectory(const QString& dir, const QString& spared)
 {
     // With a trailing "/" the system would look through a link at dir.
     QString path = dir;
@@ -24,6 +24,8 @@ void emptyDirectory(const QString& dir)
                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         const QFileInfo entry = entries.nextFileInfo();
+        if (!spared.isEmpty() && entry.fileName() == spared)
+            continue;
         // removeRecursively removes the links below a directory the same way.
         if (entry.isDir() && !entry.isSymLink())
             QDir(entry.filePath()).removeRecursively();

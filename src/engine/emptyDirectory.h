@@ -9,5 +9,6 @@
 /// (the user may have put the cache elsewhere, such as on a memory card):
 /// what it points at is emptied. Links found below dir are removed, never
 /// followed. A dir that does not exist, or is a file, becomes a directory.
-/// What cannot be removed stays; nothing is reported.
-void emptyDirectory(const QString& dir);
+/// What cannot be removed stays; nothing is reported. An entry of dir named
+/// spared (when given) stays too.
+void emptyDirectory(const QString& dir, const QString& spared = QString());

@@ -16,7 +16,7 @@ struct InstalledPackage {
     QString version;     ///< the "version" value of its i.nfo as given, empty without one
     QString sha256;      ///< the package file's SHA-256 in lower-case hex, empty when not known
     QDateTime installed; ///< when the installer ended, UTC, to the second
-    /// The hash its folder's E2.sum gave the package's own E2.sum, lower-case
+    /// The content hash of the package's signed page (i.signed), lower-case
     /// hex: empty when the server was not signed.
     QString sumHash = QString();
 };

@@ -21,19 +21,29 @@ QString screenshotsName()
     return QStringLiteral("screens");
 }
 
-QString sumName()
+QString rootName()
 {
-    return QStringLiteral("E2.sum");
+    return QStringLiteral("E2.root");
 }
 
-QString signatureName()
+QString signedListingName()
 {
-    return QStringLiteral("E2.sum.minisig");
+    return QStringLiteral("E2.signed");
+}
+
+QString signedInfoName()
+{
+    return QStringLiteral("i.signed");
 }
 
 QString indexName()
 {
     return QStringLiteral("E2.idx");
+}
+
+QString packedIndexName()
+{
+    return QStringLiteral("E2.idx.gz");
 }
 
 QString listingFile(const QString& folder)
@@ -62,31 +72,45 @@ QString screenshotFile(const QString& packageDir, int n)
            QStringLiteral(".png");
 }
 
-QString sumFile(const QString& dir)
+QString rootFile()
 {
-    return (dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/')) + sumName();
+    return QLatin1Char('/') + rootName();
 }
 
-QString signatureFile()
+QString normalPath(const QString& path)
 {
-    return QLatin1Char('/') + signatureName();
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (path.endsWith(QLatin1Char('/')) || parts.isEmpty() || parts.contains(QStringLiteral(".")) ||
+        parts.contains(QStringLiteral("..")))
+        return QString();
+    return parts.join(QLatin1Char('/'));
 }
 
-std::optional<SumPlace> sumPlace(const QString& path)
+QString folderKey(const QString& folder)
 {
-    QStringList dirs = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (path.endsWith(QLatin1Char('/')) || dirs.isEmpty() || dirs.contains(QStringLiteral(".")) ||
-        dirs.contains(QStringLiteral("..")))
+    const QString dir = normalDir(folder);
+    return dir.isEmpty() ? listingName() : dir + QLatin1Char('/') + listingName();
+}
+
+QString normalDir(const QString& dir)
+{
+    return dir.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+std::optional<PagePlace> pagePlace(const QString& path)
+{
+    QStringList parts = normalPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
         return std::nullopt;
-    QString name = dirs.takeLast();
-    if (name == sumName()) {
-        if (dirs.isEmpty())
-            return std::nullopt;
-        name = dirs.takeLast() + QLatin1Char('/') + name;
-    }
-    if (!dirs.isEmpty() && dirs.last() == screenshotsName())
-        name = dirs.takeLast() + QLatin1Char('/') + name;
-    return SumPlace{dirs.join(QLatin1Char('/')), name};
+    const QString name = parts.takeLast();
+    const QString dir = parts.join(QLatin1Char('/'));
+    const QString in = dir.isEmpty() ? QString() : dir + QLatin1Char('/');
+    if (name == listingName())
+        return PagePlace{dir, listingName(), in + signedListingName()};
+    if (name != infoName() || parts.isEmpty())
+        return std::nullopt;
+    const QString package = parts.takeLast();
+    return PagePlace{parts.join(QLatin1Char('/')), package, in + signedInfoName()};
 }
 
 QString cacheRoot(const QString& progDir)

@@ -10,12 +10,14 @@
 namespace ServerLayout {
 
 /// The names a server's tree is made of.
-QString listingName();     // "E2.list", a folder's listing
-QString infoName();        // "i.nfo", a package's information file
-QString screenshotsName(); // "screens", a package's folder of screenshots
-QString sumName();         // "E2.sum", a signed directory's hash list
-QString signatureName();   // "E2.sum.minisig", the root sum's signature
-QString indexName();       // "E2.idx", the root's index of every package
+QString listingName();       // "E2.list", a folder's listing
+QString infoName();          // "i.nfo", a package's information file
+QString screenshotsName();   // "screens", a package's folder of screenshots
+QString rootName();          // "E2.root", a signed tree's root: signature, table, root listing
+QString signedListingName(); // "E2.signed", a folder's listing with its proof
+QString signedInfoName();    // "i.signed", a package's i.nfo with its proof and hashes
+QString indexName();         // "E2.idx", the root's index of every package
+QString packedIndexName();   // "E2.idx.gz", the same index packed with gzip
 
 /// Paths relative to the server's root (and to the cache's). folder is a
 /// path as Bundor forms it: "" at the root, nested folders carry their own
@@ -32,24 +34,29 @@ QString infoFile(const QString& packageDir);
 /// Screenshot number n of packageDir: "screens/" + n + ".png" in it.
 QString screenshotFile(const QString& packageDir, int n);
 
-/// The hash list of a folder (as Bundor forms it) or of a packageDir:
-/// dir + "/E2.sum", without a second "/" after a packageDir's.
-QString sumFile(const QString& dir);
-/// The signature beside the root's hash list: "/E2.sum.minisig".
-QString signatureFile();
+/// The signed root: "/E2.root".
+QString rootFile();
 
-/// Where a signed tree lists a file: the directory whose E2.sum holds it,
-/// as "a/b" ("" for the root), and the name it has there.
-struct SumPlace {
-    QString dir;
-    QString name;
+/// path with doubled "/" counted once and no leading one ("games/chess/i.nfo");
+/// null for a path ending with "/" or with an empty, "." or ".." name.
+QString normalPath(const QString& path);
+/// The same for a folder or directory, "" for the root.
+QString normalDir(const QString& dir);
+/// The name a signed root's table gives a folder's node: its listing's
+/// normal path ("E2.list" at the root, "games/E2.list").
+QString folderKey(const QString& folder);
+
+/// Where a signed tree proves a listing or an i.nfo: the folder whose node
+/// covers it ("a/b", "" for the root), its leaf's name there ("E2.list",
+/// or the package's), and the signed page that carries it.
+struct PagePlace {
+    QString folder;
+    QString leaf;
+    QString signedFile;
 };
-/// The place of the file at path (relative to the server, as Bundor forms
-/// it; doubled "/" count once). A file is listed by its own directory's
-/// sum, a screenshot in "screens/" by its package's, and a directory's sum
-/// by its parent directory's, as "name/E2.sum". None for the root's sum
-/// and for paths with an empty name, a "." or ".." component.
-std::optional<SumPlace> sumPlace(const QString& path);
+/// The place of a listing or i.nfo at path (as Bundor forms it); none for
+/// any other file.
+std::optional<PagePlace> pagePlace(const QString& path);
 
 /// The cache below a program directory (which ends with "/"), with its "/".
 QString cacheRoot(const QString& progDir);

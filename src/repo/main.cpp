@@ -64,7 +64,7 @@ const Command commands[] = {
      SignCommands::refresh},
     {"verify",
      "DIR",
-     {},
+     {QStringLiteral("--verbose")},
      {{QStringLiteral("--pub"), QStringLiteral("FILE"), Valued::Required}},
      SignCommands::verify},
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "repo/repoIndexer.h"
 
+#include "format/gzipFile.h"
 #include "format/serverLayout.h"
 #include "repo/listingUpdate.h"
 #include "repo/packageIndex.h"
@@ -98,5 +99,22 @@ RepoReport RepoIndexer::index(const QString& root, bool force)
                     RepoReport::counted(*packages, "package"));
     else
         report.failed(QStringLiteral("could not write ") + index + QStringLiteral(": ") + error);
+    writePacked(index, RepoTree::filePath(root, QLatin1Char('/') + ServerLayout::packedIndexName()),
+                report);
     return report;
+}
+
+void RepoIndexer::writePacked(const QString& index, const QString& packed, RepoReport& report)
+{
+    QFile plain(index);
+    const QByteArray data =
+        plain.open(QIODevice::ReadOnly) ? GzipFile::pack(plain.readAll()) : QByteArray();
+    QSaveFile file(packed);
+    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() ||
+        !file.commit()) {
+        report.failed(QStringLiteral("could not write ") + packed);
+        return;
+    }
+    report.done(QStringLiteral("wrote ") + packed + QStringLiteral(": ") +
+                RepoReport::counted(data.size(), "byte"));
 }

@@ -8,7 +8,8 @@
 
 /// Writes the listing file "E2.list" of every folder of a tree from the tree
 /// itself: subfolders first, then packages, each group sorted; and the
-/// tree's index "E2.idx" of every package (PackageIndex).
+/// tree's index "E2.idx" of every package (PackageIndex), and the same
+/// index packed with gzip, "E2.idx.gz", that Bundor fetches in its place.
 class RepoIndexer {
 public:
     /// force replaces listings that exist; otherwise each is brought up to
@@ -24,4 +25,7 @@ public:
     /// "/name" at the root and "//name" below it.
     static QStringList entries(const QString& path, const QStringList& folders,
                                const QStringList& packages);
+
+private:
+    static void writePacked(const QString& index, const QString& packed, RepoReport& report);
 };

@@ -12,8 +12,9 @@ class SecretKey;
 /// signature from expiring without walking the tree.
 class RepoRefresher {
 public:
-    /// Checks each file the root's sum lists (the root's files and the sums
-    /// of the folders below it) and signs the root with key for days; a
-    /// file that changed is reported by path and nothing is written.
+    /// Checks what E2.root covers short of the package files (its listing,
+    /// each folder's signed pages, the index) and signs the root with key
+    /// for days; a file that changed is reported by path and nothing is
+    /// written.
     static RepoReport refresh(const QString& root, const SecretKey& key, int days);
 };

@@ -3,17 +3,20 @@
 
 #include "repo/repoReport.h"
 #include "sign/publicKey.h"
+#include "sign/sumFile.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class QDateTime;
 class SecretKey;
-class SumFile;
 
-/// Writes a tree's hash lists and signs it: an E2.sum in each directory
-/// that lists files Bundor may fetch (and in the directories above them),
-/// the root's with its header, and the root's signature beside it.
+/// Signs a tree in the layout of one request a step: each folder's
+/// E2.signed and each package's i.signed, proving themselves to their
+/// folder's node, and E2.root with the header, every node, the index's
+/// hashes, the root listing and the signature over them.
 class RepoSigner {
 public:
     struct Options {
@@ -27,11 +30,15 @@ public:
     /// written, each left out, and what failed.
     static RepoReport sign(const QString& root, const SecretKey& key, const Options& options);
 
-    /// Writes sum as the root's sum of the tree at root and its signature by
-    /// key, made at now; false when either cannot be written (reported).
-    static bool writeSignedRoot(const QString& root, const SecretKey& key, const SumFile& sum,
-                                const QDateTime& now, RepoReport& report);
+    /// Writes E2.root of the tree at root: table and listing signed by key at
+    /// now; false when it cannot be written (reported).
+    static bool writeSignedRoot(const QString& root, const SecretKey& key, const SumFile& table,
+                                const QByteArray& listing, const QDateTime& now,
+                                RepoReport& report);
     /// The root's serial for a signing at now (Unix time): the time, and
-    /// above the serial of the root sum at rootSum whatever the clock says.
-    static qint64 nextSerial(const QString& rootSum, qint64 now);
+    /// above the serial of the E2.root at rootPath whatever the clock says.
+    static qint64 nextSerial(const QString& rootPath, qint64 now);
+    /// The table and the listing of the E2.root at rootPath as written; the
+    /// table invalid when there is none.
+    static std::pair<SumFile, QByteArray> readRoot(const QString& rootPath);
 };

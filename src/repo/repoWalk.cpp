@@ -15,6 +15,7 @@ QStringList RepoWalk::files(const QString& root, QStringList* links)
     RepoWalk walk(root);
     walk.walkFolder(QString());
     walk.addIfFile(QLatin1Char('/') + ServerLayout::indexName());
+    walk.addIfFile(QLatin1Char('/') + ServerLayout::packedIndexName());
     if (links)
         *links = walk.links;
     return walk.found;

@@ -7,7 +7,7 @@
 /// The files Bundor may fetch from a tree, found the way it browses: the
 /// root listing, every folder an entry leads to, and in each package
 /// directory its i.nfo, the package file it names and the screenshots it
-/// counts; then the root's index E2.idx. Only files that exist are named.
+/// counts; then the root's index E2.idx and E2.idx.gz. Only files that exist are named.
 class RepoWalk {
 public:
     /// The files below root as paths relative to the server, formed as

@@ -212,7 +212,7 @@ RepoReport SignCommands::verify(const QString& dir, const CommandOptions& option
         report.refused(pubPath + QStringLiteral(": ") + key.errorString());
         return report;
     }
-    report.append(RepoVerifier::verify(dir, key));
+    report.append(RepoVerifier::verify(dir, key, options.has(QStringLiteral("--verbose"))));
     if (report.isClean())
         report.done(dir + QStringLiteral(": verified with key ") + key.keyIdText());
     return report;

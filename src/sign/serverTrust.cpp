@@ -2,6 +2,7 @@
 #include "sign/serverTrust.h"
 
 #include "sign/signature.h"
+#include "sign/signedRoot.h"
 
 #include <QDir>
 
@@ -79,7 +80,7 @@ static QList<PublicKey> keysAfter(const PublicKey& signer, const SumHeader& head
     return next;
 }
 
-ServerTrust::Verdict ServerTrust::judge(const QString& url, const QByteArray& rootSum,
+ServerTrust::Verdict ServerTrust::judge(const QString& url, const QByteArray& rootSigned,
                                         const QByteArray& signature, const QDateTime& now)
 {
     const std::optional<ServerPin> pin = pins.pin(url);
@@ -99,11 +100,11 @@ ServerTrust::Verdict ServerTrust::judge(const QString& url, const QByteArray& ro
     // On a server once entered signed, a root that fails is what an
     // attacker serving an unsigned one would try next.
     const Status failed = pin ? Status::Changed : Status::Bad;
-    if (rootSum.isNull() || !sig.verify(*key, rootSum))
+    if (rootSigned.isNull() || !sig.verify(*key, rootSigned))
         return {failed, keyId, QStringLiteral("the signature does not verify"), std::nullopt};
-    const SumFile root = SumFile::parse(rootSum);
+    const SumFile root = SumFile::parse(SignedRoot::tableOf(rootSigned));
     if (!root.isValid() || !root.header())
-        return {failed, keyId, QStringLiteral("the root's sum is no signed root"), std::nullopt};
+        return {failed, keyId, QStringLiteral("the root's table is no signed root"), std::nullopt};
     const SumHeader& header = *root.header();
     if (pin && header.repository != pin->repository)
         return {Status::Changed, keyId,

@@ -13,7 +13,7 @@
 #include <optional>
 
 /// Whether a server is signed by a key the phone trusts, judged from its
-/// root E2.sum and E2.sum.minisig as fetched: the trusted keys are the
+/// E2.root as fetched (what its signature covers, and the signature): the trusted keys are the
 /// ".pub" files in "keys/" of the program directory, and the highest
 /// serial seen per key and repository is kept beside them. A server once
 /// entered signed is pinned to its keys and repository (PinStore): from
@@ -31,7 +31,7 @@ public:
         Status status = Status::Unsigned;
         QString keyId;               ///< the signature's key, when there is a signature
         QString reason;              ///< why a root is Bad
-        std::optional<SumFile> root; ///< the root's sum when Signed
+        std::optional<SumFile> root; ///< the root's table when Signed
         /// The root's mirrors, in the order to try them; none unless Signed.
         QStringList mirrors() const;
     };
@@ -46,12 +46,13 @@ public:
     static QString keysDir(const QString& progDir);
     static QString serialsFile(const QString& progDir);
 
-    /// Judges the server at url from rootSum and signature (null when the
-    /// server has none) at the time now. A Signed root's serial is recorded,
-    /// and the server and its mirrors pinned to its signer, the keys it
-    /// names for the next root, and its repository. Expiry is judged
-    /// against the later of now and clockFloor().
-    Verdict judge(const QString& url, const QByteArray& rootSum, const QByteArray& signature,
+    /// Judges the server at url from rootSigned (the part of E2.root its
+    /// signature covers: the table, an empty line, the root listing) and
+    /// signature (null when the server has none) at the time now. A Signed
+    /// root's serial is recorded, and the server and its mirrors pinned to
+    /// its signer, the keys it names for the next root, and its repository.
+    /// Expiry is judged against the later of now and clockFloor().
+    Verdict judge(const QString& url, const QByteArray& rootSigned, const QByteArray& signature,
                   const QDateTime& now);
     /// True when at least one trusted key was read.
     bool hasKeys() const { return !keys.isEmpty(); }

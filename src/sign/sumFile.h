@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A directory's E2.sum: the SHA-256 and size of each file Bundor may fetch
-// from that directory, and in the root's a header naming the repository.
+// Lines of hashes: E2.root's table (a header, then each folder's node and each
+// index file's hash) and a signed page's entries (the files of a package).
 #pragma once
 
 #include "sign/publicKey.h"

@@ -4,7 +4,10 @@ to another server and rewrites one chosen file in flight, as whoever sits on
 the path could; or, once broken, answers nothing at all or never ends.
 
     with TamperProxy(upstream.url, "/games/E2.list", flip) as proxy:
-        ...proxy.url, proxy.requests
+        ...proxy.url, proxy.requests, proxy.wire
+
+It also counts what the phone receives: proxy.requests and proxy.wire (the
+bytes of every answer, headers included), as on a link billed by the byte.
 """
 
 import urllib.error
@@ -17,6 +20,28 @@ def flip(data):
     """data with one bit of its middle byte changed."""
     middle = len(data) // 2
     return data[:middle] + bytes([data[middle] ^ 1]) + data[middle + 1:]
+
+
+class _Counting:
+    """A handler's output stream that adds what it writes to proxy.wire."""
+
+    def __init__(self, stream, proxy):
+        self.stream = stream
+        self.proxy = proxy
+
+    def write(self, data):
+        self.proxy.wire += len(data)
+        return self.stream.write(data)
+
+    def flush(self):
+        self.stream.flush()
+
+    @property
+    def closed(self):
+        return self.stream.closed
+
+    def close(self):
+        self.stream.close()
 
 
 class TamperProxy(LoopbackHttpServer):
@@ -32,8 +57,11 @@ class TamperProxy(LoopbackHttpServer):
         self.broken = None  # "dead": connections close unanswered; "stalled": they hang
         self.requests = []  # the paths asked for, in order
         self.sent = 0  # bytes of bodies sent
+        self.wire = 0  # bytes of answers sent, status lines and headers included
 
     def get(self, handler, path):
+        if not isinstance(handler.wfile, _Counting):
+            handler.wfile = _Counting(handler.wfile, self)
         if self.broken == "stalled":
             self.closing.wait(60)
         if self.broken:

@@ -7,6 +7,7 @@ import collections
 import datetime
 import hashlib
 import os
+import re
 import shutil
 import tempfile
 import time
@@ -575,7 +576,9 @@ class About(unittest.TestCase):
                 session = Session(self, language)
                 about = self.open_about(session)
                 self.assertEqual(about["window"], "iWidget")
-                self.assertEqual(about["labels"][1], paragraph)
+                # Then the data this run and all runs brought (the texts are English here).
+                self.assertRegex(about["labels"][1],
+                                 "^" + re.escape(paragraph) + "<p>Data used: \\d+ Kb / \\d+ Kb</p>$")
                 self.assertEqual(about["softkeys"], ["", "Close"])
                 session.key("soft1")
                 self.assertEqual(session.dump()["window"], "iWidget")

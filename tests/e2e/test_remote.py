@@ -43,7 +43,7 @@ class StartScreen(RemoteTest):
         self.assertEqual(screen["softkeys"], ["Options", "Quit"])
         self.assertEqual(screen["menu"], {"open": False, "current": -1, "items": MENU})
         order = ["window", "title", "fullscreen", "info", "infofit", "list", "softkeys", "menu",
-                 "labels", "find"]
+                 "labels", "find", "data"]
         self.assertEqual(list(screen), [key for key in order if key in screen])
 
     def test_server_list_or_its_notice(self):

@@ -5,6 +5,7 @@ and its exit statuses; add-hashes followed by a tampered package file,
 which Bundor then refuses to hand to the installer; every command on a tree
 with symbolic links, which it never follows; refresh re-signing a root."""
 
+import gzip
 import hashlib
 import os
 import re
@@ -52,10 +53,13 @@ class RepoTest(unittest.TestCase):
         root = self.tree("repo-tree")
         status, output = self.repo("index", root)
         self.assertEqual(status, 0, output)
-        # Four listings, then the index of the five packages.
-        self.assertEqual(len(output), 5, output)
+        # Four listings, then the index of the five packages, plain and packed.
+        self.assertEqual(len(output), 6, output)
         self.assertEqual(output[0], f"wrote {root}/E2.list: 2 folders, 1 package")
-        self.assertEqual(output[-1], f"wrote {root}/E2.idx: 5 packages")
+        self.assertEqual(output[-2], f"wrote {root}/E2.idx: 5 packages")
+        self.assertRegex(output[-1], rf"^wrote {re.escape(root)}/E2.idx.gz: \d+ bytes$")
+        with gzip.open(f"{root}/E2.idx.gz") as packed, open(f"{root}/E2.idx", "rb") as plain:
+            self.assertEqual(packed.read(), plain.read())
         return root
 
     def start(self, server):
@@ -251,7 +255,7 @@ class Messages(RepoTest):
                 status, output = self.repo(*args)
                 self.assertEqual(status, 0, output)
                 self.assertTrue(output[0].startswith("usage: bundor-repo index"), output)
-                self.assertIn("       bundor-repo verify DIR --pub FILE", output)
+                self.assertIn("       bundor-repo verify [--verbose] DIR --pub FILE", output)
 
     def test_keygen_takes_one_line_of_standard_input(self):
         base = os.path.join(tempfile.mkdtemp(prefix="bundor-keys-"), "k")
@@ -344,7 +348,7 @@ class Refresh(RepoTest):
         status, output = self.repo("sign", "--force", root, "--name", "t", "--key", DEMO_KEY,
                                    "--days", "1", "--mirror", "http://127.0.0.1:9/m/")
         self.assertEqual(status, 0, output)
-        sums = os.path.join(root, "E2.sum")
+        sums = os.path.join(root, "E2.root")
         before = open(sums, "rb").read()
         status, output = self.repo("refresh", root, "--key", DEMO_KEY, "--days", "30")
         self.assertEqual(status, 0, output)
@@ -353,16 +357,23 @@ class Refresh(RepoTest):
         self.assertGreater(serial(after), serial(before))
         self.assertNotEqual(re.search(rb"expires=(\S+)", after)[1],
                             re.search(rb"expires=(\S+)", before)[1])
-        strip = lambda text: re.sub(rb"(serial|expires)=\S+\n", b"", text)
+        # The signature's four lines aside, only serial and expiry change.
+        strip = lambda text: re.sub(rb"(serial|expires)=\S+\n", b"",
+                                    b"\n".join(text.split(b"\n")[4:]))
         self.assertEqual(strip(after), strip(before))
-        subprocess.run(["minisign", "-Vq", "-p", DEMO_PUB, "-m", sums], check=True)
+        signed = os.path.join(os.path.dirname(root), "signed-part")
+        with open(signed, "wb") as part, open(signed + ".minisig", "wb") as sig:
+            part.write(b"\n".join(after.split(b"\n")[4:]))
+            sig.write(b"\n".join(after.split(b"\n")[:4]) + b"\n")
+        subprocess.run(["minisign", "-Vq", "-p", DEMO_PUB, "-m", signed], check=True)
         self.assertEqual(self.repo("verify", root, "--pub", DEMO_PUB)[0], 0)
-        # A folder's sum changed by hand: named, and the root left as it was.
-        with open(os.path.join(root, "games", "E2.sum"), "a") as child:
-            child.write("0" * 64 + " 1 extra\n")
+        # A folder's signed listing changed by hand: named, and the root left as it was.
+        with open(os.path.join(root, "games", "E2.signed"), "a") as child:
+            child.write("extra\n")
         status, output = self.repo("refresh", root, "--key", DEMO_KEY)
         self.assertEqual(status, 1, output)
-        self.assertIn(f"{root}/games/E2.sum: changed since the tree was signed", "\n".join(output))
+        self.assertIn(f"{root}/games/E2.signed: changed since the tree was signed",
+                      "\n".join(output))
         self.assertEqual(open(sums, "rb").read(), after)
 
 

@@ -18,6 +18,25 @@ SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.p
 DATA = os.path.join(SOURCE, "tests", "data")
 
 
+def split_root(root, into):
+    """E2.root of the tree at root as minisign sees it: the signed part in
+    into, its signature in into + ".minisig"."""
+    with open(os.path.join(root, "E2.root"), "rb") as file:
+        lines = file.read().split(b"\n")
+    with open(into + ".minisig", "wb") as file:
+        file.write(b"\n".join(lines[:4]) + b"\n")
+    with open(into, "wb") as file:
+        file.write(b"\n".join(lines[4:]))
+
+
+def join_root(root, signed):
+    """E2.root of the tree at root made of signed and its minisign signature."""
+    with open(signed + ".minisig", "rb") as sig, open(signed, "rb") as part:
+        data = sig.read() + part.read()
+    with open(os.path.join(root, "E2.root"), "wb") as file:
+        file.write(data)
+
+
 def run(*args, stdin=""):
     """(exit status, output lines) of a command, stdout and stderr together."""
     ran = subprocess.run(list(args), input=stdin, stdout=subprocess.PIPE,
@@ -35,8 +54,8 @@ class SigningTest(unittest.TestCase):
         return run(*self.tool, *args, stdin=stdin)
 
     def header(self, root):
-        """The header of the root's sum, as a dict."""
-        with open(os.path.join(root, "E2.sum")) as file:
+        """The header of the signed root, as a dict."""
+        with open(os.path.join(root, "E2.root")) as file:
             return dict(line.rstrip("\n").split("=", 1) for line in file if "=" in line[:20])
 
     def at(self, name):
@@ -85,8 +104,8 @@ class Interchange(SigningTest):
             with self.subTest(name):
                 key, pub = make()
                 root = self.signed_tree(key, stdin="pass\n")
-                status, output = run("minisign", "-V", "-p", pub,
-                                     "-m", os.path.join(root, "E2.sum"))
+                split_root(root, self.at("signed"))
+                status, output = run("minisign", "-V", "-p", pub, "-m", self.at("signed"))
                 self.assertEqual(status, 0, output)
                 self.assertIn("Trusted comment: timestamp:", output[-1])
                 shutil.rmtree(root)
@@ -102,9 +121,11 @@ class Interchange(SigningTest):
         root = self.signed_tree(key)
         for name, legacy in {"prehashed": [], "legacy": ["-l"]}.items():
             with self.subTest(name):
-                status, output = run("minisign", "-S", *legacy, "-s", key,
-                                     "-m", os.path.join(root, "E2.sum"))
+                split_root(root, self.at("signed"))
+                os.remove(self.at("signed.minisig"))
+                status, output = run("minisign", "-S", *legacy, "-s", key, "-m", self.at("signed"))
                 self.assertEqual(status, 0, output)
+                join_root(root, self.at("signed"))
                 status, output = self.repo("verify", root, "--pub", pub)
                 self.assertEqual((status, output),
                                  (0, [f"{root}: verified with key {self.key_id(pub)}"]))
@@ -131,21 +152,29 @@ class Verify(SigningTest):
 
     def test_each_kind_of_tampering_is_reported(self):
         flip = lambda data: bytes([data[0] ^ 1]) + data[1:]
+        node = "does not match its folder's node"
+        not_verified = "E2.root: does not verify with key"
         cases = {
-            "package file": ("games/chess/chess.pkg", flip, "its SHA-256 does not match its sum"),
+            "package file": ("games/chess/chess.pkg", flip, "its SHA-256 does not match its page"),
             "package file grown": ("hello/hello.pkg", lambda d: d + b"x",
-                                   "20 bytes, its sum says 19"),
+                                   "20 bytes, its page says 19"),
             "screenshot": ("games/chess/screens/0.png", flip, "its SHA-256 does not match"),
-            "listing": ("games/E2.list", flip, "its SHA-256 does not match"),
-            "i.nfo": ("Tools/notes/i.nfo", flip, "its SHA-256 does not match"),
             "index": ("E2.idx", flip, "E2.idx: its SHA-256 does not match"),
-            "child sum": ("games/arcade/E2.sum", lambda d: d.replace(b" 1", b" 2", 1),
-                          "/games/arcade/E2.sum does not match its entry"),
-            "root sum": ("E2.sum", lambda d: d.replace(b"serial=", b"serial=1"),
-                         "E2.sum.minisig: does not verify E2.sum with key"),
-            "signature": ("E2.sum.minisig", lambda d: d.replace(b"trusted comment: ",
-                                                                b"trusted comment: x"),
-                          "E2.sum.minisig: does not verify E2.sum with key"),
+            # The plain files a plain client reads must be the signed ones.
+            "listing": ("games/E2.list", flip, "carries another file than E2.list"),
+            "i.nfo": ("Tools/notes/i.nfo", flip, "carries another file than i.nfo"),
+            "root listing": ("E2.list", lambda d: d + b"extra\n",
+                             "carries another root listing than E2.list"),
+            "signed listing": ("games/arcade/E2.signed", lambda d: d + b"extra\n",
+                               "games/arcade/E2.signed " + node),
+            "package page": ("games/chess/i.signed", lambda d: d.replace(b" 1", b" 2", 1),
+                             "games/chess/i.signed " + node),
+            "proof line": ("games/chess/i.signed", lambda d: d.replace(b"proof=l", b"proof=r", 1)
+                           if b"proof=l" in d else d.replace(b"proof=r", b"proof=l", 1),
+                           "games/chess/i.signed " + node),
+            "root": ("E2.root", lambda d: d.replace(b"serial=", b"serial=1"), not_verified),
+            "signature": ("E2.root", lambda d: d.replace(b"trusted comment: ",
+                                                         b"trusted comment: x"), not_verified),
         }
         for name, (path, edit, message) in cases.items():
             with self.subTest(name):
@@ -163,13 +192,35 @@ class Verify(SigningTest):
         _, other = self.keygen("other")
         status, output = self.repo("verify", self.root, "--pub", other)
         self.assertEqual(status, 1)
-        self.assertRegex(output[0], r"E2.sum.minisig: signed by key [0-9A-F]{16}, not by ")
+        self.assertRegex(output[0], r"E2.root: signed by key [0-9A-F]{16}, not by ")
         # An old expiry signed anew by the same key is still refused.
-        self.change("E2.sum", lambda d: re.sub(rb"expires=\S+", b"expires=2020-01-01T00:00:00Z", d))
-        run("minisign", "-S", "-s", self.key, "-m", os.path.join(self.root, "E2.sum"))
+        signed = self.at("signed")
+        split_root(self.root, signed)
+        with open(signed, "rb") as file:
+            text = re.sub(rb"expires=\S+", b"expires=2020-01-01T00:00:00Z", file.read())
+        with open(signed, "wb") as file:
+            file.write(text)
+        os.remove(signed + ".minisig")
+        run("minisign", "-S", "-s", self.key, "-m", signed)
+        join_root(self.root, signed)
         status, output = self.repo("verify", self.root, "--pub", self.pub)
         self.assertEqual((status, output),
-                         (1, [f"{self.root}/E2.sum: expired on 2020-01-01T00:00:00Z"]))
+                         (1, [f"{self.root}/E2.root: expired on 2020-01-01T00:00:00Z"]))
+
+    def test_verbose_reports_each_folders_overhead(self):
+        status, output = self.repo("verify", self.root, "--pub", self.pub, "--verbose")
+        self.assertEqual(status, 0, output)
+        overhead = {line.split(": ")[0]: int(line.split(": ")[1].split()[0])
+                    for line in output if "signing overhead" in line}
+        self.assertEqual(set(overhead), {self.root, self.root + "/games",
+                                         self.root + "/games/arcade", self.root + "/Tools"})
+        def size(*names):
+            return sum(os.path.getsize(os.path.join(self.root, name)) for name in names)
+        self.assertEqual(overhead[self.root + "/games/arcade"],
+                         size("games/arcade/E2.signed", "games/arcade/snake/i.signed",
+                              "games/arcade/Zap/i.signed")
+                         - size("games/arcade/E2.list", "games/arcade/snake/i.nfo",
+                                "games/arcade/Zap/i.nfo"))
 
 
 class Sign(SigningTest):
@@ -208,26 +259,28 @@ class Sign(SigningTest):
         self.assertEqual(status, 1)
         self.assertIn("bundor-repo: not signing a tree with problems (--force signs it anyway)",
                       output)
-        self.assertFalse(os.path.exists(os.path.join(root, "E2.sum.minisig")))
+        self.assertFalse(os.path.exists(os.path.join(root, "E2.root")))
         status, output = self.repo("sign", "--force", root, "--key", key)
         self.assertEqual(status, 0, output)
         self.assertEqual(self.repo("verify", root, "--pub", pub)[0], 0)
 
-    def test_names_a_sum_cannot_hold_are_left_out(self):
+    def test_names_a_page_cannot_hold_are_left_out(self):
         key, pub = self.keygen("k")
         root = self.tree()
-        os.mkdir(os.path.join(root, "bad\x01name"))
-        with open(os.path.join(root, "bad\x01name", "i.nfo"), "w") as info:
-            info.write("E2=p.pkg\n")
+        os.mkdir(os.path.join(root, "odd"))
+        with open(os.path.join(root, "odd", "i.nfo"), "w") as info:
+            info.write("E2=p\x01.pkg\n")
+        with open(os.path.join(root, "odd", "p\x01.pkg"), "w") as package:
+            package.write("package\n")
         with open(os.path.join(root, "E2.list"), "a") as listing:
-            listing.write("bad\x01name\n")
+            listing.write("odd\n")
         status, output = self.repo("sign", "--force", root, "--key", key)
         self.assertEqual(status, 0, output)
-        left_out = f"{root}/bad\x01name/i.nfo: left out, a sum cannot hold its name"
+        left_out = f"{root}/odd/p\x01.pkg: left out, a page cannot hold its name"
         self.assertTrue(any(line.startswith(left_out) for line in output), output)
         status, output = self.repo("verify", root, "--pub", pub)
         self.assertEqual((status, output),
-                         (1, [f"{root}/bad\x01name/i.nfo: /E2.sum does not list bad\x01name/E2.sum"]))
+                         (1, [f"{root}/odd/p\x01.pkg: no page opened lists odd/p\x01.pkg"]))
 
     def test_demo_signed_with_its_key(self):
         root = self.at("demo")

@@ -42,6 +42,7 @@ INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "i
 
 WORK = None
 SIGNED = None  # the demo tree signed with the demo key
+OTHER_RELEASE = None  # the same, chess at another version, signed again
 
 
 def make_tree(name, *sign):
@@ -92,9 +93,34 @@ def read(path):
 
 
 def setUpModule():
-    global WORK, SIGNED
+    global WORK, SIGNED, OTHER_RELEASE
     WORK = tempfile.mkdtemp(prefix="bundor-trust-")
     SIGNED = make_tree("signed", "--key", DEMO_KEY)
+    OTHER_RELEASE = make_tree("other-release")
+    set_version(OTHER_RELEASE, "9.9")
+    subprocess.run([TOOL, "sign", "--force", OTHER_RELEASE, "--name", "demo", "--key", DEMO_KEY],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def split_root(root):
+    """E2.root of the tree at root as minisign sees it: what the signature
+    covers in a file of its own (its path), the signature beside it (".minisig")."""
+    lines = read(os.path.join(root, "E2.root")).split(b"\n")
+    part = os.path.join(WORK, os.path.basename(root) + ".signed-part")
+    with open(part, "wb") as file:
+        file.write(b"\n".join(lines[4:]))
+    with open(part + ".minisig", "wb") as file:
+        file.write(b"\n".join(lines[:4]) + b"\n")
+    return part
+
+
+def set_version(root, version):
+    """chess's i.nfo in the tree at root at another version."""
+    info = os.path.join(root, "games", "chess", "i.nfo")
+    with open(info, encoding="utf-8") as file:
+        text = re.sub(r"(?m)^version *=.*$", "version=" + version, file.read())
+    with open(info, "w", encoding="utf-8") as file:
+        file.write(text)
 
 
 def tearDownModule():
@@ -162,11 +188,17 @@ class TrustCase(unittest.TestCase):
         self.assertEqual(read(package), read(os.path.join(tree, PACKAGE)))
 
 
+def plain_cache_path(path):
+    """Where the plain file of a server's path lies in the cache."""
+    return (path.lstrip("/").replace("E2.signed", "list").replace("E2.list", "list")
+            .replace("i.signed", "i.nfo"))
+
+
 class SignedServer(TrustCase):
-    def test_browsed_and_installed(self):
-        with HttpServer(SIGNED) as server:
-            self.start(server.url)
-            page = self.open_chess(server.url)
+    def test_browsed_and_installed_one_request_a_step(self):
+        with HttpServer(SIGNED) as server, TamperProxy(server.url) as proxy:
+            self.start(proxy.url)
+            page = self.open_chess(proxy.url)
             self.assertNotIn("Unsigned", page["labels"][1])
             # The last line above the question names the repository the root signs.
             self.assertIn("<hr>Signed: demo<br><b>", page["labels"][1])
@@ -177,25 +209,39 @@ class SignedServer(TrustCase):
             # Marked at once, not only when the folder is listed again.
             self.assertEqual({item["text"]: item["icon"] for item in screen["list"]["items"]}
                              ["chess"], "res/img/installed.png")
-            # The sums on the way are cached like the rest.
-            for path in ("E2.sum", "E2.sum.minisig", "games/E2.sum", "games/chess/E2.sum"):
+            # As many requests as unsigned browsing: each step one file, the
+            # root listing inside the root.
+            self.assertEqual(proxy.requests, ["/E2.root", "/games/E2.signed",
+                                              "/games/chess/i.signed", "/" + PACKAGE])
+            # The plain files are cached, and their pages beside them for the next visit.
+            for path in ("list", "games/list", "games/chess/i.nfo", "games/list.signed",
+                         "games/chess/i.nfo.signed"):
                 self.assertTrue(self.cached(path), path)
 
     def test_each_file_rewritten_in_flight_is_caught(self):
         # What is tampered, how, the steps up to it from the server list, and
         # where a refused server choice leaves the list.
         root_refused = lambda test, url: test.choose(url)
+        to_folder = lambda t, url: (t.choose(url), t.choose("/games"))
+        to_page = lambda t, url: (t.choose(url), t.choose("/games"), t.choose("chess"))
+        other_release = read(os.path.join(OTHER_RELEASE, "games", "chess", "i.signed"))
+        swap_proof = lambda d: (d.replace(b"proof=l", b"proof=r", 1) if d.startswith(b"proof=l")
+                                else d.replace(b"proof=r", b"proof=l", 1))
         cases = {
-            "listing": ("/games/E2.list", flip, lambda t, url: (t.choose(url), t.choose("/games"))),
-            "child sum": ("/games/E2.sum", flip,
-                          lambda t, url: (t.choose(url), t.choose("/games"))),
-            "i.nfo": ("/games/chess/i.nfo", flip,
-                      lambda t, url: (t.choose(url), t.choose("/games"), t.choose("chess"))),
+            "listing": ("/games/E2.signed", flip, to_folder),
+            "listing's proof": ("/games/E2.signed", swap_proof, to_folder),
+            "i.nfo": ("/games/chess/i.signed", flip, to_page),
+            "page's proof": ("/games/chess/i.signed", swap_proof, to_page),
+            "package's hash in its page": ("/games/chess/i.signed",
+                                           lambda d: d.replace(b" 255 ", b" 256 ", 1), to_page),
+            "page of another release": ("/games/chess/i.signed", lambda d: other_release, to_page),
             "package file": ("/" + PACKAGE, flip, lambda t, url: t.install_chess(url)),
             "package file longer": ("/" + PACKAGE, lambda d: d + b"x",
                                     lambda t, url: t.install_chess(url)),
-            "root sum": ("/E2.sum", lambda d: d.replace(b"E2.list", b"E2.lisT"), root_refused),
-            "signature": ("/E2.sum.minisig",
+            "root": ("/E2.root", lambda d: d.replace(b"games/E2.list", b"games/E2.lisT"),
+                     root_refused),
+            "root listing": ("/E2.root", lambda d: d + b"extra\n", root_refused),
+            "signature": ("/E2.root",
                           lambda d: d.replace(b"trusted comment: ", b"trusted comment: x"),
                           root_refused),
         }
@@ -208,7 +254,7 @@ class SignedServer(TrustCase):
                     self.assertEqual(screen["window"], "mainWidget")
                     self.assertEqual(screen["info"], BAD_SIGNATURE)
                     self.assertIn(path, proxy.requests)
-                    self.assertFalse(self.cached(path.lstrip("/").replace("E2.list", "list")))
+                    self.assertFalse(self.cached(plain_cache_path(path)))
                     self.assertEqual(self.installed(), [])
                     if steps is root_refused:
                         self.assertEqual(self.texts(screen), [proxy.url])
@@ -240,19 +286,22 @@ class RefusedRoot(TrustCase):
     def test_refused_roots(self):
         def changed(root):
             # Signed by the trusted key, then changed: the signature no longer holds.
-            with open(os.path.join(root, "E2.sum"), "a") as sums:
-                sums.write("0" * 64 + " 1 extra\n")
+            with open(os.path.join(root, "E2.root"), "a") as signed:
+                signed.write("extra\n")
 
         def expired(root):
-            path = os.path.join(root, "E2.sum")
-            text = re.sub(rb"expires=\S+", b"expires=2020-01-01T00:00:00Z", read(path))
-            with open(path, "wb") as sums:
-                sums.write(text)
-            subprocess.run(["minisign", "-S", "-s", DEMO_KEY, "-m", path], check=True,
+            part = split_root(root)
+            text = re.sub(rb"expires=\S+", b"expires=2020-01-01T00:00:00Z", read(part))
+            with open(part, "wb") as file:
+                file.write(text)
+            os.remove(part + ".minisig")
+            subprocess.run(["minisign", "-S", "-s", DEMO_KEY, "-m", part], check=True,
                            stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+            with open(os.path.join(root, "E2.root"), "wb") as file:
+                file.write(read(part + ".minisig") + read(part))
 
         def serial(root):
-            return int(re.search(rb"serial=(\d+)", read(os.path.join(root, "E2.sum")))[1])
+            return int(re.search(rb"serial=(\d+)", read(os.path.join(root, "E2.root")))[1])
 
         cases = {
             "changed root": (changed, lambda root: None),
@@ -270,12 +319,12 @@ class RefusedRoot(TrustCase):
                     screen = self.choose(server.url)
                     self.assertEqual(screen["info"], BAD_SIGNATURE)
                     self.assertEqual(self.texts(screen), [server.url])
-                    self.assertFalse(self.cached("E2.sum"))
+                    self.assertFalse(self.cached("E2.root"))
                     self.bundor.stop()
 
     def test_equal_serial_is_accepted_and_a_newer_one_recorded(self):
         with HttpServer(SIGNED) as server:
-            serial = int(re.search(rb"serial=(\d+)", read(os.path.join(SIGNED, "E2.sum")))[1])
+            serial = int(re.search(rb"serial=(\d+)", read(os.path.join(SIGNED, "E2.root")))[1])
             self.start(server.url, state=f"{key_id(DEMO_PUB)} {serial} demo\n")
             self.assertIn("/games", self.texts(self.choose(server.url)))
             self.bundor.stop()
@@ -344,8 +393,56 @@ class Mirrors(TrustCase):
                         self.assertInstalled(root)
                     else:
                         self.assertIn("chess", self.texts(self.choose("/games")))
-                    self.assertEqual(proxy.requests, ["/E2.sum.minisig", "/E2.sum", "/E2.list"])
+                    self.assertEqual(proxy.requests, ["/E2.root"])
                     self.bundor.stop()
+
+
+class SecondVisit(TrustCase):
+    def browse(self, url):
+        """Server, games, chess's page and back, tools: chess's page."""
+        self.choose(url)
+        self.choose("/games")
+        page = self.choose("chess")
+        self.bundor.choose_menu(PageMenu.Cancel)
+        self.choose("..")
+        self.assertIn("//network", self.texts(self.choose("/tools")))
+        return page
+
+    def test_only_what_changed_is_fetched_after_a_restart(self):
+        root = make_tree("second-visit", "--key", DEMO_KEY)
+        with HttpServer(root) as server, TamperProxy(server.url) as proxy:
+            self.start(proxy.url)
+            self.browse(proxy.url)
+            self.assertEqual(len(proxy.requests), 4)
+            # chess changes on the server, signed again; the phone comes back.
+            set_version(root, "9.9")
+            subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY],
+                           check=True, stdout=subprocess.DEVNULL)
+            self.bundor.restart()
+            proxy.requests.clear()
+            page = self.browse(proxy.url)
+            # The root, and the changed folder's files as they are asked for;
+            # tools is the same, and not asked for.
+            self.assertEqual(proxy.requests, ["/E2.root", "/games/E2.signed",
+                                              "/games/chess/i.signed"])
+            self.assertIn("9.9", page["labels"][1])
+            # A kept page lists its package's files: installed without its page fetched.
+            self.bundor.restart()
+            proxy.requests.clear()
+            self.choose(proxy.url)
+            self.choose("/games")
+            self.choose("chess")
+            self.bundor.key("soft2")
+            self.assertEqual(self.bundor.dump()["info"], INSTALLED)
+            self.assertEqual(proxy.requests, ["/E2.root", "/" + PACKAGE])
+            # Clear cache keeps today's rule: everything is fetched again (but
+            # the root, judged in this run).
+            self.bundor.key("back")
+            self.bundor.choose_menu(MainMenu.ClearCache)
+            proxy.requests.clear()
+            self.browse(proxy.url)
+            self.assertEqual(proxy.requests, ["/games/E2.signed", "/games/chess/i.signed",
+                                              "/tools/E2.signed"])
 
 
 class Pinned(TrustCase):
@@ -362,13 +459,13 @@ class Pinned(TrustCase):
         other_key = keygen("pin-other")
         cases = {
             "signature stripped": lambda proxy, trees: setattr(
-                proxy, "edit", lambda data: None) or setattr(proxy, "path", "/E2.sum.minisig"),
+                proxy, "edit", lambda data: None) or setattr(proxy, "path", "/E2.root"),
             "unknown key": lambda proxy, trees: setattr(proxy, "upstream", trees["other key"]),
             "another repository": lambda proxy, trees: setattr(proxy, "upstream",
                                                                trees["tools"]),
             "failing signature": lambda proxy, trees: setattr(
                 proxy, "edit", lambda d: d.replace(b"E2.list", b"E2.lisT")) or setattr(
-                proxy, "path", "/E2.sum"),
+                proxy, "path", "/E2.root"),
         }
         tools = make_tree("pin-tools")
         subprocess.run([*TOOL, "sign", "--force", tools, "--name", "tools", "--key", DEMO_KEY],
@@ -396,7 +493,7 @@ class Pinned(TrustCase):
             screen = self.choose(proxy.url)
             self.assertEqual(screen["info"], CHANGED)
             self.assertEqual(self.texts(screen), [primary.url, mirror.url])
-            self.assertFalse(self.cached("E2.sum"))
+            self.assertFalse(self.cached("E2.root"))
             # Forgotten, it is a new server: taken as it is now, a signature
             # by a trusted key that fails still refused.
             self.forget_key(proxy.url)
@@ -413,7 +510,7 @@ class Pinned(TrustCase):
             self.bundor.stop()
 
     def test_state_with_a_bad_line_keeps_the_pin_and_the_serial(self):
-        serial = int(re.search(rb"serial=(\d+)", read(os.path.join(SIGNED, "E2.sum")))[1])
+        serial = int(re.search(rb"serial=(\d+)", read(os.path.join(SIGNED, "E2.root")))[1])
         with HttpServer(SIGNED) as server, TamperProxy(server.url) as proxy:
             self.start(proxy.url)
             self.choose(proxy.url)
@@ -426,7 +523,7 @@ class Pinned(TrustCase):
             # The serial kept refuses the root as older than one seen.
             self.assertEqual(self.choose(proxy.url)["info"], BAD_SIGNATURE)
             self.bundor.write("serials.state", "nonsense\n")
-            proxy.path, proxy.edit = "/E2.sum.minisig", lambda data: None
+            proxy.path, proxy.edit = "/E2.root", lambda data: None
             self.bundor.restart()
             self.assertEqual(self.choose(proxy.url)["info"], CHANGED)
             self.assertEqual(self.installed(), [])
@@ -447,7 +544,7 @@ class Caps(TrustCase):
         cases = {
             "package over MaxPackageMiB": (big_package, "/" + PACKAGE, self.install_chess,
                                            PACK_ERROR),
-            "listing over 16 MiB": (big_listing, "/games/E2.list",
+            "listing over 16 MiB": (big_listing, "/games/E2.signed",
                                     lambda url: (self.choose(url), self.choose("/games"))[1],
                                     LIST_ERROR),
         }
@@ -461,7 +558,7 @@ class Caps(TrustCase):
                     self.assertEqual(steps(proxy.url)["info"], notice)
                     self.assertIn(path, proxy.requests)
                     self.assertEqual(self.installed(), [])
-                    self.assertFalse(self.cached(path.lstrip("/").replace("E2.list", "list")))
+                    self.assertFalse(self.cached(plain_cache_path(path)))
                     self.bundor.stop()
 
 
@@ -490,7 +587,7 @@ class Dates(TrustCase):
             self.bundor.restart(env=faked_clock("-3d"))
             screen = self.choose(server.url)
             self.assertEqual(screen["info"], BAD_SIGNATURE)
-            self.assertFalse(self.cached("E2.sum"))
+            self.assertFalse(self.cached("E2.root"))
 
 
 class Rotation(TrustCase):
@@ -504,13 +601,13 @@ class Rotation(TrustCase):
             # ...the next root, by the old key, names the new one...
             sign_tree(root, DEMO_KEY, "--next-key", new_key + ".pub")
             self.assertIn(b"\nkey=" + read(new_key + ".pub").splitlines()[1] + b"\n",
-                          read(os.path.join(root, "E2.sum")))
+                          read(os.path.join(root, "E2.root")))
             followed = self.start(server.url)
             self.choose(server.url)
             # ...and the next is signed by the new key alone, as minisign reads it.
             sign_tree(root, new_key + ".key")
-            subprocess.run(["minisign", "-Vq", "-p", new_key + ".pub", "-m",
-                            os.path.join(root, "E2.sum")], check=True)
+            subprocess.run(["minisign", "-Vq", "-p", new_key + ".pub", "-m", split_root(root)],
+                           check=True)
             self.assertIn("/games", self.rechoose(followed, server.url))
             self.install_chess()
             self.assertInstalled(root)
@@ -540,18 +637,16 @@ class Updates(TrustCase):
             self.back()
             self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/installed.png")
             # A new version signed on the server; the phone comes back with an empty cache.
-            info = os.path.join(root, "games", "chess", "i.nfo")
-            with open(info, encoding="utf-8") as file:
-                text = re.sub(r"(?m)^version *=.*$", "version=9.9", file.read())
-            with open(info, "w", encoding="utf-8") as file:
-                file.write(text)
+            set_version(root, "9.9")
             for tool in ([*TOOL, "index", root], sign):
                 subprocess.run(tool, check=True, stdout=subprocess.DEVNULL)
             shutil.rmtree(os.path.join(self.bundor.dir, "cache"))
             os.mkdir(os.path.join(self.bundor.dir, "cache"))
             self.bundor.restart()
             self.choose(server.url)
-            self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/update.png")
+            # The folder's listing carries no hash a package: the row's mark
+            # waits for its page; the list of Updates has it from the index.
+            self.choose("/games")
             updates = self.menu(MainMenu.Updates)
             self.assertEqual(self.texts(updates), ["games/chess"])
             self.assertEqual(self.icons(updates)["games/chess"], "res/img/update.png")

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "engine/dataCounter.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+// A download's bytes are counted at once; the state needs no more than a write a minute.
+static constexpr qint64 saveEveryMs = 60 * 1000;
+
+DataCounter& DataCounter::instance()
+{
+    static DataCounter counter;
+    return counter;
+}
+
+QString DataCounter::stateFile(const QString& progDir)
+{
+    return progDir + QStringLiteral("data.state");
+}
+
+void DataCounter::open(const QString& path)
+{
+    statePath = path;
+    QFile file(path);
+    bool number = false;
+    const qint64 kept =
+        file.open(QIODevice::ReadOnly) ? file.read(32).trimmed().toLongLong(&number) : 0;
+    totalBytes = number && kept >= 0 ? kept : 0;
+    runBytes = 0;
+    sinceSaved.start();
+}
+
+void DataCounter::add(qint64 bytes)
+{
+    runBytes += bytes;
+    totalBytes += bytes;
+    if (!sinceSaved.isValid() || sinceSaved.elapsed() >= saveEveryMs)
+        save();
+}
+
+void DataCounter::save()
+{
+    sinceSaved.start();
+    if (statePath.isEmpty())
+        return;
+    QSaveFile file(statePath);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray::number(totalBytes) + '\n');
+    // A state that cannot be written loses only the total of this run.
+    file.commit();
+}
+
+QString DataCounter::sizeText(qint64 bytes)
+{
+    constexpr qint64 kb = 1024;
+    if (bytes < kb * kb)
+        return QString::number((bytes + kb - 1) / kb) + QStringLiteral(" Kb");
+    return QString::number(double(bytes) / double(kb * kb), 'f', 1) + QStringLiteral(" Mb");
+}

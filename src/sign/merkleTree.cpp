@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "sign/merkleTree.h"
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+
+static constexpr int hashBytes = 32;
+// A listing shows 100,000 entries at most: 17 levels; a few more to spare.
+static constexpr int maxDepth = 24;
+
+// Leaves and inner nodes are hashed with different first bytes, so that no
+// inner node passes for a leaf.
+QByteArray MerkleTree::leafHash(const Leaf& leaf)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(leaf.name.toUtf8());
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(leaf.contentSha);
+    return hash.result();
+}
+
+static QByteArray nodeHash(const QByteArray& left, const QByteArray& right)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView("\1", 1));
+    hash.addData(left);
+    hash.addData(right);
+    return hash.result();
+}
+
+MerkleTree::MerkleTree(QList<Leaf> leaves) : sorted(std::move(leaves))
+{
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Leaf& a, const Leaf& b) { return a.name.toUtf8() < b.name.toUtf8(); });
+    QList<QByteArray> level;
+    for (const Leaf& leaf : std::as_const(sorted))
+        level.append(leafHash(leaf));
+    if (level.isEmpty())
+        level.append(QCryptographicHash::hash(QByteArray(), QCryptographicHash::Sha256));
+    levels.append(level);
+    // An odd node out goes up as it is.
+    while (levels.last().size() > 1) {
+        const QList<QByteArray>& below = levels.last();
+        QList<QByteArray> above;
+        for (qsizetype i = 0; i < below.size(); i += 2)
+            above.append(i + 1 < below.size() ? nodeHash(below.at(i), below.at(i + 1))
+                                              : below.at(i));
+        levels.append(above);
+    }
+}
+
+std::optional<MerkleTree::Proof> MerkleTree::proof(const QString& name) const
+{
+    const auto found = std::find_if(sorted.cbegin(), sorted.cend(),
+                                    [&name](const Leaf& leaf) { return leaf.name == name; });
+    if (found == sorted.cend())
+        return std::nullopt;
+    qsizetype index = found - sorted.cbegin();
+    Proof steps;
+    for (qsizetype depth = 0; depth + 1 < levels.size(); ++depth, index /= 2) {
+        const qsizetype sibling = index ^ 1;
+        if (sibling < levels.at(depth).size())
+            steps.append({sibling < index, levels.at(depth).at(sibling)});
+    }
+    return steps;
+}
+
+QByteArray MerkleTree::fold(const Leaf& leaf, const Proof& proof)
+{
+    QByteArray top = leafHash(leaf);
+    for (const Step& step : proof)
+        top = step.siblingLeft ? nodeHash(step.sibling, top) : nodeHash(top, step.sibling);
+    return top;
+}
+
+// base64url without padding: a proof is most of a page's overhead, and this
+// is two thirds of hex.
+static constexpr auto base64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+static constexpr qsizetype hashChars = 43;
+
+QByteArray MerkleTree::proofText(const Proof& proof)
+{
+    QByteArray text;
+    for (const Step& step : proof)
+        text += (step.siblingLeft ? 'l' : 'r') + step.sibling.toBase64(base64);
+    return text;
+}
+
+std::optional<MerkleTree::Proof> MerkleTree::parseProof(const QByteArray& text)
+{
+    constexpr qsizetype stepChars = 1 + hashChars;
+    if (text.size() % stepChars != 0 || text.size() / stepChars > maxDepth)
+        return std::nullopt;
+    Proof proof;
+    for (qsizetype at = 0; at < text.size(); at += stepChars) {
+        const char side = text.at(at);
+        const QByteArray encoded = text.mid(at + 1, hashChars);
+        const auto decoded = QByteArray::fromBase64Encoding(
+            encoded, base64 | QByteArray::AbortOnBase64DecodingErrors);
+        // One spelling only: the last character's unused bits must be zero.
+        if ((side != 'l' && side != 'r') || !decoded || decoded.decoded.size() != hashBytes ||
+            decoded.decoded.toBase64(base64) != encoded)
+            return std::nullopt;
+        proof.append({side == 'l', decoded.decoded});
+    }
+    return proof;
+}

@@ -1,0 +1,89 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""Each step on the air through a counting proxy: on a signed server as many
+requests as on an unsigned one once the server is chosen, and choosing it at
+most one more (none more than a phone without keys would ask for); the
+bytes of a step near those of the unsigned one."""
+
+import os
+import shutil
+import tempfile
+import unittest
+
+from bundor_remote import HttpServer
+from tamperproxy import TamperProxy
+from wiresteps import BIG_STEPS, DEMO_PUB, DEMO_STEPS, Driver, big_tree, demo_tree, measure
+
+ABOUT_ID = 3
+
+
+class Wire(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="bundor-wire-")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def check(self, root, steps, byte_ratio):
+        signed = measure(root, steps, [DEMO_PUB])
+        unsigned = measure(root, steps, [])
+        for (name, requests, wire, _), (_, plain_requests, plain_wire, _) in zip(signed,
+                                                                                   unsigned):
+            with self.subTest(name):
+                if name == "first choice of the server":
+                    self.assertLessEqual(requests, plain_requests + 1)
+                else:
+                    self.assertEqual(requests, plain_requests)
+                    self.assertLessEqual(wire, plain_wire * byte_ratio)
+        return signed, unsigned
+
+    def test_demo_tree(self):
+        root = demo_tree(f"{self.work}/demo")
+        signed, unsigned = self.check(root, DEMO_STEPS, 2.5)
+        # Each step is one request, on either server.
+        self.assertEqual([row[1] for row in signed], [1, 1, 1, 1, 1])
+
+    def test_a_folder_of_a_thousand_packages(self):
+        root = big_tree(f"{self.work}/big")
+        signed, _ = self.check(root, BIG_STEPS, 3)
+        folder = dict((row[0], row) for row in signed)["open the 1k folder"]
+        # A path of hashes, not a hash a package: near the listing itself.
+        self.assertLessEqual(folder[2], folder[3] * 1.25)
+
+    def test_unsigned_server_with_a_trusted_key_asks_one_more_on_choice(self):
+        root = demo_tree(f"{self.work}/plain")
+        os.remove(f"{root}/E2.root")
+        with_key = measure(root, DEMO_STEPS[:2], [DEMO_PUB])
+        without = measure(root, DEMO_STEPS[:2], [])
+        self.assertEqual([row[1] for row in with_key], [2, 1])
+        self.assertEqual([row[1] for row in without], [1, 1])
+
+
+class DataUsed(unittest.TestCase):
+    def test_counted_for_the_run_and_kept_in_total(self):
+        work = tempfile.mkdtemp(prefix="bundor-data-")
+        self.addCleanup(shutil.rmtree, work, True)
+        root = demo_tree(f"{work}/demo")
+        with HttpServer(root) as server, TamperProxy(server.url) as proxy:
+            driver = Driver(proxy.url, [DEMO_PUB])
+            self.addCleanup(driver.stop)
+            driver.choose(proxy.url)
+            driver.choose("/games")
+            # What the files brought: the bodies, as the cache sees them.
+            self.assertEqual(driver.bundor.dump()["data"], {"run": proxy.sent, "total": proxy.sent})
+            first = proxy.sent
+            # The total outlives the run; a new run starts from nothing.
+            driver.bundor.restart()
+            self.assertEqual(driver.bundor.dump()["data"], {"run": 0, "total": first})
+            driver.choose(proxy.url)
+            run = proxy.sent - first
+            self.assertEqual(driver.bundor.dump()["data"], {"run": run, "total": proxy.sent})
+            driver.menu(ABOUT_ID)
+            kb = lambda n: f"{-(-n // 1024)} Kb"  # noqa: E731 (below a megabyte, rounded up)
+            self.assertIn(f"<p>Data used: {kb(run)} / {kb(proxy.sent)}</p>",
+                          driver.bundor.dump()["labels"][1])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "engine/dataCounter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Data used: the total kept across runs in its state file, and as the
+// About page writes sizes.
+class TestDataCounter : public QObject {
+    Q_OBJECT
+private slots:
+    void keptAcrossRuns_data();
+    void keptAcrossRuns();
+    void sizeText_data();
+    void sizeText();
+};
+
+void TestDataCounter::keptAcrossRuns_data()
+{
+    QTest::addColumn<QByteArray>("state");
+    QTest::addColumn<qint64>("kept");
+    QTest::newRow("sound") << QByteArray("5000\n") << qint64(5000);
+    QTest::newRow("missing") << QByteArray() << qint64(0);
+    QTest::newRow("no number") << QByteArray("lots\n") << qint64(0);
+    QTest::newRow("negative") << QByteArray("-5\n") << qint64(0);
+}
+
+void TestDataCounter::keptAcrossRuns()
+{
+    QFETCH(QByteArray, state);
+    QFETCH(qint64, kept);
+    QTemporaryDir dir;
+    const QString path = DataCounter::stateFile(dir.path() + QLatin1Char('/'));
+    if (!state.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(state);
+    }
+    DataCounter counter;
+    counter.open(path);
+    QCOMPARE(counter.total(), kept);
+    // Within a minute of the last write nothing is written; at exit it is.
+    counter.add(100);
+    counter.add(20);
+    QCOMPARE(counter.run(), 120);
+    QCOMPARE(counter.total(), kept + 120);
+    DataCounter early;
+    early.open(path);
+    QCOMPARE(early.total(), kept);
+    counter.save();
+    DataCounter next;
+    next.open(path);
+    QCOMPARE(next.run(), 0);
+    QCOMPARE(next.total(), kept + 120);
+}
+
+void TestDataCounter::sizeText_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing") << qint64(0) << "0 Kb";
+    QTest::newRow("a byte") << qint64(1) << "1 Kb";
+    QTest::newRow("a kilobyte") << qint64(1024) << "1 Kb";
+    QTest::newRow("just below a megabyte") << qint64(1024 * 1024 - 1) << "1024 Kb";
+    QTest::newRow("a megabyte") << qint64(1024 * 1024) << "1.0 Mb";
+    QTest::newRow("some megabytes") << qint64(3 * 1024 * 1024 + 400 * 1024) << "3.4 Mb";
+}
+
+void TestDataCounter::sizeText()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DataCounter::sizeText(bytes), text);
+}
+
+QTEST_APPLESS_MAIN(TestDataCounter)
+#include "tst_datacounter.moc"

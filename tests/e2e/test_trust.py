@@ -98,7 +98,7 @@ def setUpModule():
     SIGNED = make_tree("signed", "--key", DEMO_KEY)
     OTHER_RELEASE = make_tree("other-release")
     set_version(OTHER_RELEASE, "9.9")
-    subprocess.run([TOOL, "sign", "--force", OTHER_RELEASE, "--name", "demo", "--key", DEMO_KEY],
+    subprocess.run([*TOOL, "sign", "--force", OTHER_RELEASE, "--name", "demo", "--key", DEMO_KEY],
                    check=True, stdout=subprocess.DEVNULL)
 
 
@@ -416,7 +416,7 @@ class SecondVisit(TrustCase):
             self.assertEqual(len(proxy.requests), 4)
             # chess changes on the server, signed again; the phone comes back.
             set_version(root, "9.9")
-            subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY],
+            subprocess.run([*TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY],
                            check=True, stdout=subprocess.DEVNULL)
             self.bundor.restart()
             proxy.requests.clear()

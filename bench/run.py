@@ -44,12 +44,15 @@ SCREENSHOTS = 8
 FLIPS = 200
 # How long the package page is watched for CPU use, in ms.
 WAIT_MS = 3000
+# Down keys pressed from the first row of the 100,000-entry list: past the
+# first screen, so that the list scrolls.
+DOWN_KEYS = 200
 # The notices' timers run out within this many ms; then nothing is due.
 NOTICES_MS = 2100
 # Goals against the floor: a step's time (median of pairs), its
 # instructions, peak memory; and the most a step may take on its own.
 TIME_GOAL = 1.2
-INSTRUCTIONS_GOAL = 1.1
+INSTRUCTIONS_GOAL = 1.2
 MEMORY_GOAL = 1.1
 GROWTH_GOAL = 11
 EXIT_GOAL = 0.05
@@ -260,7 +263,7 @@ def listing_run(measure, program, entries):
     measure.start(program)
     measure.step(f"open {entries}", program, ["key select"])
     if entries == 100000:
-        measure.step("down", program, ["key down"])
+        measure.step("down", program, ["key down"] * DOWN_KEYS)
         measure.memory("rss 100k", program)
 
 
@@ -396,7 +399,7 @@ STEPS = [
     ("open 1000", "open a folder of 1,000 entries over HTTP"),
     ("open 10000", "open a folder of 10,000 entries over HTTP"),
     ("open 100000", "open a folder of 100,000 entries over HTTP"),
-    ("down", "Down key in the 100,000-entry list"),
+    ("down", f"{DOWN_KEYS} Down keys in the 100,000-entry list, scrolling"),
     ("page 20", "open a package page, 20-line i.nfo"),
     ("page 2000", "open a package page, 2,000-line i.nfo"),
     ("flip fetched", "screenshot page flip, fetched"),

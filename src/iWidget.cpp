@@ -9,6 +9,7 @@
 #include "sWidget.h"
 
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -91,7 +92,10 @@ iWidget::iWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainW
 
 QFont iWidget::pageFont(int size)
 {
-    QFont font(QStringLiteral("TessardFont"));
+    // Looked for once: a family that is not there costs a fallback search
+    // through every font for each size and style asked for.
+    static const bool present = QFontDatabase::hasFamily(QStringLiteral("TessardFont"));
+    QFont font = present ? QFont(QStringLiteral("TessardFont")) : QFont();
     font.setPixelSize(size);
     font.setWeight(QFont::Light);
     font.setItalic(false);

@@ -6,8 +6,9 @@
 // server.ini and res/img/ there and fetches into cache/ with busybox wget.
 //
 // The list: a QStringListModel in a QListView, with icons. The package page:
-// a QLabel in a scroll area. The viewer: QPixmap::load and one drawPixmap.
-// Bundor's notices: a QLabel above them, painted before each blocking step.
+// a QLabel in a scroll area below a QLabel of the header. The viewer: QPixmap::load and one
+// drawPixmap, with the bar's icons and counter drawn over it. Bundor's notices: a QLabel above
+// them, painted before each blocking step.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
@@ -53,9 +54,12 @@ public:
     QPixmap package{QStringLiteral("res/img/pkg.png")};
 };
 
+// The screenshot over black, in an outline, with Bundor's bar: its five
+// icons and the "n/count" counter.
 class Viewer : public QWidget {
 public:
     QPixmap shot;
+    QString counter;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -63,7 +67,25 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), Qt::black);
         painter.drawPixmap(0, 0, shot);
+        const QColor outline = palette().color(QPalette::WindowText);
+        for (const QRect& side : {QRect(0, 0, 240, 1), QRect(0, 319, 240, 1), QRect(0, 1, 1, 318),
+                                  QRect(239, 1, 1, 318)})
+            painter.fillRect(side, outline);
+        painter.drawPixmap(4, 294, info);
+        painter.drawPixmap(212, 294, close);
+        painter.drawPixmap(98, 294, space);
+        painter.drawPixmap(75, 298, left);
+        painter.drawPixmap(149, 298, right);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, 294, 240, 24), Qt::AlignCenter, counter);
     }
+
+private:
+    QPixmap info{QStringLiteral("res/img/info.png")};
+    QPixmap close{QStringLiteral("res/img/close.png")};
+    QPixmap space{QStringLiteral("res/img/space.png")};
+    QPixmap left{QStringLiteral("res/img/left.png")};
+    QPixmap right{QStringLiteral("res/img/right.png")};
 };
 
 class Floor : public QObject {
@@ -77,7 +99,16 @@ public:
         page.setWordWrap(true);
         page.setAlignment(Qt::AlignLeft | Qt::AlignTop);
         screens.addWidget(&list);
-        screens.addWidget(&pageView);
+        // The package page: Bundor's header with its logo above the page.
+        header.setText(QStringLiteral(
+            "<table width=\"240\" cellpadding=\"10\" bgcolor=\"#000000\"><tr><td>"
+            "<img src=\"Bundor.png\" width=\"48\" height=\"48\"></td><td>"
+            "<font size=\"3\" color=\"#eeeeee\"><b>Bundor</b></font><br>"
+            "<font size=\"2\" color=\"#eeeeee\">by the Bundor team</font></td></tr></table>"));
+        pageColumn.setContentsMargins(0, 0, 0, 0);
+        pageColumn.setSpacing(0);
+        pageColumn.addWidget(&header);
+        pageColumn.addWidget(&pageView);
         screens.addWidget(&viewer);
         window.resize(240, 320);
         column.setContentsMargins(0, 0, 0, 0);
@@ -141,7 +172,7 @@ private:
         }
         if (verb == QLatin1String("dump"))
             return QStringLiteral("{\"screen\":%1,\"count\":%2,\"current\":%3}")
-                .arg(screens.currentIndex())
+                .arg(screenIndex())
                 .arg(rows.rowCount())
                 .arg(list.currentIndex().row());
         if (verb == QLatin1String("key")) {
@@ -149,6 +180,13 @@ private:
             return QStringLiteral("ok");
         }
         return QStringLiteral("error unknown command");
+    }
+
+    // The list, the package page or the viewer: 0, 1 or 2.
+    int screenIndex() const
+    {
+        const QWidget* shown = screens.currentWidget();
+        return shown == &list ? 0 : shown == &viewer ? 2 : 1;
     }
 
     void key(const QString& name)
@@ -162,11 +200,11 @@ private:
                                         new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier));
         } else if (screen == &list && name == QLatin1String("select")) {
             choose(list.currentIndex().data().toString());
-        } else if (screen == &pageView && name == QLatin1String("select")) {
+        } else if (screen == &pageScreen && name == QLatin1String("select")) {
             shotIndex = 0;
             showShot();
             screens.setCurrentWidget(&viewer);
-        } else if (screen == &pageView && name == QLatin1String("soft2")) {
+        } else if (screen == &pageScreen && name == QLatin1String("soft2")) {
             install();
         } else if (screen == &viewer &&
                    (name == QLatin1String("left") || name == QLatin1String("right"))) {
@@ -174,7 +212,7 @@ private:
                         qMax(1, shotCount);
             showShot();
         } else if (screen == &viewer && name == QLatin1String("soft2")) {
-            screens.setCurrentWidget(&pageView);
+            screens.setCurrentWidget(&pageScreen);
         }
     }
 
@@ -248,7 +286,10 @@ private:
             QStringLiteral("<br/><b>Language</b>: ") + values.value(QStringLiteral("lng")) +
             QStringLiteral("<hr/><b>Download and install now?</b>");
         page.setText(text);
-        screens.setCurrentWidget(&pageView);
+        // Built on first use, as Bundor lays its page out on its first show.
+        if (screens.indexOf(&pageScreen) < 0)
+            screens.addWidget(&pageScreen);
+        screens.setCurrentWidget(&pageScreen);
     }
 
     void showShot()
@@ -260,6 +301,7 @@ private:
         if (!QFile::exists(local))
             fetch(local, server + name);
         viewer.shot.load(local);
+        viewer.counter = QStringLiteral("%1/%2").arg(shotIndex + 1).arg(shotCount);
         viewer.update();
     }
 
@@ -285,6 +327,9 @@ private:
     QStackedWidget screens;
     Rows rows;
     QListView list;
+    QWidget pageScreen;
+    QVBoxLayout pageColumn{&pageScreen};
+    QLabel header;
     QScrollArea pageView;
     QLabel page;
     Viewer viewer;

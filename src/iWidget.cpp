@@ -56,7 +56,6 @@ iWidget::iWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainW
     headerLabel->setTextFormat(Qt::RichText);
     headerLabel->setWordWrap(true);
     headerLabel->setText(headerText(prog_dir));
-    headerLabel->setFixedHeight(headerLabel->heightForWidth(240) - 10);
 
     pageLabel = new QLabel(this);
     pageLabel->setObjectName(QStringLiteral("pageLabel"));
@@ -104,6 +103,12 @@ QFont iWidget::pageFont(int size)
 
 void iWidget::fitPage()
 {
+    // The header is laid out on the first show rather than at start: its
+    // rich text and fonts are the dearest part of the screen.
+    if (!headerFitted) {
+        headerLabel->setFixedHeight(headerLabel->heightForWidth(240) - 10);
+        headerFitted = true;
+    }
     // Before the first show the scroll view has not been laid out yet.
     layout()->activate();
     getVBoxLayout()->activate();

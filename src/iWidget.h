@@ -46,6 +46,7 @@ private:
     void answerWith(int value);
 
     int answer = -1;
+    bool headerFitted = false;
     int shotCount = 0;
     QString shotDir;
     sWidget* viewer;

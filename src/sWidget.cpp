@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 
 sWidget::sWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 3)
@@ -98,7 +99,11 @@ void sWidget::draw()
 void sWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+    const QRect shotRect(placement(shot.size()), shot.size());
+    // Only what an opaque screenshot leaves uncovered is filled.
+    const QRegion covered = shot.hasAlphaChannel() ? QRegion() : QRegion(shotRect);
+    for (const QRect& uncovered : QRegion(rect()).subtracted(covered))
+        painter.fillRect(uncovered, Qt::black);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(font());
     // The outline as four one-pixel bars: stroked, a line this tall is drawn
@@ -108,7 +113,7 @@ void sWidget::paintEvent(QPaintEvent*)
     painter.fillRect(0, 319, 240, 1, outline);
     painter.fillRect(0, 1, 1, 318, outline);
     painter.fillRect(239, 1, 1, 318, outline);
-    painter.drawPixmap(placement(shot.size()), shot);
+    painter.drawPixmap(shotRect.topLeft(), shot);
     if (barVisible) {
         QFont barFont;
         barFont.setPixelSize(15);

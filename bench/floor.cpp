@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The fair floor of the whole-step figures: a bare Qt program that does what
 // Bundor visibly does in the plainest way, and answers the same remote
-// commands (one reply a line once it is idle: "key NAME", "wait MS", and a
-// minimal "dump"). Started in a program directory like Bundor's: it reads
-// server.ini and res/img/ there and fetches into cache/ with busybox wget.
+// commands (one reply a line once it is idle: "key NAME", "wait MS", "text
+// TEXT" for Find, and a "dump" of the screen and its rows). Started in a
+// program directory like Bundor's: it reads server.ini and res/img/ there and
+// fetches into cache/ with busybox wget.
 //
-// The list: a QStringListModel in a QListView, with icons. The package page:
-// a QLabel in a scroll area below a QLabel of the header. The viewer: QPixmap::load and one
-// drawPixmap, with the bar's icons and counter drawn over it. Bundor's notices: a QLabel above
-// them, painted before each blocking step.
+// The list: a QStringListModel in a QListView, with icons; Find sets the
+// rows that hold its text. The package page: a QLabel in a scroll
+// area below a QLabel of the header. The viewer: QPixmap::load and one
+// drawPixmap, with the bar's icons and counter drawn over it. Bundor's
+// notices: a QLabel above them, painted before each blocking step.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -46,6 +49,15 @@ public:
         return text == QLatin1String("..")         ? back
                : text.startsWith(QLatin1Char('/')) ? folder
                                                    : package;
+    }
+
+    QString iconName(const QString& text) const
+    {
+        if (servers)
+            return QStringLiteral("http.png");
+        return text == QLatin1String("..")         ? QStringLiteral("back.png")
+               : text.startsWith(QLatin1Char('/')) ? QStringLiteral("folder.png")
+                                                   : QStringLiteral("pkg.png");
     }
 
     QPixmap server{QStringLiteral("res/img/http.png")};
@@ -171,15 +183,63 @@ private:
             return QString();
         }
         if (verb == QLatin1String("dump"))
-            return QStringLiteral("{\"screen\":%1,\"count\":%2,\"current\":%3}")
-                .arg(screenIndex())
-                .arg(rows.rowCount())
-                .arg(list.currentIndex().row());
+            return dump();
+        if (verb == QLatin1String("text")) {
+            // Typed into the find field: the rows holding it are shown, and "..".
+            needle += argument;
+            QStringList shown{unfiltered.first()};
+            for (qsizetype row = 1; row < unfiltered.size(); ++row)
+                if (unfiltered[row].contains(needle, Qt::CaseInsensitive))
+                    shown.append(unfiltered[row]);
+            rows.setStringList(shown);
+            list.setCurrentIndex(rows.index(shown.size() > 1 ? 1 : 0));
+            return QStringLiteral("ok");
+        }
         if (verb == QLatin1String("key")) {
             key(argument);
             return QStringLiteral("ok");
         }
         return QStringLiteral("error unknown command");
+    }
+
+    // A JSON string: most names need no escape and are appended whole.
+    static void appendJson(QString& out, const QString& text)
+    {
+        const auto needsEscape = [](QChar c) {
+            return c == u'"' || c == u'\\' || c.unicode() < 0x20;
+        };
+        out += QLatin1Char('"');
+        if (std::none_of(text.begin(), text.end(), needsEscape)) {
+            out += text;
+        } else {
+            for (const QChar c : text) {
+                if (c.unicode() < 0x20)
+                    out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                else if (needsEscape(c))
+                    out += QLatin1Char('\\') + c;
+                else
+                    out += c;
+            }
+        }
+        out += QLatin1Char('"');
+    }
+
+    // What Bundor's dump tells of the screen: the screen and every row
+    // shown, with its icon.
+    QString dump() const
+    {
+        const QString current = QString::number(list.currentIndex().row());
+        QString out = QStringLiteral("{\"screen\":") + QString::number(screenIndex()) +
+                      QStringLiteral(",\"current\":") + current +
+                      QStringLiteral(",\"list\":{\"current\":") + current +
+                      QStringLiteral(",\"items\":[");
+        const QStringList& shown = rows.stringList();
+        for (qsizetype row = 0; row < shown.size(); ++row) {
+            out += row == 0 ? QLatin1String("{\"text\":") : QLatin1String(",{\"text\":");
+            appendJson(out, shown[row]);
+            out += QLatin1String(",\"icon\":\"") + rows.iconName(shown[row]) + QLatin1String("\"}");
+        }
+        return out + QLatin1String("]}}");
     }
 
     // The list, the package page or the viewer: 0, 1 or 2.
@@ -198,6 +258,10 @@ private:
                                         new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier));
             QCoreApplication::postEvent(&list,
                                         new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier));
+        } else if (screen == &list && name == QLatin1String("soft1")) {
+            // Find: the rows are kept whole, and text narrows what is shown.
+            unfiltered = rows.stringList();
+            needle.clear();
         } else if (screen == &list && name == QLatin1String("select")) {
             choose(list.currentIndex().data().toString());
         } else if (screen == &pageScreen && name == QLatin1String("select")) {
@@ -327,6 +391,8 @@ private:
     QStackedWidget screens;
     Rows rows;
     QListView list;
+    QStringList unfiltered;
+    QString needle;
     QWidget pageScreen;
     QVBoxLayout pageColumn{&pageScreen};
     QLabel header;

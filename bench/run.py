@@ -44,6 +44,8 @@ SCREENSHOTS = 8
 FLIPS = 200
 # How long the package page is watched for CPU use, in ms.
 WAIT_MS = 3000
+# The menu entry that opens the find field.
+FIND_MENU_ID = 5
 # Down keys pressed from the first row of the 100,000-entry list: past the
 # first screen, so that the list scrolls.
 DOWN_KEYS = 200
@@ -171,6 +173,16 @@ class Program(Bundor):
             if reply is None or reply.startswith("error"):
                 self._fail(f"{command!r} answered {reply!r}")
 
+    def open_find(self):
+        """Opens the find field: in Bundor from the menu, in the floor with soft1."""
+        if self.floor:
+            self.steps(["key soft1"])
+            return
+        self.steps(["key soft1"])
+        while self.dump()["menu"]["current"] != FIND_MENU_ID:
+            self.steps(["key down"])
+        self.steps(["key select"])
+
     def screen(self):
         """Which screen shows: list, page or viewer."""
         screen = self.dump()
@@ -264,6 +276,10 @@ def listing_run(measure, program, entries):
     if entries == 100000:
         measure.step("down", program, ["key down"] * DOWN_KEYS)
         measure.memory("rss 100k", program)
+        measure.step("dump", program, ["dump"])
+        program.open_find()
+        # Every row holds an "a" but the folders: the most a first keystroke costs.
+        measure.step("find", program, ["text a"])
 
 
 def package_run(measure, program, flips):
@@ -399,6 +415,8 @@ STEPS = [
     ("open 10000", "open a folder of 10,000 entries over HTTP"),
     ("open 100000", "open a folder of 100,000 entries over HTTP"),
     ("down", f"{DOWN_KEYS} Down keys in the 100,000-entry list, scrolling"),
+    ("dump", "dump of the 100,000-entry list's screen"),
+    ("find", "find keystroke over the 100,000-entry list, filtered and painted"),
     ("page 20", "open a package page, 20-line i.nfo"),
     ("page 2000", "open a package page, 2,000-line i.nfo"),
     ("flip fetched", "screenshot page flip, fetched"),

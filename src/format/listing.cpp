@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 // Lines are decoded in batches of about this many bytes.
 static constexpr qsizetype Batch = 64 * 1024;
 
@@ -22,10 +24,8 @@ static void appendDecoded(QStringList& entries, QByteArrayView lines)
     QString block = QString::fromUtf8(lines);
     char16_t* const data = block.data_ptr().data();
     const qsizetype size = block.size();
-    // Entries are short: a plain loop finds their ends sooner than indexOf's setup.
-    for (qsizetype from = 0, end = 0; end < size; ++end) {
-        if (data[end] != u'\n')
-            continue;
+    for (qsizetype from = 0; from < size;) {
+        const qsizetype end = block.indexOf(QLatin1Char('\n'), from);
         data[end] = u'\0';
         QString::DataPointer shared = block.data_ptr();
         shared.ptr = data + from;
@@ -42,8 +42,9 @@ QStringList readListing(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return entries;
     LineReader reader(file, MaxListingLine);
-    QByteArray lines;
-    lines.reserve(Batch + MaxListingLine);
+    // Lines are copied in whole, each with a line feed, in room made once.
+    QByteArray lines(Batch + MaxListingLine, Qt::Uninitialized);
+    qsizetype filled = 0;
     qint64 kept = 0;
     for (int count = 0; count < MaxListingEntries; ++count) {
         const std::optional<QByteArrayView> line = reader.next();
@@ -57,13 +58,15 @@ QStringList readListing(const QString& path)
         // same one trailing blank as after.
         if (entry.endsWith(' '))
             entry.chop(1);
-        lines.append(entry).append('\n');
-        if (lines.size() >= Batch) {
-            appendDecoded(entries, lines);
-            lines.resize(0); // keeps its room
+        std::memcpy(lines.data() + filled, entry.data(), size_t(entry.size()));
+        filled += entry.size();
+        lines[filled++] = '\n';
+        if (filled >= Batch) {
+            appendDecoded(entries, QByteArrayView(lines.constData(), filled));
+            filled = 0;
         }
     }
-    appendDecoded(entries, lines);
+    appendDecoded(entries, QByteArrayView(lines.constData(), filled));
     return entries;
 }
 

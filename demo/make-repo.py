@@ -3,11 +3,16 @@
 """Writes the demo package repository into the directory given as argument:
 listing files, package pages, screenshots and installable package files.
 
-    demo/make-repo.py DIR [--sign BUNDOR_REPO]
+    demo/make-repo.py DIR [--update] [--sign BUNDOR_REPO]
 
-With --sign, the tool BUNDOR_REPO (a built bundor-repo) signs the tree with
-the demo key demo/demo.key; a Bundor that has demo/demo.pub in its keys/
-trusts it. The demo's deliberate faults are signed as they are (--force).
+With --sign, the tool BUNDOR_REPO (a built bundor-repo) writes the server's
+index E2.idx (for Find on the whole server and for Updates) and signs the
+tree with the demo key demo/demo.key; a Bundor that has demo/demo.pub in its
+keys/ trusts it. The demo's deliberate faults are signed as they are
+(--force).
+
+With --update the repository is the demo's next release: "hello" comes in
+version 1.1, so a Bundor that installed hello 1.0 lists it in Updates.
 
 Everything is drawn and packed here, with the standard library only, so the
 repository is the same on every machine. The folder "archive" is listed but
@@ -15,6 +20,7 @@ has no listing file, and the package "blocks" has no package file: both show
 the program's error paths.
 """
 
+import argparse
 import gzip
 import io
 import os
@@ -37,6 +43,8 @@ FOLDERS = {
     "themes": ([], ["night", "sunrise"]),
 }
 UNPACKED = {"blocks"}
+# What the next release (--update) changes: name -> (version, changes, Russian changes).
+UPDATES = {"hello": ("1.1", "Greets you in Russian too.", "Приветствует и по-русски.")}
 
 SCREEN = (240, 320)
 SMALL = (200, 150)
@@ -379,8 +387,12 @@ def folder_entry(parent, child):
     return "/" + child[len(parent):]
 
 
-def write_package(root, name):
+def write_package(root, name, update):
     version, languages, shots, description, description_ru = PACKAGES[name]
+    changes = []
+    if update and name in UPDATES:
+        version, change, change_ru = UPDATES[name]
+        changes = [f"changes={change}", f"changes.ru={change_ru}"]
     archive = f"{name}-{version}.tar.gz"
     packed = package_file(name, version)
     if name not in UNPACKED:
@@ -398,7 +410,14 @@ def write_package(root, name):
         f"lng={languages}",
         f"E2={archive}",
         f"screens={len(shots)}",
-    ]) + "\n")
+    ] + changes) + "\n")
+
+
+def index(tool, target):
+    """E2.idx from the tree. index writes the listings too, sorted; the
+    demo's own then take their place, in their order and with the folder
+    "archive" that is missing on purpose."""
+    subprocess.run([tool, "index", "--force", target], check=True, stdout=subprocess.DEVNULL)
 
 
 def sign(tool, target):
@@ -408,18 +427,22 @@ def sign(tool, target):
 
 
 def main(argv):
-    if len(argv) not in (2, 4) or (len(argv) == 4 and argv[2] != "--sign"):
-        sys.exit(f"usage: {argv[0]} DIR [--sign BUNDOR_REPO]")
-    target = argv[1]
+    parser = argparse.ArgumentParser(description="Writes the demo package repository.")
+    parser.add_argument("dir")
+    parser.add_argument("--update", action="store_true", help="the next release: hello 1.1")
+    parser.add_argument("--sign", metavar="BUNDOR_REPO", help="index and sign with this tool")
+    args = parser.parse_args(argv[1:])
     for folder, (subfolders, packages) in FOLDERS.items():
-        here = os.path.join(target, folder)
-        lines = [folder_entry(folder, child) for child in subfolders] + packages
-        write(os.path.join(here, "E2.list"), "\n".join(lines) + "\n")
         for name in packages:
-            write_package(here, name)
-    if len(argv) == 4:
-        sign(argv[3], target)
-    print(f"demo repository written to {target}" + (" and signed" if len(argv) == 4 else ""))
+            write_package(os.path.join(args.dir, folder), name, args.update)
+    if args.sign:
+        index(args.sign, args.dir)
+    for folder, (subfolders, packages) in FOLDERS.items():
+        lines = [folder_entry(folder, child) for child in subfolders] + packages
+        write(os.path.join(args.dir, folder, "E2.list"), "\n".join(lines) + "\n")
+    if args.sign:
+        sign(args.sign, args.dir)
+    print(f"demo repository written to {args.dir}" + (" and signed" if args.sign else ""))
 
 
 if __name__ == "__main__":

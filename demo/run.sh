@@ -1,10 +1,18 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
-# The demo: builds Bundor, installs it into a fresh demo/run/bundor/, serves
-# the demo repository on 127.0.0.1 over HTTP and FTP and starts Bundor in a
-# window on it (on Xvfb when there is no display). Packages it installs land
-# in demo/run/installed/. The servers stop when Bundor exits; Ctrl+C stops
-# Bundor, then the servers and the virtual display.
+# The demo: builds Bundor and bundor-repo (nothing else, in demo/run/build/
+# unless BUILD_DIR names a build), installs them into demo/run/bundor/,
+# serves the demo repository on 127.0.0.1 over HTTP and FTP and starts
+# Bundor in a window on it (on Xvfb when there is no display). Packages it
+# installs land in demo/run/installed/. The servers stop when Bundor exits;
+# Ctrl+C stops Bundor, then the servers and the virtual display.
+#
+#   demo/run.sh [--update] [--afresh] [--until-window]
+#
+# --update        serves the repository's next release, where "hello" is 1.1
+# --afresh        forgets what earlier runs installed (Bundor's record and
+#                 demo/run/installed/), which are kept otherwise
+# --until-window  stops once Bundor's window is up and says how long that took
 set -eu
 # Started in the background of a script, the demo inherits SIGINT ignored,
 # which no shell can trap: Ctrl+C (or kill -INT) must still end it.
@@ -15,7 +23,22 @@ fi
 demo=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$demo")
 run=$demo/run
-build=${BUILD_DIR:-$top/build}
+started=$(date +%s.%N)
+
+update=""
+afresh=""
+until_window=""
+for arg in "$@"; do
+    case $arg in
+    --update) update=--update ;;
+    --afresh) afresh=1 ;;
+    --until-window) until_window=1 ;;
+    *)
+        echo "usage: demo/run.sh [--update] [--afresh] [--until-window]" >&2
+        exit 2
+        ;;
+    esac
+done
 
 # Everything the demo needs is installed before anything starts.
 sets=demo
@@ -25,12 +48,23 @@ elif [ -z "${DISPLAY:-}" ]; then
     sets="$sets demo-wayland"
 fi
 # shellcheck disable=SC2086
-"$top/tools/deps.sh" $sets
-"$top/tools/build.sh"
+"$top/tools/deps.sh" build $sets
+
+# The program and the tool only: no tests in a build of the demo's own.
+build=${BUILD_DIR:-$run/build}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)" --target Bundor bundor-repo
 
 prog=$run/bundor
 repo=$run/repo
-rm -rf "$prog" "$repo" "$run/installed" "$run/runtime"
+# The program directory keeps Bundor's record of installed packages
+# (installed.state) from one run to the next, unless --afresh.
+if [ -n "$afresh" ]; then
+    rm -rf "$prog" "$run/installed" "$run/ports"
+fi
+rm -rf "$repo" "$run/runtime"
 mkdir -p "$run/installed"
 # Qt wants a runtime directory only its user can enter; a desktop session has one.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
@@ -39,7 +73,8 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR
 fi
 cmake --install "$build" --prefix "$prog" >/dev/null
-/usr/bin/python3 "$demo/make-repo.py" "$repo" --sign "$build/src/repo/bundor-repo"
+# shellcheck disable=SC2086
+/usr/bin/python3 "$demo/make-repo.py" "$repo" $update --sign "$build/src/repo/bundor-repo"
 # The demo's Bundor trusts the demo key, so the demo repository is a signed one.
 mkdir -p "$prog/keys"
 cp "$demo/demo.pub" "$prog/keys/"
@@ -59,11 +94,24 @@ trap stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# A free port on 127.0.0.1: the one given when it is free, else any.
 free_port() {
-    /usr/bin/python3 -c 'import socket
-with socket.socket() as probe:
-    probe.bind(("127.0.0.1", 0))
-    print(probe.getsockname()[1])'
+    /usr/bin/python3 -c 'import socket, sys
+def bound(port):
+    with socket.socket() as probe:
+        probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        probe.bind(("127.0.0.1", port))
+        return probe.getsockname()[1]
+try:
+    print(bound(int(sys.argv[1])))
+except (IndexError, ValueError, OSError):
+    print(bound(0))' "$@"
+}
+
+# The servers keep their ports from one start to the next: Bundor records
+# installed packages by the server's URL.
+kept_port() {
+    free_port "$(sed -n "s/^$1=//p" "$run/ports" 2>/dev/null)"
 }
 
 # Waits until the server at the base URL hands out the repository's listing.
@@ -79,11 +127,12 @@ wait_for() {
     done
 }
 
-http_port=$(free_port)
+http_port=$(kept_port http)
 http=http://127.0.0.1:$http_port
 busybox httpd -f -p "127.0.0.1:$http_port" -h "$repo" &
 pids="$pids $!"
-ftp_port=$(free_port)
+ftp_port=$(kept_port ftp)
+printf 'http=%s\nftp=%s\n' "$http_port" "$ftp_port" >"$run/ports"
 ftp=ftp://127.0.0.1:$ftp_port
 /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$ftp_port" -d "$repo" >"$run/ftp.log" 2>&1 &
 pids="$pids $!"
@@ -131,6 +180,12 @@ demo: there is no display, so Bundor runs on the virtual display $DISPLAY (Xvfb)
 EOF
 fi
 echo "demo: installed packages go to $run/installed"
+if [ -n "$until_window" ]; then
+    # The remote control answers once the window is up; the end of its input quits.
+    echo dump | "$prog/Bundor" -remote >/dev/null
+    echo "demo: the window was up after $(awk "BEGIN { printf \"%.1f\", $(date +%s.%N) - $started }") s"
+    exit 0
+fi
 # In the background, so that the shell's traps run at once on Ctrl+C.
 "$prog/Bundor" &
 bundor=$!

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "format/listing.h"
 
+#include "format/lineEnd.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +73,14 @@ void TestListing::read()
     listing.close();
     QStringList read = readListing(listing.fileName());
     QCOMPARE(read, entries);
+    // Read a batch at a time, each entry is what its line gives alone.
+    QStringList alone;
+    for (const QByteArray& line : file.split('\n'))
+        if (line.size() < MaxListingLine)
+            alone += listingEntry(withoutLineEnd(QByteArrayView(line)));
+    if (file.endsWith('\n'))
+        alone.removeLast();
+    QCOMPARE(read, alone);
     // Entries are strings of their own: changing one leaves the others be.
     if (read.size() > 1) {
         read[0].append(QLatin1Char('!'));

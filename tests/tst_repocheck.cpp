@@ -3,6 +3,7 @@
 #include "repo/nameCheck.h"
 #include "repo/pngCheck.h"
 #include "repo/repoChecker.h"
+#include "repo/repoIndexer.h"
 #include "repo/textLines.h"
 #include "repoFixture.h"
 
@@ -20,8 +21,13 @@ private slots:
     void missingRootListing();
     void linkBackUpIsCheckedOnce();
     void entriesBeyondWhatBundorShows();
+    void soundTreeSaysSo();
+    void treeBeyondTheListings_data();
+    void treeBeyondTheListings();
     void bytesLine_data();
     void bytesLine();
+    void warnings_data();
+    void warnings();
     void names_data();
     void names();
     void utf8_data();
@@ -30,12 +36,34 @@ private slots:
     void png();
 };
 
+// The lines with the root cut off the file names (and off the line that
+// says the tree is sound).
 static QStringList relative(const QStringList& lines, const QString& root)
 {
     QStringList result;
     for (const QString& line : lines)
-        result.append(line.startsWith(root + '/') ? line.mid(root.size() + 1) : line);
+        result.append(line.startsWith(root + '/')    ? line.mid(root.size() + 1)
+                      : line.startsWith(root + ": ") ? line.mid(root.size() + 2)
+                                                     : line);
     return result;
+}
+
+static void writeFile(const QString& path, const QByteArray& data)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// A copy of the fixture repo-tree with its listings and index written.
+static QString indexedTree(const QTemporaryDir& dir)
+{
+    const QString root = dir.filePath("tree");
+    if (!copyTree(QStringLiteral(BUNDOR_TEST_DATA "/repo-tree"), root) ||
+        !RepoIndexer::index(root, false).isClean())
+        return QString();
+    return root;
 }
 
 void TestRepoCheck::everyProblemOfTheTree()
@@ -82,7 +110,9 @@ void TestRepoCheck::everyProblemOfTheTree()
 void TestRepoCheck::missingRootListing()
 {
     const QString root = QStringLiteral(BUNDOR_TEST_DATA "/repo-tree");
-    QCOMPARE(RepoChecker::check(root).lines(), QStringList{root + "/E2.list: missing"});
+    QCOMPARE(RepoChecker::check(root).lines(),
+             QStringList{root + "/E2.list: missing (bundor-repo index " + root +
+                         " writes the listings)"});
 }
 
 void TestRepoCheck::linkBackUpIsCheckedOnce()
@@ -95,7 +125,75 @@ void TestRepoCheck::linkBackUpIsCheckedOnce()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(listing[1] == 'E' ? "/a\n" : "//up\n");
     }
-    QCOMPARE(RepoChecker::check(dir.path()).lines(), QStringList());
+    QCOMPARE(relative(RepoChecker::check(dir.path()).lines(), dir.path()),
+             QStringList{"no problems found in 2 folders and 0 packages"});
+}
+
+void TestRepoCheck::soundTreeSaysSo()
+{
+    QTemporaryDir dir;
+    const QString root = indexedTree(dir);
+    QVERIFY(!root.isNull());
+    const RepoReport report = RepoChecker::check(root);
+    QVERIFY(report.isClean());
+    QCOMPARE(report.lines(), QStringList{root + ": no problems found in 4 folders and 5 packages"});
+}
+
+void TestRepoCheck::treeBeyondTheListings_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("problems");
+    const QString unlisted = QStringLiteral(
+        "%1: no listing names the %2, so Bundor does not show it (bundor-repo index adds it)");
+    const QString stale = QStringLiteral(" (bundor-repo index writes it anew)");
+    QTest::newRow("package added after index")
+        << "games/new/i.nfo" << QByteArray("E2=new.pkg\n")
+        << QStringList{unlisted.arg("games/E2.list", "package \"games/new\""),
+                       "E2.idx: leaves out package \"games/new\"" + stale};
+    QTest::newRow("folder added after index")
+        << "Tools/more/readme" << QByteArray("x\n")
+        << QStringList{unlisted.arg("Tools/E2.list", "folder \"Tools/more\"")};
+    QTest::newRow("hidden folder") << ".git/config" << QByteArray("x\n") << QStringList();
+    QTest::newRow("folder dropped from its listing")
+        << "games/E2.list" << QByteArray("chess\n")
+        << QStringList{unlisted.arg("games/E2.list", "folder \"games/arcade\"")};
+    QTest::newRow("version bumped after index")
+        << "games/arcade/snake/i.nfo"
+        << QByteArray("info=The snake package\nversion=1.1\nE2=snake.pkg\n")
+        << QStringList{"E2.idx:3: version \"1.0\" of \"games/arcade/snake\", its i.nfo says "
+                       "\"1.1\"" +
+                       stale};
+    QTest::newRow("description changed after index")
+        << "hello/i.nfo" << QByteArray("info=Hi\nversion=1.0\nE2=hello.pkg\n")
+        << QStringList{"E2.idx:1: the description of \"hello\" is not its i.nfo's" + stale};
+    QTest::newRow("index of another tree")
+        << "E2.idx"
+        << QByteArray("\thello\t1.0\tThe hello package\nold\tgone\t1\t\nnot an index line\n")
+        << QStringList{"E2.idx:2: package \"old/gone\" is not in the tree" + stale,
+                       "E2.idx:3: not a line of four fields" + stale,
+                       "E2.idx: leaves out package \"games/chess\"" + stale,
+                       "E2.idx: leaves out package \"games/arcade/snake\"" + stale,
+                       "E2.idx: leaves out package \"games/arcade/Zap\"" + stale,
+                       "E2.idx: leaves out package \"Tools/notes\"" + stale};
+}
+
+// What changed in the tree after index, which the listings and the index
+// no longer tell the phone.
+void TestRepoCheck::treeBeyondTheListings()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, problems);
+    QTemporaryDir dir;
+    const QString root = indexedTree(dir);
+    QVERIFY(!root.isNull());
+    writeFile(root + '/' + file, data);
+    const QStringList lines = relative(RepoChecker::check(root).lines(), root);
+    if (problems.isEmpty())
+        QCOMPARE(lines, QStringList{"no problems found in 4 folders and 5 packages"});
+    else
+        QCOMPARE(lines, problems);
 }
 
 void TestRepoCheck::entriesBeyondWhatBundorShows()
@@ -128,23 +226,59 @@ void TestRepoCheck::bytesLine_data()
                                            "ignores it"};
 }
 
+// The problems check finds in a tree of one package p whose i.nfo says
+// "E2=p.pkg" and line, and whose p.pkg holds bytes bytes.
+static QStringList onePackage(const QByteArray& line, qsizetype bytes = 2)
+{
+    QTemporaryDir root;
+    writeFile(root.filePath("E2.list"), "p\n");
+    writeFile(root.filePath("p/i.nfo"), "E2=p.pkg\n" + line + "\n");
+    writeFile(root.filePath("p/p.pkg"), QByteArray(bytes, 'p'));
+    return relative(RepoChecker::check(root.path()).lines(), root.path());
+}
+
+static const QString soundPackage = QStringLiteral("no problems found in 1 folder and 1 package");
+
 void TestRepoCheck::bytesLine()
 {
     QFETCH(QByteArray, line);
-    QTemporaryDir root;
-    QVERIFY(QDir().mkpath(root.filePath("p")));
-    QFile listing(root.filePath("E2.list"));
-    QFile info(root.filePath("p/i.nfo"));
-    QFile package(root.filePath("p/p.pkg"));
-    QVERIFY(listing.open(QIODevice::WriteOnly) && info.open(QIODevice::WriteOnly) &&
-            package.open(QIODevice::WriteOnly));
-    listing.write("p\n");
-    info.write("E2=p.pkg\n" + line + "\n");
-    package.write("p\n");
-    listing.close();
-    info.close();
-    package.close();
-    QTEST(relative(RepoChecker::check(root.path()).lines(), root.path()), "problems");
+    QFETCH(QStringList, problems);
+    QCOMPARE(onePackage(line), problems.isEmpty() ? QStringList{soundPackage} : problems);
+}
+
+void TestRepoCheck::warnings_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<qsizetype>("bytes");
+    QTest::addColumn<QString>("warning");
+    const QString far = QStringLiteral(
+        "p/i.nfo:2: warning: size \"%1\" is far from the size of \"p.pkg\" (%2 bytes)");
+    QTest::newRow("languages") << QByteArray("lng=English") << qsizetype(2) << QString();
+    QTest::newRow("empty languages")
+        << QByteArray("lng=") << qsizetype(2)
+        << "p/i.nfo:2: warning: lng is empty: the page shows \"Languages\" with none";
+    QTest::newRow("size rounded up") << QByteArray("size=1 Kb") << qsizetype(10) << QString();
+    QTest::newRow("size in Mb") << QByteArray("size=1,5 Mb") << qsizetype(1500000) << QString();
+    QTest::newRow("size in words")
+        << QByteArray("size=about a screen") << qsizetype(10) << QString();
+    QTest::newRow("size of another file")
+        << QByteArray("size=12 Kb") << qsizetype(200000) << far.arg("12 Kb", "200000");
+    QTest::newRow("size far above")
+        << QByteArray("size=3 mb") << qsizetype(5000) << far.arg("3 mb", "5000");
+    QTest::newRow("size in bytes")
+        << QByteArray("size=4000") << qsizetype(1000) << far.arg("4000", "1000");
+}
+
+// Doubts that do not fail check: the tree is sound all the same.
+void TestRepoCheck::warnings()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(qsizetype, bytes);
+    QFETCH(QString, warning);
+    QStringList expected{soundPackage};
+    if (!warning.isNull())
+        expected.prepend(warning);
+    QCOMPARE(onePackage(line, bytes), expected);
 }
 
 void TestRepoCheck::names_data()

@@ -22,7 +22,10 @@ private slots:
     void writesEveryFolder_data();
     void writesEveryFolder();
     void readBackAsTheProgramBrowses();
-    void keepsListingsUnlessForced();
+    void updatesKeptListings_data();
+    void updatesKeptListings();
+    void forceWritesListingsAnew();
+    void listingThatCannotBeReadIsLeftAlone();
     void writesTheIndex();
     void indexLine_data();
     void indexLine();
@@ -118,36 +121,98 @@ void TestRepoIndex::readBackAsTheProgramBrowses()
         }
     }
     QCOMPARE(reached, (QStringList{"", "games", "Tools", "games/arcade"}));
-    QCOMPARE(RepoChecker::check(root).lines(), QStringList());
+    QVERIFY(RepoChecker::check(root).isClean());
 }
 
-void TestRepoIndex::keepsListingsUnlessForced()
+static void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+void TestRepoIndex::updatesKeptListings_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("report");
+    // games holds the folder arcade and the package chess; the root the
+    // folders games and Tools and the package hello.
+    QTest::newRow("up to date in its own order")
+        << "games" << QByteArray("chess\n//arcade\n") << QByteArray("chess\n//arcade\n")
+        << "kept %1: up to date (--force writes it anew, sorted)";
+    QTest::newRow("new package at the end")
+        << "games" << QByteArray("//arcade\n") << QByteArray("//arcade\nchess\n")
+        << "updated %1: added chess";
+    QTest::newRow("new folder before the packages")
+        << "games" << QByteArray("chess\n") << QByteArray("//arcade\nchess\n")
+        << "updated %1: added //arcade";
+    QTest::newRow("new folder after the last folder entry")
+        << "" << QByteArray("hello\n/games\n") << QByteArray("hello\n/games\n/Tools\n")
+        << "updated %1: added /Tools";
+    QTest::newRow("removed package dropped")
+        << "games" << QByteArray("//arcade\nghost\nchess\n//gone\n")
+        << QByteArray("//arcade\nchess\n") << "updated %1: dropped ghost, //gone";
+    QTest::newRow("entry nested wrong replaced")
+        << "games" << QByteArray("/arcade\nchess\n") << QByteArray("//arcade\nchess\n")
+        << "updated %1: added //arcade; dropped /arcade";
+    QTest::newRow("hand-written lines kept as written")
+        << "games" << QByteArray("chess \n\n..\n//arcade\n")
+        << QByteArray("chess \n\n..\n//arcade\n") << "kept %1: up to date";
+    QTest::newRow("empty listing filled")
+        << "games/arcade" << QByteArray() << QByteArray("snake\nZap\n")
+        << "updated %1: added snake, Zap";
+}
+
+void TestRepoIndex::updatesKeptListings()
+{
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, report);
+    const QString listing = QDir::cleanPath(root + '/' + folder + "/E2.list");
+    writeFile(listing, before);
+    QString output;
+    QVERIFY(index(false, &output));
+    QCOMPARE(fileContent(listing), after);
+    QVERIFY2(output.contains(report.arg(listing)), qPrintable(output));
+    // Folders without a listing get one written as ever.
+    QVERIFY2(output.contains("wrote " + root + "/Tools/E2.list: 0 folders, 1 package"),
+             qPrintable(output));
+    // Every folder and package is listed, and no entry leads nowhere.
+    const RepoReport checked = RepoChecker::check(root);
+    for (const QString& line : checked.lines())
+        QVERIFY2(!line.contains("no listing names") && !line.contains("is missing"),
+                 qPrintable(line));
+}
+
+void TestRepoIndex::forceWritesListingsAnew()
 {
     const QString listing = root + "/games/E2.list";
-    QFile file(listing);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("chess\n");
-    file.close();
-
-    QString kept;
-    QVERIFY(index(false, &kept));
-    QVERIFY2(kept.contains("kept " + listing), qPrintable(kept));
-    QCOMPARE(fileContent(listing), QByteArray("chess\n"));
-    QCOMPARE(fileContent(root + "/E2.list"), QByteArray("/games\n/Tools\nhello\n"));
-
+    writeFile(listing, "chess\nghost\n");
     QString forced;
     QVERIFY(index(true, &forced));
     QVERIFY2(forced.contains("wrote " + listing), qPrintable(forced));
     QCOMPARE(fileContent(listing), QByteArray("//arcade\nchess\n"));
 }
 
+void TestRepoIndex::listingThatCannotBeReadIsLeftAlone()
+{
+    const QString listing = root + "/games/E2.list";
+    QVERIFY(QDir().mkpath(listing + "/kept"));
+    QString output;
+    QVERIFY(!index(false, &output));
+    QVERIFY2(output.contains("could not read " + listing + ": "), qPrintable(output));
+    QVERIFY(QFileInfo::exists(listing + "/kept"));
+    // The other folders are indexed all the same.
+    QCOMPARE(fileContent(root + "/Tools/E2.list"), QByteArray("notes\n"));
+}
+
 void TestRepoIndex::writesTheIndex()
 {
-    // Kept listings do not keep the index: it follows the tree.
-    QFile listing(root + "/E2.list");
-    QVERIFY(listing.open(QIODevice::WriteOnly));
-    listing.write("hello\n");
-    listing.close();
+    // Hand-written listings do not order the index: it follows the tree.
+    writeFile(root + "/E2.list", "hello\n/Tools\n/games\n");
     QFile info(root + "/games/arcade/snake/i.nfo");
     QVERIFY(info.open(QIODevice::Append));
     info.write("info.ru=Змейка\nchanges=Faster\n");
@@ -163,7 +228,8 @@ void TestRepoIndex::writesTheIndex()
                                            "Tools\tnotes\t1.0\tThe notes package\n"));
     // Written again on every run, and the checker takes the tree with it as clean.
     QVERIFY(index(false));
-    QCOMPARE(RepoChecker::check(root).lines(), QStringList());
+    QCOMPARE(RepoChecker::check(root).lines(),
+             QStringList{root + ": no problems found in 4 folders and 5 packages"});
 }
 
 void TestRepoIndex::indexLine_data()

@@ -8,6 +8,13 @@
 
 #include <cstring>
 
+// A blank is a whole character: taken off before decoding, it is the same
+// one trailing blank as after.
+static QByteArrayView withoutTrailingBlank(QByteArrayView line)
+{
+    return line.endsWith(' ') ? line.chopped(1) : line;
+}
+
 // Lines are decoded in batches of about this many bytes.
 static constexpr qsizetype Batch = 64 * 1024;
 
@@ -53,11 +60,7 @@ QStringList readListing(const QString& path)
         kept += line->size();
         if (kept > MaxListingBytes)
             break;
-        QByteArrayView entry = withoutLineEnd(*line);
-        // A blank is a whole character: taken off before decoding, it is the
-        // same one trailing blank as after.
-        if (entry.endsWith(' '))
-            entry.chop(1);
+        const QByteArrayView entry = withoutTrailingBlank(withoutLineEnd(*line));
         std::memcpy(lines.data() + filled, entry.data(), size_t(entry.size()));
         filled += entry.size();
         lines[filled++] = '\n';
@@ -68,6 +71,13 @@ QStringList readListing(const QString& path)
     }
     appendDecoded(entries, QByteArrayView(lines.constData(), filled));
     return entries;
+}
+
+QString listingEntry(QByteArrayView line)
+{
+    // A sequence cut at the end of the line is a replacement character like
+    // any other bad byte, not dropped.
+    return QString::fromUtf8(withoutTrailingBlank(line));
 }
 
 bool hasDotDotComponent(const QString& name)

@@ -3,6 +3,7 @@
 // a bare name for a package.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,10 @@ constexpr qint64 MaxListingLine = 4096;
 /// MaxListingBytes of lines in all; lines longer than MaxListingLine are left out. Empty when the
 /// file cannot be read.
 QStringList readListing(const QString& path);
+
+/// The entry of one line of a listing (without its line end), as
+/// readListing() reads it.
+QString listingEntry(QByteArrayView line);
 
 /// True when ".." stands in name as a whole path component: such folder,
 /// package and package file names are refused.

@@ -109,6 +109,10 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        out << usage();
+        return 0;
+    }
     const QString name = args.isEmpty() ? QString() : args.takeFirst();
     const int status = run(commandNamed(name), args).print(out, err);
     if (status == 2)

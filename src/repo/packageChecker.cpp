@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -61,6 +62,37 @@ static int lastLine(const QStringList& lines, const std::function<bool(const Pac
     return 0;
 }
 
+// The bytes a size text such as "12 Kb", "1.5 Mb" or "300 bytes" stands
+// for, and its unit; none for text in another shape.
+static std::optional<std::pair<double, double>> statedSize(const QString& text)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*(\\d+(?:[.,]\\d+)?)\\s*([a-z]*)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    static const QList<std::pair<QStringList, double>> units{
+        {{QString(), QStringLiteral("b"), QStringLiteral("byte"), QStringLiteral("bytes")}, 1},
+        {{QStringLiteral("k"), QStringLiteral("kb"), QStringLiteral("kib")}, 1024},
+        {{QStringLiteral("m"), QStringLiteral("mb"), QStringLiteral("mib")}, 1024 * 1024}};
+    const QString unit = match.captured(2).toLower();
+    for (const auto& [names, bytes] : units)
+        if (names.contains(unit))
+            return std::pair{
+                match.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * bytes,
+                bytes};
+    return std::nullopt;
+}
+
+// Far: under half or over twice the file's size, beyond the rounding of the text's unit.
+static bool isFarFrom(const QString& text, qint64 size)
+{
+    const auto stated = statedSize(text);
+    return stated && (stated->first < double(size) / 2 - stated->second ||
+                      stated->first > double(size) * 2 + stated->second);
+}
+
 void PackageChecker::check(const QString& dir)
 {
     const QString infoFile = dir + QLatin1Char('/') + ServerLayout::infoName();
@@ -82,6 +114,10 @@ void PackageChecker::check(const QString& dir)
         if (alone.keyOf(line) == PackageInfo::Key::Bytes && !alone.packageBytes())
             log.add(infoFile, number,
                     QStringLiteral("bytes is not a size in bytes: Bundor ignores it"));
+        if (alone.keyOf(line) == PackageInfo::Key::Languages &&
+            alone.languagesValue().value_or(QString()).trimmed().isEmpty())
+            log.addWarning(infoFile, number,
+                           QStringLiteral("lng is empty: the page shows \"Languages\" with none"));
     }
     checkPackageFile(dir, infoFile, info, lines);
     const int count = info.screenshotCount();
@@ -121,8 +157,13 @@ void PackageChecker::checkPackageFile(const QString& dir, const QString& infoFil
         log.add(infoFile,
                 lastLine(lines, [](const PackageInfo& p) { return bool(p.packageHash()); }),
                 QStringLiteral("sha256 does not match \"%1\"").arg(file));
-    const std::optional<qint64> bytes = info.packageBytes();
     const qint64 size = QFileInfo(path).size();
+    if (info.sizeValue() && isFarFrom(*info.sizeValue(), size))
+        log.addWarning(infoFile,
+                       lastLine(lines, [](const PackageInfo& p) { return bool(p.sizeValue()); }),
+                       QStringLiteral("size \"%1\" is far from the size of \"%2\" (%3 bytes)")
+                           .arg(info.sizeValue()->trimmed(), file, QString::number(size)));
+    const std::optional<qint64> bytes = info.packageBytes();
     if (bytes && *bytes != size)
         log.add(infoFile,
                 lastLine(lines, [](const PackageInfo& p) { return bool(p.packageBytes()); }),

@@ -108,28 +108,35 @@ QString PackageIndex::firstLine(const QString& html)
     return line;
 }
 
+QStringList PackageIndex::lines(const QString& root, const QList<RepoTree::Folder>& folders)
+{
+    QStringList lines;
+    for (const RepoTree::Folder& folder : folders) {
+        for (const QString& name : folder.packages) {
+            // No line holds a line feed: only the generic description counts.
+            PackageInfo info(QStringLiteral("\n"));
+            const QString infoFile =
+                ServerLayout::infoFile(ServerLayout::packageDir(folder.path, name));
+            for (const QByteArray& text : TextLines::read(RepoTree::filePath(root, infoFile)))
+                info.addLine(QString::fromUtf8(text.constData()));
+            lines.append(line(folder.path, name, info));
+        }
+    }
+    return lines;
+}
+
 std::optional<qsizetype> PackageIndex::write(const QString& path, const QString& root,
                                              const QList<RepoTree::Folder>& folders, QString& error)
 {
     QSaveFile file(path);
-    qsizetype count = 0;
+    const QStringList text = lines(root, folders);
     if (file.open(QIODevice::WriteOnly)) {
-        for (const RepoTree::Folder& folder : folders) {
-            for (const QString& name : folder.packages) {
-                // No line holds a line feed: only the generic description counts.
-                PackageInfo info(QStringLiteral("\n"));
-                const QString infoFile =
-                    ServerLayout::infoFile(ServerLayout::packageDir(folder.path, name));
-                for (const QByteArray& text : TextLines::read(RepoTree::filePath(root, infoFile)))
-                    info.addLine(QString::fromUtf8(text.constData()));
-                file.write(line(folder.path, name, info).toUtf8() + '\n');
-                ++count;
-            }
-        }
+        for (const QString& line : text)
+            file.write(line.toUtf8() + '\n');
     }
     if (!file.commit()) {
         error = file.errorString();
         return std::nullopt;
     }
-    return count;
+    return text.size();
 }

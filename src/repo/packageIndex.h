@@ -30,6 +30,10 @@ public:
     /// decoded; cut to MaxDescriptionChars.
     static QString firstLine(const QString& html);
 
+    /// The lines of the index of the packages of folders (as
+    /// RepoTree::folders() of root gives them), in their order.
+    static QStringList lines(const QString& root, const QList<RepoTree::Folder>& folders);
+
     /// Writes the index of the packages of folders (as RepoTree::folders()
     /// of root gives them), in their order, to path in one step: the number
     /// of packages, or none with why in error when it cannot be written.

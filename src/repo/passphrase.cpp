@@ -11,7 +11,7 @@ std::optional<QByteArray> Passphrase::read(const QString& prompt)
 {
     // The prompt is a question, not part of the command's report: it goes at once.
     QTextStream err(stderr);
-    const bool terminal = isatty(STDIN_FILENO);
+    const bool terminal = isTyped();
     termios saved{};
     if (terminal) {
         err << prompt << ": " << Qt::flush;
@@ -33,4 +33,9 @@ std::optional<QByteArray> Passphrase::read(const QString& prompt)
     if (line.endsWith('\r'))
         line.chop(1);
     return line;
+}
+
+bool Passphrase::isTyped()
+{
+    return isatty(STDIN_FILENO);
 }

@@ -13,4 +13,6 @@ class Passphrase {
 public:
     /// The line typed, without its line end; none at the end of input.
     static std::optional<QByteArray> read(const QString& prompt);
+    /// True when the passphrase is typed at a terminal, not piped in.
+    static bool isTyped();
 };

@@ -3,9 +3,9 @@
 
 #include "format/listing.h"
 #include "format/serverLayout.h"
+#include "repo/indexCheck.h"
 #include "repo/nameCheck.h"
 #include "repo/packageChecker.h"
-#include "repo/repoTree.h"
 #include "repo/textLines.h"
 
 #include <QFileInfo>
@@ -15,11 +15,48 @@ RepoReport RepoChecker::check(const QString& root)
 {
     RepoChecker checker(root);
     const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(QString()));
-    if (QFileInfo(listing).isFile())
-        checker.checkFolder(QString());
-    else
-        checker.log.add(listing, QStringLiteral("missing"));
+    if (!QFileInfo(listing).isFile()) {
+        checker.log.add(
+            listing,
+            QStringLiteral("missing (bundor-repo index %1 writes the listings)").arg(root));
+        return checker.log;
+    }
+    checker.checkFolder(QString());
+    const QList<RepoTree::Folder> tree = RepoTree::folders(root);
+    checker.reportUnlisted(tree);
+    IndexCheck::check(root, tree, checker.log);
+    if (checker.log.isClean())
+        checker.log.done(QStringLiteral("%1: no problems found in %2 and %3")
+                             .arg(root, RepoReport::counted(checker.visited.size(), "folder"),
+                                  RepoReport::counted(checker.packagesChecked, "package")));
     return checker.log;
+}
+
+void RepoChecker::named(const QString& dir)
+{
+    namedDirs.insert(QFileInfo(dir).canonicalFilePath());
+}
+
+// Below a folder whose listing was read: a folder that no listing names is
+// not shown, nor anything in it.
+void RepoChecker::reportUnlisted(const QList<RepoTree::Folder>& tree)
+{
+    for (const RepoTree::Folder& folder : tree) {
+        if (!visited.contains(QFileInfo(RepoTree::filePath(root, folder.path)).canonicalFilePath()))
+            continue;
+        const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(folder.path));
+        const QString below = folder.path.isEmpty() ? QString() : folder.path + QLatin1Char('/');
+        const auto report = [&](const QStringList& names, const char* kind) {
+            for (const QString& name : names)
+                if (!namedDirs.contains(
+                        QFileInfo(RepoTree::filePath(root, below + name)).canonicalFilePath()))
+                    log.add(listing, QStringLiteral("no listing names the %1 \"%2\", so Bundor "
+                                                    "does not show it (bundor-repo index adds it)")
+                                         .arg(QLatin1String(kind), below + name));
+        };
+        report(folder.folders, "folder");
+        report(folder.packages, "package");
+    }
 }
 
 // Entries that lead to the same directory, or a link back up the tree, are
@@ -89,6 +126,7 @@ void RepoChecker::checkFolder(const QString& curDir)
     PackageChecker packageChecker(log);
     for (const QString& dir : std::as_const(packages))
         packageChecker.check(dir);
+    packagesChecked += packages.size();
     for (const QString& path : std::as_const(folders))
         checkFolder(path);
 }
@@ -102,6 +140,7 @@ QString RepoChecker::folderEntry(const QString& curDir, const QString& listing, 
     }
     const QString path = curDir + name;
     const QString dir = RepoTree::filePath(root, path);
+    named(dir);
     if (!QFileInfo(dir).isDir()) {
         // Below the root the entry carries the "/" between parent and name.
         const QString hint = !curDir.isEmpty() && !name.startsWith(QLatin1Char('/'))
@@ -122,6 +161,7 @@ QString RepoChecker::packageEntry(const QString& curDir, const QString& listing,
                                   const QString& name)
 {
     const QString dir = RepoTree::filePath(root, curDir + QLatin1Char('/') + name);
+    named(dir);
     if (!QFileInfo(dir).isDir())
         log.add(listing, line, QStringLiteral("package \"%1\" is missing").arg(name));
     else if (!QFileInfo(dir + QLatin1Char('/') + ServerLayout::infoName()).isFile())

@@ -6,12 +6,14 @@
 #include <QStringList>
 
 #include "repo/repoReport.h"
+#include "repo/repoTree.h"
 
 /// Reads a server's tree the way Bundor browses it, from the root listing
 /// through every folder entry, and reports what would go wrong.
 class RepoChecker {
 public:
-    /// The problems found below root, one line each with the file and line.
+    /// The problems found below root, one line each with the file and line;
+    /// on a sound tree one line that says so, with what was checked.
     static RepoReport check(const QString& root);
 
 private:
@@ -27,7 +29,14 @@ private:
     QString packageEntry(const QString& curDir, const QString& listing, int line,
                          const QString& name);
 
+    /// The tree's folders and packages that no listing names.
+    void reportUnlisted(const QList<RepoTree::Folder>& tree);
+    /// Keeps dir as named by a listing.
+    void named(const QString& dir);
+
     QString root;
     RepoReport log;
     QSet<QString> visited;
+    QSet<QString> namedDirs;
+    qsizetype packagesChecked = 0;
 };

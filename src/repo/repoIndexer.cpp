@@ -2,9 +2,12 @@
 #include "repo/repoIndexer.h"
 
 #include "format/serverLayout.h"
+#include "repo/listingUpdate.h"
 #include "repo/packageIndex.h"
 #include "repo/repoTree.h"
+#include "repo/textLines.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -18,10 +21,46 @@ QStringList RepoIndexer::entries(const QString& path, const QStringList& folders
     return lines + packages;
 }
 
-static QString counted(qsizetype n, const char* noun)
+// Writes lines as the listing file at path; false, reported, when it cannot.
+static bool writeListing(const QString& path, const QList<QByteArray>& lines, RepoReport& report)
 {
-    return QString::number(n) + QLatin1Char(' ') + QLatin1String(noun) +
-           (n == 1 ? QString() : QStringLiteral("s"));
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        for (const QByteArray& line : lines)
+            file.write(line + '\n');
+    }
+    if (file.commit())
+        return true;
+    report.failed(QStringLiteral("could not write ") + path + QStringLiteral(": ") +
+                  file.errorString());
+    return false;
+}
+
+static void updateListing(const QString& root, const RepoTree::Folder& folder,
+                          const QString& listing, RepoReport& report)
+{
+    // Read as empty, a listing that cannot be read would lose its hand order.
+    QFile file(listing);
+    if (!file.open(QIODevice::ReadOnly)) {
+        report.failed(QStringLiteral("could not read ") + listing + QStringLiteral(": ") +
+                      file.errorString());
+        return;
+    }
+    const ListingUpdate update(root, folder, TextLines::read(listing));
+    if (!update.changes()) {
+        report.done(QStringLiteral("kept ") + listing +
+                    QStringLiteral(": up to date (--force writes it anew, sorted)"));
+        return;
+    }
+    if (!writeListing(listing, update.lines(), report))
+        return;
+    QStringList parts;
+    if (!update.added().isEmpty())
+        parts.append(QStringLiteral("added ") + update.added().join(QStringLiteral(", ")));
+    if (!update.dropped().isEmpty())
+        parts.append(QStringLiteral("dropped ") + update.dropped().join(QStringLiteral(", ")));
+    report.done(QStringLiteral("updated ") + listing + QStringLiteral(": ") +
+                parts.join(QStringLiteral("; ")));
 }
 
 RepoReport RepoIndexer::index(const QString& root, bool force)
@@ -31,30 +70,24 @@ RepoReport RepoIndexer::index(const QString& root, bool force)
     for (const RepoTree::Folder& folder : folders) {
         const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(folder.path));
         if (!force && QFileInfo::exists(listing)) {
-            report.done(QStringLiteral("kept ") + listing +
-                        QStringLiteral(" (--force replaces it)"));
+            updateListing(root, folder, listing, report);
             continue;
         }
-        QSaveFile file(listing);
-        if (file.open(QIODevice::WriteOnly)) {
-            for (const QString& line : entries(folder.path, folder.folders, folder.packages))
-                file.write(line.toUtf8() + '\n');
-        }
-        if (!file.commit()) {
-            report.failed(QStringLiteral("could not write ") + listing + QStringLiteral(": ") +
-                          file.errorString());
-            continue;
-        }
-        report.done(QStringLiteral("wrote ") + listing + QStringLiteral(": ") +
-                    counted(folder.folders.size(), "folder") + QStringLiteral(", ") +
-                    counted(folder.packages.size(), "package"));
+        QList<QByteArray> lines;
+        for (const QString& line : entries(folder.path, folder.folders, folder.packages))
+            lines.append(line.toUtf8());
+        if (writeListing(listing, lines, report))
+            report.done(QStringLiteral("wrote ") + listing + QStringLiteral(": ") +
+                        RepoReport::counted(folder.folders.size(), "folder") +
+                        QStringLiteral(", ") +
+                        RepoReport::counted(folder.packages.size(), "package"));
     }
     // Derived from the tree alone, like a listing nobody edits: always written anew.
     const QString index = RepoTree::filePath(root, QLatin1Char('/') + ServerLayout::indexName());
     QString error;
     if (const std::optional<qsizetype> packages = PackageIndex::write(index, root, folders, error))
         report.done(QStringLiteral("wrote ") + index + QStringLiteral(": ") +
-                    counted(*packages, "package"));
+                    RepoReport::counted(*packages, "package"));
     else
         report.failed(QStringLiteral("could not write ") + index + QStringLiteral(": ") + error);
     return report;

@@ -11,9 +11,11 @@
 /// tree's index "E2.idx" of every package (PackageIndex).
 class RepoIndexer {
 public:
-    /// force replaces listings that exist; otherwise they are kept. The
-    /// index is always written anew. Reports each file written or kept, and
-    /// as failed each one that could not be written.
+    /// force replaces listings that exist; otherwise each is brought up to
+    /// date with the tree as ListingUpdate says, and written only when that
+    /// changes it. The index is always written anew. Reports each file
+    /// written, updated or kept, and as failed each one that could not be
+    /// written.
     static RepoReport index(const QString& root, bool force);
 
     /// The listing of a folder at path (empty for the root), in the nesting

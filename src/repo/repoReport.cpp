@@ -5,11 +5,21 @@
 
 #include <algorithm>
 
+static QString located(const QString& file, int line, const QString& message)
+{
+    return line > 0 ? QStringLiteral("%1:%2: %3").arg(file, QString::number(line), message)
+                    : QStringLiteral("%1: %2").arg(file, message);
+}
+
 void RepoReport::add(const QString& file, int line, const QString& message)
 {
-    output.append(line > 0 ? QStringLiteral("%1:%2: %3").arg(file, QString::number(line), message)
-                           : QStringLiteral("%1: %2").arg(file, message));
+    output.append(located(file, line, message));
     status = std::max(status, 1);
+}
+
+void RepoReport::addWarning(const QString& file, int line, const QString& message)
+{
+    output.append(located(file, line, QStringLiteral("warning: ") + message));
 }
 
 void RepoReport::failed(const QString& line)
@@ -39,4 +49,10 @@ int RepoReport::print(QTextStream& out, QTextStream& err) const
     for (const QString& line : output)
         out << line << '\n';
     return status;
+}
+
+QString RepoReport::counted(qsizetype n, const char* noun)
+{
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(noun) +
+           (n == 1 ? QString() : QStringLiteral("s"));
 }

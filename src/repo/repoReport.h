@@ -17,6 +17,9 @@ public:
     /// "file: message" for a problem of the whole file.
     void add(const QString& file, int line, const QString& message);
     void add(const QString& file, const QString& message) { add(file, 0, message); }
+    /// A doubt found, for standard output as "file:line: warning: message"
+    /// (line 0 as for add()): it does not fail the command.
+    void addWarning(const QString& file, int line, const QString& message);
     /// A line for standard error: what the command could not do.
     void failed(const QString& line);
     /// A line for standard error that does not fail the command: what it left out.
@@ -35,6 +38,9 @@ public:
     const QStringList& errorLines() const { return errors; }
     /// True when nothing was found and nothing failed.
     bool isClean() const { return status == 0; }
+
+    /// "1 package", "2 packages": a count and its noun, for the lines.
+    static QString counted(qsizetype n, const char* noun);
 
     /// Writes the lines to err and out; the exit status: 0 when clean, 2
     /// when refused, else 1.

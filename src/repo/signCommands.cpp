@@ -40,7 +40,9 @@ RepoReport SignCommands::keygen(const QString& name, const CommandOptions& optio
     QByteArray passphrase;
     if (!options.has(QStringLiteral("--no-password"))) {
         const auto first = Passphrase::read(QStringLiteral("Passphrase"));
-        const auto again = Passphrase::read(QStringLiteral("Passphrase again"));
+        // Typed twice on a terminal, to catch a typo; piped in, one line.
+        const auto again =
+            Passphrase::isTyped() ? Passphrase::read(QStringLiteral("Passphrase again")) : first;
         if (!first || first->isEmpty() || first != again) {
             report.failed(QStringLiteral(
                 "bundor-repo: the passphrases are empty or differ (--no-password for none)"));
@@ -64,10 +66,25 @@ RepoReport SignCommands::keygen(const QString& name, const CommandOptions& optio
     return report;
 }
 
+// path with its ".pub" or ".key" ending replaced by ending, as keygen names the pair.
+static QString pairedName(const QString& path, const QString& ending)
+{
+    const QString base =
+        path.endsWith(QLatin1String(".pub")) || path.endsWith(QLatin1String(".key"))
+            ? path.chopped(4)
+            : QStringLiteral("NAME");
+    return base + ending;
+}
+
 // The secret key at path, unlocked; invalid, reported, when that fails.
 static SecretKey unlockedKey(const QString& path, RepoReport& report)
 {
     SecretKey key = SecretKey::read(path);
+    if (!key.isValid() && PublicKey::read(path).isValid()) {
+        report.failed(path + QStringLiteral(": a public key; sign takes the secret key, ") +
+                      pairedName(path, QStringLiteral(".key")));
+        return SecretKey();
+    }
     if (!key.isValid()) {
         report.failed(path + QStringLiteral(": ") + key.errorString());
         return SecretKey();
@@ -142,6 +159,11 @@ RepoReport SignCommands::verify(const QString& dir, const CommandOptions& option
     RepoReport report;
     const QString pubPath = options.value(QStringLiteral("--pub"));
     const PublicKey key = PublicKey::read(pubPath);
+    if (!key.isValid() && SecretKey::read(pubPath).isValid()) {
+        report.failed(pubPath + QStringLiteral(": a secret key; verify takes the public key, ") +
+                      pairedName(pubPath, QStringLiteral(".pub")));
+        return report;
+    }
     if (!key.isValid()) {
         report.refused(pubPath + QStringLiteral(": ") + key.errorString());
         return report;

@@ -295,20 +295,32 @@ class PackagePage(unittest.TestCase):
 
 
 class EndOfInput(unittest.TestCase):
+    @staticmethod
+    def seconds_to_close(session):
+        began = time.monotonic()
+        status = session.bundor.close()
+        return status, time.monotonic() - began
+
     def test_program_ends_at_once_on_the_page_and_in_the_viewer(self):
+        # What ending costs anyway (under the sanitizers, the leak check at
+        # exit is most of it), taken on the folder's list with no timer running.
+        session = Session(self)
+        session.open_package("shots")
+        session.cancel()
+        session.bundor.wait(1500)
+        status, baseline = self.seconds_to_close(session)
+        self.assertEqual(status, 0)
         for screen, keys in (("iWidget", ()), ("sWidget", ("soft1", "select"))):
             with self.subTest(screen):
                 session = Session(self)
                 session.open_package("shots")
                 session.key(*keys)
                 self.assertEqual(session.dump()["window"], screen)
-                began = time.monotonic()
-                status = session.bundor.close()
-                ended = time.monotonic() - began
+                status, ended = self.seconds_to_close(session)
                 self.assertEqual(status, 0)
                 # The page's cancel notice has a timer of a second: ending
                 # must not wait for it.
-                self.assertLess(ended, 0.5)
+                self.assertLess(ended - baseline, 0.5)
 
 
 class Installation(unittest.TestCase):

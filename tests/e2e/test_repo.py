@@ -29,10 +29,10 @@ class RepoTest(unittest.TestCase):
         self.bundor = Bundor()
         self.addCleanup(self.bundor.stop)
 
-    def repo(self, *args):
+    def repo(self, *args, stdin=""):
         """Runs the installed bundor-repo; (exit status, output lines)."""
         ran = subprocess.run([self.bundor.path("bundor-repo"), *args], stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT, text=True, timeout=60)
+                             stderr=subprocess.STDOUT, text=True, timeout=60, input=stdin)
         return ran.returncode, ran.stdout.splitlines()
 
     def tree(self, fixture):
@@ -48,6 +48,7 @@ class RepoTest(unittest.TestCase):
         self.assertEqual(status, 0, output)
         # Four listings, then the index of the five packages.
         self.assertEqual(len(output), 5, output)
+        self.assertEqual(output[0], f"wrote {root}/E2.list: 2 folders, 1 package")
         self.assertEqual(output[-1], f"wrote {root}/E2.idx: 5 packages")
         return root
 
@@ -80,6 +81,34 @@ class RepoTest(unittest.TestCase):
 
 
 class Index(RepoTest):
+    def test_package_added_later_is_listed_and_found(self):
+        # A package added to a hand-ordered tree after the first index: index
+        # lists it and keeps the order; Bundor shows it where it was added.
+        root = self.indexed_tree()
+        with open(os.path.join(root, "E2.list"), "w") as listing:
+            listing.write("hello\n/Tools\n/games\n")
+        os.makedirs(os.path.join(root, "games", "go"))
+        with open(os.path.join(root, "games", "go", "i.nfo"), "w") as info:
+            info.write("info=The go package\nversion=0.1\nE2=go.pkg\n")
+        with open(os.path.join(root, "games", "go", "go.pkg"), "w") as package:
+            package.write("go\n")
+        status, output = self.repo("check", root)
+        self.assertEqual(status, 1)
+        self.assertEqual(output, [
+            f"{root}/games/E2.list: no listing names the package \"games/go\", so Bundor does "
+            "not show it (bundor-repo index adds it)",
+            f"{root}/E2.idx: leaves out package \"games/go\" (bundor-repo index writes it anew)"])
+        status, output = self.repo("index", root)
+        self.assertEqual(status, 0, output)
+        self.assertIn(f"kept {root}/E2.list: up to date (--force writes it anew, sorted)", output)
+        self.assertIn(f"updated {root}/games/E2.list: added go", output)
+        self.assertEqual(self.repo("check", root)[0], 0)
+        with HttpServer(root) as server:
+            self.start(server)
+            self.assertEqual(self.items(), [BACK] + [item(e) for e in ["hello", "/Tools", "/games"]])
+            self.choose("/games")
+            self.assertEqual(self.items(), [BACK] + [item(e) for e in ["//arcade", "chess", "go"]])
+
     def test_listings_browsed_end_to_end(self):
         root = self.indexed_tree()
         with HttpServer(root) as server:
@@ -122,7 +151,7 @@ class Check(RepoTest):
                 status, output = self.repo(*args)
                 self.assertEqual(status, expected, output)
                 if expected == 0:
-                    self.assertEqual(output, [])
+                    self.assertEqual(output, [f"{clean}: no problems found in 4 folders and 5 packages"])
                 if expected == 1:
                     self.assertTrue(output, "problems but no lines")
                 if expected == 2:
@@ -139,21 +168,100 @@ class Check(RepoTest):
 
     def test_demo_repository_has_only_its_deliberate_faults(self):
         # The demo shows the error paths and the cropping of large pictures
-        # on purpose; anything else check finds there is a fault of the demo.
-        root = os.path.join(tempfile.mkdtemp(prefix="bundor-demo-"), "repo")
-        self.addCleanup(shutil.rmtree, os.path.dirname(root), True)
-        subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "demo", "make-repo.py"), root],
-                       check=True, stdout=subprocess.DEVNULL)
-        status, output = self.repo("check", root)
-        self.assertEqual(status, 1)
-        self.assertEqual(sorted(line[len(root) + 1:] for line in output), [
-            'E2.list:4: folder "archive" is missing',
-            "games/arcade/asteroids/screens/3.png: 320×480 is larger than the screen (240×320)",
-            "games/chess/screens/2.png: 480×640 is larger than the screen (240×320)",
-            'games/puzzle/blocks/i.nfo:6: package file "blocks-0.1.tar.gz" is missing',
-            "games/puzzle/sudoku/screens/1.png: 320×480 is larger than the screen (240×320)",
-            "themes/sunrise/screens/3.png: 320×480 is larger than the screen (240×320)",
-        ])
+        # on purpose; anything else check finds there is a fault of the demo,
+        # in its first release and in the next (--update), index included.
+        work = tempfile.mkdtemp(prefix="bundor-demo-")
+        self.addCleanup(shutil.rmtree, work, True)
+        for release, hello in (([], "1.0"), (["--update"], "1.1")):
+            with self.subTest(release):
+                root = os.path.join(work, "repo" + "".join(release))
+                subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "demo", "make-repo.py"),
+                                root, *release, "--sign", self.bundor.path("bundor-repo")],
+                               check=True, stdout=subprocess.DEVNULL)
+                status, output = self.repo("check", root)
+                self.assertEqual(status, 1)
+                self.assertEqual(sorted(line[len(root) + 1:] for line in output), [
+                    'E2.list:4: folder "archive" is missing',
+                    "games/arcade/asteroids/screens/3.png: 320×480 is larger than the screen "
+                    "(240×320)",
+                    "games/chess/screens/2.png: 480×640 is larger than the screen (240×320)",
+                    'games/puzzle/blocks/i.nfo:6: package file "blocks-0.1.tar.gz" is missing',
+                    "games/puzzle/sudoku/screens/1.png: 320×480 is larger than the screen "
+                    "(240×320)",
+                    "themes/sunrise/screens/3.png: 320×480 is larger than the screen (240×320)",
+                ])
+                with open(os.path.join(root, "E2.idx"), encoding="utf-8") as index:
+                    lines = index.read().splitlines()
+                self.assertEqual(len(lines), 13)
+                self.assertTrue(lines[0].startswith(f"\thello\t{hello}\t"), lines[0])
+
+
+class Messages(RepoTest):
+    """What bundor-repo says where a new maintainer goes wrong: each message
+    names the next step."""
+
+    def keys(self):
+        base = os.path.join(tempfile.mkdtemp(prefix="bundor-keys-"), "k")
+        self.addCleanup(shutil.rmtree, os.path.dirname(base), True)
+        status, output = self.repo("keygen", "--no-password", base)
+        self.assertEqual(status, 0, output)
+        return base
+
+    def test_messages(self):
+        bare = self.tree("repo-tree")
+        clean = self.indexed_tree()
+        base = self.keys()
+        warned = self.indexed_tree()
+        with open(os.path.join(warned, "hello", "i.nfo"), "a") as info:
+            info.write("lng=\nsize=40 Kb\n")
+        size = os.path.getsize(os.path.join(warned, "hello", "hello.pkg"))
+        cases = {
+            "check without listings": (["check", bare], 1, [
+                f"{bare}/E2.list: missing (bundor-repo index {bare} writes the listings)"]),
+            "sign without listings": (["sign", bare, "--key", base + ".key"], 1, [
+                "bundor-repo: not signing a tree with problems (--force signs it anyway)",
+                f"{bare}/E2.list: missing (bundor-repo index {bare} writes the listings)"]),
+            "sign with the public key": (["sign", clean, "--key", base + ".pub"], 1, [
+                f"{base}.pub: a public key; sign takes the secret key, {base}.key",
+                f"{clean}: no problems found in 4 folders and 5 packages"]),
+            "verify with the secret key": (["verify", clean, "--pub", base + ".key"], 1, [
+                f"{base}.key: a secret key; verify takes the public key, {base}.pub"]),
+            "sound tree": (["check", clean], 0, [
+                f"{clean}: no problems found in 4 folders and 5 packages"]),
+            "warnings": (["check", warned], 0, [
+                f"{warned}/hello/i.nfo:4: warning: lng is empty: the page shows \"Languages\" "
+                "with none",
+                f"{warned}/hello/i.nfo:5: warning: size \"40 Kb\" is far from the size of "
+                f"\"hello.pkg\" ({size} bytes)",
+                f"{warned}: no problems found in 4 folders and 5 packages"]),
+        }
+        for name, (args, expected, lines) in cases.items():
+            with self.subTest(name):
+                self.assertEqual(self.repo(*args), (expected, lines))
+
+    def test_help(self):
+        for args in (["--help"], ["-h"], ["sign", "--help"]):
+            with self.subTest(" ".join(args)):
+                status, output = self.repo(*args)
+                self.assertEqual(status, 0, output)
+                self.assertTrue(output[0].startswith("usage: bundor-repo index"), output)
+                self.assertIn("       bundor-repo verify DIR --pub FILE", output)
+
+    def test_keygen_takes_one_line_of_standard_input(self):
+        base = os.path.join(tempfile.mkdtemp(prefix="bundor-keys-"), "k")
+        self.addCleanup(shutil.rmtree, os.path.dirname(base), True)
+        status, output = self.repo("keygen", base, stdin="secret\n")
+        self.assertEqual(status, 0, output)
+        root = self.indexed_tree()
+        status, output = self.repo("sign", root, "--key", base + ".key", stdin="secret\n")
+        self.assertEqual(status, 0, output)
+        status, output = self.repo("sign", root, "--key", base + ".key", stdin="wrong\n")
+        self.assertEqual(status, 1, output)
+        for empty in ("", "\n"):
+            with self.subTest(repr(empty)):
+                status, output = self.repo("keygen", base + "2", stdin=empty)
+                self.assertEqual(status, 1, output)
+                self.assertIn("the passphrases are empty or differ", output[0])
 
 
 class Integrity(RepoTest):
@@ -161,7 +269,7 @@ class Integrity(RepoTest):
         root = self.indexed_tree()
         status, output = self.repo("add-hashes", root)
         self.assertEqual(status, 0, output)
-        self.assertEqual(self.repo("check", root), (0, []))
+        self.assertEqual(self.repo("check", root)[0], 0)
         cached = f"{self.bundor.dir}/cache//hello/hello.pkg"
         with HttpServer(root) as server:
             self.start(server)

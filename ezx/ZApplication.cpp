@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ZApplication.h"
 
-#include "ZRemote.h"
 #include "ZScreen.h"
 
 #include <QSocketNotifier>
@@ -19,21 +18,45 @@ static int storedArgc = 0;
 // The signal handler writes to [0]; the event loop reads [1].
 static int signalFds[2] = {-1, -1};
 
-static bool hasRemoteOption(int argc, char** argv)
+namespace {
+
+struct OptionPartEntry {
+    const char* option;
+    ZApplication::OptionPart start;
+};
+
+QList<OptionPartEntry>& optionPartEntries()
+{
+    static QList<OptionPartEntry> entries;
+    return entries;
+}
+
+bool hasOption(int argc, char** argv, const char* option)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-remote") == 0)
+        if (std::strcmp(argv[i], option) == 0)
             return true;
     }
     return false;
 }
 
+bool hasOptionPart(int argc, char** argv)
+{
+    for (const OptionPartEntry& entry : std::as_const(optionPartEntries())) {
+        if (hasOption(argc, argv, entry.option))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 static int& argcForQt(int argc, char** argv)
 {
     storedArgc = argc;
-    // The remote control runs commands when the loop is about to wait, as the
-    // UNIX event dispatcher reports it; the GLib one reports it differently.
-    if (hasRemoteOption(argc, argv))
+    // The option parts (the remote control) work when the loop is about to
+    // wait, as the UNIX event dispatcher reports it; the GLib one reports it differently.
+    if (hasOptionPart(argc, argv))
         qputenv("QT_NO_GLIB", "1");
     return storedArgc;
 }
@@ -50,18 +73,12 @@ ZApplication::ZApplication(int& argc, char** argv, Type)
     : QApplication(argcForQt(argc, argv), argv), startArgv(argv)
 {
     listenForFrameworkRequests();
-    if (hasRemoteOption(storedArgc, argv)) {
-        // Icons lie beside the program; one started by bare name was found on PATH.
-        const QString start = QString::fromLocal8Bit(argv[0]);
-        const qsizetype slash = start.lastIndexOf(QLatin1Char('/'));
-        remote = new ZRemote(
-            slash < 0 ? applicationDirPath() + QLatin1Char('/') : start.left(slash + 1), this);
-    }
+    startOptionParts();
 }
 
 ZApplication::~ZApplication()
 {
-    delete remote;
+    qDeleteAll(optionParts);
     // The display and its screens go while the application they need is still there.
     const QList<QWidget*> windows = topLevelWidgets();
     for (QWidget* window : windows) {
@@ -88,9 +105,24 @@ void ZApplication::slotQuickQuit()
     quit();
 }
 
+bool ZApplication::addOptionPart(const char* option, OptionPart start)
+{
+    optionPartEntries().append({option, start});
+    return true;
+}
+
+void ZApplication::startOptionParts()
+{
+    for (const OptionPartEntry& entry : std::as_const(optionPartEntries())) {
+        if (hasOption(storedArgc, startArgv, entry.option))
+            optionParts.append(entry.start(*this));
+    }
+}
+
 void ZApplication::setBusy(bool busy)
 {
     busyFlag = busy;
+    emit busyChanged(busy);
     if (!busy)
         setProgress(-1, -1);
 }
@@ -99,6 +131,7 @@ void ZApplication::setProgress(qint64 received, qint64 total)
 {
     receivedBytes = received;
     totalBytes = total;
+    emit progressChanged(received, total);
 }
 
 // The handler only writes a byte; the slots run from the event loop.

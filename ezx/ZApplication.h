@@ -2,12 +2,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QList>
 
 class QSocketNotifier;
-class ZRemote;
 
-/// The phone's application object. Understands the toolkit option "-remote"
-/// (scripted keys in, screen state out, see ZRemote) and turns the desktop's
+/// The phone's application object. Starts the stand-in's own parts that a
+/// command-line option asks for (see addOptionPart) and turns the desktop's
 /// SIGUSR1 / SIGUSR2 into the framework's shutdown / quick-quit requests.
 class ZApplication : public QApplication {
     Q_OBJECT
@@ -26,16 +26,25 @@ public:
 
     static ZApplication* instance() { return static_cast<ZApplication*>(qApp); }
 
-    /// While the application is busy (a download runs), the remote control
-    /// carries out only its commands written with a leading "!"; the others
-    /// wait until it is no longer busy. Leaving busy clears the progress.
+    /// A part of the stand-in that the command-line option given to
+    /// addOptionPart starts: made by start once the application is, deleted
+    /// first when the application goes. Registered before main runs.
+    using OptionPart = QObject* (*)(ZApplication& application);
+    static bool addOptionPart(const char* option, OptionPart start);
+
+    /// The application is busy while a download runs; those who care (the
+    /// remote control) listen to busyChanged. Leaving busy clears the progress.
     void setBusy(bool busy);
     bool isBusy() const { return busyFlag; }
-    /// The progress of the work that keeps the application busy, for the
-    /// remote control's dump: bytes received and the total, -1 when unknown.
+    /// The progress of the work that keeps the application busy: bytes
+    /// received and the total, -1 when unknown; told by progressChanged.
     void setProgress(qint64 received, qint64 total);
     qint64 progressReceived() const { return receivedBytes; }
     qint64 progressTotal() const { return totalBytes; }
+
+signals:
+    void busyChanged(bool busy);
+    void progressChanged(qint64 received, qint64 total);
 
 public slots:
     /// The framework asks the application to shut down; the default quits.
@@ -48,7 +57,9 @@ private:
 
     char** startArgv;
     QWidget* mainWidgetPtr = nullptr;
-    ZRemote* remote = nullptr;
+    void startOptionParts();
+
+    QList<QObject*> optionParts;
     QSocketNotifier* signalNotifier = nullptr;
     bool busyFlag = false;
     qint64 receivedBytes = -1;

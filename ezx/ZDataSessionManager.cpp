@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <csignal>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -103,6 +105,8 @@ void ZDataSessionManager::startUpCommand(int id)
             fail(id, CommandNotStarted, 0);
     });
     prepare(*process, upCommand, id, link->profile);
+    // A group of its own, so that a cancel ends what it started as well.
+    process->setChildProcessModifier([] { setpgid(0, 0); });
     process->start();
 }
 
@@ -137,6 +141,9 @@ void ZDataSessionManager::release(QProcess* process)
         return;
     }
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    // Never 0 or 1: those would reach Bundor's own group or every process.
+    if (const qint64 group = process->processId(); group > 1)
+        ::kill(-pid_t(group), SIGKILL);
     process->kill();
 }
 

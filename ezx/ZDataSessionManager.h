@@ -37,7 +37,8 @@ public:
     /// empty profile name or before init().
     int openLink(const QString& profile);
     /// Closes link id without waiting: runs the down command, if any, and
-    /// returns. An opening still under way is cancelled and reports nothing.
+    /// returns. An opening still under way is cancelled and reports nothing;
+    /// its up command is killed with what it started (its process group).
     /// False for an id that is not open.
     bool closeLink(int id);
 

@@ -115,7 +115,9 @@ void ZFindField::shut()
     multiTap.commit();
     typed.clear();
     listBox->setFilter(QString());
-    const bool hadFocus = hasFocus();
+    // Not hasFocus(), which is false while the window is not active: the
+    // field would stay its screen's focus widget, hidden, and take the keys.
+    const bool hadFocus = window()->focusWidget() == this;
     hide();
     if (hadFocus)
         listBox->setFocus();

@@ -131,6 +131,16 @@ public:
         endInsertRows();
     }
 
+    void setIcon(int row, const QPixmap& pixmap)
+    {
+        iconOf[row] = iconIndexOf(pixmap);
+        const int position = positionOf(row);
+        if (position >= 0 && position < rowCount()) {
+            const QModelIndex changed = index(position);
+            emit dataChanged(changed, changed, {Qt::DecorationRole});
+        }
+    }
+
     /// Tells the view of the rows appended since it last heard.
     void announce()
     {
@@ -239,8 +249,10 @@ public:
         painter->setFont(option.font);
         painter->setPen(palette.color(current ? QPalette::HighlightedText : QPalette::Text));
         const QString text = index.data(Qt::DisplayRole).toString();
-        painter->drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-                          option.fontMetrics.elidedText(text, Qt::ElideRight, textBox.width()));
+        painter->drawText(
+            textBox, Qt::AlignLeft | Qt::AlignVCenter,
+            option.fontMetrics.elidedText(text, view ? view->textElideMode() : Qt::ElideRight,
+                                          textBox.width()));
         painter->restore();
     }
 
@@ -335,6 +347,14 @@ QString ZListBox::itemText(int index) const
 QPixmap ZListBox::itemPixmap(int index) const
 {
     return rows->has(index) ? rows->icon(index) : QPixmap();
+}
+
+void ZListBox::setItemPixmap(int index, const QPixmap& pixmap)
+{
+    if (!rows->has(index))
+        return;
+    forgetShownItems();
+    rows->setIcon(index, pixmap);
 }
 
 int ZListBox::count() const

@@ -15,7 +15,9 @@ class ZListBoxModel;
 
 /// The phone's list: rows of icon and text, moved through with up/down and
 /// chosen with select (Return/Enter) or a click, which emits selected(index).
-/// Built on model/view so that listings of 100,000 rows stay quick.
+/// Built on model/view so that listings of 100,000 rows stay quick. A text
+/// too long for its row is cut where textElideMode() says (at its end
+/// unless set otherwise).
 class ZListBox : public QListView {
     Q_OBJECT
 public:
@@ -36,6 +38,9 @@ public:
     /// Row index's text and icon without making an item (empty for no such row).
     QString itemText(int index) const;
     QPixmap itemPixmap(int index) const;
+    /// Gives row index the icon pixmap, in place: its text, the highlight and
+    /// the filter stay. No effect for no such row.
+    void setItemPixmap(int index, const QPixmap& pixmap);
     int count() const;
     /// The highlighted row, -1 when none.
     int currentItem() const;

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -31,11 +32,6 @@ const QEvent::Type TickEvent = static_cast<QEvent::Type>(QEvent::registerEventTy
 QByteArray unknownCommand()
 {
     return QByteArrayLiteral("error unknown command");
-}
-
-bool applicationBusy()
-{
-    return ZApplication::instance()->isBusy();
 }
 
 // Where a phone key press goes: an open menu, else what has the focus on the top screen.
@@ -95,6 +91,19 @@ bool writeAll(int fd, const char* data, qsizetype size)
 
 } // namespace
 
+// Started by the application given "-remote". Nothing refers to this part of
+// the stand-in, so the linker is told to keep it by this name (CMakeLists.txt).
+extern "C" const bool ezxRemoteOption;
+const bool ezxRemoteOption =
+    ZApplication::addOptionPart("-remote", [](ZApplication& application) -> QObject* {
+        // Icons lie beside the program; one started by bare name was found on PATH.
+        const QString start = QString::fromLocal8Bit(application.argv()[0]);
+        const qsizetype slash = start.lastIndexOf(QLatin1Char('/'));
+        return new ZRemote(slash < 0 ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                     : start.left(slash + 1),
+                           &application);
+    });
+
 ZRemote::ZRemote(const QString& programDir, QObject* parent, Channel channel)
     : QObject(parent), screenDump(programDir)
 {
@@ -103,6 +112,14 @@ ZRemote::ZRemote(const QString& programDir, QObject* parent, Channel channel)
             this, &ZRemote::onAboutToBlock);
     // A key that quits ends the main loop before the program is idle again.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ZRemote::answerBoth);
+    if (auto* application = qobject_cast<ZApplication*>(qApp)) {
+        connect(application, &ZApplication::busyChanged, this,
+                [this](bool isBusy) { busy = isBusy; });
+        connect(application, &ZApplication::progressChanged, this,
+                [this](qint64 received, qint64 total) {
+                    progress = {received, total};
+                });
+    }
     if (channel == Direct)
         return;
 
@@ -178,7 +195,7 @@ QByteArray ZRemote::run(const QString& line, Lane* lane)
     if (name == QLatin1String("shot") && !argument.isEmpty())
         return shot(argument);
     if (command == QLatin1String("dump"))
-        return screenDump.dump();
+        return screenDump.dump(busy ? std::optional(progress) : std::nullopt);
     return unknownCommand();
 }
 
@@ -289,7 +306,6 @@ bool ZRemote::hasWork()
 {
     if (quitting)
         return false;
-    const bool busy = applicationBusy();
     QMutexLocker lock(&mutex);
     const auto ready = [](const Lane& lane) {
         return lane.running ? lane.carriedOut : !lane.queue.isEmpty();
@@ -316,7 +332,7 @@ void ZRemote::tick()
 {
     tickPosted = false;
     advance(urgent);
-    if (!applicationBusy())
+    if (!busy)
         advance(plain);
 
     // The end of the input quits even while busy: the application's work
@@ -384,6 +400,18 @@ void ZRemote::writeReply(const QByteArray& prefix, const QByteArray& answer)
         emit replied(QString::fromUtf8(prefix + answer));
 }
 
+static bool isUrgentLine(const QByteArray& start, const char* more, const char* end)
+{
+    // As feed() reads it: the first character after the blanks.
+    const auto first = [](const char* from, const char* to) {
+        while (from < to && std::isspace(static_cast<unsigned char>(*from)))
+            ++from;
+        return from < to ? *from : '\0';
+    };
+    const char shown = first(start.cbegin(), start.cend());
+    return (shown ? shown : first(more, end)) == '!';
+}
+
 void ZRemote::readInput()
 {
     // Bytes of the line read so far; dropping: the line has grown too long.
@@ -410,8 +438,10 @@ void ZRemote::readInput()
             const char* stop = lineEnd ? lineEnd : end;
             if (!dropping && line.size() + (stop - next) > MaxLineBytes) {
                 dropping = true;
+                // An urgent line is answered in its own lane, busy or not.
+                Lane& lane = isUrgentLine(line, next, stop) ? urgent : plain;
                 line.clear();
-                enqueue(plain, {QString(), true});
+                enqueue(lane, {QString(), true});
             }
             if (!dropping)
                 line.append(next, stop - next);

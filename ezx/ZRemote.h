@@ -16,8 +16,8 @@ class QWidget;
 /// Remote control of the stand-in phone (toolkit option "-remote"): one
 /// command a line on standard input, one reply line each on standard output.
 /// Commands run only when the program is idle, that is when the event loop
-/// (the main one or a nested one) is about to wait, and not busy (see
-/// ZApplication::isBusy()); a reply is written the next time it is so after
+/// (the main one or a nested one) is about to wait, and not busy (as
+/// ZApplication::busyChanged tells); a reply is written the next time it is so after
 /// the command was carried out. A command written with a leading "!" runs at
 /// the next idle time even while the application is busy, ahead of the plain
 /// commands that wait, and its reply is that of the plain command with a
@@ -32,7 +32,8 @@ class QWidget;
 ///   shot PATH   the display as a PNG file             -> ok | error REASON
 ///
 /// A line longer than MaxLineBytes is answered "error line too long" as soon
-/// as it gets that long, and the rest of it is dropped. Anything else is
+/// as it gets that long (in the urgent lane, with its "!", when it starts
+/// with "!"), and the rest of it is dropped. Anything else is
 /// answered "error unknown command".
 class ZRemote : public QObject {
     Q_OBJECT
@@ -107,6 +108,9 @@ private:
     QByteArray shot(const QString& path);
 
     ZScreenDump screenDump;
+    // The application's work as it tells it: the dump's "progress" while busy.
+    bool busy = false;
+    ZScreenDump::Progress progress;
     // Private copies of standard input and output (-1 with Channel Direct).
     int inputFd = -1;
     int replyFd = -1;

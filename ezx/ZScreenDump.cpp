@@ -2,8 +2,8 @@
 #include "ZScreenDump.h"
 
 #include "ZAppInfoArea.h"
-#include "ZApplication.h"
 #include "ZFindField.h"
+#include "ZJsonLine.h"
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
 #include "ZMainWidget.h"
@@ -15,111 +15,7 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include <cstring>
-
 namespace {
-
-// Appends JSON to one buffer, keys in the order written (QJsonObject would
-// sort them), and puts the commas between values itself.
-class JsonLine {
-public:
-    void beginObject() { open('{'); }
-    void endObject() { close('}'); }
-    void beginArray() { open('['); }
-    void endArray() { close(']'); }
-    void key(const char* name)
-    {
-        separate();
-        out += '"';
-        out += name;
-        out += "\":";
-        first = true;
-    }
-    void string(QStringView text)
-    {
-        separate();
-        appendString(text);
-    }
-    void number(qint64 value)
-    {
-        separate();
-        out += QByteArray::number(value);
-    }
-    void boolean(bool value)
-    {
-        separate();
-        out += value ? "true" : "false";
-    }
-    void null()
-    {
-        separate();
-        out += "null";
-    }
-    QByteArray take() { return std::move(out); }
-
-private:
-    void separate()
-    {
-        if (!first)
-            out += ',';
-        first = false;
-    }
-    void open(char bracket)
-    {
-        separate();
-        out += bracket;
-        first = true;
-    }
-    void close(char bracket)
-    {
-        out += bracket;
-        first = false;
-    }
-    // UTF-8 with '"', '\' and control characters escaped; other characters as
-    // they are. Written straight into room made for the longest form, six
-    // bytes (an escape) for each UTF-16 unit.
-    void appendString(QStringView text)
-    {
-        static const char hex[] = "0123456789abcdef";
-        qsizetype at = out.size();
-        out.resize(at + 2 + 6 * text.size());
-        char* to = out.data();
-        to[at++] = '"';
-        const qsizetype size = text.size();
-        for (qsizetype i = 0; i < size;) {
-            const char16_t c = text[i].unicode();
-            if (c >= 0x80) {
-                // A run at once, so that surrogate pairs stay together; at most
-                // three bytes for each unit, within the room made.
-                qsizetype end = i + 1;
-                while (end < size && text[end].unicode() >= 0x80)
-                    ++end;
-                const QByteArray run = text.mid(i, end - i).toUtf8();
-                std::memcpy(to + at, run.constData(), size_t(run.size()));
-                at += run.size();
-                i = end;
-                continue;
-            }
-            if (c == '"' || c == '\\') {
-                to[at++] = '\\';
-                to[at++] = char(c);
-            } else if (c < 0x20) {
-                std::memcpy(to + at, "\\u00", 4);
-                to[at + 4] = hex[c >> 4];
-                to[at + 5] = hex[c & 0xf];
-                at += 6;
-            } else {
-                to[at++] = char(c);
-            }
-            ++i;
-        }
-        to[at++] = '"';
-        out.resize(at);
-    }
-
-    QByteArray out;
-    bool first = true; // no comma before the next value
-};
 
 // Pixmaps hold alpha premultiplied; comparing in that format avoids the
 // rounding of converting back, which would tell half-transparent icons apart.
@@ -138,19 +34,12 @@ ZOptionsMenu* ZScreenDump::leftMenu(const ZMainWidget* screen)
     return softKey ? softKey->optMenu(ZSoftKey::LEFT) : nullptr;
 }
 
-QByteArray ZScreenDump::dump()
+QByteArray ZScreenDump::dump(const std::optional<Progress>& progress)
 {
     ZMainWidget* top = ZScreen::instance()->topScreen();
     if (!top)
         return "{}";
-    JsonLine json;
-    const auto icon = [&](const QPixmap& pixmap) {
-        if (pixmap.isNull())
-            json.null();
-        else
-            json.string(iconName(pixmap));
-    };
-
+    ZJsonLine json;
     json.beginObject();
     json.key("window");
     json.string(QString::fromLatin1(top->metaObject()->className()));
@@ -158,96 +47,132 @@ QByteArray ZScreenDump::dump()
     json.string(top->mainWidgetTitle());
     json.key("fullscreen");
     json.boolean(top->isFullScreenMode());
-    if (const auto* infoArea = top->findChild<ZAppInfoArea*>()) {
-        json.key("info");
-        json.beginArray();
-        for (const ZAppInfoArea::Entry& entry : infoArea->entries(1)) {
-            json.beginObject();
-            json.key(entry.isIcon ? "icon" : "text");
-            if (entry.isIcon)
-                icon(entry.icon);
-            else
-                json.string(entry.text);
-            json.key("id");
-            json.string(entry.id);
-            json.endObject();
-        }
-        json.endArray();
-        const ZAppInfoArea::TextFit fit = infoArea->textFit();
-        json.key("infofit");
+    if (const auto* infoArea = top->findChild<ZAppInfoArea*>())
+        writeInfoArea(json, *infoArea);
+    if (const auto* listBox = top->findChild<ZListBox*>())
+        writeList(json, *listBox);
+    if (const auto* softKey = top->findChild<ZSoftKey*>())
+        writeSoftKeys(json, *softKey);
+    if (const ZOptionsMenu* menu = leftMenu(top))
+        writeMenu(json, *menu);
+    writeLabels(json, *top);
+    if (progress)
+        writeProgress(json, *progress);
+    if (const auto* find = top->findChild<ZFindField*>())
+        writeFind(json, *find);
+    json.endObject();
+    return json.take();
+}
+
+void ZScreenDump::writeIcon(ZJsonLine& json, const QPixmap& pixmap)
+{
+    if (pixmap.isNull())
+        json.null();
+    else
+        json.string(iconName(pixmap));
+}
+
+void ZScreenDump::writeInfoArea(ZJsonLine& json, const ZAppInfoArea& infoArea)
+{
+    json.key("info");
+    json.beginArray();
+    for (const ZAppInfoArea::Entry& entry : infoArea.entries(1)) {
         json.beginObject();
-        json.key("size");
-        json.number(fit.pixelSize);
-        json.key("overflow");
-        json.number(fit.overflow);
-        json.key("offset");
-        json.number(fit.offset);
+        json.key(entry.isIcon ? "icon" : "text");
+        if (entry.isIcon)
+            writeIcon(json, entry.icon);
+        else
+            json.string(entry.text);
+        json.key("id");
+        json.string(entry.id);
         json.endObject();
     }
-    if (const auto* listBox = top->findChild<ZListBox*>()) {
-        json.key("list");
+    json.endArray();
+    const ZAppInfoArea::TextFit fit = infoArea.textFit();
+    json.key("infofit");
+    json.beginObject();
+    json.key("size");
+    json.number(fit.pixelSize);
+    json.key("overflow");
+    json.number(fit.overflow);
+    json.key("offset");
+    json.number(fit.offset);
+    json.endObject();
+}
+
+void ZScreenDump::writeList(ZJsonLine& json, const ZListBox& listBox)
+{
+    json.key("list");
+    json.beginObject();
+    // What the screen shows: a filter's rows, current counted among them.
+    const int count = listBox.shownCount();
+    const int currentRow = listBox.currentItem();
+    int current = -1;
+    for (int i = 0; i < count && current < 0; ++i)
+        if (listBox.shownRow(i) == currentRow)
+            current = i;
+    json.key("current");
+    json.number(current);
+    json.key("items");
+    json.beginArray();
+    // Rows read in place: item() would make an item a row for the dump alone.
+    for (int i = 0; i < count; ++i) {
+        const int row = listBox.shownRow(i);
         json.beginObject();
-        // What the screen shows: a filter's rows, current counted among them.
-        const int count = listBox->shownCount();
-        const int currentRow = listBox->currentItem();
-        int current = -1;
-        for (int i = 0; i < count && current < 0; ++i)
-            if (listBox->shownRow(i) == currentRow)
-                current = i;
-        json.key("current");
-        json.number(current);
-        json.key("items");
-        json.beginArray();
-        // Rows read in place: item() would make an item a row for the dump alone.
-        for (int i = 0; i < count; ++i) {
-            const int row = listBox->shownRow(i);
-            json.beginObject();
-            json.key("icon");
-            icon(listBox->itemPixmap(row));
+        json.key("icon");
+        writeIcon(json, listBox.itemPixmap(row));
+        json.key("text");
+        json.string(listBox.itemText(row));
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+}
+
+void ZScreenDump::writeSoftKeys(ZJsonLine& json, const ZSoftKey& softKey)
+{
+    json.key("softkeys");
+    json.beginArray();
+    json.string(softKey.text(ZSoftKey::LEFT));
+    json.string(softKey.text(ZSoftKey::RIGHT));
+    json.endArray();
+}
+
+void ZScreenDump::writeMenu(ZJsonLine& json, const ZOptionsMenu& menu)
+{
+    json.key("menu");
+    json.beginObject();
+    json.key("open");
+    json.boolean(menu.isOpen());
+    json.key("current");
+    json.number(menu.currentId());
+    json.key("items");
+    json.beginArray();
+    for (const ZOptionsMenu::Entry& entry : menu.entries()) {
+        json.beginObject();
+        json.key("id");
+        json.number(entry.id);
+        if (entry.separator) {
+            json.key("separator");
+            json.boolean(true);
+        } else {
             json.key("text");
-            json.string(listBox->itemText(row));
-            json.endObject();
+            json.string(entry.text);
+            json.key("enabled");
+            json.boolean(entry.enabled);
         }
-        json.endArray();
         json.endObject();
     }
-    if (const auto* softKey = top->findChild<ZSoftKey*>()) {
-        json.key("softkeys");
-        json.beginArray();
-        json.string(softKey->text(ZSoftKey::LEFT));
-        json.string(softKey->text(ZSoftKey::RIGHT));
-        json.endArray();
-    }
-    if (const ZOptionsMenu* menu = leftMenu(top)) {
-        json.key("menu");
-        json.beginObject();
-        json.key("open");
-        json.boolean(menu->isOpen());
-        json.key("current");
-        json.number(menu->currentId());
-        json.key("items");
-        json.beginArray();
-        for (const ZOptionsMenu::Entry& entry : menu->entries()) {
-            json.beginObject();
-            json.key("id");
-            json.number(entry.id);
-            if (entry.separator) {
-                json.key("separator");
-                json.boolean(true);
-            } else {
-                json.key("text");
-                json.string(entry.text);
-                json.key("enabled");
-                json.boolean(entry.enabled);
-            }
-            json.endObject();
-        }
-        json.endArray();
-        json.endObject();
-    }
+    json.endArray();
+    json.endObject();
+}
+
+// The visible labels' texts; no key when none is visible.
+void ZScreenDump::writeLabels(ZJsonLine& json, const ZMainWidget& screen)
+{
     bool labels = false;
-    for (const QLabel* label : top->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(top))
+    for (const QLabel* label : screen.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&screen))
             continue;
         if (!labels) {
             json.key("labels");
@@ -258,29 +183,31 @@ QByteArray ZScreenDump::dump()
     }
     if (labels)
         json.endArray();
-    if (const ZApplication* application = ZApplication::instance(); application->isBusy()) {
-        json.key("progress");
-        json.beginObject();
-        json.key("received");
-        json.number(qMax(application->progressReceived(), qint64(0)));
-        json.key("total");
-        if (application->progressTotal() < 0)
-            json.null();
-        else
-            json.number(application->progressTotal());
-        json.endObject();
-    }
-    if (const auto* find = top->findChild<ZFindField*>()) {
-        json.key("find");
-        json.beginObject();
-        json.key("open");
-        json.boolean(find->isOpen());
-        json.key("text");
-        json.string(find->text());
-        json.endObject();
-    }
+}
+
+void ZScreenDump::writeProgress(ZJsonLine& json, const Progress& progress)
+{
+    json.key("progress");
+    json.beginObject();
+    json.key("received");
+    json.number(qMax(progress.received, qint64(0)));
+    json.key("total");
+    if (progress.total < 0)
+        json.null();
+    else
+        json.number(progress.total);
     json.endObject();
-    return json.take();
+}
+
+void ZScreenDump::writeFind(ZJsonLine& json, const ZFindField& find)
+{
+    json.key("find");
+    json.beginObject();
+    json.key("open");
+    json.boolean(find.isOpen());
+    json.key("text");
+    json.string(find.text());
+    json.endObject();
 }
 
 const QString& ZScreenDump::iconName(const QPixmap& pixmap)

@@ -8,9 +8,16 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 class QPixmap;
+class ZAppInfoArea;
+class ZFindField;
+class ZJsonLine;
+class ZListBox;
 class ZMainWidget;
 class ZOptionsMenu;
+class ZSoftKey;
 
 /// The state of the top screen as one line of JSON, for the remote control:
 /// its keys in a fixed order, and each icon named by the file under the
@@ -21,14 +28,32 @@ public:
     /// progDir: where icon files are looked up (res/img/*.png, then *.png).
     explicit ZScreenDump(const QString& progDir);
 
-    /// The top screen's state; "{}" when no screen is shown.
-    QByteArray dump();
+    /// The progress of the work that keeps the application busy: bytes
+    /// received and the total, -1 when unknown.
+    struct Progress {
+        qint64 received = -1;
+        qint64 total = -1;
+    };
+
+    /// The top screen's state; "{}" when no screen is shown. progress is given
+    /// while the application is busy.
+    QByteArray dump(const std::optional<Progress>& progress = std::nullopt);
 
     /// The menu of the screen's left soft key, or null: the dump's "menu",
     /// and where keys go while it is open.
     static ZOptionsMenu* leftMenu(const ZMainWidget* screen);
 
 private:
+    // One writer for each kind of widget a screen shows, in the dump's order.
+    void writeInfoArea(ZJsonLine& json, const ZAppInfoArea& infoArea);
+    void writeList(ZJsonLine& json, const ZListBox& listBox);
+    static void writeSoftKeys(ZJsonLine& json, const ZSoftKey& softKey);
+    static void writeMenu(ZJsonLine& json, const ZOptionsMenu& menu);
+    static void writeLabels(ZJsonLine& json, const ZMainWidget& screen);
+    static void writeProgress(ZJsonLine& json, const Progress& progress);
+    static void writeFind(ZJsonLine& json, const ZFindField& find);
+    // The icon's file name, or null for no picture.
+    void writeIcon(ZJsonLine& json, const QPixmap& pixmap);
     // The icon file's name relative to the program directory, "?" when none matches.
     const QString& iconName(const QPixmap& pixmap);
 

@@ -6,6 +6,7 @@
 #include "ZSoftKey.h"
 #include "engine/globals.h"
 #include "engine/textHelpers.h"
+#include "menuEntries.h"
 #include "sWidget.h"
 
 #include <QEventLoop>
@@ -83,10 +84,10 @@ iWidget::iWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainW
 
     QRect noRect(0, 0, -1, -1);
     optionsMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
-    optionsMenu->insertItem(lang_screens, nullptr, nullptr, true, 0, 0);
-    optionsMenu->insertItem(lang_cancel, nullptr, nullptr, true, 1, 1);
-    optionsMenu->connectItem(0, this, SLOT(screens()));
-    optionsMenu->connectItem(1, this, SLOT(cancel()));
+    optionsMenu->insertItem(lang_screens, nullptr, nullptr, true, PageMenu::Screenshots, 0);
+    optionsMenu->insertItem(lang_cancel, nullptr, nullptr, true, PageMenu::Cancel, 1);
+    optionsMenu->connectItem(PageMenu::Screenshots, this, SLOT(screens()));
+    optionsMenu->connectItem(PageMenu::Cancel, this, SLOT(cancel()));
 }
 
 QFont iWidget::pageFont(int size)
@@ -139,7 +140,7 @@ bool iWidget::Show(int count, QString infoPath)
     shotCount = count;
     shotDir = directoryPart(infoPath);
     // A negative count from a broken file has no screenshots to page either.
-    optionsMenu->setItemEnabled(0, count > 0);
+    optionsMenu->setItemEnabled(PageMenu::Screenshots, count > 0);
     softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
     softKey->setText(ZSoftKey::RIGHT, QStringLiteral("Ok"), ZSoftKey::PRIORITY_NORMAL);
     softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
@@ -195,4 +196,13 @@ bool iWidget::eventFilter(QObject* watched, QEvent* event)
     return ZKbMainWidget::eventFilter(watched, event);
 }
 
-void iWidget::keyPressEvent(QKeyEvent*) {}
+void iWidget::keyPressEvent(QKeyEvent* event)
+{
+    // Back leaves the page as its way out does: Cancel on a package page, Close on the about page.
+    if (event->key() != Qt::Key_F3)
+        return;
+    if (waiting)
+        cancel();
+    else
+        hide();
+}

@@ -15,6 +15,7 @@
 #include "engine/programDir.h"
 #include "format/serverLayout.h"
 #include "iWidget.h"
+#include "menuEntries.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -42,9 +43,10 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     infoArea = new ZAppInfoArea(this, "", 0, ZSkinService::clsZAppInfoArea);
     setTitleBarWidget(infoArea);
     noticeTimer = new QTimer(this);
+    noticeTimer->setObjectName(QStringLiteral("noticeTimer"));
     noticeTimer->setSingleShot(true);
     noticeTimer->setTimerType(Qt::PreciseTimer);
-    connect(noticeTimer, SIGNAL(timeout()), this, SLOT(slot_infoArea()));
+    connect(noticeTimer, &QTimer::timeout, this, &mainWidget::slot_infoArea);
 
     font.setPixelSize(19);
     listBox = new ZListBox(this, 0, ZSkinService::clsZListBox);
@@ -64,21 +66,21 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
 
     QRect noRect(0, 0, -1, -1);
     optionsMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
-    optionsMenu->insertItem(lang_clear_cache, nullptr, nullptr, true, 0, 0);
-    optionsMenu->insertItem(linkItemText(false), nullptr, nullptr, true, 1, 1);
-    optionsMenu->insertSeparator(2, 2);
-    optionsMenu->insertItem(lang_about, nullptr, nullptr, true, 3, 3);
-    optionsMenu->insertItem(lang_quit, nullptr, nullptr, true, 4, 4);
+    optionsMenu->insertItem(lang_clear_cache, nullptr, nullptr, true, MainMenu::ClearCache, 0);
+    optionsMenu->insertItem(linkItemText(false), nullptr, nullptr, true, MainMenu::Link, 1);
+    optionsMenu->insertSeparator(MainMenu::Separator, 2);
+    optionsMenu->insertItem(lang_about, nullptr, nullptr, true, MainMenu::About, 3);
+    optionsMenu->insertItem(lang_quit, nullptr, nullptr, true, MainMenu::Quit, 4);
     // Find goes with the browsing entries, above the separator.
-    optionsMenu->insertItem(lang_find, nullptr, nullptr, true, 5, 2);
-    optionsMenu->connectItem(0, this, SLOT(slot_clearCache()));
-    optionsMenu->connectItem(1, this, SLOT(slot_gprs()));
-    optionsMenu->connectItem(3, this, SLOT(slot_about()));
-    optionsMenu->connectItem(4, this, SLOT(slot_quit()));
-    optionsMenu->connectItem(5, this, SLOT(slot_find()));
-    optionsMenu->insertItem(lang_updates, nullptr, nullptr, true, UpdatesMenuId, 3);
-    optionsMenu->setItemEnabled(UpdatesMenuId, false);
-    optionsMenu->connectItem(UpdatesMenuId, this, SLOT(slot_updates()));
+    optionsMenu->insertItem(lang_find, nullptr, nullptr, true, MainMenu::Find, 2);
+    optionsMenu->connectItem(MainMenu::ClearCache, this, SLOT(slot_clearCache()));
+    optionsMenu->connectItem(MainMenu::Link, this, SLOT(slot_gprs()));
+    optionsMenu->connectItem(MainMenu::About, this, SLOT(slot_about()));
+    optionsMenu->connectItem(MainMenu::Quit, this, SLOT(slot_quit()));
+    optionsMenu->connectItem(MainMenu::Find, this, SLOT(slot_find()));
+    optionsMenu->insertItem(lang_updates, nullptr, nullptr, true, MainMenu::Updates, 3);
+    optionsMenu->setItemEnabled(MainMenu::Updates, false);
+    optionsMenu->connectItem(MainMenu::Updates, this, SLOT(slot_updates()));
 
     softKey = new ZSoftKey(QString(), this, this);
     softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
@@ -87,14 +89,13 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(slot_quit()));
     setSoftKey(softKey);
 
-    connect(listBox, SIGNAL(selected(int)), this, SLOT(selected(int)));
-    connect(findField, SIGNAL(closed()), this, SLOT(findClosed()));
+    connect(listBox, &ZListBox::selected, this, &mainWidget::selected);
+    connect(findField, &ZFindField::closed, this, &mainWidget::findClosed);
 
     linkManager = new ZDataSessionManager(nullptr, nullptr);
     linkManager->init(false);
-    connect(linkManager, SIGNAL(connected(int, ZLinkInfo&)), this, SLOT(connected()));
-    connect(linkManager, SIGNAL(openFailed(int, unsigned short, unsigned short)), this,
-            SLOT(connect_f()));
+    connect(linkManager, &ZDataSessionManager::connected, this, &mainWidget::connected);
+    connect(linkManager, &ZDataSessionManager::openFailed, this, &mainWidget::connect_f);
 
     setServer();
 }
@@ -142,6 +143,13 @@ void mainWidget::slot_updates()
 {
     if (serverMode || !loadServerIndex())
         return;
+    showIndexResults(updatesOfServer(), true);
+    pathText = lang_updates;
+    slot_infoArea();
+}
+
+QList<IndexedPackage> mainWidget::updatesOfServer() const
+{
     QList<IndexedPackage> updates;
     for (const IndexedPackage& indexed : std::as_const(serverIndex)) {
         const auto record =
@@ -149,7 +157,7 @@ void mainWidget::slot_updates()
         if (record && record->version != indexed.version)
             updates.append(indexed);
     }
-    showIndexResults(updates);
+    return updates;
 }
 
 void mainWidget::slot_quit()

@@ -42,6 +42,8 @@ public:
     QString info(QString infoPath);
     void showNotyfi(QString text, QString icon, int ms);
     bool fExist(const QString& path);
+    /// The installer line in use: InstallerLine, or its default where that is refused.
+    const QString& installerTemplate() const { return installerLine; }
 
 public slots:
     void selected(int index);
@@ -83,8 +85,13 @@ private:
     /// when the server has none (or it cannot be fetched or holds nothing).
     bool loadServerIndex();
     /// Lists packages of the index, with their folders, in place of the
-    /// folder's listing; back leads to the folder again.
-    void showIndexResults(const QList<IndexedPackage>& packages);
+    /// folder's listing; back leads to the folder again. updates: the list
+    /// of Updates, whose packages carry the update mark.
+    void showIndexResults(const QList<IndexedPackage>& packages, bool updates = false);
+    /// The installed packages of the server whose index names another version.
+    QList<IndexedPackage> updatesOfServer() const;
+    /// Marks the row of a package just installed, or drops it from Updates.
+    void showInstalled(int row);
     /// The hash the signed server's folder sum gives the package entry name
     /// of folder (its own E2.sum's), from the sums read so far; empty when none.
     static QString packageSumHash(const QString& folder, const QString& name);
@@ -95,9 +102,6 @@ private:
     /// Opens the page of the indexed package of results row index.
     void openIndexResult(int index);
     static QString linkItemText(bool up);
-
-    // The options menu's entry of Updates, enabled where the server has an index.
-    static constexpr int UpdatesMenuId = 6;
 
     iWidget* infoWidget;
     ZListBox* listBox;
@@ -115,6 +119,8 @@ private:
     // The packages listed while indexMode, and the folder they were listed from.
     QList<IndexedPackage> indexResults;
     QString resultsFrom;
+    // Whether indexResults is the list of Updates.
+    bool updatesShown = false;
     QString curDir;
     QString pathText;
     QString language;

@@ -15,6 +15,7 @@
 #include "format/listing.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
+#include "menuEntries.h"
 #include "pathText.h"
 #include "serverSession.h"
 
@@ -49,7 +50,7 @@ void mainWidget::setServer()
     serverMode = true;
     indexMode = false;
     listBox->clear();
-    optionsMenu->setItemEnabled(UpdatesMenuId, false);
+    optionsMenu->setItemEnabled(MainMenu::Updates, false);
     pathText = lang_choise_server;
     slot_infoArea();
 
@@ -65,11 +66,17 @@ void mainWidget::setServer()
         showNotyfi(lang_serv_empty, QStringLiteral("res/img/error.png"), 0);
         return;
     }
+    // Two servers on one host differ in their ends (the port, the path): the
+    // middle of a long URL gives way.
+    listBox->setTextElideMode(Qt::ElideMiddle);
     for (const QString& line : servers)
         appendItem(loadPixmap(line.startsWith(QLatin1String("ftp://"))
                                   ? QStringLiteral("res/img/ftp.png")
                                   : QStringLiteral("res/img/http.png")),
                    line);
+    // Back in the list, the highlight stays on the server last chosen.
+    if (server.endsWith(QLatin1Char('/')))
+        listBox->setCurrentItem(int(servers.indexOf(server.chopped(1))));
 }
 
 void mainWidget::setDir(QString path)
@@ -78,6 +85,7 @@ void mainWidget::setDir(QString path)
     indexMode = false;
     entries.clear();
     listBox->clear();
+    listBox->setTextElideMode(Qt::ElideRight);
     curDir = path;
     pathText = server + curDir;
     qDebug("%s", qUtf8Printable(QStringLiteral("SetDir ") + pathText));
@@ -154,8 +162,8 @@ void mainWidget::selected(int index)
         const QString name = text.mid(1);
         if (!hasDotDotComponent(name))
             setDir(curDir + name);
-    } else {
-        installPackage(text);
+    } else if (installPackage(text)) {
+        showInstalled(index);
     }
 }
 
@@ -226,15 +234,18 @@ bool mainWidget::loadServerIndex()
     return !serverIndex.isEmpty();
 }
 
-void mainWidget::showIndexResults(const QList<IndexedPackage>& packages)
+void mainWidget::showIndexResults(const QList<IndexedPackage>& packages, bool updates)
 {
     indexMode = false;
     listBox->clear();
     indexMode = true;
+    updatesShown = updates;
     indexResults = packages;
     resultsFrom = curDir;
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
-    const QPixmap installed = loadPixmap(QStringLiteral("res/img/installed.png"));
+    // Every package of Updates is installed: the mark tells that a newer one waits.
+    const QPixmap installed = loadPixmap(updates ? QStringLiteral("res/img/update.png")
+                                                 : QStringLiteral("res/img/installed.png"));
     // Looked up once: an index may hold 100,000 packages.
     QSet<QString> installedDirs;
     for (const InstalledPackage& record : installedPackages->records())
@@ -255,8 +266,21 @@ void mainWidget::openIndexResult(int index)
     // The package's own folder for its page, fetches and record; the results stay listed.
     QDir().mkpath(cacheRoot() + indexed.folder);
     curDir = indexed.folder;
-    installPackage(indexed.name);
+    const bool installed = installPackage(indexed.name);
     curDir = resultsFrom;
+    if (installed)
+        showInstalled(index);
+}
+
+void mainWidget::showInstalled(int row)
+{
+    if (!indexMode || !updatesShown) {
+        listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/installed.png")));
+        return;
+    }
+    // Updated, the package leaves Updates; the highlight stays where it was.
+    showIndexResults(updatesOfServer(), true);
+    listBox->setCurrentItem(qMin(row, listBox->count() - 1));
 }
 
 QString mainWidget::packageSumHash(const QString& folder, const QString& name)
@@ -284,5 +308,5 @@ void mainWidget::enableUpdates()
         indexedServer == server
             ? !serverIndex.isEmpty()
             : !ServerSession::instance().listedHash(ServerLayout::indexName()).isEmpty();
-    optionsMenu->setItemEnabled(UpdatesMenuId, indexed);
+    optionsMenu->setItemEnabled(MainMenu::Updates, indexed);
 }

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The data link switch: menu item 1 opens and closes the packet-data link.
+// The data link switch: the menu's Link entry opens and closes the packet-data link.
 #include "mainWidget.h"
 
 #include "ZDataSessionManager.h"
 #include "ZOptionsMenu.h"
 #include "engine/globals.h"
+#include "menuEntries.h"
 
 // The item offers what choosing it will do.
 QString mainWidget::linkItemText(bool up)
@@ -18,7 +19,7 @@ void mainWidget::slot_gprs()
         // Closing is not awaited: the link counts as down at once.
         linkManager->closeLink(linkId);
         linkUp = false;
-        optionsMenu->changeItem(1, linkItemText(false), nullptr);
+        optionsMenu->changeItem(MainMenu::Link, linkItemText(false), nullptr);
         return;
     }
     showNotyfi(lang_try_connect, QStringLiteral("res/img/open_with.png"), 0);
@@ -34,7 +35,7 @@ void mainWidget::slot_gprs()
 void mainWidget::connected()
 {
     linkUp = true;
-    optionsMenu->changeItem(1, linkItemText(true), nullptr);
+    optionsMenu->changeItem(MainMenu::Link, linkItemText(true), nullptr);
     showNotyfi(lang_connected, QStringLiteral("res/img/warning.png"), 1500);
 }
 

@@ -136,8 +136,9 @@ QString mainWidget::info(QString infoPath)
     infoWidget->pageLabel->setFont(iWidget::pageFont(13));
     // packagePage() tames each value; this pass holds the page's own limits
     // (length, table cells) across all of them.
-    infoWidget->pageLabel->setText(tameRichText(
-        packagePage(package, installedVersion, ServerSession::instance().unsignedNote())));
+    const ServerSession& session = ServerSession::instance();
+    const QString note = session.isSigned() ? session.signedNote() : session.unsignedNote();
+    infoWidget->pageLabel->setText(tameRichText(packagePage(package, installedVersion, note)));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (infoWidget->Show(package.screenshotCount(), infoPath)) {
         qDebug("4");

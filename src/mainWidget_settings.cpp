@@ -7,18 +7,28 @@
 #include "download.h"
 #include "engine/commandTemplate.h"
 #include "engine/globals.h"
+#include "engine/placeholderReparsed.h"
 #include "serverSession.h"
 
-// A template whose quoting Bundor cannot follow would let a server's names
-// out of their quotes: it is refused, and the default runs instead.
+// A template whose quoting Bundor cannot follow, or which hands a value to a
+// second shell, would let a server's names out of their quotes: it is
+// refused, and the default runs instead.
 static QString readTemplate(const ZConfig& config, const QString& key, const QString& fallback)
 {
     const QString templ = config.readEntry(QStringLiteral("Setting"), key, fallback);
     if (isUsableTemplate(templ))
         return templ;
-    qWarning("Bundor.cfg: %s: the quotes of \"%s\" do not close (or a placeholder stands inside "
-             "`...` or ${...}); using the default \"%s\"",
-             qUtf8Printable(key), qUtf8Printable(templ), qUtf8Printable(fallback));
+    if (placeholderReparsed(templ))
+        qWarning("Bundor.cfg: %s: a placeholder of \"%s\" stands in text that a command reads "
+                 "again as shell (sh -c, su -c, eval, a shell's standard input), where no quoting "
+                 "holds; pass it as an argument (sh -c '... \"$1\"' sh %%1); using the default "
+                 "\"%s\"",
+                 qUtf8Printable(key), qUtf8Printable(templ), qUtf8Printable(fallback));
+    else
+        qWarning(
+            "Bundor.cfg: %s: the quotes of \"%s\" do not close (or a placeholder stands inside "
+            "`...` or ${...}); using the default \"%s\"",
+            qUtf8Printable(key), qUtf8Printable(templ), qUtf8Printable(fallback));
     return fallback;
 }
 
@@ -96,6 +106,7 @@ void mainWidget::readLang()
         {&lang_stalled, "STALLED", "Download stalled"},
         {&lang_bad_signature, "BAD_SIGNATURE", "Signature check failed"},
         {&lang_unsigned, "UNSIGNED", "Unsigned server"},
+        {&lang_signed, "SIGNED", "Signed"},
         {&lang_find, "FIND", "Find"},
         {&lang_updates, "UPDATES", "Updates"},
         {&lang_changes, "CHANGES", "What's new"},

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "progressBar.h"
 
+#include "engine/textHelpers.h"
+
 #include <QPainter>
 
 // Above the soft keys of a window and the icon bar of the viewer alike.
@@ -29,9 +31,9 @@ void ProgressBar::setProgress(qint64 received, qint64 total)
 QString ProgressBar::text(qint64 received, qint64 total)
 {
     if (total <= 0)
-        return QString::number(received);
+        return sizeText(received);
     const qint64 percent = qMin<qint64>(100, received * 100 / total);
-    return QStringLiteral("%1 / %2  %3%").arg(received).arg(total).arg(percent);
+    return QStringLiteral("%1 / %2  %3%").arg(sizeText(received), sizeText(total)).arg(percent);
 }
 
 void ProgressBar::paintEvent(QPaintEvent*)

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 /// A strip at the bottom of a screen, above its soft keys, showing how far
-/// a download has come: the bytes received and, when the total is known,
-/// the total, a bar and the percentage.
+/// a download has come: the size received and, when the total is known,
+/// the total, a bar and the percentage, in Kb and Mb as a package page's size.
 class ProgressBar : public QWidget {
     Q_OBJECT
 public:

@@ -60,7 +60,7 @@ int sWidget::pageIndex(int index, int count, int step)
 
 void sWidget::redrawSoon()
 {
-    QTimer::singleShot(0, this, SLOT(draw()));
+    QTimer::singleShot(0, this, &sWidget::draw);
 }
 
 void sWidget::draw()
@@ -145,6 +145,7 @@ void sWidget::keyPressEvent(QKeyEvent* event)
         redrawSoon();
         break;
     case Qt::Key_F2:
+    case Qt::Key_F3:
         hide();
         break;
     default:

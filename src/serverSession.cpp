@@ -43,6 +43,7 @@ void ServerSession::forget()
     judged.clear();
     verdict = Entry::Unsigned;
     keyId.clear();
+    repository.clear();
     mirrors.clear();
     chain.reset();
 }
@@ -57,6 +58,14 @@ QString ServerSession::unsignedNote() const
     if (isSigned() || !trustsAnyKey)
         return QString();
     return keyId.isEmpty() ? lang_unsigned : lang_unsigned + QLatin1Char(' ') + keyId;
+}
+
+QString ServerSession::signedNote() const
+{
+    if (!isSigned())
+        return QString();
+    return repository.isEmpty() ? lang_signed
+                                : lang_signed + QStringLiteral(": ") + repository.toHtmlEscaped();
 }
 
 ServerSession::Entry ServerSession::enter(const FetchOptions& options)
@@ -108,6 +117,8 @@ ServerSession::Entry ServerSession::enter(const FetchOptions& options)
     if (judgement.status == ServerTrust::Status::Signed) {
         verdict = Entry::Signed;
         mirrors = judgement.mirrors();
+        if (const auto& header = judgement.root->header())
+            repository = header->repository;
         chain = std::make_unique<SumChain>(*judgement.root);
     }
     return verdict;

@@ -40,6 +40,9 @@ public:
     /// trusts no key at all: then every server is unsigned and the line
     /// would tell nothing.
     QString unsignedNote() const;
+    /// The page's line for a signed server: SIGNED and the repository its
+    /// root sum names, as plain text. Empty when not signed.
+    QString signedNote() const;
 
     /// RequireSigned: packages come from signed servers only.
     void setRequireSigned(bool required) { requireSigned = required; }
@@ -72,6 +75,7 @@ private:
     QString judged; // the server judged last; empty when none is
     Entry verdict = Entry::Unsigned;
     QString keyId;
+    QString repository; // the signed root's
     bool trustsAnyKey = false;
     bool requireSigned = false;
     QStringList mirrors;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/emptyDirectory.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,17 +19,8 @@ private slots:
     void linksBelowAreNotFollowed();
 
 private:
-    static void writeFile(const QString& path);
     static QStringList below(const QString& dir);
 };
-
-void TestEmptyDirectory::writeFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("x");
-}
 
 // Every path below dir, links not followed.
 QStringList TestEmptyDirectory::below(const QString& dir)
@@ -66,7 +58,7 @@ void TestEmptyDirectory::emptied()
         if (file.isEmpty())
             QDir().mkpath(cache);
         else
-            writeFile(cache + QLatin1Char('/') + file);
+            QVERIFY(writeFile(cache + QLatin1Char('/') + file, "x"));
     }
     emptyDirectory(trailingSlash ? cache + QLatin1Char('/') : cache);
     QVERIFY(QFileInfo(cache).isDir());
@@ -78,7 +70,7 @@ void TestEmptyDirectory::linkedCacheKeepsItsLink()
 {
     QTemporaryDir top;
     const QString card = top.filePath(QStringLiteral("card"));
-    writeFile(card + QStringLiteral("/games/list"));
+    QVERIFY(writeFile(card + QStringLiteral("/games/list"), "x"));
     const QString cache = top.filePath(QStringLiteral("cache"));
     QVERIFY(QFile::link(card, cache));
     emptyDirectory(cache + QLatin1Char('/'));
@@ -97,9 +89,9 @@ void TestEmptyDirectory::linksBelowAreNotFollowed()
 {
     QTemporaryDir top;
     const QString outside = top.filePath(QStringLiteral("outside"));
-    writeFile(outside + QStringLiteral("/keep"));
+    QVERIFY(writeFile(outside + QStringLiteral("/keep"), "x"));
     const QString cache = top.filePath(QStringLiteral("cache"));
-    writeFile(cache + QStringLiteral("/games/list"));
+    QVERIFY(writeFile(cache + QStringLiteral("/games/list"), "x"));
     QVERIFY(QFile::link(outside, cache + QStringLiteral("/folder")));
     QVERIFY(QFile::link(outside + QStringLiteral("/keep"), cache + QStringLiteral("/file")));
     QVERIFY(QFile::link(outside, cache + QStringLiteral("/games/deeper")));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/textHelpers.h"
+#include "progressBar.h"
 
 #include <QTest>
 
@@ -11,6 +12,8 @@ private slots:
     void nonAsciiBytesComeBack();
     void decoders_data();
     void decoders();
+    void progressText_data();
+    void progressText();
 };
 
 void TestHelpers::pathParts_data()
@@ -87,6 +90,29 @@ void TestHelpers::decoders()
                                                           : KOI(bytes.constData());
     QFETCH(QString, decoded);
     QCOMPARE(text, decoded);
+}
+
+// The progress strip gives sizes as a package page's size line does.
+void TestHelpers::progressText_data()
+{
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("total unknown") << qint64(655360) << qint64(-1) << "640 Kb";
+    QTest::newRow("nothing yet") << qint64(0) << qint64(-1) << "0 Kb";
+    QTest::newRow("rounded to the nearest Kb") << qint64(1535) << qint64(-1) << "1 Kb";
+    QTest::newRow("just below a megabyte") << qint64(1047039) << qint64(-1) << "1022 Kb";
+    QTest::newRow("would round to 1024 Kb") << qint64(1048064) << qint64(-1) << "1.0 Mb";
+    QTest::newRow("Kb of Mb") << qint64(655360) << qint64(3000000) << "640 Kb / 2.9 Mb  21%";
+    QTest::newRow("done") << qint64(3000000) << qint64(3000000) << "2.9 Mb / 2.9 Mb  100%";
+    QTest::newRow("large") << qint64(5) << qint64(Q_INT64_C(5) << 30) << "0 Kb / 5120.0 Mb  0%";
+}
+
+void TestHelpers::progressText()
+{
+    QFETCH(qint64, received);
+    QFETCH(qint64, total);
+    QTEST(ProgressBar::text(received, total), "text");
 }
 
 QTEST_APPLESS_MAIN(TestHelpers)

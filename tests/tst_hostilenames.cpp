@@ -23,6 +23,8 @@ private slots:
     void initTestCase();
     void sweep_data();
     void sweep();
+    void secondShellRefused_data();
+    void secondShellRefused();
 
 private:
     static QStringList hostileNames();
@@ -68,10 +70,9 @@ void TestHostileNames::initTestCase()
     QVERIFY(sandbox.isValid());
     QVERIFY(QDir(sandbox.path()).mkpath(QStringLiteral("cache")));
     log = sandbox.filePath(QStringLiteral("calls"));
-    QFile script(sandbox.filePath(QStringLiteral("record.sh")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" >> \"$(dirname \"$0\")/calls\"\n");
-    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    // Beside its log, which it writes next to itself.
+    QVERIFY(QFile::copy(QStringLiteral(BUNDOR_TEST_DATA "/scripts/record-calls.sh"),
+                        sandbox.filePath(QStringLiteral("record.sh"))));
     QVERIFY(QDir::setCurrent(sandbox.path()));
 }
 
@@ -123,6 +124,10 @@ void TestHostileNames::sweep_data()
                                       << " install \"%1\"";
     QTest::newRow("mixed") << shell << " '-O' \"%1\" '%2'"
                            << " \"install\" '%1'";
+    // The safe form for a template that needs a shell of its own.
+    QTest::newRow("positional arguments of sh -c")
+        << QStringLiteral("sh -c '\"$0\" \"$@\"' ") + shellQuote(script) << " -O %1 %2"
+        << " install %1";
 }
 
 void TestHostileNames::sweep()
@@ -159,6 +164,33 @@ void TestHostileNames::sweep()
     QCOMPARE(recorded.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(recorded[i], expected[i]);
+}
+
+// Templates that hand a value to a second shell are never run, whatever the name.
+void TestHostileNames::secondShellRefused_data()
+{
+    QTest::addColumn<QString>("templ");
+    // The recorder's path is plain words, so it needs no quotes of its own here.
+    const QString script = sandbox.filePath(QStringLiteral("record.sh"));
+    QTest::newRow("sh -c, double quotes") << "sh -c \"" + script + " -O %1\"";
+    QTest::newRow("sh -c, single quotes") << "sh -c '" + script + " -O %1'";
+    QTest::newRow("sh -c, plain words") << QStringLiteral("sh -c %1");
+    QTest::newRow("busybox sh after env") << "env A=b busybox sh -c \"" + script + " %1\"";
+    QTest::newRow("bash after nice and exec") << "exec nice -n 1 bash -c \"" + script + " %1\"";
+    QTest::newRow("su -c") << "su -c \"" + script + " %1\"";
+    QTest::newRow("eval") << "eval " + script + " %1";
+    QTest::newRow("piped to a shell") << "echo " + script + " %1 | dash";
+}
+
+void TestHostileNames::secondShellRefused()
+{
+    QFETCH(QString, templ);
+    QFile::remove(log);
+    const QSet<QString> before = filesOutsideCache();
+    for (const QString& name : hostileNames())
+        QVERIFY(!runCommand(templ, {name}));
+    QCOMPARE(filesOutsideCache() - before, QSet<QString>());
+    QCOMPARE(calls().size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHostileNames)

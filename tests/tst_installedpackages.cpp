@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/installedPackages.h"
+#include "testFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,13 +45,6 @@ static QByteArray fileContent(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-static void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
 }
 
 static void compareRecords(const QList<InstalledPackage>& got, const QList<InstalledPackage>& want)
@@ -116,7 +110,7 @@ void TestInstalledPackages::roundTrip()
     QCOMPARE(read.namesIn(server, QString()), QSet<QString>{"root"});
     QVERIFY(read.namesIn(server + QStringLiteral("other/"), QString()).isEmpty());
 
-    writeFile(path, goodLine());
+    QVERIFY(writeFile(path, goodLine()));
     compareRecords(InstalledPackages(path).records(),
                    {package(QStringLiteral("games"), QStringLiteral("chess"))});
 }
@@ -194,7 +188,7 @@ void TestInstalledPackages::corrupt_data()
 void TestInstalledPackages::corrupt()
 {
     QFETCH(QByteArray, content);
-    writeFile(path, content);
+    QVERIFY(writeFile(path, content));
     InstalledPackages packages(path);
     QVERIFY(packages.records().isEmpty());
     // And the next install writes a sound file in its place.

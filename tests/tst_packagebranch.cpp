@@ -5,6 +5,7 @@
 #include "bundortestmain.h"
 #include "iWidget.h"
 #include "mainWidget.h"
+#include "testFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,14 +41,6 @@ private:
 static const QStringList icons{QStringLiteral("open_with.png"), QStringLiteral("warning.png"),
                                QStringLiteral("error.png")};
 
-static void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 static QString installedCopy()
 {
     return testProgramDir() + QStringLiteral("installed");
@@ -61,15 +54,15 @@ void TestPackageBranch::initTestCase()
         QVERIFY(QFile::copy(QStringLiteral(BUNDOR_SOURCE_DIR "/res/img/") + icon,
                             program + QStringLiteral("res/img/") + icon));
     // The server is a local folder, fetched from with cp.
-    writeFile(program + QStringLiteral("Bundor.cfg"),
-              "[Setting]\nWgetLine = cp %2 %1 2>/dev/null\nInstallerLine = cp %1 " +
-                  installedCopy().toUtf8() + "\nLanguage = en\n");
+    QVERIFY(writeFile(program + QStringLiteral("Bundor.cfg"),
+                      "[Setting]\nWgetLine = cp %2 %1 2>/dev/null\nInstallerLine = cp %1 " +
+                          installedCopy().toUtf8() + "\nLanguage = en\n"));
     const QString root = serverDir.path() + QLatin1Char('/');
-    writeFile(root + QStringLiteral("E2.list"), "game\nbroken\nnoinfo\nescape\n");
-    writeFile(root + QStringLiteral("game/i.nfo"), "E2=game.mpkg\n");
-    writeFile(root + QStringLiteral("game/game.mpkg"), "package\n");
-    writeFile(root + QStringLiteral("broken/i.nfo"), "E2=missing.mpkg\n");
-    writeFile(root + QStringLiteral("escape/i.nfo"), "E2=../game/game.mpkg\n");
+    QVERIFY(writeFile(root + QStringLiteral("E2.list"), "game\nbroken\nnoinfo\nescape\n"));
+    QVERIFY(writeFile(root + QStringLiteral("game/i.nfo"), "E2=game.mpkg\n"));
+    QVERIFY(writeFile(root + QStringLiteral("game/game.mpkg"), "package\n"));
+    QVERIFY(writeFile(root + QStringLiteral("broken/i.nfo"), "E2=missing.mpkg\n"));
+    QVERIFY(writeFile(root + QStringLiteral("escape/i.nfo"), "E2=../game/game.mpkg\n"));
 
     window = new mainWidget();
     window->show();

@@ -3,6 +3,7 @@
 #include "repo/hashWriter.h"
 #include "repo/repoChecker.h"
 #include "repoFixture.h"
+#include "testFiles.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -24,12 +25,6 @@ private slots:
 static QByteArray sha256(const QByteArray& data)
 {
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
-}
-
-static bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 void TestRepoHashes::writesTheLine_data()

@@ -3,6 +3,7 @@
 #include "format/serverLayout.h"
 #include "mainWidget.h"
 #include "pathText.h"
+#include "testFiles.h"
 
 #include "ZAppInfoArea.h"
 #include "ZListBox.h"
@@ -16,6 +17,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QThread>
+#include <QTimer>
 
 // The server list and the notices of the info area.
 class TestServerList : public QObject {
@@ -52,9 +54,7 @@ void TestServerList::initTestCase()
 
 void TestServerList::writeServers(const QByteArray& content)
 {
-    QFile file(testProgramDir() + QStringLiteral("server.ini"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    QVERIFY(writeFile(testProgramDir() + QStringLiteral("server.ini"), content));
 }
 
 QStringList TestServerList::areaTexts(mainWidget& window)
@@ -177,19 +177,26 @@ void TestServerList::overlappingNotices()
     writeServers("http://one\n");
     mainWidget window;
     const QStringList path{QStringLiteral("Choise server#path")};
-    window.showNotyfi(QStringLiteral("First"), QStringLiteral("res/img/warning.png"), 1500);
-    QTest::qWait(500);
+    // The first notice's time would end a second before the second's.
+    window.showNotyfi(QStringLiteral("First"), QStringLiteral("res/img/warning.png"), 1000);
     window.showNotyfi(QStringLiteral("Second"), QStringLiteral("res/img/warning.png"), 2000);
     QElapsedTimer sinceSecond;
     sinceSecond.start();
-    QTRY_COMPARE_WITH_TIMEOUT(areaTexts(window), path, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(areaTexts(window), path, 4000);
     QVERIFY2(sinceSecond.elapsed() >= 1900, "the first notice's timer cut the second short");
 
     window.showNotyfi(QStringLiteral("Timed"), QString(), 20);
-    // A command that blocks the program past the timer, as a fetch does.
-    QThread::msleep(60);
+    // A command that blocks the program until the notice's time is over, as a fetch does.
+    const auto* noticeTimer = window.findChild<QTimer*>(QStringLiteral("noticeTimer"));
+    QVERIFY(noticeTimer);
+    while (noticeTimer->remainingTime() != 0)
+        QThread::yieldCurrentThread();
     window.showNotyfi(QStringLiteral("Lasting"), QString(), 0);
-    QTest::qWait(100);
+    // Timers are taken in the order they fall due: the one that was due
+    // would come before this one.
+    bool timersRun = false;
+    QTimer::singleShot(0, this, [&timersRun] { timersRun = true; });
+    QTRY_VERIFY(timersRun);
     QCOMPARE(areaTexts(window), QStringList{QStringLiteral("Lasting#")});
 }
 

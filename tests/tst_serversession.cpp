@@ -7,6 +7,7 @@
 #include "sign/serverTrust.h"
 #include "sign/signature.h"
 #include "sign/sumFile.h"
+#include "testFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -34,18 +35,10 @@ private:
 static const QByteArray good = "the file\n";
 static const QString primary = QStringLiteral("http://primary/");
 
-static void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 void TestServerSession::writeServer(const QString& host, const QString& name,
                                     const QByteArray& content)
 {
-    writeFile(servers.filePath(host + QLatin1Char('/') + name), content);
+    QVERIFY(writeFile(servers.filePath(host + QLatin1Char('/') + name), content));
 }
 
 QStringList TestServerSession::takeFetched()
@@ -60,12 +53,8 @@ void TestServerSession::initTestCase()
 {
     fetchLog = servers.filePath(QStringLiteral("fetched"));
     const QString script = servers.filePath(QStringLiteral("fetch.sh"));
-    // "http://HOST/PATH" is the folder HOST's PATH ("//" counts once).
-    writeFile(script, "printf '%s\\n' \"$2\" >> " + fetchLog.toUtf8() +
-                          "\nrest=${2#http://}\n"
-                          "exec cp \"" +
-                          servers.path().toUtf8() +
-                          "/${rest%%/*}/${rest#*/}\" \"$1\" 2>/dev/null\n");
+    // "http://HOST/PATH" is the folder HOST's PATH; the log lies beside it.
+    QVERIFY(QFile::copy(QStringLiteral(BUNDOR_TEST_DATA "/scripts/fetch-from-folders.sh"), script));
     wget = QStringLiteral("sh ") + script + QStringLiteral(" %1 %2");
 
     SumFile root;
@@ -82,8 +71,8 @@ void TestServerSession::initTestCase()
     writeServer(QStringLiteral("primary"), ServerLayout::sumName(), rootText);
     writeServer(QStringLiteral("primary"), ServerLayout::signatureName(),
                 Signature::create(key, rootText, "timestamp:0").toText());
-    writeFile(ServerTrust::keysDir(prog_dir) + QStringLiteral("test.pub"),
-              fileContent(QStringLiteral(BUNDOR_TEST_DATA "/sign/test.pub")));
+    QVERIFY(writeFile(ServerTrust::keysDir(prog_dir) + QStringLiteral("test.pub"),
+                      fileContent(QStringLiteral(BUNDOR_TEST_DATA "/sign/test.pub"))));
     // a on the primary, b on the first mirror, c on the second; "none"
     // nowhere; "wrong" and "long" sent wrong by the primary and right by the
     // first mirror.

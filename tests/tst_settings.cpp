@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
 #include "mainWidget.h"
+#include "testFiles.h"
 
 #include "ZOptionsMenu.h"
 #include "ZSoftKey.h"
@@ -43,9 +44,7 @@ void TestSettings::init()
 
 void TestSettings::write(const QString& name, const QByteArray& content)
 {
-    QFile file(testProgramDir() + name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    QVERIFY(writeFile(testProgramDir() + name, content));
 }
 
 QStringList TestSettings::menuTexts(mainWidget& window)
@@ -89,29 +88,53 @@ void TestSettings::unusableTemplatesRefused_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("fetch");
+    QTest::addColumn<QString>("installer");
     QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("reason");
+    const QString fetch = QStringLiteral("busybox wget -O %1 %2");
+    const QString installer =
+        QStringLiteral("/mmc/mmca1/.system/Dorvo/plugins/Installer/Installer -d %1");
+    const QString quotes = QStringLiteral("do not close");
+    const QString reparsed = QStringLiteral("reads again as shell");
     QTest::newRow("quoted fetch") << QByteArray("[Setting]\nWgetLine=wget -O '%1' \"%2\"\n")
-                                  << "wget -O '%1' \"%2\"" << QString();
-    QTest::newRow("fetch quote open")
-        << QByteArray("[Setting]\nWgetLine=wget -O '%1 %2\n") << "busybox wget -O %1 %2"
-        << "WgetLine";
-    QTest::newRow("installer quote open")
-        << QByteArray("[Setting]\nInstallerLine=install \"%1\n") << "busybox wget -O %1 %2"
-        << "InstallerLine";
+                                  << "wget -O '%1' \"%2\"" << installer << QString() << QString();
+    QTest::newRow("fetch quote open") << QByteArray("[Setting]\nWgetLine=wget -O '%1 %2\n") << fetch
+                                      << installer << "WgetLine" << quotes;
+    QTest::newRow("quoted installer") << QByteArray("[Setting]\nInstallerLine=install \"%1\"\n")
+                                      << fetch << "install \"%1\"" << QString() << QString();
+    QTest::newRow("installer quote open") << QByteArray("[Setting]\nInstallerLine=install \"%1\n")
+                                          << fetch << installer << "InstallerLine" << quotes;
+    QTest::newRow("fetch through sh -c")
+        << QByteArray("[Setting]\nWgetLine=sh -c \"busybox wget -q -O %1 %2\"\n") << fetch
+        << installer << "WgetLine" << reparsed;
+    QTest::newRow("fetch through eval")
+        << QByteArray("[Setting]\nWgetLine=eval busybox wget -q -O %1 %2\n") << fetch << installer
+        << "WgetLine" << reparsed;
+    QTest::newRow("installer through sh -c")
+        << QByteArray("[Setting]\nInstallerLine=sh -c 'echo installing %1'\n") << fetch << installer
+        << "InstallerLine" << reparsed;
+    QTest::newRow("resume through a shell's input")
+        << QByteArray("[Setting]\nResumeLine=echo wget -c -O %1 %2 | busybox sh\n") << fetch
+        << installer << "ResumeLine" << reparsed;
+    QTest::newRow("values as arguments of sh -c")
+        << QByteArray("[Setting]\nWgetLine=sh -c 'wget -O \"$1\" \"$2\"' sh %1 %2\n")
+        << "sh -c 'wget -O \"$1\" \"$2\"' sh %1 %2" << installer << QString() << QString();
 }
 
 void TestSettings::unusableTemplatesRefused()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, refused);
+    QFETCH(QString, reason);
     write(QStringLiteral("Bundor.cfg"), file);
     if (!refused.isEmpty())
-        QTest::ignoreMessage(
-            QtWarningMsg,
-            QRegularExpression(QStringLiteral("^Bundor.cfg: ") + refused +
-                               QStringLiteral(": .*do not close.*using the default")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Bundor.cfg: ") + refused +
+                                                QStringLiteral(": .*") + reason +
+                                                QStringLiteral(".*using the default")));
     mainWidget window;
     QTEST(wget, "fetch");
+    QTEST(window.installerTemplate(), "installer");
 }
 
 void TestSettings::texts_data()

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 // connected() passes a non-const reference, which QSignalSpy cannot record.
 struct Outcomes {
     explicit Outcomes(ZDataSessionManager& manager)
@@ -234,7 +236,11 @@ void TestZDataSessionManager::linksAreToldApart()
 
 void TestZDataSessionManager::closingAnOpeningCancelsIt()
 {
-    qputenv("EZX_LINK_UP_COMMAND", "/bin/sh -c \"sleep 30\"");
+    // The sleep is a child of the shell, which waits for it.
+    const QString child = dir.filePath("child.pid");
+    QFile::remove(child);
+    qputenv("EZX_LINK_UP_COMMAND",
+            ("/bin/sh -c \"sleep 30 & echo $! > " + child + "; wait\"").toUtf8());
     qputenv("EZX_LINK_DOWN_COMMAND", recorder("down.log", 0).toUtf8());
     QFile::remove(dir.filePath("down.log"));
     ZDataSessionManager manager;
@@ -243,12 +249,17 @@ void TestZDataSessionManager::closingAnOpeningCancelsIt()
 
     const int id = manager.openLink(QStringLiteral("Internet"));
     QTRY_COMPARE(manager.findChildren<QProcess*>().size(), 1);
+    QTRY_VERIFY(!readLog("child.pid").isEmpty());
+    const pid_t sleeper = readLog("child.pid").trimmed().toInt();
+    QVERIFY(sleeper > 0);
     QVERIFY(manager.closeLink(id));
 
     QTRY_COMPARE(readLog("down.log"), QStringLiteral("0:[Internet]\n"));
     // The up command is killed and gone without a word about the link.
     QTRY_VERIFY(manager.findChildren<QProcess*>().isEmpty());
     QCOMPARE(outcomes.count(), 0);
+    // What it started goes with it: nothing keeps CTest waiting.
+    QTRY_VERIFY(kill(sleeper, 0) != 0);
 }
 
 void TestZDataSessionManager::closingUnknownIdDoesNothing()

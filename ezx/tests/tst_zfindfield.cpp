@@ -46,6 +46,7 @@ private slots:
     void backOnEmptyRestoresTheHighlight();
     void selectOpensTheHighlightedRow();
     void softKeysStayTheScreens();
+    void newListingClosesIt_data();
     void newListingClosesIt();
 
 private:
@@ -200,10 +201,25 @@ void TestZFindField::softKeysStayTheScreens()
     QVERIFY(field->text().isEmpty());
 }
 
+void TestZFindField::newListingClosesIt_data()
+{
+    QTest::addColumn<bool>("windowActive");
+    QTest::newRow("window active") << true;
+    // A display without a window manager may never make it active.
+    QTest::newRow("window not active") << false;
+}
+
 void TestZFindField::newListingClosesIt()
 {
+    QFETCH(bool, windowActive);
     field->open(1);
     press({Qt::Key_unknown, QStringLiteral("z")});
+    QWidget other;
+    if (!windowActive) {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
     list->clear();
     QVERIFY(!field->isOpen());
     QVERIFY(field->text().isEmpty());

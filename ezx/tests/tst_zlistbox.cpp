@@ -31,6 +31,9 @@ private slots:
     void filterKeepsRowIndexes();
     void filterNarrowsAndWidens();
     void newRowsEndTheFilter();
+    void rowIconChangesInPlace();
+    void longTextsCutWhereTheModeSays_data();
+    void longTextsCutWhereTheModeSays();
 
 private:
     void append(const QString& text);
@@ -357,6 +360,63 @@ void TestZListBox::newRowsEndTheFilter()
     append(QStringLiteral("next"));
     QCOMPARE(shownTexts(), QStringList{"next"});
     QCOMPARE(list->currentItem(), 0);
+}
+
+// A row's icon changes where it stands: under a filter, with the highlight
+// and the text kept, and the view is told so that it paints the new one.
+void TestZListBox::rowIconChangesInPlace()
+{
+    for (const QString& text : Folder)
+        append(text);
+    list->setFilter(QStringLiteral("he"), 1);
+    list->setCurrentItem(4);
+    QPixmap mark(8, 8);
+    mark.fill(Qt::red);
+    QSignalSpy changed(list->model(), &QAbstractItemModel::dataChanged);
+    list->setItemPixmap(4, mark);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(list->itemPixmap(4).cacheKey(), mark.cacheKey());
+    QCOMPARE(list->item(4)->pixmap(0).cacheKey(), mark.cacheKey());
+    QCOMPARE(list->model()->index(2, 0).data(Qt::DecorationRole).value<QPixmap>().cacheKey(),
+             mark.cacheKey());
+    QCOMPARE(list->itemText(4), QStringLiteral("HELP"));
+    QCOMPARE(list->currentItem(), 4);
+    QCOMPARE(list->filter(), QStringLiteral("he"));
+    // A row the filter hides changes too, without telling the view; no such row is no change.
+    list->setItemPixmap(1, mark);
+    QCOMPARE(list->itemPixmap(1).cacheKey(), mark.cacheKey());
+    list->setItemPixmap(99, mark);
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestZListBox::longTextsCutWhereTheModeSays_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("endsShown");
+    QTest::newRow("end, by default") << -1 << false;
+    QTest::newRow("middle") << int(Qt::ElideMiddle) << true;
+}
+
+// Two long texts that differ only in their last characters (two servers of
+// one host, by their ports) look the same when the end is cut.
+void TestZListBox::longTextsCutWhereTheModeSays()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, endsShown);
+    if (mode >= 0)
+        list->setTextElideMode(Qt::TextElideMode(mode));
+    const QString host = QStringLiteral("http://packages.") + QString(60, QLatin1Char('x'));
+    append(host + QStringLiteral(".example:8080"));
+    append(host + QStringLiteral(".example:8081"));
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    const auto row = [this](int index) {
+        const QRect rect = list->visualRect(list->model()->index(index, 0));
+        return list->viewport()->grab(rect).toImage();
+    };
+    // Neither row highlighted, so that only the texts tell them apart.
+    list->setCurrentIndex(QModelIndex());
+    QCOMPARE(row(0) != row(1), endsShown);
 }
 
 ZTEST_MAIN(TestZListBox)

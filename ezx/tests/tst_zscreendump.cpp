@@ -179,10 +179,8 @@ void TestZScreenDump::progressWhileBusy()
     screen.show();
     ZScreenDump screenDump{QString()};
     const QByteArray idle = screenDump.dump();
-    ZApplication::instance()->setBusy(busy);
-    ZApplication::instance()->setProgress(received, total);
-    const QByteArray dump = screenDump.dump();
-    ZApplication::instance()->setBusy(false);
+    const QByteArray dump = screenDump.dump(
+        busy ? std::optional(ZScreenDump::Progress{received, total}) : std::nullopt);
     QCOMPARE(dump, idle.chopped(1) + (busy ? progress : QByteArray("}")));
 }
 

@@ -23,10 +23,12 @@ std::optional<QString> buildCommand(const QString& templ, const QStringList& val
 /// "$(...)", "${...}" and backquotes close, no placeholder stands inside
 /// backquotes, "${...}" or "$'...'" (where no quoting can hold a value), and
 /// it has no here-document and no "case" inside "$(...)", whose quoting is
-/// not followed.
+/// not followed; and no placeholder stands in text that a command parses
+/// again as shell (placeholderReparsed), where the quoting no longer holds.
 bool isUsableTemplate(const QString& templ);
 
 /// The arguments of templ with the values put in, when templ is plain words
 /// (no quotes, expansions, operators or shell builtins) that /bin/sh would
-/// only split at blanks and start as a program; nothing otherwise.
+/// only split at blanks and start as a program, and that hands no value to
+/// a second shell (placeholderReparsed); nothing otherwise.
 std::optional<QStringList> plainArguments(const QString& templ, const QStringList& values);

@@ -42,6 +42,7 @@ QString lang_cancel_download;
 QString lang_stalled;
 QString lang_bad_signature;
 QString lang_unsigned;
+QString lang_signed;
 QString lang_find;
 QString lang_updates;
 QString lang_changes;

@@ -47,6 +47,7 @@ extern QString lang_cancel_download;
 extern QString lang_stalled;
 extern QString lang_bad_signature;
 extern QString lang_unsigned;
+extern QString lang_signed;
 extern QString lang_find;
 extern QString lang_updates;
 extern QString lang_changes;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QByteArray programDirectory(const char* start)
@@ -46,13 +47,31 @@ bool claimProgramDirectory(const QByteArray& directory)
         return false;
     }
     // Never closed: the lock lasts as long as the process. Not inherited by
-    // the commands Bundor runs, which could outlive it.
+    // the commands Bundor runs, which could outlive it. Non-blocking, so that
+    // a FIFO in its place cannot hold the start.
     const QByteArray lockFile = directory + "Bundor.lock";
-    const int fd = open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
+    const int fd =
+        open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    const int openError = errno;
+    if (fd < 0 && (openError == EROFS || openError == EACCES) &&
+        access(directory.constData(), W_OK) != 0) {
         std::fprintf(stderr, "Bundor: cannot lock %s: %s\n", lockFile.constData(),
-                     std::strerror(errno));
+                     std::strerror(openError));
         return true;
+    }
+    // Anything else could let a second Bundor in: a link or a file of another
+    // kind would be locked apart from the directory's own lock file.
+    struct stat status {};
+    const char* refusal = fd < 0 && openError == ELOOP ? "it is a symbolic link"
+                          : fd < 0                     ? std::strerror(openError)
+                          : fstat(fd, &status) != 0    ? std::strerror(errno)
+                          : !S_ISREG(status.st_mode)   ? "it is not a regular file"
+                                                       : nullptr;
+    if (refusal) {
+        std::fprintf(stderr, "Bundor: cannot lock %s: %s\n", lockFile.constData(), refusal);
+        if (fd >= 0)
+            close(fd);
+        return false;
     }
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)

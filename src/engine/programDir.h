@@ -12,7 +12,9 @@ QByteArray programDirectory(const char* start);
 
 /// Makes directory this process's for as long as it lives, by a lock on its
 /// lock file (Bundor.lock). False, with the reason on standard error, when
-/// Bundor must not run from it: it is not valid UTF-8, or another Bundor
-/// holds it. A directory in which the lock file cannot be made is used
-/// without one (with a warning): nothing Bundor writes can go there either.
+/// Bundor must not run from it: it is not valid UTF-8, another Bundor holds
+/// it, or its lock file cannot be opened and locked (a symbolic link, not a
+/// regular file, or any other error). A read-only directory, in which the
+/// lock file cannot be made, is used without one (with a warning): nothing
+/// Bundor writes can go there either.
 bool claimProgramDirectory(const QByteArray& directory);

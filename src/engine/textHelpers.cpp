@@ -53,3 +53,12 @@ QString kGetMime(const char* path)
     const int dot = text.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : text.mid(dot + 1);
 }
+
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 kb = 1024;
+    // 1023.5 Kb would round up to "1024 Kb": from there on it is megabytes.
+    if (bytes < kb * kb - kb / 2)
+        return QString::number((qMax<qint64>(bytes, 0) + kb / 2) / kb) + QStringLiteral(" Kb");
+    return QString::number(double(bytes) / double(kb * kb), 'f', 1) + QStringLiteral(" Mb");
+}

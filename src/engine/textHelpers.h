@@ -7,6 +7,9 @@
 QString UTF(const char* text);
 QString ANSI(const char* text);
 QString KOI(const char* text);
+/// bytes as a package page's size line gives it: "120 Kb" (rounded) below a
+/// megabyte, "2.9 Mb" (one decimal) from there.
+QString sizeText(qint64 bytes);
 
 // Paths are taken as Latin-1, one character per byte, so that toLatin1()
 // of a result gives back the original bytes.

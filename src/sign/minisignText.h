@@ -14,6 +14,22 @@ namespace MinisignText {
 constexpr int KeyIdBytes = 8;
 QString keyIdText(const QByteArray& keyId);
 
+/// The blob of a public key or a signature: the algorithm's 2-byte tag, the
+/// key id, then the key or the signature itself, of payloadBytes.
+constexpr int TagBytes = 2;
+constexpr int taggedBlobBytes(int payloadBytes)
+{
+    return TagBytes + KeyIdBytes + payloadBytes;
+}
+inline QByteArray blobKeyId(const QByteArray& blob)
+{
+    return blob.mid(TagBytes, KeyIdBytes);
+}
+inline QByteArray blobPayload(const QByteArray& blob)
+{
+    return blob.mid(TagBytes + KeyIdBytes);
+}
+
 /// The lines of text, each without its "\n" or "\r\n"; a last line without
 /// a line end counts.
 QList<QByteArray> lines(const QByteArray& text);

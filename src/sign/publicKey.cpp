@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sign/publicKey.h"
 
+#include "sign/boundedFile.h"
 #include "sign/minisignText.h"
 
-#include <QFile>
+#include <sodium.h>
 
 // "Ed" + key id + key.
-static constexpr int keyBytes = 32;
-static constexpr int blobBytes = 2 + MinisignText::KeyIdBytes + keyBytes;
+static constexpr int blobBytes = MinisignText::taggedBlobBytes(crypto_sign_PUBLICKEYBYTES);
 // A .pub file is two short lines; anything much longer is not one.
 static constexpr qint64 maxFileBytes = 4096;
 
@@ -21,20 +21,16 @@ PublicKey PublicKey::parse(const QByteArray& text)
         key.error = QStringLiteral("not an Ed25519 key");
         return key;
     }
-    key.id = blob.mid(2, MinisignText::KeyIdBytes);
-    key.bytes = blob.mid(2 + MinisignText::KeyIdBytes);
+    key.id = MinisignText::blobKeyId(blob);
+    key.bytes = MinisignText::blobPayload(blob);
     return key;
 }
 
 PublicKey PublicKey::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        PublicKey key;
-        key.error = file.errorString();
-        return key;
-    }
-    return parse(file.read(maxFileBytes));
+    PublicKey key;
+    const std::optional<QByteArray> text = BoundedFile::read(path, maxFileBytes, &key.error);
+    return text ? parse(*text) : key;
 }
 
 QByteArray PublicKey::toText() const

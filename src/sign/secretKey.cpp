@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sign/secretKey.h"
 
+#include "sign/boundedFile.h"
 #include "sign/minisignText.h"
+#include "sign/sodiumStart.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <sodium.h>
@@ -18,7 +19,13 @@ static constexpr int saltBytes = crypto_pwhash_scryptsalsa208sha256_SALTBYTES;
 static constexpr int checksumBytes = crypto_generichash_BYTES;
 static constexpr int keyBytes = crypto_sign_SECRETKEYBYTES;
 static constexpr int sealedBytes = KeyIdBytes + keyBytes + checksumBytes;
-static constexpr int headBytes = 6 + saltBytes + 16;
+static constexpr int kdfOffset = 2;
+static constexpr int checksumTagOffset = 4;
+static constexpr int saltOffset = 6;
+static constexpr int opsLimitOffset = saltOffset + saltBytes;
+static constexpr int limitBytes = 8;
+static constexpr int memoryLimitOffset = opsLimitOffset + limitBytes;
+static constexpr int headBytes = memoryLimitOffset + limitBytes;
 static constexpr int blobBytes = headBytes + sealedBytes;
 static constexpr qint64 maxFileBytes = 4096;
 
@@ -72,7 +79,7 @@ SecretKey::~SecretKey()
 
 SecretKey SecretKey::generate()
 {
-    if (sodium_init() < 0)
+    if (!sodiumStarted())
         return SecretKey();
     SecretKey key;
     key.id.resize(KeyIdBytes);
@@ -96,15 +103,15 @@ static quint64 littleEndian64(const QByteArray& blob, qsizetype offset)
 SecretKey SecretKey::parse(const QByteArray& text)
 {
     SecretKey key;
-    if (sodium_init() < 0) {
+    if (!sodiumStarted()) {
         key.error = QStringLiteral("libsodium does not start");
         return key;
     }
     const QByteArray blob = MinisignText::blob(MinisignText::lines(text), blobBytes, &key.error);
     if (blob.isEmpty())
         return key;
-    const QByteArray kdf = blob.mid(2, 2);
-    if (!blob.startsWith(tag("Ed")) || blob.mid(4, 2) != tag("B2") ||
+    const QByteArray kdf = blob.mid(kdfOffset, 2);
+    if (!blob.startsWith(tag("Ed")) || blob.mid(checksumTagOffset, 2) != tag("B2") ||
         (kdf != tag("Sc") && kdf != noKdf())) {
         key.error = QStringLiteral("not a minisign Ed25519 secret key");
         return key;
@@ -121,9 +128,9 @@ SecretKey SecretKey::parse(const QByteArray& text)
         }
         return key;
     }
-    key.salt = blob.mid(6, saltBytes);
-    key.limits.ops = littleEndian64(blob, 6 + saltBytes);
-    key.limits.memory = littleEndian64(blob, 6 + saltBytes + 8);
+    key.salt = blob.mid(saltOffset, saltBytes);
+    key.limits.ops = littleEndian64(blob, opsLimitOffset);
+    key.limits.memory = littleEndian64(blob, memoryLimitOffset);
     // What minisign asks for at most; a file asking more would only exhaust the machine.
     if (key.limits.ops > sensitiveLimits().ops || key.limits.memory > sensitiveLimits().memory) {
         key.error = QStringLiteral("the key asks scrypt for more than minisign ever does");
@@ -135,13 +142,9 @@ SecretKey SecretKey::parse(const QByteArray& text)
 
 SecretKey SecretKey::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        SecretKey key;
-        key.error = file.errorString();
-        return key;
-    }
-    return parse(file.read(maxFileBytes));
+    SecretKey key;
+    const std::optional<QByteArray> text = BoundedFile::read(path, maxFileBytes, &key.error);
+    return text ? parse(*text) : key;
 }
 
 bool SecretKey::unlock(const QByteArray& passphrase)
@@ -175,17 +178,17 @@ QByteArray SecretKey::toText(const QByteArray& passphrase, const KdfLimits& kdfL
     QByteArray sealed = id + secret;
     if (passphrase.isEmpty()) {
         // As minisign writes an unprotected key: no salt, limits or checksum.
-        head += noKdf() + tag("B2") + QByteArray(saltBytes + 16, '\0');
+        head += noKdf() + tag("B2") + QByteArray(headBytes - saltOffset, '\0');
         sealed += QByteArray(checksumBytes, '\0');
         return MinisignText::block(QStringLiteral("minisign unprotected secret key"),
                                    head + sealed);
     }
     QByteArray newSalt(saltBytes, '\0');
     randombytes_buf(newSalt.data(), saltBytes);
-    char numbers[16];
+    char numbers[2 * limitBytes];
     qToLittleEndian<quint64>(kdfLimits.ops, numbers);
-    qToLittleEndian<quint64>(kdfLimits.memory, numbers + 8);
-    head += tag("Sc") + tag("B2") + newSalt + QByteArray(numbers, 16);
+    qToLittleEndian<quint64>(kdfLimits.memory, numbers + limitBytes);
+    head += tag("Sc") + tag("B2") + newSalt + QByteArray(numbers, sizeof numbers);
     sealed += checksum(id, secret);
     const QByteArray stream = keyStream(passphrase, newSalt, kdfLimits);
     if (stream.isEmpty())

@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sign/signature.h"
 
+#include "sign/boundedFile.h"
 #include "sign/minisignText.h"
 #include "sign/publicKey.h"
 #include "sign/secretKey.h"
-
-#include <QFile>
+#include "sign/sodiumStart.h"
 
 #include <sodium.h>
 
-using MinisignText::KeyIdBytes;
 using MinisignText::tag;
 
 static constexpr int signatureBytes = crypto_sign_BYTES;
-static constexpr int blobBytes = 2 + KeyIdBytes + signatureBytes;
+static constexpr int blobBytes = MinisignText::taggedBlobBytes(signatureBytes);
 static const QByteArray trustedPrefix = "trusted comment: ";
 // minisign's own limit for the trusted comment, and four lines around it.
 static constexpr qint64 maxCommentBytes = 8192;
@@ -39,7 +38,7 @@ static bool verified(const QByteArray& signature, const QByteArray& message, con
 Signature Signature::parse(const QByteArray& text)
 {
     Signature sig;
-    if (sodium_init() < 0) {
+    if (!sodiumStarted()) {
         sig.error = QStringLiteral("libsodium does not start");
         return sig;
     }
@@ -47,7 +46,7 @@ Signature Signature::parse(const QByteArray& text)
     const QByteArray blob = MinisignText::blob(lines, blobBytes, &sig.error);
     if (blob.isEmpty())
         return sig;
-    const QByteArray algorithm = blob.left(2);
+    const QByteArray algorithm = blob.left(MinisignText::TagBytes);
     if (algorithm != tag("ED") && algorithm != tag("Ed")) {
         sig.error = QStringLiteral("not an Ed25519 signature");
         return sig;
@@ -64,8 +63,8 @@ Signature Signature::parse(const QByteArray& text)
         return sig;
     }
     sig.algorithm = algorithm;
-    sig.id = blob.mid(2, KeyIdBytes);
-    sig.signature = blob.mid(2 + KeyIdBytes);
+    sig.id = MinisignText::blobKeyId(blob);
+    sig.signature = MinisignText::blobPayload(blob);
     sig.comment = lines.at(2).mid(trustedPrefix.size());
     sig.global = global.decoded;
     return sig;
@@ -73,20 +72,16 @@ Signature Signature::parse(const QByteArray& text)
 
 Signature Signature::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Signature sig;
-        sig.error = file.errorString();
-        return sig;
-    }
-    return parse(file.read(maxFileBytes));
+    Signature sig;
+    const std::optional<QByteArray> text = BoundedFile::read(path, maxFileBytes, &sig.error);
+    return text ? parse(*text) : sig;
 }
 
 Signature Signature::create(const SecretKey& key, const QByteArray& message,
                             const QByteArray& trustedComment)
 {
     Signature sig;
-    if (sodium_init() < 0 || key.isLocked() || trustedComment.contains('\n')) {
+    if (!sodiumStarted() || key.isLocked() || trustedComment.contains('\n')) {
         sig.error = QStringLiteral("cannot sign");
         return sig;
     }

@@ -2,8 +2,7 @@
 #include "sign/sumFile.h"
 
 #include "format/utcTime.h"
-
-#include <QFile>
+#include "sign/boundedFile.h"
 
 #include <algorithm>
 
@@ -127,13 +126,9 @@ SumFile SumFile::parse(const QByteArray& text)
 
 SumFile SumFile::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        SumFile sum;
-        sum.error = file.errorString();
-        return sum;
-    }
-    return parse(file.read(MaxBytes + 1));
+    SumFile sum;
+    const std::optional<QByteArray> text = BoundedFile::read(path, MaxBytes + 1, &sum.error);
+    return text ? parse(*text) : sum;
 }
 
 QByteArray SumFile::toText() const

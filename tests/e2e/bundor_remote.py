@@ -27,15 +27,36 @@ import functools
 import json
 import os
 import queue
+import re
 import shutil
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
+import types
 
 # Seconds to wait for one reply; commands that fetch or install take a while.
 REPLY_TIMEOUT = 60
+
+
+def _menu_entries():
+    """The options menus' entry ids as the program names them (src/menuEntries.h):
+    one namespace a menu, e.g. MainMenu.Find."""
+    header = os.path.join(os.path.dirname(__file__), "..", "..", "src", "menuEntries.h")
+    with open(header, encoding="utf-8") as file:
+        text = file.read()
+    menus = {}
+    for menu, body in re.findall(r"namespace (\w+) \{.*?enum Entry : int \{(.*?)\};", text, re.S):
+        menus[menu] = types.SimpleNamespace(
+            **{name: int(value) for name, value in re.findall(r"(\w+) = (\d+),", body)})
+    return menus
+
+
+_MENUS = _menu_entries()
+MainMenu = _MENUS["MainMenu"]
+PageMenu = _MENUS["PageMenu"]
 
 
 class RemoteError(AssertionError):
@@ -68,6 +89,8 @@ class Bundor:
         self.dir = os.path.join(self.base, "prog")
         self.log_path = os.path.join(self.base, "stderr.log")
         self.process = None
+        # "xcb" with DISPLAY in the environment for a real window.
+        self.platform = "offscreen"
         self._log = None
         self._replies = None
         self._urgent_replies = None
@@ -108,7 +131,7 @@ class Bundor:
 
     def command(self, *args, by_name=False):
         program = "Bundor" if by_name else self.path("Bundor")
-        return [program, "-platform", "offscreen", "-remote", *args]
+        return [program, "-platform", self.platform, "-remote", *args]
 
     @staticmethod
     def environment(env):
@@ -197,6 +220,14 @@ class Bundor:
         self.post("!" + command)
         return self._take(self._urgent_replies, "!" + command, timeout)
 
+    def urgent_reply(self, timeout=REPLY_TIMEOUT):
+        """The reply line (without the "!") of the oldest urgent command posted and not answered."""
+        return self._take(self._urgent_replies, "the posted urgent command", timeout)
+
+    def answered(self):
+        """Whether a plain reply has come that reply() has not taken yet."""
+        return not self._replies.empty()
+
     def urgent_dump(self):
         """The screen state as a dict, even while the program is busy."""
         reply = self.urgent("dump")
@@ -242,6 +273,14 @@ class Bundor:
             return json.loads(reply)
         except ValueError:
             self._fail(f"dump answered {reply!r}")
+
+    def choose_menu(self, entry):
+        """Opens the screen's options menu and chooses the entry with id entry
+        (MainMenu.Find, PageMenu.Cancel, ...)."""
+        self.key("soft1")
+        while self.dump()["menu"]["current"] != entry:
+            self.key("down")
+        self.key("select")
 
     def shot(self, path):
         """Asks for a PNG of the display at path; the reply ("ok" or "error ...")."""
@@ -386,5 +425,5 @@ class FtpServer(_Server):
     scheme = "ftp"
 
     def command(self):
-        return ["/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1",
+        return [sys.executable, "-m", "pyftpdlib", "-i", "127.0.0.1",
                 "-p", str(self.port), "-d", self.root]

@@ -8,9 +8,7 @@ on forever, and a Range request is honoured.
         ...server.url, server.ranges("/game/x.mpkg")
 """
 
-import http.server
-import re
-import threading
+from loopbackhttp import LoopbackHttpServer
 
 CHUNK = 1024
 
@@ -27,84 +25,58 @@ class Route:
         self.endless = endless
 
 
-class SlowHttpServer:
+class SlowHttpServer(LoopbackHttpServer):
     """The routes (path: Route, paths as requested) on http://127.0.0.1:PORT."""
 
     def __init__(self, routes):
+        super().__init__()
         self.routes = routes
         self.requests = []  # (path, Range header or None), in order
-        self.closing = threading.Event()
-        self.httpd = None
-
-    @property
-    def url(self):
-        return f"http://127.0.0.1:{self.httpd.server_address[1]}"
 
     def ranges(self, path):
         """The Range headers of the requests for path, None where there was none."""
         return [header for asked, header in self.requests if asked == path]
 
-    def __enter__(self):
-        server = self
+    def get(self, handler, path):
+        self.requests.append((path, handler.headers.get("Range")))
+        route = self.routes.get(path)
+        if route is None:
+            handler.send_error(404)
+            return
+        start = 0
+        asked = handler.headers.get("Range", "")
+        if asked.startswith("bytes=") and asked.endswith("-"):
+            start = min(int(asked[6:-1]), len(route.data))
+        handler.send_response(206 if start else 200)
+        if not route.endless:
+            handler.send_header("Content-Length", str(len(route.data) - start))
+        if start:
+            handler.send_header("Content-Range",
+                                f"bytes {start}-{len(route.data) - 1}/{len(route.data)}")
+        handler.end_headers()
+        try:
+            self.send_body(handler.wfile, route, start)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
 
-        class Handler(http.server.BaseHTTPRequestHandler):
-            protocol_version = "HTTP/1.0"
-
-            def log_message(self, *args):
-                pass
-
-            def do_GET(self):
-                # As busybox wget asks for them: "//" written once.
-                path = re.sub("/+", "/", self.path)
-                server.requests.append((path, self.headers.get("Range")))
-                route = server.routes.get(path)
-                if route is None:
-                    self.send_error(404)
-                    return
-                start = 0
-                asked = self.headers.get("Range", "")
-                if asked.startswith("bytes=") and asked.endswith("-"):
-                    start = min(int(asked[6:-1]), len(route.data))
-                self.send_response(206 if start else 200)
-                if not route.endless:
-                    self.send_header("Content-Length", str(len(route.data) - start))
-                if start:
-                    self.send_header("Content-Range",
-                                     f"bytes {start}-{len(route.data) - 1}/{len(route.data)}")
-                self.end_headers()
-                try:
-                    self.send_body(route, start)
-                except (BrokenPipeError, ConnectionResetError):
-                    pass
-
-            def send_body(self, route, offset):
-                # Twenty chunks a second at most, so that even a small file takes its time.
-                chunk_size = min(CHUNK, max(1, route.rate // 20)) if route.rate else CHUNK
-                while not server.closing.is_set():
-                    if route.stall_after is not None and offset >= route.stall_after:
-                        server.closing.wait()
-                        return
-                    if offset < len(route.data):
-                        end = min(offset + chunk_size, len(route.data))
-                        if route.stall_after is not None:
-                            end = min(end, route.stall_after)
-                        chunk = route.data[offset:end]
-                    elif route.endless:
-                        chunk = b"x" * chunk_size
-                    else:
-                        return
-                    self.wfile.write(chunk)
-                    self.wfile.flush()
-                    offset += len(chunk)
-                    if route.rate:
-                        server.closing.wait(len(chunk) / route.rate)
-
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.httpd.daemon_threads = True
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-        return self
-
-    def __exit__(self, *exc):
-        self.closing.set()
-        self.httpd.shutdown()
-        self.httpd.server_close()
+    def send_body(self, out, route, offset):
+        # Twenty chunks a second at most, so that even a small file takes its time.
+        chunk_size = min(CHUNK, max(1, route.rate // 20)) if route.rate else CHUNK
+        while not self.closing.is_set():
+            if route.stall_after is not None and offset >= route.stall_after:
+                self.closing.wait()
+                return
+            if offset < len(route.data):
+                end = min(offset + chunk_size, len(route.data))
+                if route.stall_after is not None:
+                    end = min(end, route.stall_after)
+                chunk = route.data[offset:end]
+            elif route.endless:
+                chunk = b"x" * chunk_size
+            else:
+                return
+            out.write(chunk)
+            out.flush()
+            offset += len(chunk)
+            if route.rate:
+                self.closing.wait(len(chunk) / route.rate)

@@ -236,6 +236,8 @@ class ServerBrowsing:
         self.assertListing(self.choose(mirror), ["mirrored"])
         self.assertEqual(self.new_calls(), [self.listing_fetch(mirror, "")])
         self.assertEqual(files_below(self.cache), ["list"])
+        # Back in the server list, the highlight is on the server last chosen.
+        self.assertEqual(self.back()["list"]["current"], 1)
 
     def test_clear_cache_from_the_menu_keeps_the_directory(self):
         bundor = self.install([self.url])

@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from bundor_remote import Bundor, HttpServer
+from bundor_remote import Bundor, HttpServer, MainMenu
 
 ON = "GPRS switch on"
 OFF = "GPRS switch off"
@@ -53,7 +53,7 @@ def notice(screen):
 
 
 def link_item(screen):
-    return next(item["text"] for item in screen["menu"]["items"] if item["id"] == 1)
+    return next(item["text"] for item in screen["menu"]["items"] if item["id"] == MainMenu.Link)
 
 
 class DataLinkTest(unittest.TestCase):
@@ -257,7 +257,7 @@ class DataLinkTest(unittest.TestCase):
             # The program learns of the end from its event loop, here the page's wait.
             self.bundor.wait(300)
             self.bundor.key("soft1")
-            self.assertEqual(self.bundor.dump()["menu"]["current"], 1)
+            self.assertEqual(self.bundor.dump()["menu"]["current"], MainMenu.Link)
             self.bundor.key("select")
 
             # Handled inside the wait: the notice that leaving the page shows

@@ -9,7 +9,8 @@ import os
 import time
 import unittest
 
-from bundor_remote import Bundor
+import installer_log
+from bundor_remote import Bundor, PageMenu
 from slowhttp import Route, SlowHttpServer
 
 LIST_ERROR = [{"icon": "res/img/error.png", "id": ""},
@@ -53,11 +54,7 @@ class Session:
         return self.bundor.path("cache/" + path)
 
     def installed(self):
-        try:
-            with open(self.install_log) as log:
-                return log.read().splitlines()
-        except FileNotFoundError:
-            return []
+        return installer_log.lines(self.install_log)
 
     def open_server(self):
         self.bundor.key("select")
@@ -75,7 +72,7 @@ class Session:
 
     def open_screenshots(self):
         self.bundor.key("soft1")
-        while self.bundor.dump()["menu"]["current"] != 0:
+        while self.bundor.dump()["menu"]["current"] != PageMenu.Screenshots:
             self.bundor.key("down")
 
     def wait_for_progress(self, least=1):

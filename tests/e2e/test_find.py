@@ -12,8 +12,9 @@ import subprocess
 import tempfile
 import unittest
 
-from bundor_remote import HttpServer, build_dir
+from bundor_remote import HttpServer, MainMenu, PageMenu, build_dir
 from test_browse import BACK, BrowseCase, item, write_tree
+from test_realwindow import VirtualDisplay
 
 ROOT = ["/games", "/Игры", "hello", "HELP me", "пакет", "Пакеты-2", "zeta"]
 TREE = {
@@ -24,9 +25,6 @@ TREE = {
     "Игры/E2.list": "змейка\n",
     "HELP me/i.nfo": "info=Help\nversion=1.0\nE2=help.pkg\n",
 }
-FIND_ID = 5
-# The package page's menu entry that leaves it.
-CANCEL_ID = 1
 # The digit keys' Qt key codes: multi-tap, as on the phone.
 DIGIT = {str(d): f"0x{0x30 + d:x}" for d in range(10)}
 
@@ -53,20 +51,14 @@ class FindCase(BrowseCase):
         return bundor
 
     def open_find(self):
-        self.bundor.key("soft1")
-        while self.bundor.dump()["menu"]["current"] != FIND_ID:
-            self.bundor.key("down")
-        self.bundor.key("select")
+        self.bundor.choose_menu(MainMenu.Find)
         screen = self.bundor.dump()
         self.assertEqual(screen["find"], opened(""))
         return screen
 
     def cancel_page(self):
         """Leaves the package page by its menu's Cancel."""
-        self.bundor.key("soft1")
-        while self.bundor.dump()["menu"]["current"] != CANCEL_ID:
-            self.bundor.key("down")
-        self.bundor.key("select")
+        self.bundor.choose_menu(PageMenu.Cancel)
 
     def tap(self, digits):
         """Presses the digit keys in turn (a repeated digit is one more tap)."""
@@ -86,7 +78,7 @@ class Filtering(FindCase):
         self.assertEqual(bundor.dump()["find"], closed())
         self.choose("zeta")
         self.assertEqual(self.open_find()["menu"]["items"][2],
-                         {"id": FIND_ID, "text": "Find", "enabled": True})
+                         {"id": MainMenu.Find, "text": "Find", "enabled": True})
         # (what to type, the field's text, the entries shown after "..")
         steps = [
             (lambda: self.tap("44" "33"), "he", ["hello", "HELP me"]),
@@ -194,6 +186,65 @@ class GoingUp(FindCase):
                 self.assertHighlight(screen, "/games")
         self.choose("/Игры")
         self.assertHighlight(self.back(), "/Игры")
+
+
+class AfterAnInstall(FindCase):
+    TREE = {
+        "E2.list": "/archive\n/games\nhello\n",
+        "archive/E2.list": "old\n",
+        "games/E2.list": "//arcade\nsnake\n",
+        "games/arcade/E2.list": "",
+        "hello/i.nfo": "info=Hello\nversion=1.0\nE2=hello.pkg\n",
+        "hello/hello.pkg": "package",
+    }
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="bundor-server-")
+        self.addCleanup(shutil.rmtree, self.root)
+        write_tree(self.root, self.TREE)
+        self.url = self.enterContext(HttpServer(self.root)).url
+
+    def test_back_goes_up_in_the_folders_opened_after(self):
+        self.walk(self.start("[Setting]\nLanguage = en\nInstallerLine = true %1\n"))
+
+    @unittest.skipUnless(shutil.which("Xvfb"), "needs Xvfb (Debian package xvfb)")
+    def test_back_goes_up_in_a_window_that_is_not_active(self):
+        # No window manager on the display: the window never becomes active,
+        # as in the demo's own Xvfb.
+        display = self.enterContext(VirtualDisplay())
+        bundor = self.install([self.url], cfg="[Setting]\nLanguage = en\nInstallerLine = true %1\n")
+        bundor.platform = "xcb"
+        bundor.start(env={"DISPLAY": display.env["DISPLAY"]})
+        self.choose(self.url)
+        self.walk(bundor)
+
+    def walk(self, bundor):
+        """Find, a package installed from the matches, the field emptied
+        but open, a folder chosen: back goes up from there and below."""
+        self.open_find()
+        self.tap("44" "33")
+        self.assertEqual(self.shown(bundor.dump()), ["..", "hello"])
+        bundor.key("select")
+        self.assertEqual(bundor.dump()["window"], "iWidget")
+        bundor.key("soft2")
+        screen = bundor.dump()
+        self.assertEqual((screen["window"], screen["info"][1]["text"]), ("mainWidget", "Installed"))
+        bundor.key("back", "back")
+        screen = bundor.dump()
+        self.assertEqual(screen["find"], opened(""))
+        self.assertEqual(self.shown(screen), ["..", "/archive", "/games", "hello"])
+        bundor.key("down")
+        self.choose("/archive")
+        self.assertEqual(self.shown(bundor.dump()), ["..", "old"])
+        screen = self.back()
+        self.assertEqual(self.shown(screen), ["..", "/archive", "/games", "hello"])
+        self.assertHighlight(screen, "/archive")
+        self.choose("/games")
+        self.assertEqual(self.back()["list"]["items"][1]["text"], "/archive")
+        self.choose("/games")
+        self.choose("//arcade")
+        self.assertEqual(self.shown(self.back()), ["..", "//arcade", "snake"])
+        self.assertEqual(self.shown(self.back()), ["..", "/archive", "/games", "hello"])
 
 
 def info(text):

@@ -16,6 +16,7 @@ import tempfile
 import threading
 import unittest
 
+import installer_log
 import pngfiles
 from bundor_remote import Bundor, HttpServer
 
@@ -128,7 +129,7 @@ class HostileCase(unittest.TestCase):
     """A program installed with recording commands: the installer writes each
     file's SHA-256 as it gets it; the fetch command is given."""
 
-    def install(self, url, fetch=LIMITED_FETCH):
+    def install(self, url, fetch=LIMITED_FETCH, installer_line="sh {script} %1"):
         self.bundor = Bundor()
         self.addCleanup(self.bundor.stop)
         base = self.bundor.base
@@ -136,8 +137,9 @@ class HostileCase(unittest.TestCase):
         installer = os.path.join(base, "install.sh")
         with open(installer, "w") as script:
             script.write(f"sha256sum < \"$1\" | cut -d' ' -f1 >> {self.install_log}\n")
+        installer_line = installer_line.format(script=installer)
         self.bundor.write("Bundor.cfg", f"[Setting]\nWgetLine = {fetch}\n"
-                                        f"InstallerLine = sh {installer} %1\nLanguage = en\n")
+                                        f"InstallerLine = {installer_line}\nLanguage = en\n")
         self.bundor.write("server.ini", url + "\n")
         self.outside = snapshot(base, self.skipped())
         self.bundor.start()
@@ -154,11 +156,7 @@ class HostileCase(unittest.TestCase):
             self.assertEqual(snapshot(self.bundor.base, self.skipped()), self.outside)
 
     def installed(self):
-        try:
-            with open(self.install_log) as log:
-                return log.read().split()
-        except FileNotFoundError:
-            return []
+        return installer_log.lines(self.install_log)
 
     def choose(self, text):
         """Moves to the list item with that text and selects it; the screen after."""
@@ -304,7 +302,7 @@ class QuotedTemplates(HostileCase):
         self.install_log = os.path.join(self.bundor.base, "calls")
         recorder = os.path.join(self.bundor.base, "record.sh")
         with open(recorder, "w") as script:
-            script.write(f'printf "%s\\0" "$#" "$@" >> {self.install_log}\n'
+            script.write(installer_log.RECORD_CALL.format(log=self.install_log) +
                          f'[ "$1" = -O ] && cp -- "{root}/${{3#{RECORDED_SERVER}}}" "$2"\n'
                          "exit 0\n")
         self.bundor.write("Bundor.cfg", f"[Setting]\nWgetLine = sh {recorder} -O {fetch_arguments}\n"
@@ -325,13 +323,7 @@ class QuotedTemplates(HostileCase):
             expected += [["-O", cache + info + ".part", url + info],
                          ["-O", cache + package + ".part", url + package],
                          ["install", cache + package]]
-        with open(self.install_log, "rb") as log:
-            fields = log.read().split(b"\0")[:-1]
-        calls = []
-        while fields:
-            count = int(fields.pop(0))
-            calls.append([field.decode() for field in fields[:count]])
-            del fields[:count]
+        calls = installer_log.calls(self.install_log)
         figure(f"quoted templates {fetch_arguments} / {installer_arguments}: "
                f"{len(HOSTILE_NAMES)} hostile names, {len(calls) - len(expected)} extra commands")
         self.assertEqual(calls, expected)
@@ -342,6 +334,36 @@ class QuotedTemplates(HostileCase):
                 self.run_names(fetch, installer)
                 self.tearDown()
                 self.bundor.stop()
+
+
+class SecondShell(HostileCase):
+    """Templates that hand the names to a shell inside the shell are refused
+    at start; the defaults fetch, and no name runs as a command."""
+
+    FOLDER = "p$(touch${IFS}PWNED)"
+    PACKAGE = "g$(touch${IFS}PWNED_inst).mpkg"
+
+    def test_refused_and_the_defaults_used(self):
+        root = tree({"E2.list": f"{self.FOLDER}\n".encode(),
+                     f"{self.FOLDER}/i.nfo": f"info=x\nE2={self.PACKAGE}\n".encode(),
+                     f"{self.FOLDER}/{self.PACKAGE}": b"package"})
+        self.addCleanup(shutil.rmtree, root)
+        server = self.enterContext(HttpServer(root))
+        bundor = self.install(server.url, fetch='sh -c "busybox wget -q -O %1 %2"',
+                              installer_line="sh -c 'sh {script} %1'")
+        bundor.dump()
+        stderr = bundor.stderr()
+        for setting in ("WgetLine", "InstallerLine"):
+            self.assertIn(f"Bundor.cfg: {setting}: a placeholder of", stderr)
+        self.assertEqual([e["text"] for e in self.choose(server.url)["list"]["items"]],
+                         ["..", self.FOLDER])
+        self.assertEqual(self.choose(self.FOLDER)["window"], "iWidget")
+        bundor.key("soft2")
+        # The default installer is not there on a desktop.
+        self.assertEqual(bundor.dump()["info"][1]["text"], "Installation failed")
+        self.assertEqual(self.installed(), [])
+        for top in (bundor.base, bundor.dir, os.getcwd()):
+            self.assertEqual([n for n in os.listdir(top) if n.startswith("PWNED")], [], top)
 
 
 MARKUP = ("<table><tr><td>" * 40 + "cell" + "</td></tr></table>" * 40

@@ -13,8 +13,9 @@ import time
 import unittest
 import urllib.parse
 
+import installer_log
 import pngfiles
-from bundor_remote import Bundor, HttpServer
+from bundor_remote import Bundor, HttpServer, MainMenu, PageMenu
 
 RED = (200, 30, 40)
 GREEN = (30, 160, 60)
@@ -118,7 +119,7 @@ class Session:
             script.write(f"printf '%s\\0' \"$2\" >> {self.fetch_log}\n"
                          "exec busybox wget -q -O \"$1\" \"$(printf '%s' \"$2\" | sed 's/ /%20/g')\"\n")
         with open(install, "w") as script:
-            script.write(f"printf '%s\\0' \"$#\" \"$@\" >> {self.install_log}\n"
+            script.write(installer_log.RECORD_CALL.format(log=self.install_log) +
                          f"exit {installer_status}\n")
         self.bundor.write("Bundor.cfg", f"[Setting]\nWgetLine = sh {fetch} %1 %2\n"
                                         f"InstallerLine = sh {install} %1\nLanguage = {language}\n")
@@ -172,17 +173,7 @@ class Session:
 
     def installed(self):
         """The installer's calls so far, each as its list of arguments."""
-        try:
-            with open(self.install_log, "rb") as log:
-                fields = log.read().decode("utf-8").split("\0")[:-1]
-        except FileNotFoundError:
-            return []
-        calls = []
-        while fields:
-            count = int(fields.pop(0))
-            calls.append(fields[:count])
-            del fields[:count]
-        return calls
+        return installer_log.calls(self.install_log)
 
     def markers(self):
         """The information page's debug lines so far."""
@@ -199,13 +190,10 @@ class Session:
 
     def choose(self, entry):
         """Opens the screen's options menu and chooses the entry with that id."""
-        self.key("soft1")
-        while self.dump()["menu"]["current"] != entry:
-            self.key("down")
-        self.key("select")
+        self.bundor.choose_menu(entry)
 
     def cancel(self):
-        self.choose(1)
+        self.choose(PageMenu.Cancel)
 
     def shot(self, name):
         path = os.path.join(self.bundor.base, name + ".png")
@@ -228,9 +216,13 @@ class Session:
             self.test.assertEqual([entry["id"] for entry in self.dump()["info"]], ["path"])
 
 
+# The desktop's Backspace, the phone's back key, by its Qt key code.
+BACKSPACE = "0x1000003"
+
+
 def menu(screenshots_enabled):
-    return [{"id": 0, "text": "Screenshots", "enabled": screenshots_enabled},
-            {"id": 1, "text": "Cancel", "enabled": True}]
+    return [{"id": PageMenu.Screenshots, "text": "Screenshots", "enabled": screenshots_enabled},
+            {"id": PageMenu.Cancel, "text": "Cancel", "enabled": True}]
 
 
 class PackagePage(unittest.TestCase):
@@ -339,13 +331,20 @@ class Installation(unittest.TestCase):
                                              f"//game/{PACKAGE_FILE}", f"//game/{PACKAGE_FILE}"])
 
     def test_cancel_fetches_nothing(self):
-        session = Session(self)
-        session.open_package("game")
-        session.cancel()
-        session.assert_notice("Cancel of downloading", "res/img/warning.png", 1000)
-        self.assertNotIn("4", session.markers())
-        self.assertEqual(session.fetched(), ["//E2.list", "//game/i.nfo"])
-        self.assertEqual(session.installed(), [])
+        # The menu's Cancel, and back as the phone's key, the desktop's Backspace and the remote's.
+        ways = {"menu": lambda session: session.cancel(),
+                "back": lambda session: session.key("back"),
+                "Backspace": lambda session: session.key(BACKSPACE)}
+        for way, leave in ways.items():
+            with self.subTest(way):
+                session = Session(self)
+                session.open_package("game")
+                leave(session)
+                self.assertEqual(session.dump()["window"], "mainWidget")
+                session.assert_notice("Cancel of downloading", "res/img/warning.png", 1000)
+                self.assertNotIn("4", session.markers())
+                self.assertEqual(session.fetched(), ["//E2.list", "//game/i.nfo"])
+                self.assertEqual(session.installed(), [])
 
     def test_missing_package_file(self):
         session = Session(self)
@@ -438,7 +437,7 @@ class Changes(unittest.TestCase):
 
 class Viewer(unittest.TestCase):
     def open_viewer(self, session):
-        session.choose(0)
+        session.choose(PageMenu.Screenshots)
         screen = session.dump()
         self.assertEqual((screen["window"], screen["fullscreen"]), ("sWidget", True))
 
@@ -496,6 +495,16 @@ class Viewer(unittest.TestCase):
         self.open_viewer(session)
         self.assertEqual(session.shot("0 reopened"), small)
         self.assertEqual(session.fetched()[2:], [f"//shots/screens/{n}.png" for n in (0, 1, 2, 3, 3)])
+
+    def test_back_closes_as_the_right_key_does(self):
+        session = Session(self)
+        session.open_package("shots")
+        for key in ("back", BACKSPACE):
+            with self.subTest(key):
+                self.open_viewer(session)
+                session.key(key)
+                page = session.dump()
+                self.assertEqual((page["window"], page["softkeys"]), ("iWidget", ["Options", "Ok"]))
 
     def test_faulty_screenshots(self):
         session = Session(self)
@@ -556,7 +565,7 @@ class About(unittest.TestCase):
                "приложения с http, ftp серверов, предварительно просмотрев информацию о них</p>")
 
     def open_about(self, session):
-        session.choose(3)
+        session.choose(MainMenu.About)
         return session.dump()
 
     def test_paragraph_by_language(self):
@@ -574,6 +583,17 @@ class About(unittest.TestCase):
                 session.key("soft2")
                 self.assertEqual(session.dump()["window"], "mainWidget")
 
+    def test_back_closes_it(self):
+        session = Session(self)
+        for key in ("back", BACKSPACE):
+            with self.subTest(key):
+                self.assertEqual(self.open_about(session)["window"], "iWidget")
+                session.key(key)
+                screen = session.dump()
+                self.assertEqual(screen["window"], "mainWidget")
+                # Closing the page is all back does there: the listing stays.
+                self.assertEqual(screen["list"]["items"][0]["text"], "..")
+
     def test_header_icon_in_any_program_directory(self):
         for name in ("my prog", 'say "hi"'):
             with self.subTest(name=name):
@@ -583,10 +603,7 @@ class About(unittest.TestCase):
                 os.rename(bundor.dir, moved)
                 bundor.dir = moved
                 bundor.start()
-                bundor.key("soft1")
-                while bundor.dump()["menu"]["current"] != 3:
-                    bundor.key("down")
-                bundor.key("select")
+                bundor.choose_menu(MainMenu.About)
                 self.assertEqual(bundor.dump()["window"], "iWidget")
                 path = os.path.join(bundor.base, "about.png")
                 self.assertEqual(bundor.shot(path), "ok")

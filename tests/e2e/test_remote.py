@@ -10,16 +10,16 @@ import subprocess
 import tempfile
 import unittest
 
-from bundor_remote import Bundor
+from bundor_remote import Bundor, MainMenu
 
 MENU = [
-    {"id": 0, "text": "Clear cache", "enabled": True},
-    {"id": 1, "text": "GPRS switch on", "enabled": True},
-    {"id": 5, "text": "Find", "enabled": True},
-    {"id": 6, "text": "Updates", "enabled": False},
-    {"id": 2, "separator": True},
-    {"id": 3, "text": "About", "enabled": True},
-    {"id": 4, "text": "Quit", "enabled": True},
+    {"id": MainMenu.ClearCache, "text": "Clear cache", "enabled": True},
+    {"id": MainMenu.Link, "text": "GPRS switch on", "enabled": True},
+    {"id": MainMenu.Find, "text": "Find", "enabled": True},
+    {"id": MainMenu.Updates, "text": "Updates", "enabled": False},
+    {"id": MainMenu.Separator, "separator": True},
+    {"id": MainMenu.About, "text": "About", "enabled": True},
+    {"id": MainMenu.Quit, "text": "Quit", "enabled": True},
 ]
 
 
@@ -98,7 +98,7 @@ class Menu(RemoteTest):
                 bundor.key("soft1")
                 menu = bundor.dump()["menu"]
                 self.assertTrue(menu["open"])
-                self.assertEqual(menu["current"], 0)
+                self.assertEqual(menu["current"], MainMenu.ClearCache)
                 bundor.key(close)
                 screen = bundor.dump()
                 self.assertFalse(screen["menu"]["open"])
@@ -107,7 +107,7 @@ class Menu(RemoteTest):
     def test_quit_entry_ends_the_program(self):
         bundor = self.start()
         bundor.key("soft1", "down", "down", "down", "down")
-        self.assertEqual(bundor.dump()["menu"]["current"], 4)
+        self.assertEqual(bundor.dump()["menu"]["current"], MainMenu.Quit)
         bundor.key("select")
         self.assertEqual(bundor.exit_status(), 0)
 
@@ -174,6 +174,18 @@ class Protocol(RemoteTest):
                 bundor.process.stdin.write(line[cap + 1:] + b"\n")
                 self.assertEqual(bundor.dump()["window"], "mainWidget")
         self.assertEqual(bundor.close(), 0)
+
+    def test_urgent_line_over_the_cap_is_answered_while_busy(self):
+        bundor = self.start()
+        cap = 64 * 1024
+        # The plain lane is held for far longer than the test takes.
+        bundor.post("wait 600000")
+        bundor.process.stdin.write(b"  !" + b"x" * (cap - 2))
+        bundor.process.stdin.flush()
+        self.assertEqual(bundor.urgent_reply(), "error line too long")
+        self.assertFalse(bundor.answered())
+        bundor.process.stdin.write(b"x\n")
+        self.assertEqual(bundor.urgent("key soft1"), "ok")
 
     def test_reader_of_replies_going_away(self):
         replies, reply_end = os.pipe()

@@ -7,6 +7,7 @@ which Bundor then refuses to hand to the installer."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -175,7 +176,7 @@ class Check(RepoTest):
         for release, hello in (([], "1.0"), (["--update"], "1.1")):
             with self.subTest(release):
                 root = os.path.join(work, "repo" + "".join(release))
-                subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "demo", "make-repo.py"),
+                subprocess.run([sys.executable, os.path.join(SOURCE, "demo", "make-repo.py"),
                                 root, *release, "--sign", self.bundor.path("bundor-repo")],
                                check=True, stdout=subprocess.DEVNULL)
                 status, output = self.repo("check", root)

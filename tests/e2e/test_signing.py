@@ -6,6 +6,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -210,7 +211,7 @@ class Sign(SigningTest):
 
     def test_demo_signed_with_its_key(self):
         root = self.at("demo")
-        subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "demo", "make-repo.py"), root,
+        subprocess.run([sys.executable, os.path.join(SOURCE, "demo", "make-repo.py"), root,
                         "--sign", self.tool], check=True, stdout=subprocess.DEVNULL)
         status, output = self.repo("verify", root, "--pub", os.path.join(SOURCE, "demo", "demo.pub"))
         self.assertEqual(status, 0, output)

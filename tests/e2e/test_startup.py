@@ -2,6 +2,7 @@
 """Which directory the installed program takes as its own, and one running
 program for each program directory."""
 
+import errno
 import os
 import subprocess
 import tempfile
@@ -81,6 +82,31 @@ class ProgramDirectory(unittest.TestCase):
         # The lock goes with the program.
         status, replies = first.session(["dump"])
         self.assertEqual((status, len(replies)), (0, 1))
+
+    def test_lock_file_that_cannot_be_locked_refuses_the_start(self):
+        bundor = self.bundor
+        lock = bundor.path("Bundor.lock")
+        elsewhere = os.path.join(bundor.base, "elsewhere")
+        cases = {
+            # A link would let a second program lock the file it names apart from this one.
+            "link to a file": (lambda: (open(elsewhere, "w").close(),
+                                        os.symlink(elsewhere, lock)), "it is a symbolic link"),
+            "dangling link": (lambda: os.symlink(os.path.join(bundor.base, "none"), lock),
+                              "it is a symbolic link"),
+            "directory": (lambda: os.mkdir(lock), os.strerror(errno.EISDIR)),
+            "FIFO": (lambda: os.mkfifo(lock), "it is not a regular file"),
+        }
+        for case, (make, reason) in cases.items():
+            with self.subTest(case):
+                if os.path.isdir(lock) and not os.path.islink(lock):
+                    os.rmdir(lock)
+                bundor.remove("Bundor.lock")
+                make()
+                ran = subprocess.run(bundor.command(), cwd="/", input=b"dump\n",
+                                     capture_output=True, timeout=REPLY_TIMEOUT,
+                                     env=bundor.environment(None))
+                self.assertEqual((ran.returncode, ran.stdout), (1, b""))
+                self.assertIn(f"Bundor: cannot lock {lock}: {reason}\n".encode(), ran.stderr)
 
 
 if __name__ == "__main__":

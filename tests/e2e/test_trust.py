@@ -9,11 +9,13 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
+import installer_log
 import pngfiles
-from bundor_remote import Bundor, HttpServer, build_dir
+from bundor_remote import Bundor, HttpServer, MainMenu, PageMenu, build_dir
 from tamperproxy import TamperProxy, flip
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
@@ -37,7 +39,7 @@ def make_tree(name, *sign):
     """The demo repository written to WORK/name, signed with bundor-repo's
     arguments sign when given."""
     root = os.path.join(WORK, name)
-    subprocess.run(["/usr/bin/python3", os.path.join(DEMO, "make-repo.py"), root],
+    subprocess.run([sys.executable, os.path.join(DEMO, "make-repo.py"), root],
                    check=True, stdout=subprocess.DEVNULL)
     if sign:
         subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", *sign], check=True,
@@ -87,11 +89,7 @@ class TrustCase(unittest.TestCase):
         return self.bundor
 
     def installed(self):
-        try:
-            with open(self.install_log) as log:
-                return log.read().splitlines()
-        except FileNotFoundError:
-            return []
+        return installer_log.lines(self.install_log)
 
     def cached(self, path):
         return os.path.exists(os.path.join(self.bundor.dir, "cache", path))
@@ -136,9 +134,15 @@ class SignedServer(TrustCase):
             self.start(server.url)
             page = self.open_chess(server.url)
             self.assertNotIn("Unsigned", page["labels"][1])
+            # The last line above the question names the repository the root signs.
+            self.assertIn("<hr>Signed: demo<br><b>", page["labels"][1])
             self.bundor.key("soft2")
-            self.assertEqual(self.bundor.dump()["info"], INSTALLED)
+            screen = self.bundor.dump()
+            self.assertEqual(screen["info"], INSTALLED)
             self.assertInstalled(SIGNED)
+            # Marked at once, not only when the folder is listed again.
+            self.assertEqual({item["text"]: item["icon"] for item in screen["list"]["items"]}
+                             ["chess"], "res/img/installed.png")
             # The sums on the way are cached like the rest.
             for path in ("E2.sum", "E2.sum.minisig", "games/E2.sum", "games/chess/E2.sum"):
                 self.assertTrue(self.cached(path), path)
@@ -308,13 +312,7 @@ class Mirrors(TrustCase):
                     self.bundor.stop()
 
 
-# The package page's menu entry that leaves it.
-PAGE_CANCEL_ID = 1
-
-
 class Updates(TrustCase):
-    UPDATES_ID = 6
-
     def test_changed_package_is_marked_and_listed(self):
         root = make_tree("updates")
         sign = [TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY]
@@ -338,20 +336,26 @@ class Updates(TrustCase):
             self.bundor.restart()
             self.choose(server.url)
             self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/update.png")
-            self.assertEqual(self.texts(self.menu(self.UPDATES_ID)), ["games/chess"])
+            updates = self.menu(MainMenu.Updates)
+            self.assertEqual(self.texts(updates), ["games/chess"])
+            self.assertEqual(self.icons(updates)["games/chess"], "res/img/update.png")
+            self.assertEqual(updates["info"], [{"text": "Updates", "id": "path"}])
             page = self.choose("games/chess")
             self.assertIn("9.9", page["labels"][1])
-            self.menu(PAGE_CANCEL_ID)
+            self.menu(PageMenu.Cancel)
             self.assertEqual(self.texts(self.bundor.dump()), ["games/chess"])
-            # Back from the list: the folder it was opened from.
-            self.assertIn("chess", self.texts(self.back()))
+            # Updated, the package leaves the list, which keeps its title.
+            self.choose("games/chess")
+            self.bundor.key("soft2")
+            screen = self.bundor.dump()
+            self.assertEqual((screen["info"], self.texts(screen)), (INSTALLED, []))
+            self.bundor.until(lambda shown: shown["info"] == [{"text": "Updates", "id": "path"}])
+            # Back from the list: the folder it was opened from, marked as installed.
+            self.assertEqual(self.icons(self.back())["chess"], "res/img/installed.png")
 
     def menu(self, entry):
         """Chooses the options menu's entry; the screen after."""
-        self.bundor.key("soft1")
-        while self.bundor.dump()["menu"]["current"] != entry:
-            self.bundor.key("down")
-        self.bundor.key("select")
+        self.bundor.choose_menu(entry)
         return self.bundor.dump()
 
     def back(self):

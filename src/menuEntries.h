@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+// The ids of the options menus' entries, one enum a menu. The screen dump
+// shows them as the menu items' "id"; the end-to-end tests read them here.
+
+namespace MainMenu {
+// The main window's menu.
+enum Entry : int {
+    ClearCache = 0,
+    Link = 1,
+    Separator = 2,
+    About = 3,
+    Quit = 4,
+    Find = 5,
+    // Enabled where the server has an index.
+    Updates = 6,
+};
+} // namespace MainMenu
+
+namespace PageMenu {
+// The package page's menu.
+enum Entry : int {
+    Screenshots = 0,
+    Cancel = 1,
+};
+} // namespace PageMenu

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "sign/boundedFile.h"
+
+#include <QFile>
+
+namespace BoundedFile {
+
+std::optional<QByteArray> read(const QString& path, qint64 limit, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    return file.read(limit);
+}
+
+} // namespace BoundedFile

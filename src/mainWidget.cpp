@@ -81,6 +81,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     optionsMenu->insertItem(lang_updates, nullptr, nullptr, true, MainMenu::Updates, 3);
     optionsMenu->setItemEnabled(MainMenu::Updates, false);
     optionsMenu->connectItem(MainMenu::Updates, this, SLOT(slot_updates()));
+    // For the highlighted server, on the server list alone.
+    optionsMenu->insertItem(lang_forget_key, nullptr, nullptr, true, MainMenu::ForgetKey, 4);
+    optionsMenu->connectItem(MainMenu::ForgetKey, this, SLOT(slot_forgetKey()));
 
     softKey = new ZSoftKey(QString(), this, this);
     softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);

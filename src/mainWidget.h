@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
+#include "format/packageInfo.h"
 #include "format/serverIndex.h"
 
 #include <QList>
@@ -14,6 +15,7 @@
 class InstalledPackages;
 class QKeyEvent;
 struct FetchOptions;
+struct PackageOutcome;
 enum class FetchOutcome;
 class QPixmap;
 class QTimer;
@@ -39,11 +41,11 @@ public:
     void setServer();
     void setDir(QString path);
     void upDir();
-    QString info(QString infoPath);
+    /// Shows the package page of infoPath (in the cache): the package's
+    /// information when the user confirmed and it names a file, else nothing.
+    std::optional<PackageInfo> info(QString infoPath);
     void showNotyfi(QString text, QString icon, int ms);
     bool fExist(const QString& path);
-    /// The installer line in use: InstallerLine, or its default where that is refused.
-    const QString& installerTemplate() const { return installerLine; }
 
 public slots:
     void selected(int index);
@@ -51,6 +53,7 @@ public slots:
     void slot_about();
     void slot_find();
     void slot_updates();
+    void slot_forgetKey();
     void findClosed();
     void slot_gprs();
     void slot_infoArea();
@@ -74,12 +77,14 @@ private:
     FetchOutcome fetch(const QString& relative, FetchOptions options);
     /// options with the progress on this window and Cancel on its right key.
     FetchOptions withProgress(FetchOptions options);
-    /// The notice of a failed fetch: its own for a stall, else errorText.
+    /// The notice of a fetch that did not complete: the Cancel notice when
+    /// the user cancelled it, its own for a stall or a failed check, else errorText.
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
-    /// Records the package entry name of curDir, which info() showed last, as installed.
-    void recordInstalled(const QString& name);
-    /// Removes the package file of the install before, unless it is package.
-    void dropOtherPackage(const QString& package);
+    /// Records the package entry name of curDir, of information page, as installed.
+    void recordInstalled(const QString& name, const PackageInfo& page);
+    /// The notice of a package job's end: the fetch's (with the package's
+    /// error), NO_SPACE, INSTALL_FAILED or INSTALLED.
+    void showPackageOutcome(const PackageOutcome& outcome);
     void appendItem(const QPixmap& icon, const QString& text);
     /// The server's index, fetched into the cache once per server: false
     /// when the server has none (or it cannot be fetched or holds nothing).
@@ -124,23 +129,14 @@ private:
     QString curDir;
     QString pathText;
     QString language;
-    QString installerLine;
     ZDataSessionManager* linkManager;
     // The one pending return of the path text: a newer notice restarts it.
     QTimer* noticeTimer;
     bool serverMode = true;
     bool linkUp = false;
     int linkId = -1;
-    // The "sha256" line of the package info() showed last, for installPackage.
-    std::optional<QString> packageHash;
-    // Its "bytes" line: the package file's size, for the progress and the cap.
-    std::optional<qint64> packageBytes;
-    // Its "version" line, for the record of an install.
-    QString packageVersion;
     // What the installer took: the state file of the program directory.
     std::unique_ptr<InstalledPackages> installedPackages;
-    // The cap of a package file whose info gives no size ("MaxPackageMiB").
-    qint64 maxPackageBytes = qint64(64) << 20;
     // The cache path of the package file the last install fetched, relative to the cache.
     QString lastPackage;
 };

@@ -51,6 +51,7 @@ void mainWidget::setServer()
     indexMode = false;
     listBox->clear();
     optionsMenu->setItemEnabled(MainMenu::Updates, false);
+    optionsMenu->setItemEnabled(MainMenu::ForgetKey, true);
     pathText = lang_choise_server;
     slot_infoArea();
 
@@ -83,6 +84,7 @@ void mainWidget::setDir(QString path)
 {
     serverMode = false;
     indexMode = false;
+    optionsMenu->setItemEnabled(MainMenu::ForgetKey, false);
     entries.clear();
     listBox->clear();
     listBox->setTextElideMode(Qt::ElideRight);
@@ -173,6 +175,10 @@ bool mainWidget::enterServer()
     // A refused server is not entered: the server list stays.
     if (entry == ServerSession::Entry::Refused)
         showFetchFailure(FetchOutcome::Rejected, lang_bad_signature);
+    else if (entry == ServerSession::Entry::Changed)
+        showNotyfi(lang_signature_changed, QStringLiteral("res/img/error.png"), 2000);
+    else if (entry == ServerSession::Entry::FutureSerial)
+        showNotyfi(lang_check_date, QStringLiteral("res/img/error.png"), 2000);
     else if (entry == ServerSession::Entry::Cancelled)
         showFetchFailure(FetchOutcome::Cancelled, lang_list_error);
     return entry == ServerSession::Entry::Signed || entry == ServerSession::Entry::Unsigned;
@@ -198,6 +204,16 @@ void mainWidget::upDir()
     const qsizetype row = entries.indexOf(left);
     if (row >= 0)
         listBox->setCurrentItem(int(row) + 1);
+}
+
+void mainWidget::slot_forgetKey()
+{
+    const ZListBoxItem* item = listBox->item(listBox->currentItem());
+    if (!serverMode || !item)
+        return;
+    const QString url = item->getSubItemText(1, 0, false) + QLatin1Char('/');
+    if (!ServerSession::instance().forgetKey(url))
+        qWarning("%s: cannot forget its key", qUtf8Printable(url));
 }
 
 void mainWidget::slot_clearCache()

@@ -6,6 +6,7 @@
 #include "ZAppInfoArea.h"
 #include "download.h"
 #include "engine/globals.h"
+#include "engine/packageJob.h"
 #include "loadPixmap.h"
 
 #include <QPixmap>
@@ -28,10 +29,33 @@ void mainWidget::showNotyfi(QString text, QString icon, int ms)
 
 void mainWidget::showFetchFailure(FetchOutcome outcome, const QString& errorText)
 {
+    // What the user cancelled is no failure: the page's own Cancel notice.
+    if (outcome == FetchOutcome::Cancelled) {
+        showNotyfi(lang_down_cancel, QStringLiteral("res/img/warning.png"), 1000);
+        return;
+    }
     const QString text = outcome == FetchOutcome::Stalled    ? lang_stalled
                          : outcome == FetchOutcome::Rejected ? lang_bad_signature
                                                              : errorText;
     showNotyfi(text, QStringLiteral("res/img/error.png"), 2000);
+}
+
+void mainWidget::showPackageOutcome(const PackageOutcome& outcome)
+{
+    switch (outcome.step) {
+    case PackageOutcome::NoSpace:
+        showNotyfi(lang_no_space, QStringLiteral("res/img/error.png"), 2000);
+        break;
+    case PackageOutcome::FetchFailed:
+        showFetchFailure(outcome.fetched, lang_pack_error);
+        break;
+    case PackageOutcome::InstallFailed:
+        showNotyfi(lang_install_failed, QStringLiteral("res/img/error.png"), 2000);
+        break;
+    case PackageOutcome::Installed:
+        showNotyfi(lang_installed, QStringLiteral("res/img/warning.png"), 2000);
+        break;
+    }
 }
 
 void mainWidget::slot_infoArea()

@@ -7,9 +7,9 @@
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/packageInfoPage.h"
+#include "engine/packageJob.h"
 #include "engine/richText.h"
 #include "engine/textHelpers.h"
-#include "format/fileHash.h"
 #include "format/listing.h"
 #include "format/serverLayout.h"
 #include "iWidget.h"
@@ -41,9 +41,10 @@ bool mainWidget::installPackage(const QString& name)
         showFetchFailure(infoFetched, lang_info_error);
         return false;
     }
-    const QString file = info(infoFile);
-    if (file.isEmpty())
+    const std::optional<PackageInfo> page = info(infoFile);
+    if (!page)
         return false;
+    const QString file = page->packageFile();
     if (!ServerSession::instance().mayInstall()) {
         showNotyfi(lang_unsigned, QStringLiteral("res/img/error.png"), 2000);
         return false;
@@ -53,56 +54,37 @@ bool mainWidget::installPackage(const QString& name)
         return false;
     }
     const QString package = packageDir + file;
-    QDir().mkpath(directoryPart(cache + package));
-    // Fetched on every install: a copy left by an earlier one must not stand
-    // in for a download that fails now.
-    QFile::remove(cache + package);
-    dropOtherPackage(package);
-    FetchOptions options;
-    // The server's own size never lifts the cap: MaxPackageMiB bounds it too.
-    options.cap = qMin(packageBytes.value_or(maxPackageBytes), maxPackageBytes);
-    options.total = packageBytes.value_or(-1);
-    // Only a hash can tell a continued download from a spliced one.
-    options.resumable = packageHash.has_value();
-    const bool continued = continuesKeptPart(cache + package, options);
-    // A file that is not the one the server's maintainer hashed never reaches the installer.
-    const auto fetchAccepted = [&](FetchOutcome& outcome) {
-        outcome = fetch(package, options);
-        if (outcome != FetchOutcome::Complete)
-            return false;
-        if (!packageHash || hashMatches(cache + package, *packageHash))
-            return true;
-        QFile::remove(cache + package);
-        return false;
-    };
-    FetchOutcome fetched = FetchOutcome::Failed;
-    bool accepted = fetchAccepted(fetched);
-    // A continued file that does not match is fetched once more, from the start.
-    if (!accepted && continued &&
-        (fetched == FetchOutcome::Complete || fetched == FetchOutcome::Rejected))
-        accepted = fetchAccepted(fetched);
-    if (!accepted) {
-        showFetchFailure(fetched, lang_pack_error);
-        return false;
-    }
+    PackageFacts facts;
+    facts.cacheRoot = cache;
+    facts.package = package;
+    facts.sha256 = page->packageHash();
+    facts.bytes = page->packageBytes();
+    facts.previousPackage = lastPackage;
+    PackageJob job(programSettings, facts,
+                   [this](const QString& relative, const FetchRequest& request) {
+                       FetchOptions options;
+                       static_cast<FetchRequest&>(options) = request;
+                       return fetch(relative, options);
+                   });
     // Stays while the installer runs: its outcome takes its place.
-    showNotyfi(lang_start_install, QStringLiteral("res/img/warning.png"), 0);
-    if (!runCommand(installerLine, {cache + package})) {
-        showNotyfi(lang_install_failed, QStringLiteral("res/img/error.png"), 2000);
-        return false;
-    }
-    recordInstalled(name);
-    showNotyfi(lang_installed, QStringLiteral("res/img/warning.png"), 2000);
-    return true;
+    job.setInstalling(
+        [this] { showNotyfi(lang_start_install, QStringLiteral("res/img/warning.png"), 0); });
+    const PackageOutcome outcome = job.run();
+    if (outcome.step != PackageOutcome::NoSpace)
+        lastPackage = package;
+    if (outcome.step == PackageOutcome::Installed)
+        recordInstalled(name, *page);
+    showPackageOutcome(outcome);
+    return outcome.step == PackageOutcome::Installed;
 }
 
-void mainWidget::recordInstalled(const QString& name)
+void mainWidget::recordInstalled(const QString& name, const PackageInfo& page)
 {
     const InstalledPackage package{server,
                                    curDir,
                                    name,
-                                   packageVersion,
-                                   packageHash.value_or(QString()),
+                                   page.versionValue().value_or(QString()),
+                                   page.packageHash().value_or(QString()),
                                    QDateTime::currentDateTimeUtc(),
                                    packageSumHash(curDir, name)};
     if (!installedPackages->record(package))
@@ -110,25 +92,11 @@ void mainWidget::recordInstalled(const QString& name)
                  qUtf8Printable(installedPackages->errorString()));
 }
 
-void mainWidget::dropOtherPackage(const QString& package)
-{
-    // A phone has a few MB free: the cache keeps the package of the last install alone.
-    if (!lastPackage.isEmpty() && lastPackage != package) {
-        const QString cache = ServerLayout::cacheRoot(prog_dir);
-        QFile::remove(cache + lastPackage);
-        QFile::remove(cache + lastPackage + QStringLiteral(".part"));
-    }
-    lastPackage = package;
-}
-
-QString mainWidget::info(QString infoPath)
+std::optional<PackageInfo> mainWidget::info(QString infoPath)
 {
     qDebug("0");
     const PackageInfo package =
         readPackageInfo(ServerLayout::cacheRoot(prog_dir) + infoPath, language);
-    packageHash = package.packageHash();
-    packageBytes = package.packageBytes();
-    packageVersion = package.versionValue().value_or(QString());
     qDebug("3");
     std::optional<QString> installedVersion;
     if (const auto record = installedPackages->find(server, directoryPart(infoPath)))
@@ -145,13 +113,13 @@ QString mainWidget::info(QString infoPath)
         // Ok on a package that names no file: nothing to fetch.
         if (package.packageFile().isEmpty()) {
             showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
-            return QString();
+            return std::nullopt;
         }
         showNotyfi(lang_download, QStringLiteral("res/img/open_with.png"), 0);
-        return package.packageFile();
+        return package;
     }
     showNotyfi(lang_down_cancel, QStringLiteral("res/img/warning.png"), 1000);
-    return QString();
+    return std::nullopt;
 }
 
 void mainWidget::slot_about()

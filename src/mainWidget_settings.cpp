@@ -4,62 +4,20 @@
 
 #include "SETUP_API.h"
 #include "ZConfig.h"
-#include "download.h"
-#include "engine/commandTemplate.h"
 #include "engine/globals.h"
-#include "engine/placeholderReparsed.h"
 #include "serverSession.h"
-
-// A template whose quoting Bundor cannot follow, or which hands a value to a
-// second shell, would let a server's names out of their quotes: it is
-// refused, and the default runs instead.
-static QString readTemplate(const ZConfig& config, const QString& key, const QString& fallback)
-{
-    const QString templ = config.readEntry(QStringLiteral("Setting"), key, fallback);
-    if (isUsableTemplate(templ))
-        return templ;
-    if (placeholderReparsed(templ))
-        qWarning("Bundor.cfg: %s: a placeholder of \"%s\" stands in text that a command reads "
-                 "again as shell (sh -c, su -c, eval, a shell's standard input), where no quoting "
-                 "holds; pass it as an argument (sh -c '... \"$1\"' sh %%1); using the default "
-                 "\"%s\"",
-                 qUtf8Printable(key), qUtf8Printable(templ), qUtf8Printable(fallback));
-    else
-        qWarning(
-            "Bundor.cfg: %s: the quotes of \"%s\" do not close (or a placeholder stands inside "
-            "`...` or ${...}); using the default \"%s\"",
-            qUtf8Printable(key), qUtf8Printable(templ), qUtf8Printable(fallback));
-    return fallback;
-}
-
-// A count setting: a decimal integer from 0 up; anything else keeps fallback.
-static int readCount(const ZConfig& config, const QString& group, const QString& key, int fallback)
-{
-    bool ok = false;
-    const int value = config.readEntry(group, key, QString()).trimmed().toInt(&ok);
-    return ok && value >= 0 ? value : fallback;
-}
 
 void mainWidget::readCfg()
 {
     ZConfig config(prog_dir + QStringLiteral("Bundor.cfg"), true);
     const QString group = QStringLiteral("Setting");
-    wget =
-        readTemplate(config, QStringLiteral("WgetLine"), QStringLiteral("busybox wget -O %1 %2"));
-    installerLine =
-        readTemplate(config, QStringLiteral("InstallerLine"),
-                     QStringLiteral("/mmc/mmca1/.system/Dorvo/plugins/Installer/Installer -d %1"));
-    downloadSettings.resumeLine =
-        readTemplate(config, QStringLiteral("ResumeLine"), downloadSettings.resumeLine);
-    downloadSettings.stallSeconds =
-        readCount(config, group, QStringLiteral("StallSeconds"), downloadSettings.stallSeconds);
-    maxPackageBytes = qint64(readCount(config, group, QStringLiteral("MaxPackageMiB"),
-                                       int(maxPackageBytes >> 20)))
-                      << 20;
-    ServerSession::instance().setRequireSigned(
-        readCount(config, group, QStringLiteral("RequireSigned"), 0) != 0);
-    language = config.readEntry(group, QStringLiteral("Language"), QString());
+    programSettings =
+        Settings::read([&config, &group](const QString& key, const QString& fallback) {
+            return config.readEntry(group, key, fallback);
+        });
     config.flush();
+    ServerSession::instance().setRequireSigned(programSettings.requireSigned);
+    language = programSettings.language;
     if (language.isEmpty())
         SETUP_API::getLanguage(language);
 }
@@ -106,6 +64,9 @@ void mainWidget::readLang()
         {&lang_stalled, "STALLED", "Download stalled"},
         {&lang_bad_signature, "BAD_SIGNATURE", "Signature check failed"},
         {&lang_unsigned, "UNSIGNED", "Unsigned server"},
+        {&lang_signature_changed, "SIGNATURE_CHANGED", "Server signature changed"},
+        {&lang_check_date, "CHECK_DATE", "Check the phone's date"},
+        {&lang_forget_key, "FORGET_KEY", "Forget server key"},
         {&lang_signed, "SIGNED", "Signed"},
         {&lang_find, "FIND", "Find"},
         {&lang_updates, "UPDATES", "Updates"},
@@ -113,6 +74,7 @@ void mainWidget::readLang()
         {&lang_installed_version, "INSTALLED_VERSION", "Installed"},
         {&lang_installed, "INSTALLED", "Installed"},
         {&lang_install_failed, "INSTALL_FAILED", "Installation failed"},
+        {&lang_no_space, "NO_SPACE", "Not enough space"},
     };
     ZConfig config(prog_dir + QStringLiteral("lang/") + language + QStringLiteral(".lng"), true);
     const QString group = QStringLiteral("Language");

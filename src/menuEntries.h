@@ -15,6 +15,8 @@ enum Entry : int {
     Find = 5,
     // Enabled where the server has an index.
     Updates = 6,
+    // Forgets how the highlighted server was signed; on the server list alone.
+    ForgetKey = 7,
 };
 } // namespace MainMenu
 

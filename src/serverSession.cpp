@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 // A minisign signature is about 300 bytes; its trusted comment may be long.
 static constexpr qint64 signatureCap = 64 * 1024;
 
@@ -60,6 +62,29 @@ QString ServerSession::unsignedNote() const
     return keyId.isEmpty() ? lang_unsigned : lang_unsigned + QLatin1Char(' ') + keyId;
 }
 
+std::optional<ServerSession::Entry> ServerSession::refusal(ServerTrust::Status status)
+{
+    switch (status) {
+    case ServerTrust::Status::Bad:
+        return Entry::Refused;
+    case ServerTrust::Status::Changed:
+        return Entry::Changed;
+    case ServerTrust::Status::FutureSerial:
+        return Entry::FutureSerial;
+    case ServerTrust::Status::Signed:
+    case ServerTrust::Status::Unsigned:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool ServerSession::forgetKey(const QString& url)
+{
+    if (judged == url)
+        forget();
+    return ServerTrust(prog_dir).forget(url);
+}
+
 QString ServerSession::signedNote() const
 {
     if (!isSigned())
@@ -77,7 +102,8 @@ ServerSession::Entry ServerSession::enter(const FetchOptions& options)
     trustsAnyKey = trust.hasKeys();
     // A phone that trusts no key has no use for signatures: every server is
     // unsigned, and choosing one costs no request more than it ever did.
-    if (!trustsAnyKey) {
+    // A server entered signed before is checked whatever keys are left.
+    if (!trustsAnyKey && !trust.isPinned(server)) {
         judged = server;
         return verdict;
     }
@@ -105,12 +131,12 @@ ServerSession::Entry ServerSession::enter(const FetchOptions& options)
         rootSum = readCapped(sumLocal, SumFile::MaxBytes);
     }
     const ServerTrust::Verdict judgement =
-        trust.judge(rootSum, signature, QDateTime::currentDateTimeUtc());
-    if (judgement.status == ServerTrust::Status::Bad) {
+        trust.judge(server, rootSum, signature, QDateTime::currentDateTimeUtc());
+    if (const std::optional<Entry> refused = refusal(judgement.status)) {
         qWarning("%s: %s", qUtf8Printable(server), qUtf8Printable(judgement.reason));
         QFile::remove(sigLocal);
         QFile::remove(sumLocal);
-        return Entry::Refused;
+        return *refused;
     }
     judged = server;
     keyId = judgement.keyId;
@@ -132,8 +158,11 @@ QStringList ServerSession::bases() const
 FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& relative,
                                          const SumEntry* entry, FetchOptions options)
 {
+    // The signed size lowers the cap, never lifts it; a file longer than
+    // its sum within the cap is not the signed one.
+    const bool signedSizeCaps = entry && entry->size <= options.cap;
     if (entry) {
-        options.cap = entry->size;
+        options.cap = std::min(options.cap, entry->size);
         options.total = entry->size;
     }
     QDir().mkpath(directoryPart(local));
@@ -142,6 +171,8 @@ FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& re
         FetchOutcome outcome = fetchFile(local, ServerLayout::fileUrl(base, relative), options);
         if (outcome == FetchOutcome::Complete && entry && !SumChain::fileMatches(local, *entry)) {
             QFile::remove(local);
+            outcome = FetchOutcome::Rejected;
+        } else if (outcome == FetchOutcome::TooLarge && signedSizeCaps) {
             outcome = FetchOutcome::Rejected;
         }
         if (outcome == FetchOutcome::Complete || outcome == FetchOutcome::Cancelled)
@@ -166,9 +197,12 @@ QString ServerSession::listedHash(const QString& relative)
 
 FetchOutcome ServerSession::fetchSums(const QString& relative, const FetchOptions& options)
 {
+    // A sum on the way is bounded as a sum, not as the file it leads to.
+    FetchOptions sumOptions = options;
+    sumOptions.cap = SumFile::MaxBytes;
     while (const std::optional<SumChain::Step> step = chain->nextSum(relative)) {
         const QString local = cacheRoot() + step->path;
-        const FetchOutcome fetched = fetchChecked(local, step->path, &step->entry, options);
+        const FetchOutcome fetched = fetchChecked(local, step->path, &step->entry, sumOptions);
         if (fetched != FetchOutcome::Complete)
             return fetched;
         if (!chain->addSum(step->path, readCapped(local, step->entry.size))) {

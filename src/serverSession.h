@@ -4,11 +4,13 @@
 #pragma once
 
 #include "download.h"
+#include "sign/serverTrust.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class SumChain;
 struct SumEntry;
@@ -17,10 +19,12 @@ class ServerSession {
 public:
     /// What choosing a server came to.
     enum class Entry {
-        Signed,    ///< a trusted key signs it: every file is checked
-        Unsigned,  ///< used as it is
-        Refused,   ///< a trusted key's signature fails, or the root is old or expired
-        Cancelled, ///< the user cancelled fetching the root
+        Signed,       ///< a trusted key signs it: every file is checked
+        Unsigned,     ///< used as it is
+        Refused,      ///< a trusted key's signature fails, or the root is old or expired
+        Changed,      ///< a server entered signed before is not signed as it was
+        FutureSerial, ///< the root is signed more than a day past the phone's clock
+        Cancelled,    ///< the user cancelled fetching the root
     };
 
     /// The program's one session.
@@ -33,6 +37,10 @@ public:
     /// fetched: every server is unsigned. A Refused server's root files leave the
     /// cache, and the next choice of it judges it anew.
     Entry enter(const FetchOptions& options);
+
+    /// Forgets how the server at url was signed, so that it is judged as
+    /// new the next time it is chosen. False when the record cannot be written.
+    bool forgetKey(const QString& url);
 
     bool isSigned() const;
     /// The page's line for an unsigned server: UNSIGNED and the key id of its
@@ -65,6 +73,8 @@ public:
 private:
     ServerSession();
     void forget();
+    /// The entry a verdict refuses the server with; none when it enters.
+    static std::optional<Entry> refusal(ServerTrust::Status status);
     /// Brings the sums on the way to relative into the chain.
     FetchOutcome fetchSums(const QString& relative, const FetchOptions& options);
     /// Fetches and checks one file from the server, then from each mirror.

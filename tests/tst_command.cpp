@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "download.h"
 #include "engine/command.h"
 #include "engine/commandTemplate.h"
 #include "engine/globals.h"
@@ -25,9 +24,6 @@ private slots:
     void plainTemplateNeedsNoShell();
     void exitStatus();
     void refusesNul();
-    void fetch_data();
-    void fetch();
-    void failedFetchKeepsCachedFile();
 
 private:
     QStringList recordedArguments() const;
@@ -243,53 +239,6 @@ void TestCommand::refusesNul()
 {
     QVERIFY(!runCommand(recorder() + QStringLiteral(" %1"), {QStringLiteral("a") + QChar(0)}));
     QCOMPARE(recordedArguments(), QStringList{QStringLiteral("<no command ran>")});
-}
-
-// The fetch command stands in for a download: the URL says how it goes.
-void TestCommand::fetch_data()
-{
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<bool>("fetched");
-    QTest::newRow("complete") << "complete" << true;
-    QTest::newRow("cut half-way") << "partial" << false;
-    QTest::newRow("status 0 but no file") << "nofile" << false;
-    QTest::newRow("error page and status 1") << "errorpage" << false;
-}
-
-void TestCommand::fetch()
-{
-    QFETCH(QString, url);
-    QFile script(dir.filePath(QStringLiteral("fetch.sh")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("case \"$2\" in\n"
-                 "complete) echo whole > \"$1\" ;;\n"
-                 "partial) echo half > \"$1\"; exit 1 ;;\n"
-                 "nofile) ;;\n"
-                 "errorpage) echo '<h1>404</h1>' > \"$1\"; exit 1 ;;\n"
-                 "esac\n");
-    script.close();
-    wget = QStringLiteral("sh ") + shellQuote(script.fileName()) + QStringLiteral(" %1 %2");
-    const QString local = dir.filePath(QStringLiteral("file"));
-    QFile::remove(local);
-
-    fetchFile(local, url);
-
-    QFETCH(bool, fetched);
-    QCOMPARE(QFile::exists(local), fetched);
-    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
-}
-
-void TestCommand::failedFetchKeepsCachedFile()
-{
-    const QString local = dir.filePath(QStringLiteral("cached"));
-    QFile cached(local);
-    QVERIFY(cached.open(QIODevice::WriteOnly));
-    cached.write("old and complete");
-    cached.close();
-    wget = QStringLiteral("echo broken > %1; false");
-    fetchFile(local, QStringLiteral("u"));
-    QVERIFY(cached.open(QIODevice::ReadOnly));
-    QCOMPARE(cached.readAll(), QByteArray("old and complete"));
 }
 
 QTEST_GUILESS_MAIN(TestCommand)

@@ -152,48 +152,54 @@ void TestInstalledPackages::unwritableFileKeepsTheRecords()
 void TestInstalledPackages::corrupt_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("kept");
     const QByteArray good =
         "http://example.org/\tgames\tchess\t1.0\t" + hash.toLatin1() + "\t2026-12-20T09:30:05Z\n";
     const auto replaced = [&](const char* from, const QByteArray& to) {
         return good + QByteArray(good).replace(from, to);
     };
-    QTest::newRow("cut short") << good + good.left(good.size() - 4);
-    QTest::newRow("too few fields") << replaced("\tchess", "");
-    QTest::newRow("too many fields") << replaced("\n", "\t" + hash.toLatin1() + "\textra\n");
-    QTest::newRow("sum hash not hex") << replaced("\n", "\textra\n");
-    QTest::newRow("sum hash empty") << replaced("\n", "\t\n");
-    QTest::newRow("unknown escape") << replaced("chess", "ch\\ess");
-    QTest::newRow("backslash at the end") << replaced("\n", "\\\n");
-    QTest::newRow("not UTF-8") << replaced("chess", "\xff\xfe");
-    QTest::newRow("no server") << replaced("http://example.org/", "");
-    QTest::newRow("no name") << replaced("chess", "");
-    QTest::newRow("hash not hex") << replaced("0123", "012g");
-    QTest::newRow("hash in upper case") << replaced("abcdef", "ABCDEF");
-    QTest::newRow("hash too short") << replaced("0123", "");
-    QTest::newRow("time not a time") << replaced("09:30:05", "25:30:05");
-    QTest::newRow("time with an offset") << replaced("05Z", "05+01:00");
-    QTest::newRow("time with milliseconds") << replaced("05Z", "05.123Z");
-    QTest::newRow("time with a fraction of a minute") << replaced("09:30:05", "09:30.05");
-    QTest::newRow("the same package twice") << good + good;
+    QTest::newRow("cut short") << good + good.left(good.size() - 4) << 1;
+    QTest::newRow("too few fields") << replaced("\tchess", "") << 1;
+    QTest::newRow("too many fields") << replaced("\n", "\t" + hash.toLatin1() + "\textra\n") << 1;
+    QTest::newRow("sum hash not hex") << replaced("\n", "\textra\n") << 1;
+    QTest::newRow("sum hash empty") << replaced("\n", "\t\n") << 1;
+    QTest::newRow("unknown escape") << replaced("chess", "ch\\ess") << 1;
+    QTest::newRow("backslash at the end") << replaced("\n", "\\\n") << 1;
+    QTest::newRow("not UTF-8") << replaced("chess", "\xff\xfe") << 1;
+    QTest::newRow("no server") << replaced("http://example.org/", "") << 1;
+    QTest::newRow("no name") << replaced("chess", "") << 1;
+    QTest::newRow("hash not hex") << replaced("0123", "012g") << 1;
+    QTest::newRow("hash in upper case") << replaced("abcdef", "ABCDEF") << 1;
+    QTest::newRow("hash too short") << replaced("0123", "") << 1;
+    QTest::newRow("time not a time") << replaced("09:30:05", "25:30:05") << 1;
+    QTest::newRow("time with an offset") << replaced("05Z", "05+01:00") << 1;
+    QTest::newRow("time with milliseconds") << replaced("05Z", "05.123Z") << 1;
+    QTest::newRow("time with a fraction of a minute") << replaced("09:30:05", "09:30.05") << 1;
+    QTest::newRow("the same package twice") << good + good << 1;
     QTest::newRow("a line too long")
-        << good + QByteArray(InstalledPackages::MaxLineBytes, 'x') + '\n';
-    QTest::newRow("empty line") << good + '\n';
-    QTest::newRow("binary") << QByteArray("\0\1\2\n\t\t\t\t\t\n", 10);
+        << good + QByteArray(InstalledPackages::MaxLineBytes, 'x') + '\n'
+        << 1;
+    QTest::newRow("empty line") << good + '\n' << 1;
+    QTest::newRow("binary") << QByteArray("\0\1\2\n\t\t\t\t\t\n", 10) << 0;
     QByteArray many;
     for (int i = 0; i <= InstalledPackages::MaxRecords; ++i)
         many += QByteArray(good).replace("chess", QByteArray::number(i));
-    QTest::newRow("more records than are kept") << many;
+    QTest::newRow("more records than are kept") << many << int(InstalledPackages::MaxRecords);
 }
 
+// A line that cannot be read costs that line alone.
 void TestInstalledPackages::corrupt()
 {
     QFETCH(QByteArray, content);
+    QFETCH(int, kept);
     QVERIFY(writeFile(path, content));
     InstalledPackages packages(path);
-    QVERIFY(packages.records().isEmpty());
-    // And the next install writes a sound file in its place.
+    QCOMPARE(packages.records().size(), kept);
+    // And the next install writes a sound file with the records kept.
     QVERIFY(packages.record(package(QString(), QStringLiteral("game"))));
-    QCOMPARE(InstalledPackages(path).records().size(), 1);
+    const InstalledPackages read(path);
+    QCOMPARE(read.records().size(), std::min(kept + 1, int(InstalledPackages::MaxRecords)));
+    QCOMPARE(read.records().last().name, QStringLiteral("game"));
 }
 
 QTEST_APPLESS_MAIN(TestInstalledPackages)

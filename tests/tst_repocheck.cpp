@@ -19,7 +19,7 @@ class TestRepoCheck : public QObject {
 private slots:
     void everyProblemOfTheTree();
     void missingRootListing();
-    void linkBackUpIsCheckedOnce();
+    void linkBackUpIsReported();
     void entriesBeyondWhatBundorShows();
     void soundTreeSaysSo();
     void treeBeyondTheListings_data();
@@ -115,7 +115,8 @@ void TestRepoCheck::missingRootListing()
                          " writes the listings)"});
 }
 
-void TestRepoCheck::linkBackUpIsCheckedOnce()
+// No link is followed, not even one that stays inside the tree.
+void TestRepoCheck::linkBackUpIsReported()
 {
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.filePath("a")));
@@ -125,8 +126,10 @@ void TestRepoCheck::linkBackUpIsCheckedOnce()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(listing[1] == 'E' ? "/a\n" : "//up\n");
     }
-    QCOMPARE(relative(RepoChecker::check(dir.path()).lines(), dir.path()),
-             QStringList{"no problems found in 2 folders and 0 packages"});
+    QCOMPARE(RepoChecker::check(dir.path()).lines(),
+             QStringList{dir.path() + "/a/E2.list:1: folder \"a/up\": " + dir.path() +
+                         "/a/up is a symbolic link: never followed, bundor-repo stays inside "
+                         "its tree"});
 }
 
 void TestRepoCheck::soundTreeSaysSo()

@@ -106,8 +106,8 @@ void TestServerSession::fetches_data()
     QTest::newRow("nowhere") << "none" << FetchOutcome::Failed << all;
     // The check fails whoever sends it: no mirror is asked.
     QTest::newRow("wrong") << "wrong" << FetchOutcome::Rejected << QStringList{"primary"};
-    // The listed size caps the download.
-    QTest::newRow("too long") << "long" << FetchOutcome::TooLarge << QStringList{"primary"};
+    // The listed size caps the download, and a file longer than its sum is not the signed one.
+    QTest::newRow("too long") << "long" << FetchOutcome::Rejected << QStringList{"primary"};
     QTest::newRow("not listed") << "unlisted" << FetchOutcome::Failed << QStringList();
 }
 
@@ -132,7 +132,11 @@ void TestServerSession::noKeyFetchesNothing()
     QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Unsigned);
     QCOMPARE(ServerSession::instance().unsignedNote(), QString());
     QCOMPARE(takeFetched(), QStringList());
+    // A server entered signed is judged whatever keys are left, until forgotten.
     server = primary;
+    QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Signed);
+    QCOMPARE(takeFetched(), QStringList({primary + "/E2.sum.minisig", primary + "/E2.sum"}));
+    QVERIFY(ServerSession::instance().forgetKey(primary));
     QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Unsigned);
     QCOMPARE(takeFetched(), QStringList());
 }

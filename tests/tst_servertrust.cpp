@@ -10,7 +10,8 @@
 #include <QTest>
 
 // The phone's judgment of a server from its signed root: trusted keys in
-// keys/, expiry and the serials kept against rollback.
+// keys/, expiry and the serials kept against rollback, the servers pinned to
+// the keys that signed them, and the dates.
 class TestServerTrust : public QObject {
     Q_OBJECT
 private slots:
@@ -18,8 +19,14 @@ private slots:
     void verdicts_data();
     void verdicts();
     void rollbackRefused();
-    void brokenStateCountsAsEmpty_data();
-    void brokenStateCountsAsEmpty();
+    void stateKeepsReadableLines_data();
+    void stateKeepsReadableLines();
+    void pinnedServerRefusesAnotherSignature_data();
+    void pinnedServerRefusesAnotherSignature();
+    void forgottenServerIsNew();
+    void keysHandedOver();
+    void datesJudged_data();
+    void datesJudged();
     void fileCheckedBeforeUse();
 
 private:
@@ -39,11 +46,15 @@ static SecretKey testKey()
     return SecretKey::parse(fixture("test.key"));
 }
 
+static const QString url = QStringLiteral("http://server.example/");
+static const QString mirror = QStringLiteral("http://mirror.example/");
+
 static QByteArray rootText(qint64 serial, const QDateTime& expires,
-                           const QString& repository = QStringLiteral("demo"))
+                           const QString& repository = QStringLiteral("demo"),
+                           const QList<PublicKey>& nextKeys = {})
 {
     SumFile sum;
-    sum.setHeader({repository, serial, expires, {QStringLiteral("http://mirror.example/")}});
+    sum.setHeader({repository, serial, expires, {mirror}, nextKeys});
     sum.addEntry({QByteArray(64, 'a'), 3, QStringLiteral("E2.list")});
     return sum.toText();
 }
@@ -107,7 +118,7 @@ void TestServerTrust::verdicts()
     QFETCH(QString, keyId);
     QFETCH(QString, reason);
     ServerTrust trust(progDir);
-    const ServerTrust::Verdict verdict = trust.judge(root, signature, now);
+    const ServerTrust::Verdict verdict = trust.judge(url, root, signature, now);
     QCOMPARE(int(verdict.status), status);
     QCOMPARE(verdict.keyId, keyId);
     QCOMPARE(verdict.reason, reason);
@@ -118,9 +129,12 @@ void TestServerTrust::verdicts()
 
 void TestServerTrust::rollbackRefused()
 {
+    // Each repository at a server of its own: a server takes only its own.
     const auto judged = [this](qint64 serial, const QString& repository) {
         const QByteArray root = rootText(serial, now.addDays(1), repository);
-        return ServerTrust(progDir).judge(root, signatureOf(root), now).status;
+        return ServerTrust(progDir)
+            .judge(url + repository + "/", root, signatureOf(root), now)
+            .status;
     };
     using S = ServerTrust::Status;
     QCOMPARE(judged(200, "demo"), S::Signed);
@@ -134,20 +148,24 @@ void TestServerTrust::rollbackRefused()
              (id + " 300 demo\n" + id + " 100 other\n").toUtf8());
 }
 
-void TestServerTrust::brokenStateCountsAsEmpty_data()
+void TestServerTrust::stateKeepsReadableLines_data()
 {
     QTest::addColumn<QByteArray>("state");
     QTest::addColumn<bool>("kept");
     const QByteArray id = testKey().publicKey().keyIdText().toLatin1();
     QTest::newRow("sound") << id + " 500 demo\n" << true;
-    QTest::newRow("one bad line") << id + " 500 demo\nnonsense\n" << false;
+    QTest::newRow("a bad line after") << id + " 500 demo\nnonsense\n" << true;
+    QTest::newRow("a bad line before") << "nonsense\n" + id + " 500 demo\n" << true;
+    QTest::newRow("a lower serial after") << id + " 500 demo\n" + id + " 50 demo\n" << true;
     QTest::newRow("cut short") << id + " 500 demo" << false;
     QTest::newRow("serial with a sign") << id + " +500 demo\n" << false;
-    QTest::newRow("too long") << id + " 500 demo\n" + QByteArray(SerialStore::MaxBytes, 'x')
-                              << false;
+    QTest::newRow("too long, cut at a line")
+        << id + " 500 demo\n" + QByteArray(SerialStore::MaxBytes, 'x') << true;
 }
 
-void TestServerTrust::brokenStateCountsAsEmpty()
+// One line that cannot be read costs that line, never the rollback check of
+// the others, and a rewrite keeps the higher serial.
+void TestServerTrust::stateKeepsReadableLines()
 {
     QFETCH(QByteArray, state);
     QFETCH(bool, kept);
@@ -156,8 +174,120 @@ void TestServerTrust::brokenStateCountsAsEmpty()
     file.write(state);
     file.close();
     const QByteArray root = rootText(100, now.addDays(1));
-    QCOMPARE(ServerTrust(progDir).judge(root, signatureOf(root), now).status,
+    QCOMPARE(ServerTrust(progDir).judge(url, root, signatureOf(root), now).status,
              kept ? ServerTrust::Status::Bad : ServerTrust::Status::Signed);
+    const QByteArray other = rootText(100, now.addDays(1), QStringLiteral("other"));
+    QCOMPARE(ServerTrust(progDir).judge(mirror + "x/", other, signatureOf(other), now).status,
+             ServerTrust::Status::Signed);
+    const QByteArray id = testKey().publicKey().keyIdText().toLatin1();
+    QCOMPARE(fileContent(ServerTrust::serialsFile(progDir)).startsWith(id + " 500 demo\n"), kept);
+}
+
+void TestServerTrust::pinnedServerRefusesAnotherSignature_data()
+{
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QByteArray>("root");
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<int>("status");
+    const QByteArray next = rootText(200, now.addDays(1));
+    const QByteArray tools = rootText(200, now.addDays(1), QStringLiteral("tools"));
+    const int changed = int(ServerTrust::Status::Changed);
+    QTest::newRow("signed as before")
+        << url << next << signatureOf(next) << int(ServerTrust::Status::Signed);
+    QTest::newRow("signature stripped") << url << next << QByteArray() << changed;
+    QTest::newRow("a key not trusted")
+        << url << next << signatureOf(next, SecretKey::generate()) << changed;
+    QTest::newRow("another repository") << url << tools << signatureOf(tools) << changed;
+    QTest::newRow("failing signature")
+        << url << QByteArray(next).replace("E2.list", "E2.lisT") << signatureOf(next) << changed;
+    QTest::newRow("mirror stripped") << mirror << next << QByteArray() << changed;
+    QTest::newRow("another server")
+        << "http://other.example/" << next << QByteArray() << int(ServerTrust::Status::Unsigned);
+}
+
+// Trust on first use: once entered signed, a server and its mirrors take
+// only a root its keys sign for its repository.
+void TestServerTrust::pinnedServerRefusesAnotherSignature()
+{
+    QFETCH(QString, at);
+    QFETCH(QByteArray, root);
+    QFETCH(QByteArray, signature);
+    QFETCH(int, status);
+    const QByteArray first = rootText(100, now.addDays(1));
+    QCOMPARE(ServerTrust(progDir).judge(url, first, signatureOf(first), now).status,
+             ServerTrust::Status::Signed);
+    // The trusted key itself is gone: the record holds the key.
+    QVERIFY(QFile::remove(ServerTrust::keysDir(progDir) + "test.pub"));
+    ServerTrust trust(progDir);
+    QVERIFY(trust.isPinned(url));
+    QCOMPARE(int(trust.judge(at, root, signature, now).status), status);
+}
+
+void TestServerTrust::forgottenServerIsNew()
+{
+    const QByteArray root = rootText(100, now.addDays(1));
+    QCOMPARE(ServerTrust(progDir).judge(url, root, signatureOf(root), now).status,
+             ServerTrust::Status::Signed);
+    QVERIFY(ServerTrust(progDir).forget(url));
+    ServerTrust trust(progDir);
+    QVERIFY(!trust.isPinned(url));
+    QVERIFY(trust.isPinned(mirror)); // forgotten for the server chosen alone
+    QCOMPARE(trust.judge(url, root, QByteArray(), now).status, ServerTrust::Status::Unsigned);
+}
+
+// A root signed by A that names B lets B sign the next; a root by B that no
+// longer names A retires it; a phone that missed the hand-over refuses B.
+void TestServerTrust::keysHandedOver()
+{
+    const SecretKey a = testKey();
+    const SecretKey b = SecretKey::generate();
+    const auto judged = [this](const QString& at, const QByteArray& root, const SecretKey& key) {
+        return ServerTrust(progDir).judge(at, root, signatureOf(root, key), now).status;
+    };
+    using S = ServerTrust::Status;
+    const QString missed = QStringLiteral("http://missed.example/");
+    const QByteArray before = rootText(100, now.addDays(1));
+    QCOMPARE(judged(missed, before, a), S::Signed);
+    const QByteArray handOver = rootText(200, now.addDays(1), "demo", {b.publicKey()});
+    QCOMPARE(judged(url, handOver, a), S::Signed);
+    const QByteArray byB = rootText(300, now.addDays(1));
+    QCOMPARE(judged(url, byB, b), S::Signed);
+    QCOMPARE(judged(url, rootText(400, now.addDays(1)), a), S::Changed);
+    QCOMPARE(judged(url, rootText(400, now.addDays(1)), b), S::Signed);
+    QCOMPARE(judged(missed, byB, b), S::Changed);
+    QCOMPARE(PinStore(PinStore::stateFile(progDir)).pin(url)->keys.size(), 1);
+}
+
+void TestServerTrust::datesJudged_data()
+{
+    QTest::addColumn<qint64>("serial");
+    QTest::addColumn<QDateTime>("expires");
+    QTest::addColumn<QDateTime>("clock");
+    QTest::addColumn<int>("status");
+    const qint64 signedAt = now.toSecsSinceEpoch();
+    QTest::newRow("a day ahead at most")
+        << signedAt + 86400 << now.addDays(9) << now << int(ServerTrust::Status::Signed);
+    QTest::newRow("two days ahead")
+        << signedAt + 2 * 86400 << now.addDays(9) << now << int(ServerTrust::Status::FutureSerial);
+    // Set back below the newest signing time seen, the clock revives nothing.
+    QTest::newRow("expired, clock set back") << signedAt - 3 * 86400 << now.addDays(-1)
+                                             << now.addDays(-2) << int(ServerTrust::Status::Bad);
+    QTest::newRow("current, clock set back") << signedAt - 3 * 86400 << now.addDays(1)
+                                             << now.addDays(-2) << int(ServerTrust::Status::Signed);
+}
+
+void TestServerTrust::datesJudged()
+{
+    QFETCH(qint64, serial);
+    QFETCH(QDateTime, expires);
+    QFETCH(QDateTime, clock);
+    QFETCH(int, status);
+    const QByteArray seen = rootText(now.toSecsSinceEpoch(), now.addDays(1), "seen");
+    QCOMPARE(ServerTrust(progDir).judge(mirror, seen, signatureOf(seen), now).status,
+             ServerTrust::Status::Signed);
+    QCOMPARE(ServerTrust(progDir).clockFloor(), now);
+    const QByteArray root = rootText(serial, expires);
+    QCOMPARE(int(ServerTrust(progDir).judge(url, root, signatureOf(root), clock).status), status);
 }
 
 // From the signed root down to a package file, checked on disk.
@@ -167,12 +297,12 @@ void TestServerTrust::fileCheckedBeforeUse()
     const QByteArray packageSum =
         QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex() + " 14 p.pkg\n";
     SumFile root;
-    root.setHeader({QStringLiteral("demo"), 1, now.addDays(1), {}});
+    root.setHeader({QStringLiteral("demo"), 1, now.addDays(1), {}, {}});
     root.addEntry({QCryptographicHash::hash(packageSum, QCryptographicHash::Sha256).toHex(),
                    packageSum.size(), QStringLiteral("p/E2.sum")});
     const QByteArray rootSum = root.toText();
     ServerTrust trust(progDir);
-    const ServerTrust::Verdict verdict = trust.judge(rootSum, signatureOf(rootSum), now);
+    const ServerTrust::Verdict verdict = trust.judge(url, rootSum, signatureOf(rootSum), now);
     QVERIFY(verdict.root);
     qint64 cap = -1;
     SumChain chain(*verdict.root, [&](const QString& path, const SumEntry& expected) {

@@ -21,6 +21,8 @@ private slots:
     void otherGroupsIgnored();
     void unusableTemplatesRefused_data();
     void unusableTemplatesRefused();
+    void counts_data();
+    void counts();
     void texts_data();
     void texts();
     void shippedRussian();
@@ -61,8 +63,9 @@ void TestSettings::defaultsWithoutFiles()
     QDir(testProgramDir() + QStringLiteral("lang")).removeRecursively();
     mainWidget window;
     QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
-    QCOMPARE(menuTexts(window), (QStringList{"Clear cache", "GPRS switch on", "Find", "Updates",
-                                             "-", "About", "Quit", "Options", "Quit"}));
+    QCOMPARE(menuTexts(window),
+             (QStringList{"Clear cache", "GPRS switch on", "Find", "Updates", "Forget server key",
+                          "-", "About", "Quit", "Options", "Quit"}));
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Bundor 0.3b"));
 }
 
@@ -72,7 +75,7 @@ void TestSettings::languageOnlyKeepsCommandDefaults()
     write(QStringLiteral("lang/xx.lng"), "[Language]\nABOUT=Uber\n");
     mainWidget window;
     QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
-    QCOMPARE(menuTexts(window).at(5), QStringLiteral("Uber"));
+    QCOMPARE(menuTexts(window).at(6), QStringLiteral("Uber"));
 }
 
 void TestSettings::otherGroupsIgnored()
@@ -134,20 +137,53 @@ void TestSettings::unusableTemplatesRefused()
                                                 QStringLiteral(".*using the default")));
     mainWidget window;
     QTEST(wget, "fetch");
-    QTEST(window.installerTemplate(), "installer");
+    QTEST(programSettings.installerLine, "installer");
+}
+
+// The count settings as Bundor.cfg gives them: a decimal integer from 0 up,
+// or the default.
+void TestSettings::counts_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("stallSeconds");
+    QTest::addColumn<qint64>("maxPackageBytes");
+    QTest::addColumn<bool>("requireSigned");
+    const qint64 mib = qint64(1) << 20;
+    QTest::newRow("defaults") << QByteArray("[Setting]\n") << 60 << 64 * mib << false;
+    QTest::newRow("set") << QByteArray("[Setting]\nStallSeconds = 5\nMaxPackageMiB = 3\n"
+                                       "RequireSigned = 1\n")
+                         << 5 << 3 * mib << true;
+    QTest::newRow("zero") << QByteArray("[Setting]\nStallSeconds = 0\nMaxPackageMiB = 0\n") << 0
+                          << qint64(0) << false;
+    QTest::newRow("beyond a MiB count that fits")
+        << QByteArray("[Setting]\nMaxPackageMiB = 3000000000\n") << 60 << 64 * mib << false;
+    QTest::newRow("negative, fractional, words")
+        << QByteArray("[Setting]\nStallSeconds = -1\nMaxPackageMiB = 1.5\nRequireSigned = yes\n")
+        << 60 << 64 * mib << false;
+}
+
+void TestSettings::counts()
+{
+    QFETCH(QByteArray, file);
+    write(QStringLiteral("Bundor.cfg"), file);
+    mainWidget window;
+    QTEST(programSettings.stallSeconds, "stallSeconds");
+    QTEST(programSettings.maxPackageBytes, "maxPackageBytes");
+    QTEST(programSettings.requireSigned, "requireSigned");
 }
 
 void TestSettings::texts_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("only QUIT") << QByteArray("[Language]\nQUIT=Exit\n")
-                               << QStringList{"Clear cache", "GPRS switch on", "Find", "Updates",
-                                              "-",           "About",          "Exit", "Options",
-                                              "Exit"};
+    QTest::newRow("only QUIT")
+        << QByteArray("[Language]\nQUIT=Exit\n")
+        << QStringList{"Clear cache", "GPRS switch on", "Find", "Updates", "Forget server key",
+                       "-",           "About",          "Exit", "Options", "Exit"};
     QTest::newRow("exact keys") << QByteArray("[Language]\nGPRS_SWITCH=Link\nON=up\nquit=no\n")
-                                << QStringList{"Clear cache", "Link up", "Find",    "Updates", "-",
-                                               "About",       "Quit",    "Options", "Quit"};
+                                << QStringList{"Clear cache",       "Link up", "Find",  "Updates",
+                                               "Forget server key", "-",       "About", "Quit",
+                                               "Options",           "Quit"};
 }
 
 void TestSettings::texts()
@@ -167,7 +203,7 @@ void TestSettings::shippedRussian()
     write(QStringLiteral("Bundor.cfg"), "[Setting]\nLanguage=ru\n");
     mainWidget window;
     const QStringList texts = menuTexts(window);
-    QCOMPARE(texts.size(), 9);
+    QCOMPARE(texts.size(), 10);
     for (const QString& text : texts)
         if (text != QLatin1String("-"))
             QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))),

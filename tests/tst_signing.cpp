@@ -207,6 +207,18 @@ void TestSigning::sums_data()
                                          << bad.arg(4) << QStringList();
     QTest::newRow("mirror of another scheme") << header + "mirror=file:///etc/\n"
                                               << bad.arg(4) << QStringList();
+    const QByteArray pubLine = fixture("test.pub").split('\n').at(1);
+    QTest::newRow("next keys") << header + "key=" + pubLine + "\nkey=" + pubLine + "\n"
+                               << QString() << QStringList();
+    QTest::newRow("key not base64 of a key") << header + "key=" + pubLine.chopped(4) + "\n"
+                                             << bad.arg(4) << QStringList();
+    QTest::newRow("key with a blank") << header + "key=" + pubLine + " \n"
+                                      << bad.arg(4) << QStringList();
+    QByteArray keys;
+    for (int i = 0; i <= SumHeader::MaxNextKeys; ++i)
+        keys += "key=" + pubLine + '\n';
+    QTest::newRow("too many keys")
+        << header + keys << bad.arg(4 + SumHeader::MaxNextKeys) << QStringList();
     QTest::newRow("header without serial")
         << QByteArray("repository=demo\nexpires=2027-03-20T08:31:05Z\n")
         << "the header lacks repository, serial or expires" << QStringList();
@@ -235,16 +247,22 @@ void TestSigning::sumRoundTrip()
     sum.addEntry({hashOf("a"), 1, QStringLiteral("a")});
     sum.addEntry({hashOf("c"), 1, QStringLiteral("a")}); // replaces the first "a"
     const QDateTime expires(QDate(2027, 3, 20), QTime(8, 31, 5), Qt::UTC);
-    sum.setHeader({QStringLiteral("demo"), 42, expires, {QStringLiteral("http://m.example/")}});
+    const PublicKey next = PublicKey::parse(fixture("test.pub"));
+    sum.setHeader(
+        {QStringLiteral("demo"), 42, expires, {QStringLiteral("http://m.example/")}, {next}});
     const QByteArray text = "repository=demo\nserial=42\nexpires=2027-03-20T08:31:05Z\n"
-                            "mirror=http://m.example/\n" +
-                            hashOf("c") + " 1 a\n" + hashOf("b") + " 1 b\n";
+                            "mirror=http://m.example/\nkey=" +
+                            fixture("test.pub").split('\n').at(1) + "\n" + hashOf("c") + " 1 a\n" +
+                            hashOf("b") + " 1 b\n";
     QCOMPARE(sum.toText(), text);
     const SumFile read = SumFile::parse(text);
     QVERIFY(read.isValid());
     QCOMPARE(read.header()->serial, 42);
     QCOMPARE(read.header()->expires, expires);
     QCOMPARE(read.header()->mirrors, QStringList{"http://m.example/"});
+    QCOMPARE(read.header()->nextKeys.size(), 1);
+    QCOMPARE(read.header()->nextKeys.first().keyId(), next.keyId());
+    QCOMPARE(read.header()->nextKeys.first().key(), next.key());
     QCOMPARE(read.entry("a")->sha256, hashOf("c"));
     QVERIFY(!read.entry("c"));
 }

@@ -16,7 +16,10 @@ seconds=${FUZZ_SECONDS:-60}
 if [ "${CI:-}" = true ] && [ -z "${FUZZ_RUNS:-}" ]; then
     FUZZ_RUNS=100000
 fi
-targets="fuzz_command fuzz_installedstate fuzz_listing fuzz_packageinfo fuzz_paths fuzz_sumfile fuzz_zconfig"
+# The state-file targets write a file per run, some 50 times slower than
+# the others: a fifth of the runs each.
+slow_targets="fuzz_pinstate fuzz_serialstate"
+targets="fuzz_command fuzz_installedstate fuzz_listing fuzz_packageinfo fuzz_paths fuzz_pinstate fuzz_serialstate fuzz_sumfile fuzz_zconfig"
 cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBUILD_TESTING=OFF -DBUNDOR_FUZZ=ON
 # shellcheck disable=SC2086
@@ -49,8 +52,10 @@ for target in $targets; do
         # nothing, and no reloading of it on a timer.
         rm -rf "$corpus"
         mkdir -p "$corpus"
-        echo "== $target: $FUZZ_RUNS runs from seed 1"
-        run -seed=1 -reload=0 -runs="$FUZZ_RUNS" -print_final_stats=1 "$corpus" "$seeds"
+        runs=$FUZZ_RUNS
+        case " $slow_targets " in *" $target "*) runs=$((runs / 5)) ;; esac
+        echo "== $target: $runs runs from seed 1"
+        run -seed=1 -reload=0 -runs="$runs" -print_final_stats=1 "$corpus" "$seeds"
     else
         mkdir -p "$corpus"
         echo "== $target: $seconds s"

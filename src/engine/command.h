@@ -1,15 +1,44 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// External commands run from templates (commandTemplate.h).
+// External commands run from templates (commandTemplate.h): the one way
+// Bundor starts a program.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-/// Builds the command and runs it, waiting for it. A template of plain words
-/// (no quotes, expansions, operators or shell builtins) is started without a
-/// shell, with the arguments /bin/sh would give it; any other runs through
-/// /bin/sh. True when it exited with status 0; false, running nothing, for a
-/// template that is not usable.
+#include <optional>
+#include <sys/types.h>
+
+/// A command startCommand started: the leader of its own process group, and
+/// the mark ("BUNDOR_COMMAND=...") its environment hands down to every
+/// process it starts, so that one that leaves the group (setsid) is still found.
+struct StartedCommand {
+    pid_t pid = 0;
+    QByteArray mark;
+};
+
+/// Starts the command built from templ and values in a process group of its
+/// own, held by the lifeline (it ends with Bundor), with standard input,
+/// output and error on /dev/null (never Bundor's own files), and each file
+/// it writes limited to fileLimit bytes (0: no limit). A template of plain
+/// words (no quotes, expansions, operators or shell builtins) is started
+/// without a shell, with the arguments /bin/sh would give it; any other, and
+/// a program that cannot be started so (a script without "#!"), runs through
+/// /bin/sh. Nothing when the template is not usable or nothing could start.
+std::optional<StartedCommand> startCommand(const QString& templ, const QStringList& values,
+                                           qint64 fileLimit = 0);
+
+/// Sends signal to command's group and to every process carrying its mark.
+void signalCommand(const StartedCommand& command, int signal);
+
+/// Once command's leader has been waited for: kills what it left running and
+/// lets the lifeline forget it.
+void endCommand(const StartedCommand& command);
+
+/// Starts the command as startCommand does and waits for it. True when it
+/// exited with status 0; false, running nothing, for a template that is not
+/// usable. What it leaves running is left alone.
 bool runCommand(const QString& templ, const QStringList& values);
 
 /// The program and its arguments that carry out templ with values, as

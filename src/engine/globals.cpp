@@ -5,7 +5,8 @@ QDaemonApp* a = nullptr;
 
 // Defined together so that they are constructed in this order and
 // destroyed in the reverse one.
-QString wget;
+Settings programSettings;
+QString& wget = programSettings.fetchLine;
 QString prog_dir;
 QString server;
 QString lang_clear_cache;
@@ -42,6 +43,9 @@ QString lang_cancel_download;
 QString lang_stalled;
 QString lang_bad_signature;
 QString lang_unsigned;
+QString lang_signature_changed;
+QString lang_check_date;
+QString lang_forget_key;
 QString lang_signed;
 QString lang_find;
 QString lang_updates;
@@ -49,3 +53,4 @@ QString lang_changes;
 QString lang_installed_version;
 QString lang_installed;
 QString lang_install_failed;
+QString lang_no_space;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The program's global state: the application object, the fetch template,
+// The program's global state: the application object, the settings,
 // the program directory, the chosen server and the interface texts.
 #pragma once
+
+#include "engine/settings.h"
 
 #include <QString>
 
@@ -9,7 +11,11 @@ class QDaemonApp;
 
 extern QDaemonApp* a;
 
-extern QString wget;
+/// The settings Bundor runs with: read from Bundor.cfg at start, and
+/// handed to the work that follows them.
+extern Settings programSettings;
+/// Its fetch command (WgetLine).
+extern QString& wget;
 extern QString prog_dir;
 extern QString server;
 
@@ -47,6 +53,9 @@ extern QString lang_cancel_download;
 extern QString lang_stalled;
 extern QString lang_bad_signature;
 extern QString lang_unsigned;
+extern QString lang_signature_changed;
+extern QString lang_check_date;
+extern QString lang_forget_key;
 extern QString lang_signed;
 extern QString lang_find;
 extern QString lang_updates;
@@ -54,3 +63,4 @@ extern QString lang_changes;
 extern QString lang_installed_version;
 extern QString lang_installed;
 extern QString lang_install_failed;
+extern QString lang_no_space;

@@ -3,11 +3,10 @@
 
 #include "format/fieldLine.h"
 #include "format/serverLayout.h"
+#include "format/stateFile.h"
 #include "format/utcTime.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 static const QRegularExpression hexHash(QStringLiteral("^[0-9a-f]{64}$"));
@@ -19,26 +18,20 @@ QString InstalledPackages::stateFile(const QString& progDir)
 
 InstalledPackages::InstalledPackages(const QString& path) : file(path)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray data = in.read(MaxRecords * MaxLineBytes + 1);
-    if (data.size() > MaxRecords * MaxLineBytes || (!data.isEmpty() && !data.endsWith('\n')))
-        return;
-    QList<QByteArray> lines = data.split('\n');
-    lines.removeLast();
-    if (lines.size() > MaxRecords)
-        return;
-    for (const QByteArray& text : std::as_const(lines)) {
+    StateFile::read(path, MaxRecords * MaxLineBytes, [this](const QByteArray& text) {
         const std::optional<InstalledPackage> package = parse(text);
-        // Bundor writes each package once.
-        if (!package ||
-            find(package->server, ServerLayout::packageDir(package->folder, package->name))) {
-            packages.clear();
-            return;
-        }
+        if (!package)
+            return false;
+        // Bundor writes each package once; of two records the later holds.
+        const QString packageDir = ServerLayout::packageDir(package->folder, package->name);
+        packages.removeIf([&](const InstalledPackage& old) {
+            return samePackage(old, package->server, packageDir);
+        });
         packages.append(*package);
-    }
+        return true;
+    });
+    if (packages.size() > MaxRecords)
+        packages.remove(0, packages.size() - MaxRecords);
 }
 
 std::optional<InstalledPackage> InstalledPackages::parse(const QByteArray& line)
@@ -125,11 +118,8 @@ bool InstalledPackages::record(InstalledPackage package)
     QByteArray data;
     for (const InstalledPackage& each : std::as_const(kept))
         data += line(each);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-        error = out.errorString();
+    if (!StateFile::write(file, data, &error))
         return false;
-    }
     packages = kept;
     return true;
 }

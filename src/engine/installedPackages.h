@@ -25,7 +25,8 @@ struct InstalledPackage {
 /// of the program directory: one line each, the fields of InstalledPackage
 /// in their order joined by joinFields(), the time as "yyyy-MM-ddTHH:mm:ssZ";
 /// the sum hash, last, only when there is one.
-/// A file that breaks this anywhere, or is missing, counts as empty.
+/// A line that breaks this is skipped and the rest kept; of two records of
+/// one package the later holds.
 class InstalledPackages {
 public:
     /// The most records kept: recording one more drops the oldest.

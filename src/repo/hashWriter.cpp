@@ -27,6 +27,8 @@ static void addHash(const QString& dir, const QString& infoFile, RepoReport& rep
     const auto fail = [&](const QString& why) {
         report.failed(infoFile + QStringLiteral(": ") + why);
     };
+    if (QFileInfo(infoFile).isSymLink())
+        return fail(RepoTree::linkProblem());
     QFile file(infoFile);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read it"));
@@ -40,6 +42,9 @@ static void addHash(const QString& dir, const QString& infoFile, RepoReport& rep
     if (name.isEmpty() || hasDotDotComponent(name))
         return fail(QStringLiteral("names no package file that Bundor would fetch"));
     const QString path = dir + QLatin1Char('/') + name;
+    const QString link = RepoTree::linkOnPath(dir, name);
+    if (!link.isNull())
+        return fail(QStringLiteral("the package file %1 is ").arg(link) + RepoTree::linkProblem());
     const QString hash = fileSha256(path);
     if (hash.isNull())
         return fail(QStringLiteral("cannot read the package file \"%1\"").arg(name));
@@ -86,6 +91,8 @@ RepoReport HashWriter::addHashes(const QString& root)
 {
     RepoReport report;
     for (const RepoTree::Folder& folder : RepoTree::folders(root)) {
+        for (const QString& link : folder.links)
+            report.warn(link + QStringLiteral(": left out, ") + RepoTree::linkProblem());
         for (const QString& package : folder.packages) {
             const QString dir = RepoTree::filePath(root, folder.path + QLatin1Char('/') + package);
             addHash(dir, dir + QLatin1Char('/') + ServerLayout::infoName(), report);

@@ -8,6 +8,7 @@
 #include "repo/nameCheck.h"
 #include "repo/pngCheck.h"
 #include "repo/repoReport.h"
+#include "repo/repoTree.h"
 #include "repo/textLines.h"
 
 #include <QDir>
@@ -148,6 +149,13 @@ void PackageChecker::checkPackageFile(const QString& dir, const QString& infoFil
                                "releases do not make in their cache, so their download fails")
                     .arg(file));
     const QString path = dir + QLatin1Char('/') + file;
+    const QString link = RepoTree::linkOnPath(dir, file);
+    if (!link.isNull()) {
+        log.add(infoFile, line,
+                QStringLiteral("package file \"%1\": %2 is ").arg(file, link) +
+                    RepoTree::linkProblem());
+        return;
+    }
     if (!QFileInfo(path).isFile()) {
         log.add(infoFile, line, QStringLiteral("package file \"%1\" is missing").arg(file));
         return;
@@ -180,7 +188,16 @@ void PackageChecker::checkScreenshots(const QString& dir, const QString& infoFil
         dir + QLatin1Char('/') + ServerLayout::screenshotsName() + QLatin1Char('/');
     // The program shows screens/0.png to screens/<count - 1>.png, nothing else.
     QMap<int, QString> shown;
+    const QString link = RepoTree::linkOnPath(dir, ServerLayout::screenshotsName());
+    if (!link.isNull()) {
+        log.add(link, RepoTree::linkProblem());
+        return;
+    }
     for (const QString& name : QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        if (QFileInfo(shots + name).isSymLink()) {
+            log.add(shots + name, RepoTree::linkProblem());
+            continue;
+        }
         bool number = false;
         const int k = name.chopped(4).toInt(&number);
         if (number && k >= 0 && k < count && QString::number(k) + QStringLiteral(".png") == name)

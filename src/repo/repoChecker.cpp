@@ -15,6 +15,10 @@ RepoReport RepoChecker::check(const QString& root)
 {
     RepoChecker checker(root);
     const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(QString()));
+    if (QFileInfo(listing).isSymLink()) {
+        checker.log.add(listing, RepoTree::linkProblem());
+        return checker.log;
+    }
     if (!QFileInfo(listing).isFile()) {
         checker.log.add(
             listing,
@@ -74,6 +78,11 @@ void RepoChecker::checkFolder(const QString& curDir)
 {
     if (!firstVisit(RepoTree::filePath(root, curDir)))
         return;
+    const QString link = RepoTree::linkOnPath(root, ServerLayout::listingFile(curDir));
+    if (!link.isNull()) {
+        log.add(link, RepoTree::linkProblem());
+        return;
+    }
     const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(curDir));
     const QList<QByteArray> raw = TextLines::read(listing);
     const QStringList entries = readListing(listing);
@@ -141,6 +150,12 @@ QString RepoChecker::folderEntry(const QString& curDir, const QString& listing, 
     const QString path = curDir + name;
     const QString dir = RepoTree::filePath(root, path);
     named(dir);
+    const QString link = RepoTree::linkOnPath(root, path);
+    if (!link.isNull()) {
+        log.add(listing, line,
+                QStringLiteral("folder \"%1\": %2 is ").arg(path, link) + RepoTree::linkProblem());
+        return QString();
+    }
     if (!QFileInfo(dir).isDir()) {
         // Below the root the entry carries the "/" between parent and name.
         const QString hint = !curDir.isEmpty() && !name.startsWith(QLatin1Char('/'))
@@ -162,7 +177,12 @@ QString RepoChecker::packageEntry(const QString& curDir, const QString& listing,
 {
     const QString dir = RepoTree::filePath(root, curDir + QLatin1Char('/') + name);
     named(dir);
-    if (!QFileInfo(dir).isDir())
+    const QString link = RepoTree::linkOnPath(
+        root, curDir + QLatin1Char('/') + name + QLatin1Char('/') + ServerLayout::infoName());
+    if (!link.isNull())
+        log.add(listing, line,
+                QStringLiteral("package \"%1\": %2 is ").arg(name, link) + RepoTree::linkProblem());
+    else if (!QFileInfo(dir).isDir())
         log.add(listing, line, QStringLiteral("package \"%1\" is missing").arg(name));
     else if (!QFileInfo(dir + QLatin1Char('/') + ServerLayout::infoName()).isFile())
         log.add(listing, line,

@@ -68,7 +68,14 @@ RepoReport RepoIndexer::index(const QString& root, bool force)
     RepoReport report;
     const QList<RepoTree::Folder> folders = RepoTree::folders(root);
     for (const RepoTree::Folder& folder : folders) {
+        for (const QString& link : folder.links)
+            report.warn(link + QStringLiteral(": left out, ") + RepoTree::linkProblem());
         const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(folder.path));
+        if (QFileInfo(listing).isSymLink()) {
+            report.failed(QStringLiteral("could not write ") + listing + QStringLiteral(": ") +
+                          RepoTree::linkProblem());
+            continue;
+        }
         if (!force && QFileInfo::exists(listing)) {
             updateListing(root, folder, listing, report);
             continue;
@@ -84,8 +91,9 @@ RepoReport RepoIndexer::index(const QString& root, bool force)
     }
     // Derived from the tree alone, like a listing nobody edits: always written anew.
     const QString index = RepoTree::filePath(root, QLatin1Char('/') + ServerLayout::indexName());
-    QString error;
-    if (const std::optional<qsizetype> packages = PackageIndex::write(index, root, folders, error))
+    QString error = QFileInfo(index).isSymLink() ? RepoTree::linkProblem() : QString();
+    if (const std::optional<qsizetype> packages =
+            error.isNull() ? PackageIndex::write(index, root, folders, error) : std::nullopt)
         report.done(QStringLiteral("wrote ") + index + QStringLiteral(": ") +
                     RepoReport::counted(*packages, "package"));
     else

@@ -67,6 +67,11 @@ static QMap<QString, QList<Listed>> sumsFor(const QString& root, const QStringLi
 
 static bool writeFile(const QString& path, const QByteArray& data, RepoReport& report)
 {
+    // A save through a link would write where it leads.
+    if (QFileInfo(path).isSymLink()) {
+        report.failed(path + QStringLiteral(": cannot write it: ") + RepoTree::linkProblem());
+        return false;
+    }
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
         return true;
@@ -74,8 +79,7 @@ static bool writeFile(const QString& path, const QByteArray& data, RepoReport& r
     return false;
 }
 
-// The root's serial: the time of signing, and above the last one whatever the clock says.
-static qint64 nextSerial(const QString& rootSum, qint64 now)
+qint64 RepoSigner::nextSerial(const QString& rootSum, qint64 now)
 {
     const SumFile old = SumFile::read(rootSum);
     return old.isValid() && old.header() ? std::max(now, old.header()->serial + 1) : now;
@@ -84,7 +88,15 @@ static qint64 nextSerial(const QString& rootSum, qint64 now)
 RepoReport RepoSigner::sign(const QString& root, const SecretKey& key, const Options& options)
 {
     RepoReport report;
-    const QMap<QString, QList<Listed>> sums = sumsFor(root, RepoWalk::files(root), report);
+    QStringList links;
+    const QStringList files = RepoWalk::files(root, &links);
+    for (const QString& link : std::as_const(links))
+        report.failed(link + QStringLiteral(": ") + RepoTree::linkProblem());
+    if (!links.isEmpty()) {
+        report.failed(QStringLiteral("bundor-repo: not signing a tree with symbolic links"));
+        return report;
+    }
+    const QMap<QString, QList<Listed>> sums = sumsFor(root, files, report);
     QStringList dirs = sums.keys();
     // A sum is hashed into its parent's, so the deepest come first.
     std::stable_sort(dirs.begin(), dirs.end(),
@@ -106,20 +118,34 @@ RepoReport RepoSigner::sign(const QString& root, const SecretKey& key, const Opt
             RepoTree::filePath(root, ServerLayout::sumFile(QLatin1Char('/') + dir));
         if (dir.isEmpty())
             sum.setHeader({options.repository, nextSerial(path, now.toSecsSinceEpoch()),
-                           now.addDays(options.days), options.mirrors});
-        const QByteArray text = sum.toText();
-        if (!writeFile(path, text, report))
+                           now.addDays(options.days), options.mirrors, options.nextKeys});
+        if (dir.isEmpty()) {
+            writeSignedRoot(root, key, sum, now, report);
+            return report;
+        }
+        if (!writeFile(path, sum.toText(), report))
             return report;
         report.done(
             QStringLiteral("wrote %1: %2 files").arg(path, QString::number(sum.entries().size())));
-        if (dir.isEmpty())
-            rootText = text;
     }
+    return report;
+}
+
+bool RepoSigner::writeSignedRoot(const QString& root, const SecretKey& key, const SumFile& sum,
+                                 const QDateTime& now, RepoReport& report)
+{
+    const QString path = RepoTree::filePath(root, ServerLayout::sumFile(QString()));
+    const QByteArray text = sum.toText();
+    if (!writeFile(path, text, report))
+        return false;
+    report.done(
+        QStringLiteral("wrote %1: %2 files").arg(path, QString::number(sum.entries().size())));
     const QByteArray comment = "timestamp:" + QByteArray::number(now.toSecsSinceEpoch()) +
                                "\tfile:" + ServerLayout::sumName().toUtf8() + "\thashed";
     const QString sigPath = RepoTree::filePath(root, ServerLayout::signatureFile());
-    if (writeFile(sigPath, Signature::create(key, rootText, comment).toText(), report))
-        report.done(
-            QStringLiteral("wrote %1: signed by key %2").arg(sigPath, key.publicKey().keyIdText()));
-    return report;
+    if (!writeFile(sigPath, Signature::create(key, text, comment).toText(), report))
+        return false;
+    report.done(
+        QStringLiteral("wrote %1: signed by key %2").arg(sigPath, key.publicKey().keyIdText()));
+    return true;
 }

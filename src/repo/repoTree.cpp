@@ -22,8 +22,13 @@ static void collect(const QString& root, const QString& path, QSet<QString>& see
     if (seen.contains(QFileInfo(here).canonicalFilePath()))
         return;
     seen.insert(QFileInfo(here).canonicalFilePath());
-    RepoTree::Folder folder{path, {}, {}};
-    for (const QString& name : QDir(here).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    RepoTree::Folder folder{path, {}, {}, {}};
+    for (const QFileInfo& entry :
+         QDir(here).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (entry.isSymLink())
+            folder.links.append(RepoTree::filePath(here, entry.fileName()));
+    for (const QString& name :
+         QDir(here).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         const bool package = QFileInfo::exists(here + QLatin1Char('/') + name + QLatin1Char('/') +
                                                ServerLayout::infoName());
         (package ? folder.packages : folder.folders).append(name);
@@ -46,4 +51,20 @@ QList<RepoTree::Folder> RepoTree::folders(const QString& root)
 QString RepoTree::filePath(const QString& root, const QString& path)
 {
     return QDir::cleanPath(root + QLatin1Char('/') + path);
+}
+
+QString RepoTree::linkOnPath(const QString& base, const QString& relative)
+{
+    QString path = QDir::cleanPath(base);
+    for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        if (QFileInfo(path).isSymLink())
+            return path;
+    }
+    return QString();
+}
+
+QString RepoTree::linkProblem()
+{
+    return QStringLiteral("a symbolic link: never followed, bundor-repo stays inside its tree");
 }

@@ -16,7 +16,7 @@
 static QByteArray readUpTo(const QString& path, qint64 size)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly))
         return QByteArray();
     QByteArray data = file.read(size);
     return data.isNull() ? QByteArray("") : data;
@@ -27,6 +27,11 @@ static std::optional<SumFile> signedRoot(const QString& root, const PublicKey& k
 {
     const QString sumPath = RepoTree::filePath(root, ServerLayout::sumFile(QString()));
     const QString sigPath = RepoTree::filePath(root, ServerLayout::signatureFile());
+    for (const QString& path : {sumPath, sigPath})
+        if (QFileInfo(path).isSymLink())
+            log.add(path, RepoTree::linkProblem());
+    if (!log.isClean())
+        return std::nullopt;
     const Signature signature = Signature::read(sigPath);
     const QByteArray text = readUpTo(sumPath, SumFile::MaxBytes + 1);
     if (!signature.isValid())
@@ -60,9 +65,15 @@ RepoReport RepoVerifier::verify(const QString& root, const PublicKey& key)
         return log;
     SumChain chain(*rootSum, [&root](const QString& path, const SumEntry& expected) {
         // One byte more than the entry says shows a file that grew.
-        return readUpTo(RepoTree::filePath(root, path), expected.size + 1);
+        return RepoTree::linkOnPath(root, path).isNull()
+                   ? readUpTo(RepoTree::filePath(root, path), expected.size + 1)
+                   : QByteArray();
     });
-    for (const QString& path : RepoWalk::files(root)) {
+    QStringList links;
+    const QStringList files = RepoWalk::files(root, &links);
+    for (const QString& link : std::as_const(links))
+        log.add(link, RepoTree::linkProblem());
+    for (const QString& path : files) {
         const QString file = RepoTree::filePath(root, path);
         const SumChain::Expected expected = chain.expected(path);
         const qint64 size = QFileInfo(file).size();

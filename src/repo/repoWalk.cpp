@@ -10,17 +10,27 @@
 #include <QDir>
 #include <QFileInfo>
 
-QStringList RepoWalk::files(const QString& root)
+QStringList RepoWalk::files(const QString& root, QStringList* links)
 {
     RepoWalk walk(root);
     walk.walkFolder(QString());
     walk.addIfFile(QLatin1Char('/') + ServerLayout::indexName());
+    if (links)
+        *links = walk.links;
     return walk.found;
+}
+
+bool RepoWalk::linkFree(const QString& path)
+{
+    const QString link = RepoTree::linkOnPath(root, path);
+    if (!link.isNull() && !links.contains(link))
+        links.append(link);
+    return link.isNull();
 }
 
 void RepoWalk::addIfFile(const QString& path)
 {
-    if (QFileInfo(RepoTree::filePath(root, path)).isFile())
+    if (linkFree(path) && QFileInfo(RepoTree::filePath(root, path)).isFile())
         found.append(path);
 }
 
@@ -28,7 +38,7 @@ void RepoWalk::walkFolder(const QString& curDir)
 {
     // A link back up the tree would otherwise make the walk endless.
     const QString canonical = QFileInfo(RepoTree::filePath(root, curDir)).canonicalFilePath();
-    if (canonical.isEmpty() || visited.contains(canonical))
+    if (!linkFree(curDir) || canonical.isEmpty() || visited.contains(canonical))
         return;
     visited.append(canonical);
     const QString listing = ServerLayout::listingFile(curDir);
@@ -60,6 +70,8 @@ void RepoWalk::walkPackage(const QString& packageDir)
     if (!file.isEmpty() && !hasDotDotComponent(file))
         addIfFile(packageDir + file);
     // The screenshots that are there, not every number a count may claim.
+    if (!linkFree(packageDir + ServerLayout::screenshotsName()))
+        return;
     const QString shots = RepoTree::filePath(root, packageDir + ServerLayout::screenshotsName());
     for (const QString& name : QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files)) {
         bool number = false;
@@ -67,6 +79,6 @@ void RepoWalk::walkPackage(const QString& packageDir)
         if (number && k >= 0 && k < info.screenshotCount() &&
             ServerLayout::screenshotFile(packageDir, k) ==
                 packageDir + ServerLayout::screenshotsName() + QLatin1Char('/') + name)
-            found.append(ServerLayout::screenshotFile(packageDir, k));
+            addIfFile(ServerLayout::screenshotFile(packageDir, k));
     }
 }

@@ -12,15 +12,20 @@ class RepoWalk {
 public:
     /// The files below root as paths relative to the server, formed as
     /// Bundor forms them ("/E2.list", "/games/arcade/invaders/i.nfo").
-    static QStringList files(const QString& root);
+    /// A symbolic link on the way is not followed: it goes to links, as a
+    /// path that names it, when links is given.
+    static QStringList files(const QString& root, QStringList* links = nullptr);
 
 private:
     explicit RepoWalk(const QString& treeRoot) : root(treeRoot) {}
     void walkFolder(const QString& curDir);
     void walkPackage(const QString& packageDir);
     void addIfFile(const QString& path);
+    /// False, the link noted, when path below root passes a symbolic link.
+    bool linkFree(const QString& path);
 
     QString root;
     QStringList found;
     QStringList visited;
+    QStringList links;
 };

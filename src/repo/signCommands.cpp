@@ -4,6 +4,7 @@
 #include "repo/commandOptions.h"
 #include "repo/passphrase.h"
 #include "repo/repoChecker.h"
+#include "repo/repoRefresher.h"
 #include "repo/repoSigner.h"
 #include "repo/repoVerifier.h"
 #include "sign/publicKey.h"
@@ -100,19 +101,48 @@ static SecretKey unlockedKey(const QString& path, RepoReport& report)
     return key;
 }
 
+// The public keys at paths, for the root to name; false, reported, when one is none.
+static bool readNextKeys(const QStringList& paths, QList<PublicKey>& keys, RepoReport& report)
+{
+    if (paths.size() > SumHeader::MaxNextKeys) {
+        report.refused(
+            QStringLiteral("bundor-repo: at most %1 --next-key").arg(SumHeader::MaxNextKeys));
+        return false;
+    }
+    for (const QString& path : paths) {
+        const PublicKey key = PublicKey::read(path);
+        if (!key.isValid()) {
+            report.refused(path + QStringLiteral(": ") + key.errorString());
+            return false;
+        }
+        keys.append(key);
+    }
+    return true;
+}
+
+// --days, from 1 to maxDays; none, reported, when it is not that.
+static std::optional<int> daysGiven(const CommandOptions& given, RepoReport& report)
+{
+    bool number = false;
+    const int days =
+        given.value(QStringLiteral("--days"), QString::number(RepoSigner::Options().days))
+            .toInt(&number);
+    if (number && days >= 1 && days <= maxDays)
+        return days;
+    report.refused(
+        QStringLiteral("bundor-repo: --days takes a number of days from 1 to %1").arg(maxDays));
+    return std::nullopt;
+}
+
 // The signer's options from the command's, or the reason they are refused.
 static std::optional<RepoSigner::Options>
 signerOptions(const QString& dir, const CommandOptions& given, RepoReport& report)
 {
     RepoSigner::Options options;
-    bool number = false;
-    options.days =
-        given.value(QStringLiteral("--days"), QString::number(options.days)).toInt(&number);
-    if (!number || options.days < 1 || options.days > maxDays) {
-        report.refused(
-            QStringLiteral("bundor-repo: --days takes a number of days from 1 to %1").arg(maxDays));
+    const std::optional<int> days = daysGiven(given, report);
+    if (!days)
         return std::nullopt;
-    }
+    options.days = *days;
     options.mirrors = given.values(QStringLiteral("--mirror"));
     for (QString& mirror : options.mirrors) {
         if (!mirror.endsWith(QLatin1Char('/')))
@@ -124,6 +154,8 @@ signerOptions(const QString& dir, const CommandOptions& given, RepoReport& repor
             return std::nullopt;
         }
     }
+    if (!readNextKeys(given.values(QStringLiteral("--next-key")), options.nextKeys, report))
+        return std::nullopt;
     options.repository = given.value(QStringLiteral("--name"));
     if (options.repository.isEmpty())
         options.repository = QFileInfo(QDir(dir).absolutePath()).fileName();
@@ -151,6 +183,18 @@ RepoReport SignCommands::sign(const QString& dir, const CommandOptions& given)
     const SecretKey key = unlockedKey(given.value(QStringLiteral("--key")), report);
     if (key.isValid())
         report.append(RepoSigner::sign(dir, key, *options));
+    return report;
+}
+
+RepoReport SignCommands::refresh(const QString& dir, const CommandOptions& given)
+{
+    RepoReport report;
+    const std::optional<int> days = daysGiven(given, report);
+    if (!days)
+        return report;
+    const SecretKey key = unlockedKey(given.value(QStringLiteral("--key")), report);
+    if (key.isValid())
+        report.append(RepoRefresher::refresh(dir, key, *days));
     return report;
 }
 

@@ -4,13 +4,15 @@
 #include "format/lineEnd.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 QList<QByteArray> TextLines::read(const QString& path)
 {
     QList<QByteArray> lines;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
+    // Never through a link: it may lead out of the tree.
+    if (!QFileInfo(path).isSymLink() && file.open(QIODevice::ReadOnly))
         while (!file.atEnd())
             lines.append(withoutLineEnd(file.readLine()));
     return lines;

@@ -10,7 +10,7 @@
 class TextLines {
 public:
     /// The lines of the file at path without their line ends; empty when the
-    /// file cannot be read.
+    /// file cannot be read or is a symbolic link.
     static QList<QByteArray> read(const QString& path);
 
     static bool isUtf8(const QByteArray& line);

@@ -13,8 +13,28 @@ static constexpr qint64 maxFileBytes = 4096;
 
 PublicKey PublicKey::parse(const QByteArray& text)
 {
+    QString error;
+    const QByteArray blob = MinisignText::blob(MinisignText::lines(text), blobBytes, &error);
+    PublicKey key = fromBlob(blob);
+    if (blob.isEmpty())
+        key.error = error;
+    return key;
+}
+
+PublicKey PublicKey::fromBase64(const QByteArray& line)
+{
+    const auto decoded =
+        QByteArray::fromBase64Encoding(line, QByteArray::AbortOnBase64DecodingErrors);
+    if (decoded && decoded.decoded.size() == blobBytes && decoded.decoded.toBase64() == line)
+        return fromBlob(decoded.decoded);
     PublicKey key;
-    const QByteArray blob = MinisignText::blob(MinisignText::lines(text), blobBytes, &key.error);
+    key.error = QStringLiteral("not base64 of %1 bytes").arg(blobBytes);
+    return key;
+}
+
+PublicKey PublicKey::fromBlob(const QByteArray& blob)
+{
+    PublicKey key;
     if (blob.isEmpty())
         return key;
     if (!blob.startsWith(MinisignText::tag("Ed"))) {
@@ -37,6 +57,11 @@ QByteArray PublicKey::toText() const
 {
     return MinisignText::block(QStringLiteral("minisign public key ") + keyIdText(),
                                MinisignText::tag("Ed") + id + bytes);
+}
+
+QByteArray PublicKey::toBase64() const
+{
+    return (MinisignText::tag("Ed") + id + bytes).toBase64();
 }
 
 QString PublicKey::keyIdText() const

@@ -16,9 +16,14 @@ public:
     static PublicKey parse(const QByteArray& text);
     /// The same for the file at path.
     static PublicKey read(const QString& path);
+    /// The key in the base64 line of a ".pub" file (its second), written
+    /// as toBase64() writes it.
+    static PublicKey fromBase64(const QByteArray& line);
 
     /// The ".pub" file's text, as minisign writes it.
     QByteArray toText() const;
+    /// The base64 line of the ".pub" file.
+    QByteArray toBase64() const;
 
     bool isValid() const { return !bytes.isEmpty(); }
     QString errorString() const { return error; }
@@ -29,6 +34,8 @@ public:
     QByteArray key() const { return bytes; }
 
 private:
+    static PublicKey fromBlob(const QByteArray& blob);
+
     QByteArray id;
     QByteArray bytes;
     QString error;

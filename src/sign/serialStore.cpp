@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sign/serialStore.h"
 
-#include <QFile>
+#include "format/stateFile.h"
+
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -11,22 +11,15 @@ static const QRegularExpression line(QStringLiteral("^([0-9A-F]{16}) ([1-9][0-9]
 
 SerialStore::SerialStore(const QString& path) : file(path)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray data = in.read(MaxBytes + 1);
-    if (data.size() > MaxBytes || (!data.isEmpty() && !data.endsWith('\n')))
-        return;
-    QList<QByteArray> lines = data.split('\n');
-    lines.removeLast();
-    QHash<QString, qint64> read;
-    for (const QByteArray& text : std::as_const(lines)) {
+    StateFile::read(path, MaxBytes, [this](const QByteArray& text) {
         const QRegularExpressionMatch match = line.match(QString::fromUtf8(text));
         if (!match.hasMatch())
-            return;
-        read.insert(key(match.captured(1), match.captured(3)), match.captured(2).toLongLong());
-    }
-    serials = read;
+            return false;
+        // Of two lines for one key and repository the higher serial holds.
+        const QString k = key(match.captured(1), match.captured(3));
+        serials.insert(k, std::max(serials.value(k, 0), match.captured(2).toLongLong()));
+        return true;
+    });
 }
 
 QString SerialStore::key(const QString& keyId, const QString& repository)
@@ -37,6 +30,14 @@ QString SerialStore::key(const QString& keyId, const QString& repository)
 qint64 SerialStore::highest(const QString& keyId, const QString& repository) const
 {
     return serials.value(key(keyId, repository), 0);
+}
+
+qint64 SerialStore::newest() const
+{
+    qint64 newest = 0;
+    for (const qint64 serial : serials)
+        newest = std::max(newest, serial);
+    return newest;
 }
 
 bool SerialStore::raise(const QString& keyId, const QString& repository, qint64 serial)
@@ -51,9 +52,5 @@ bool SerialStore::raise(const QString& keyId, const QString& repository, qint64 
         data += (k.left(16) + QLatin1Char(' ') + QString::number(serials.value(k)) + k.mid(16))
                     .toUtf8() +
                 '\n';
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit())
-        return true;
-    error = out.errorString();
-    return false;
+    return StateFile::write(file, data, &error);
 }

@@ -6,8 +6,10 @@
 
 /// The highest serial seen per signing key and repository name, kept in a
 /// small file of its own so that an older signed root is refused later.
-/// One line each: key id, serial, repository name. A file that breaks this
-/// anywhere, or is missing, counts as empty.
+/// One line each: key id, serial, repository name. A line that breaks this
+/// is skipped, and the rest kept; of two lines for one key and repository
+/// the higher serial counts. Serials are signing times, so the highest of
+/// all is the newest signing time Bundor has verified.
 class SerialStore {
 public:
     /// A file longer than this is no state Bundor wrote.
@@ -19,6 +21,8 @@ public:
     /// The highest serial seen for keyId (as minisign prints it) and
     /// repository; 0 when none was.
     qint64 highest(const QString& keyId, const QString& repository) const;
+    /// The highest serial of all; 0 when none was seen.
+    qint64 newest() const;
     /// Records serial when it is higher than the highest seen, writing the
     /// whole file anew in one step. False, with why in errorString(), when
     /// it cannot be written.

@@ -5,6 +5,12 @@
 
 #include <QDir>
 
+#include <algorithm>
+
+// A clock may run this far behind the maintainer's before a root counts as
+// signed in the future.
+static constexpr qint64 clockSlackSeconds = 24 * 60 * 60;
+
 QString ServerTrust::keysDir(const QString& progDir)
 {
     return progDir + QStringLiteral("keys/");
@@ -21,7 +27,8 @@ QStringList ServerTrust::Verdict::mirrors() const
                                                               : QStringList();
 }
 
-ServerTrust::ServerTrust(const QString& progDir) : serials(serialsFile(progDir))
+ServerTrust::ServerTrust(const QString& progDir)
+    : serials(serialsFile(progDir)), pins(PinStore::stateFile(progDir))
 {
     const QDir dir(keysDir(progDir));
     const QStringList files =
@@ -33,36 +40,102 @@ ServerTrust::ServerTrust(const QString& progDir) : serials(serialsFile(progDir))
     }
 }
 
-static ServerTrust::Verdict bad(const QString& keyId, const QString& reason)
+bool ServerTrust::isPinned(const QString& url) const
 {
-    return {ServerTrust::Status::Bad, keyId, reason, std::nullopt};
+    return pins.pin(url).has_value();
 }
 
-ServerTrust::Verdict ServerTrust::judge(const QByteArray& rootSum, const QByteArray& signature,
-                                        const QDateTime& now)
+bool ServerTrust::forget(const QString& url)
 {
+    return pins.forget(url);
+}
+
+QDateTime ServerTrust::clockFloor() const
+{
+    return QDateTime::fromSecsSinceEpoch(serials.newest(), Qt::UTC);
+}
+
+std::optional<PublicKey> ServerTrust::signer(const QByteArray& keyId,
+                                             const std::optional<ServerPin>& pin) const
+{
+    if (!pin) {
+        const auto key = keys.constFind(keyId);
+        return key == keys.cend() ? std::nullopt : std::optional<PublicKey>(*key);
+    }
+    const auto key = std::find_if(pin->keys.cbegin(), pin->keys.cend(),
+                                  [&](const PublicKey& each) { return each.keyId() == keyId; });
+    return key == pin->keys.cend() ? std::nullopt : std::optional<PublicKey>(*key);
+}
+
+// The keys that may sign a server's next root: this root's signer, and the
+// keys it names; a key the root no longer names is retired.
+static QList<PublicKey> keysAfter(const PublicKey& signer, const SumHeader& header)
+{
+    QList<PublicKey> next{signer};
+    for (const PublicKey& key : header.nextKeys)
+        if (std::none_of(next.cbegin(), next.cend(),
+                         [&](const PublicKey& each) { return each.keyId() == key.keyId(); }))
+            next.append(key);
+    return next;
+}
+
+ServerTrust::Verdict ServerTrust::judge(const QString& url, const QByteArray& rootSum,
+                                        const QByteArray& signature, const QDateTime& now)
+{
+    const std::optional<ServerPin> pin = pins.pin(url);
     // A signature that names no key is as good as none: whoever could
     // garble it could as well have removed it.
     const Signature sig = Signature::parse(signature);
-    if (signature.isNull() || !sig.isValid())
-        return {Status::Unsigned, QString(), QString(), std::nullopt};
-    const QString keyId = sig.keyIdText();
-    const auto key = keys.constFind(sig.keyId());
-    if (key == keys.cend())
+    const bool hasSignature = !signature.isNull() && sig.isValid();
+    const QString keyId = hasSignature ? sig.keyIdText() : QString();
+    const std::optional<PublicKey> key =
+        hasSignature ? signer(sig.keyId(), pin) : std::optional<PublicKey>();
+    if (!key && !pin)
         return {Status::Unsigned, keyId, QString(), std::nullopt};
+    if (!key)
+        return {Status::Changed, keyId,
+                QStringLiteral("the server is no longer signed by a key it was signed by"),
+                std::nullopt};
+    // On a server once entered signed, a root that fails is what an
+    // attacker serving an unsigned one would try next.
+    const Status failed = pin ? Status::Changed : Status::Bad;
     if (rootSum.isNull() || !sig.verify(*key, rootSum))
-        return bad(keyId, QStringLiteral("the signature does not verify"));
+        return {failed, keyId, QStringLiteral("the signature does not verify"), std::nullopt};
     const SumFile root = SumFile::parse(rootSum);
     if (!root.isValid() || !root.header())
-        return bad(keyId, QStringLiteral("the root's sum is no signed root"));
+        return {failed, keyId, QStringLiteral("the root's sum is no signed root"), std::nullopt};
     const SumHeader& header = *root.header();
-    if (header.expires < now)
-        return bad(
-            keyId,
-            QStringLiteral("the root expired on %1").arg(header.expires.toString(Qt::ISODate)));
-    if (header.serial < serials.highest(keyId, header.repository))
-        return bad(keyId, QStringLiteral("the root is older than one seen before"));
-    // A state that cannot be written costs only the rollback check to come.
+    if (pin && header.repository != pin->repository)
+        return {Status::Changed, keyId,
+                QStringLiteral("the root names repository \"%1\", not \"%2\"")
+                    .arg(header.repository, pin->repository),
+                std::nullopt};
+    const Verdict dated = judgeDates(keyId, header, now);
+    if (dated.status != Status::Signed)
+        return dated;
+    // A state that cannot be written costs only the checks to come.
     serials.raise(keyId, header.repository, header.serial);
+    pins.setPin(QStringList{url} + header.mirrors, {header.repository, keysAfter(*key, header)});
     return {Status::Signed, keyId, QString(), root};
+}
+
+ServerTrust::Verdict ServerTrust::judgeDates(const QString& keyId, const SumHeader& header,
+                                             const QDateTime& now) const
+{
+    if (header.serial > now.toSecsSinceEpoch() + clockSlackSeconds)
+        return {
+            Status::FutureSerial, keyId,
+            QStringLiteral("the root was signed on %1, after the phone's clock")
+                .arg(QDateTime::fromSecsSinceEpoch(header.serial, Qt::UTC).toString(Qt::ISODate)),
+            std::nullopt};
+    // A clock set back does not revive a root that expired before the
+    // newest signing time seen.
+    if (header.expires < std::max(now, clockFloor()))
+        return {Status::Bad, keyId,
+                QStringLiteral("the root expired on %1").arg(header.expires.toString(Qt::ISODate)),
+                std::nullopt};
+    if (header.serial < serials.highest(keyId, header.repository))
+        return {Status::Bad, keyId, QStringLiteral("the root is older than one seen before"),
+                std::nullopt};
+    return {Status::Signed, keyId, QString(), std::nullopt};
 }

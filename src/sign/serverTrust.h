@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "sign/pinStore.h"
 #include "sign/publicKey.h"
 #include "sign/serialStore.h"
 #include "sign/sumFile.h"
@@ -14,13 +15,17 @@
 /// Whether a server is signed by a key the phone trusts, judged from its
 /// root E2.sum and E2.sum.minisig as fetched: the trusted keys are the
 /// ".pub" files in "keys/" of the program directory, and the highest
-/// serial seen per key and repository is kept beside them.
+/// serial seen per key and repository is kept beside them. A server once
+/// entered signed is pinned to its keys and repository (PinStore): from
+/// then on nothing else enters it.
 class ServerTrust {
 public:
     enum class Status {
         Signed,   ///< a trusted key signed a root that is current
         Unsigned, ///< no signature, or one by a key that is not trusted
         Bad,      ///< a trusted key's signature fails, or the root is old or expired
+        Changed, ///< a pinned server is not signed as it was: no or another key, another repository
+        FutureSerial, ///< the root is signed more than a day past the phone's clock
     };
     struct Verdict {
         Status status = Status::Unsigned;
@@ -41,13 +46,31 @@ public:
     static QString keysDir(const QString& progDir);
     static QString serialsFile(const QString& progDir);
 
-    /// Judges a server from rootSum and signature (null when the server has
-    /// none) at the time now. A Signed root's serial is recorded.
-    Verdict judge(const QByteArray& rootSum, const QByteArray& signature, const QDateTime& now);
+    /// Judges the server at url from rootSum and signature (null when the
+    /// server has none) at the time now. A Signed root's serial is recorded,
+    /// and the server and its mirrors pinned to its signer, the keys it
+    /// names for the next root, and its repository. Expiry is judged
+    /// against the later of now and clockFloor().
+    Verdict judge(const QString& url, const QByteArray& rootSum, const QByteArray& signature,
+                  const QDateTime& now);
     /// True when at least one trusted key was read.
     bool hasKeys() const { return !keys.isEmpty(); }
+    /// True when the server at url was entered signed before.
+    bool isPinned(const QString& url) const;
+    /// Forgets how the server at url was signed: it is judged as new. False
+    /// when the record cannot be written.
+    bool forget(const QString& url);
+    /// The newest signing time verified: the clock is taken to be no earlier.
+    QDateTime clockFloor() const;
 
 private:
+    /// The key that may sign the server's root under keyId: a pinned one
+    /// when the server is pinned, else a trusted one.
+    std::optional<PublicKey> signer(const QByteArray& keyId,
+                                    const std::optional<ServerPin>& pin) const;
+    Verdict judgeDates(const QString& keyId, const SumHeader& header, const QDateTime& now) const;
+
     QHash<QByteArray, PublicKey> keys; // by key id
     SerialStore serials;
+    PinStore pins;
 };

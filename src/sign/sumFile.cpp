@@ -53,6 +53,24 @@ static bool isKey(const QByteArray& key)
     });
 }
 
+// A key the root names for the next root: a ".pub" file's base64 line.
+static bool parseKeyLine(const QByteArray& value, SumHeader& header)
+{
+    const PublicKey key = PublicKey::fromBase64(value);
+    if (!key.isValid() || header.nextKeys.size() >= SumHeader::MaxNextKeys)
+        return false;
+    header.nextKeys.append(key);
+    return true;
+}
+
+static QByteArray keyLines(const SumHeader& header)
+{
+    QByteArray text;
+    for (const PublicKey& key : header.nextKeys)
+        text += "key=" + key.toBase64() + '\n';
+    return text;
+}
+
 bool SumFile::parseHeaderLine(const QByteArray& key, const QByteArray& value)
 {
     if (!isKey(key))
@@ -67,6 +85,8 @@ bool SumFile::parseHeaderLine(const QByteArray& key, const QByteArray& value)
         h.expires = UtcTime::read(value);
     else if (key == "mirror" && isMirrorUrl(text))
         h.mirrors.append(text);
+    else if (key == "key")
+        return parseKeyLine(value, h);
     else
         return key != "repository" && key != "serial" && key != "expires" && key != "mirror";
     return true;
@@ -140,6 +160,7 @@ QByteArray SumFile::toText() const
         text += "expires=" + UtcTime::text(head->expires) + '\n';
         for (const QString& mirror : head->mirrors)
             text += "mirror=" + mirror.toUtf8() + '\n';
+        text += keyLines(*head);
     }
     QList<SumEntry> sorted = list;
     std::sort(sorted.begin(), sorted.end(), [](const SumEntry& a, const SumEntry& b) {

@@ -3,6 +3,8 @@
 // from that directory, and in the root's a header naming the repository.
 #pragma once
 
+#include "sign/publicKey.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -25,6 +27,10 @@ struct SumHeader {
     qint64 serial = 0; ///< grows with each signing: the Unix time it was made
     QDateTime expires; ///< in UTC, to the second
     QStringList mirrors;
+    /// The keys allowed to sign the next root besides the one that signed
+    /// this: "key=" lines, each a ".pub" file's base64 line.
+    QList<PublicKey> nextKeys = {};
+    static constexpr int MaxNextKeys = 8;
 };
 
 class SumFile {

@@ -20,8 +20,9 @@ def flip(data):
 
 
 class TamperProxy(LoopbackHttpServer):
-    """http://127.0.0.1:PORT in front of upstream (a base URL): the file at
-    path (as a server sees it, "//" written once) goes through edit."""
+    """http://127.0.0.1:PORT in front of upstream (a base URL, which may be
+    changed meanwhile): the file at path (as a server sees it, "//" written
+    once) goes through edit, which answers None to hide it (404)."""
 
     def __init__(self, upstream, path=None, edit=None):
         super().__init__()
@@ -48,6 +49,10 @@ class TamperProxy(LoopbackHttpServer):
             return
         if path == self.path:
             data = self.edit(data)
+        if data is None:
+            # The edit hides the file.
+            handler.send_error(404)
+            return
         self.sent += len(data)
         handler.send_response(200)
         handler.send_header("Content-Length", str(len(data)))

@@ -6,6 +6,7 @@ the size caps, resuming a cut package, and keys pressed meanwhile."""
 
 import hashlib
 import os
+import tempfile
 import time
 import unittest
 
@@ -20,6 +21,10 @@ INFO_ERROR = [{"icon": "res/img/error.png", "id": ""},
 PACK_ERROR = [{"icon": "res/img/error.png", "id": ""},
               {"text": "Error of getting package", "id": ""}]
 STALLED = [{"icon": "res/img/error.png", "id": ""}, {"text": "Download stalled", "id": ""}]
+SUCESS = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Sucess", "id": ""}]
+NO_SPACE = [{"icon": "res/img/error.png", "id": ""}, {"text": "Not enough space", "id": ""}]
+CANCELLED = [{"icon": "res/img/warning.png", "id": ""},
+             {"text": "Cancel of downloading", "id": ""}]
 INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "id": ""}]
 
 SLOW = 4000  # bytes per second: a 40 kB file takes 10 s
@@ -37,7 +42,8 @@ class Session:
     """Bundor with the shipped fetch command on a SlowHttpServer of routes,
     an installer that records its argument, and stall_seconds of stall limit."""
 
-    def __init__(self, test, routes, stall_seconds=30, fetcher="busybox wget -q -O %1 %2"):
+    def __init__(self, test, routes, stall_seconds=30, fetcher="busybox wget -q -O %1 %2",
+                 settings="", stderr_bytes=0):
         self.test = test
         self.server = test.enterContext(SlowHttpServer(routes))
         self.bundor = Bundor()
@@ -46,8 +52,11 @@ class Session:
         self.bundor.write("Bundor.cfg", (
             f"[Setting]\nWgetLine = {fetcher}\n"
             f"InstallerLine = sh -c 'printf \"%s\\n\" \"$0\" >> {self.install_log}' %1\n"
-            f"StallSeconds = {stall_seconds}\nLanguage = en\n"))
+            f"StallSeconds = {stall_seconds}\nLanguage = en\n{settings}"))
         self.bundor.write("server.ini", self.server.url + "\n")
+        # Bundor's stderr is appended to this file.
+        with open(self.bundor.log_path, "ab") as log:
+            log.truncate(stderr_bytes)
         self.bundor.start()
 
     def cache(self, path=""):
@@ -98,6 +107,15 @@ class Session:
                 for name in names if name.endswith(".part")]
 
 
+def running(pid):
+    """Whether process pid runs (a zombie has ended)."""
+    try:
+        with open(f"/proc/{pid}/stat") as file:
+            return file.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+
+
 def package_routes(package_route, file="game.mpkg", **info_options):
     return {"/E2.list": Route(b"game\nother\n"),
             "/game/i.nfo": info(file, **info_options),
@@ -141,17 +159,17 @@ class Cancel(unittest.TestCase):
         # step: the slow file, its cache path, how the step is reached up to its
         # last key, that key, the notice and the window after
         steps = {
-            "listing": ("/E2.list", "/list", lambda session: None, LIST_ERROR, "mainWidget"),
+            "listing": ("/E2.list", "/list", lambda session: None, CANCELLED, "mainWidget"),
             "information": ("/game/i.nfo", "/game/i.nfo",
                             lambda session: (session.open_server(), session.move_to("game")),
-                            INFO_ERROR, "mainWidget"),
+                            CANCELLED, "mainWidget"),
             "screenshot": ("/game/screens/0.png", "/game/screens/0.png",
                            lambda session: (session.open_server(), session.open_package("game"),
                                             session.open_screenshots()), None, "iWidget"),
             "package": ("/game/game.mpkg", "/game/game.mpkg",
                         lambda session: (session.open_server(), session.open_package("game"),
                                          session.bundor.post("key soft2")),
-                        PACK_ERROR, "mainWidget"),
+                        CANCELLED, "mainWidget"),
         }
         for step, (slow, cached, reach, notice, window) in steps.items():
             for key in ("soft2", "back"):
@@ -164,7 +182,8 @@ class Cancel(unittest.TestCase):
                     before = session.bundor.urgent_dump()
                     self.assertEqual(session.bundor.urgent("key " + key), "ok")
                     self.assertEqual(session.bundor.reply(), "ok")
-                    screen = session.bundor.dump()
+                    # The step's own "Sucess" may show for a moment before it.
+                    screen = session.bundor.until(lambda screen: screen.get("info") != SUCESS)
                     self.assertEqual(screen["window"], window)
                     if notice:
                         self.assertEqual(screen["info"], notice)
@@ -201,6 +220,43 @@ class Cancel(unittest.TestCase):
                 session.bundor.stop()
 
 
+    def test_a_deaf_fetcher_and_its_setsid_helper_end_with_cancel_and_quitting(self):
+        # The package's fetcher ignores SIGTERM and starts a helper in a session of its own.
+        scripts = self.enterContext(tempfile.TemporaryDirectory())
+        helper = os.path.join(scripts, "helper")
+        script = os.path.join(scripts, "fetch.sh")
+        with open(script, "w") as file:
+            file.write('case "$2" in *.mpkg) ;; *) exec busybox wget -q -O "$1" "$2" ;; esac\n'
+                       "trap '' TERM\n"
+                       f"setsid sleep 300 & echo $! > {helper}\n"
+                       'busybox wget -q -O "$1" "$2"\n'
+                       "while :; do sleep 0.1; done\n")
+        for how in ("cancel", "quit"):
+            with self.subTest(how=how):
+                session = Session(self, self.routes("/game/game.mpkg"),
+                                  fetcher=f"sh {script} %1 %2")
+                session.open_server()
+                session.open_package("game")
+                self.assertEqual(session.bundor.urgent("key soft2"), "ok")
+                session.wait_for_progress()
+                with open(helper) as file:
+                    helper_pid = int(file.read())
+                if how == "cancel":
+                    self.assertEqual(session.bundor.urgent("key soft2"), "ok")
+                    # Answered while the deaf fetcher still runs: nothing waits for it.
+                    self.assertEqual(session.bundor.urgent_dump()["window"], "mainWidget")
+                    self.assertNotEqual(session.children(), [])
+                    self.assertEqual(session.bundor.dump()["info"], CANCELLED)
+                else:
+                    self.assertEqual(session.bundor.close(), 0)
+                deadline = time.monotonic() + 5
+                while running(helper_pid) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertFalse(running(helper_pid))
+                self.assertEqual(session.children(), [])
+                session.bundor.stop()
+
+
 class Limits(unittest.TestCase):
     def test_stalled_server_is_stopped(self):
         session = Session(self, package_routes(Route(PACKAGE, stall_after=10000)),
@@ -214,6 +270,40 @@ class Limits(unittest.TestCase):
         self.assertEqual(session.parts(), [])
         self.assertEqual(session.installed(), [])
         self.assertEqual(session.children(), [])
+
+    def test_trickling_server_cannot_hold_a_piped_script(self):
+        # 300 bytes a second: never silent, far short of 1 KiB a second.
+        session = Session(self, package_routes(Route(PACKAGE, rate=300)), stall_seconds=2)
+        session.open_server()
+        session.open_package("game")
+        session.bundor.post("key soft2")
+        session.wait_for_progress()
+        # The input ends with the download running: it is carried out, and
+        # the stall rule ends it long before the 5 minutes the file would take.
+        started = time.monotonic()
+        self.assertEqual(session.bundor.close(timeout=30), 0)
+        self.assertLess(time.monotonic() - started, 30)
+        self.assertEqual(session.parts(), [])
+        self.assertEqual(session.installed(), [])
+        self.assertEqual(session.children(), [])
+
+    def test_not_enough_space_fetches_nothing(self):
+        # A size no disk here holds (2 PB), under a MaxPackageMiB that allows it.
+        huge = 2 * 10**15
+        for lines, settings in ((f"bytes={huge}\n", f"MaxPackageMiB = {huge >> 20}\n"),
+                                ("", f"MaxPackageMiB = {huge >> 20}\n")):
+            with self.subTest(bytes_line=bool(lines)):
+                routes = package_routes(Route(PACKAGE))
+                routes["/game/i.nfo"] = Route(f"info=A game\nE2=game.mpkg\n{lines}".encode())
+                session = Session(self, routes, settings=settings)
+                session.open_server()
+                session.open_package("game")
+                session.bundor.key("soft2")
+                self.assertEqual(session.bundor.dump()["info"], NO_SPACE)
+                self.assertNotIn("/game/game.mpkg",
+                                 [path for path, _ in session.server.requests])
+                self.assertEqual(session.installed(), [])
+                session.bundor.stop()
 
     def test_endless_files_are_stopped_at_their_cap(self):
         cases = {
@@ -237,6 +327,20 @@ class Limits(unittest.TestCase):
                                   for name in names if name not in ("list", "i.nfo")], [])
                 self.assertEqual(session.installed(), [])
                 session.bundor.stop()
+
+
+class Stderr(unittest.TestCase):
+    def test_every_fetch_works_with_bundor_stderr_a_large_file(self):
+        # The shipped fetch command, which writes its progress to stderr,
+        # with Bundor's stderr appended to a file past every cap.
+        routes = package_routes(Route(PACKAGE))
+        session = Session(self, routes, fetcher="busybox wget -O %1 %2", stderr_bytes=20 << 20)
+        session.open_server()
+        session.open_package("game")
+        session.bundor.key("soft2")
+        self.assertEqual(session.bundor.dump()["info"], INSTALLED)
+        self.assertEqual(session.installed(), [session.cache("/game/game.mpkg")])
+        self.assertGreaterEqual(os.path.getsize(session.bundor.log_path), 20 << 20)
 
 
 class Resume(unittest.TestCase):

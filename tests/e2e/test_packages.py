@@ -406,23 +406,23 @@ class Installed(unittest.TestCase):
         self.assertEqual(session.icons()["news"], "res/img/pkg.png")
         self.assertEqual(session.open_package("news")["labels"][1], NEWS_PAGE.format(installed=""))
 
-    def test_corrupt_state_file_counts_as_empty(self):
+    def test_state_file_line_that_cannot_be_read_costs_that_line(self):
         record = f"{SERVER.url}/\t\tpuzzle\t1.0\t\t2026-01-02T03:04:05Z\n".encode()
+        # The state, and whether puzzle's record survives it.
         cases = {
-            "a line that is not a record": record + b"game\n",
-            "not UTF-8": record + record.replace(b"puzzle", b"\xff\xfe"),
-            "cut short": record + record[:-9],
-            "binary": bytes(range(256)) * 64,
+            "a line that is not a record": (b"game\n" + record, True),
+            "not UTF-8": (record.replace(b"puzzle", b"\xff\xfe") + record, True),
+            "cut short": (record + record[:-9], True),
+            "binary": (bytes(range(256)) * 64, False),
         }
-        for case, state in cases.items():
+        for case, (state, kept) in cases.items():
             with self.subTest(case):
                 session = Session(self, state=state)
-                self.assertEqual(session.icons()["puzzle"], "res/img/pkg.png")
+                self.assertEqual(session.icons()["puzzle"],
+                                 "res/img/installed.png" if kept else "res/img/pkg.png")
                 self.install_news(session, "Installed", "res/img/warning.png")
-                self.assertEqual([fields[2] for fields in session.state()], ["news"])
-        # The same record whole is read as it is.
-        session = Session(self, state=record)
-        self.assertEqual(session.icons()["puzzle"], "res/img/installed.png")
+                self.assertEqual([fields[2] for fields in session.state()],
+                                 ["puzzle", "news"] if kept else ["news"])
 
 
 class Changes(unittest.TestCase):

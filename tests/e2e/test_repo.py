@@ -1,10 +1,13 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """bundor-repo on real trees, with the installed tool and program: the
 listings that index writes, browsed by Bundor over HTTP; what check reports
-and its exit statuses; and add-hashes followed by a tampered package file,
-which Bundor then refuses to hand to the installer."""
+and its exit statuses; add-hashes followed by a tampered package file,
+which Bundor then refuses to hand to the installer; every command on a tree
+with symbolic links, which it never follows; refresh re-signing a root."""
 
+import hashlib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -15,6 +18,8 @@ from bundor_remote import Bundor, HttpServer
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
 DATA = os.path.join(SOURCE, "tests", "data")
+DEMO_KEY = os.path.join(SOURCE, "demo", "demo.key")
+DEMO_PUB = os.path.join(SOURCE, "demo", "demo.pub")
 BACK = {"icon": "res/img/back.png", "text": ".."}
 PACK_ERROR = [{"icon": "res/img/error.png", "id": ""},
               {"text": "Error of getting package", "id": ""}]
@@ -263,6 +268,102 @@ class Messages(RepoTest):
                 status, output = self.repo("keygen", base + "2", stdin=empty)
                 self.assertEqual(status, 1, output)
                 self.assertIn("the passphrases are empty or differ", output[0])
+
+
+def snapshot(top):
+    """Every entry below top, links not followed: its kind, size, time and content."""
+    state = {}
+    for dirpath, dirnames, filenames in os.walk(top):
+        for name in dirnames + filenames:
+            path = os.path.join(dirpath, name)
+            info = os.lstat(path)
+            content = b""
+            if os.path.isfile(path) and not os.path.islink(path):
+                with open(path, "rb") as file:
+                    content = file.read()
+            state[os.path.relpath(path, top)] = (info.st_mode, info.st_size, info.st_mtime_ns,
+                                                 content)
+    return state
+
+
+class StaysInsideItsTree(RepoTest):
+    """A signed tree given symbolic links: a folder moved outside and linked
+    back, a package file linked to a file outside, a loop up to the root and
+    a link from one package to another inside. bundor-repo follows none of
+    them (the one inside neither: no link is followed)."""
+
+    def test_links_reported_and_nothing_outside_touched(self):
+        outside = tempfile.mkdtemp(prefix="bundor-outside-")
+        self.addCleanup(shutil.rmtree, outside, True)
+        root = self.indexed_tree()
+        status, output = self.repo("sign", "--force", root, "--name", "t", "--key", DEMO_KEY)
+        self.assertEqual(status, 0, output)
+        shutil.move(os.path.join(root, "Tools"), os.path.join(outside, "Tools"))
+        os.symlink(os.path.join(outside, "Tools"), os.path.join(root, "Tools"))
+        secret = os.path.join(outside, "secret.pkg")
+        with open(secret, "wb") as file:
+            file.write(os.urandom(4096))
+        secret_hash = hashlib.sha256(open(secret, "rb").read()).hexdigest()
+        os.remove(os.path.join(root, "hello", "hello.pkg"))
+        os.symlink(secret, os.path.join(root, "hello", "hello.pkg"))
+        os.symlink("..", os.path.join(root, "games", "loop"))
+        os.symlink("chess", os.path.join(root, "games", "alias"))
+        with open(os.path.join(root, "games", "E2.list"), "a") as listing:
+            listing.write("//loop\nalias\n")
+        links = {name: os.path.join(root, name)
+                 for name in ("Tools", "hello/hello.pkg", "games/loop", "games/alias")}
+        before = snapshot(outside)
+        # Each command, its exit status and the links it names; index last,
+        # since its new listings no longer lead to the links.
+        cases = [
+            (["check", root], 1, links),
+            (["verify", root, "--pub", DEMO_PUB], 1, links),
+            (["refresh", root, "--key", DEMO_KEY], 1, ["Tools"]),
+            (["add-hashes", root], 1, links),
+            (["sign", "--force", root, "--name", "t", "--key", DEMO_KEY], 1, links),
+            (["index", "--force", root], 0, ["Tools", "games/loop", "games/alias"]),
+        ]
+        for args, expected, named in cases:
+            with self.subTest(args[0]):
+                status, output = self.repo(*args)
+                self.assertEqual(status, expected, output)
+                text = "\n".join(output)
+                for name in named:
+                    self.assertRegex(
+                        text, re.escape(links[name]) + "(:| is)( left out,)? a symbolic link")
+                self.assertEqual(snapshot(outside), before)
+                for path, (_, _, _, content) in snapshot(root).items():
+                    self.assertNotIn(secret_hash.encode(), content, path)
+        # The folder outside is no longer indexed either.
+        self.assertNotIn(b"notes", open(os.path.join(root, "E2.idx"), "rb").read())
+
+
+class Refresh(RepoTest):
+    def test_unchanged_root_signed_anew_and_changed_one_refused(self):
+        root = self.indexed_tree()
+        status, output = self.repo("sign", "--force", root, "--name", "t", "--key", DEMO_KEY,
+                                   "--days", "1", "--mirror", "http://127.0.0.1:9/m/")
+        self.assertEqual(status, 0, output)
+        sums = os.path.join(root, "E2.sum")
+        before = open(sums, "rb").read()
+        status, output = self.repo("refresh", root, "--key", DEMO_KEY, "--days", "30")
+        self.assertEqual(status, 0, output)
+        after = open(sums, "rb").read()
+        serial = lambda text: int(re.search(rb"serial=(\d+)", text)[1])
+        self.assertGreater(serial(after), serial(before))
+        self.assertNotEqual(re.search(rb"expires=(\S+)", after)[1],
+                            re.search(rb"expires=(\S+)", before)[1])
+        strip = lambda text: re.sub(rb"(serial|expires)=\S+\n", b"", text)
+        self.assertEqual(strip(after), strip(before))
+        subprocess.run(["minisign", "-Vq", "-p", DEMO_PUB, "-m", sums], check=True)
+        self.assertEqual(self.repo("verify", root, "--pub", DEMO_PUB)[0], 0)
+        # A folder's sum changed by hand: named, and the root left as it was.
+        with open(os.path.join(root, "games", "E2.sum"), "a") as child:
+            child.write("0" * 64 + " 1 extra\n")
+        status, output = self.repo("refresh", root, "--key", DEMO_KEY)
+        self.assertEqual(status, 1, output)
+        self.assertIn(f"{root}/games/E2.sum: changed since the tree was signed", "\n".join(output))
+        self.assertEqual(open(sums, "rb").read(), after)
 
 
 class Integrity(RepoTest):

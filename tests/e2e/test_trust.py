@@ -5,6 +5,7 @@ browsed and installed from; each kind of file rewritten in flight is caught
 before use; refused roots, unknown keys, RequireSigned and mirrors; a package changed on
 the server and signed again is marked and listed under Updates."""
 
+import glob
 import os
 import re
 import shutil
@@ -28,6 +29,14 @@ PACKAGE = "games/chess/chess-2.1.tar.gz"
 BAD_SIGNATURE = [{"icon": "res/img/error.png", "id": ""},
                  {"text": "Signature check failed", "id": ""}]
 UNSIGNED = [{"icon": "res/img/error.png", "id": ""}, {"text": "Unsigned server", "id": ""}]
+CHANGED = [{"icon": "res/img/error.png", "id": ""},
+           {"text": "Server signature changed", "id": ""}]
+CHECK_DATE = [{"icon": "res/img/error.png", "id": ""},
+              {"text": "Check the phone's date", "id": ""}]
+PACK_ERROR = [{"icon": "res/img/error.png", "id": ""},
+              {"text": "Error of getting package", "id": ""}]
+LIST_ERROR = [{"icon": "res/img/error.png", "id": ""},
+              {"text": "Error of getting package list", "id": ""}]
 # The notice once the installer has exited with status 0.
 INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "id": ""}]
 
@@ -45,6 +54,31 @@ def make_tree(name, *sign):
         subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", *sign], check=True,
                        stdout=subprocess.DEVNULL)
     return root
+
+
+def faked_clock(offset):
+    """The environment that sets a program's clock off by offset ("-3d"),
+    its timers left alone."""
+    library = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
+    if not library:
+        raise unittest.SkipTest("faketime is not installed (tools/deps.sh e2e)")
+    # Under the sanitizers the preloaded library comes before their runtime.
+    asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    return {"LD_PRELOAD": library[0], "FAKETIME": offset, "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+            "FAKETIME_DONT_RESET": "1", "ASAN_OPTIONS": asan}
+
+
+def sign_tree(root, key, *options, env=None):
+    subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", "--key", key, *options],
+                   check=True, stdout=subprocess.DEVNULL, env={**os.environ, **(env or {})})
+
+
+def keygen(name):
+    """A new key pair WORK/name.key and .pub; the path without the suffix."""
+    path = os.path.join(WORK, name)
+    subprocess.run([TOOL, "keygen", path, "--no-password"], check=True,
+                   stdout=subprocess.DEVNULL)
+    return path
 
 
 def key_id(pub):
@@ -71,7 +105,7 @@ class TrustCase(unittest.TestCase):
     """Bundor trusting the demo key, on servers given as base URLs, with an
     installer that records its calls."""
 
-    def start(self, *servers, cfg="", keys=(DEMO_PUB,), state=None):
+    def start(self, *servers, cfg="", keys=(DEMO_PUB,), state=None, env=None):
         self.bundor = Bundor()
         self.addCleanup(self.bundor.stop)
         self.install_log = os.path.join(self.bundor.base, "installed")
@@ -85,7 +119,7 @@ class TrustCase(unittest.TestCase):
             self.bundor.write("keys/" + os.path.basename(pub), read(pub))
         if state is not None:
             self.bundor.write("serials.state", state)
-        self.bundor.start()
+        self.bundor.start(env=env)
         return self.bundor
 
     def installed(self):
@@ -158,6 +192,8 @@ class SignedServer(TrustCase):
             "i.nfo": ("/games/chess/i.nfo", flip,
                       lambda t, url: (t.choose(url), t.choose("/games"), t.choose("chess"))),
             "package file": ("/" + PACKAGE, flip, lambda t, url: t.install_chess(url)),
+            "package file longer": ("/" + PACKAGE, lambda d: d + b"x",
+                                    lambda t, url: t.install_chess(url)),
             "root sum": ("/E2.sum", lambda d: d.replace(b"E2.list", b"E2.lisT"), root_refused),
             "signature": ("/E2.sum.minisig",
                           lambda d: d.replace(b"trusted comment: ", b"trusted comment: x"),
@@ -310,6 +346,186 @@ class Mirrors(TrustCase):
                         self.assertIn("chess", self.texts(self.choose("/games")))
                     self.assertEqual(proxy.requests, ["/E2.sum.minisig", "/E2.sum", "/E2.list"])
                     self.bundor.stop()
+
+
+class Pinned(TrustCase):
+    """A server entered signed stays signed: whatever else is served at its
+    URL, or at its mirror's, is refused until the user forgets its key."""
+
+    def forget_key(self, url):
+        screen = self.bundor.dump()
+        steps = self.texts(screen).index(url) - screen["list"]["current"]
+        self.bundor.key(*["down" if steps > 0 else "up"] * abs(steps))
+        self.bundor.choose_menu(MainMenu.ForgetKey)
+
+    def test_downgrade_refused_for_the_server_and_its_mirror(self):
+        other_key = keygen("pin-other")
+        cases = {
+            "signature stripped": lambda proxy, trees: setattr(
+                proxy, "edit", lambda data: None) or setattr(proxy, "path", "/E2.sum.minisig"),
+            "unknown key": lambda proxy, trees: setattr(proxy, "upstream", trees["other key"]),
+            "another repository": lambda proxy, trees: setattr(proxy, "upstream",
+                                                               trees["tools"]),
+            "failing signature": lambda proxy, trees: setattr(
+                proxy, "edit", lambda d: d.replace(b"E2.list", b"E2.lisT")) or setattr(
+                proxy, "path", "/E2.sum"),
+        }
+        tools = make_tree("pin-tools")
+        subprocess.run([TOOL, "sign", "--force", tools, "--name", "tools", "--key", DEMO_KEY],
+                       check=True, stdout=subprocess.DEVNULL)
+        with HttpServer(make_tree("pin-other-key", "--key", other_key + ".key")) as other, \
+                HttpServer(tools) as tools_server:
+            trees = {"other key": other.url, "tools": tools_server.url}
+            for name, tamper in cases.items():
+                for chosen in ("server", "mirror"):
+                    with self.subTest(name, chosen=chosen):
+                        self.downgrade(name, chosen, tamper, trees)
+
+    def downgrade(self, name, chosen, tamper, trees):
+        root = os.path.join(WORK, f"pin-{name}-{chosen}")
+        shutil.copytree(SIGNED, root)
+        with HttpServer(root) as upstream, TamperProxy(upstream.url) as primary, \
+                TamperProxy(upstream.url) as mirror:
+            sign_tree(root, DEMO_KEY, "--mirror", mirror.url + "/")
+            self.start(primary.url, mirror.url)
+            self.assertIn("/games", self.texts(self.choose(primary.url)))
+            # The next day the path to the phone serves another tree.
+            proxy = primary if chosen == "server" else mirror
+            tamper(proxy, trees)
+            self.bundor.restart()
+            screen = self.choose(proxy.url)
+            self.assertEqual(screen["info"], CHANGED)
+            self.assertEqual(self.texts(screen), [primary.url, mirror.url])
+            self.assertFalse(self.cached("E2.sum"))
+            # Forgotten, it is a new server: taken as it is now, a signature
+            # by a trusted key that fails still refused.
+            self.forget_key(proxy.url)
+            screen = self.choose(proxy.url)
+            if name == "failing signature":
+                self.assertEqual(screen["info"], BAD_SIGNATURE)
+            else:
+                self.assertIn("/games", self.texts(screen))
+            if name == "signature stripped":
+                self.bundor.key("back")
+                self.assertIn("Unsigned server<br>", self.open_chess(proxy.url)["labels"][1])
+                self.bundor.key("soft2")
+                self.assertEqual(self.bundor.dump()["info"], INSTALLED)
+            self.bundor.stop()
+
+    def test_state_with_a_bad_line_keeps_the_pin_and_the_serial(self):
+        serial = int(re.search(rb"serial=(\d+)", read(os.path.join(SIGNED, "E2.sum")))[1])
+        with HttpServer(SIGNED) as server, TamperProxy(server.url) as proxy:
+            self.start(proxy.url)
+            self.choose(proxy.url)
+            pins = read(self.bundor.path("pins.state"))
+            self.assertTrue(pins.startswith(proxy.url.encode() + b"/ "), pins)
+            self.bundor.write("pins.state", b"garbage\n" + pins + b"\x00\n")
+            self.bundor.write("serials.state",
+                              f"nonsense\n{key_id(DEMO_PUB)} {serial + 1} demo\n12\n")
+            self.bundor.restart()
+            # The serial kept refuses the root as older than one seen.
+            self.assertEqual(self.choose(proxy.url)["info"], BAD_SIGNATURE)
+            self.bundor.write("serials.state", "nonsense\n")
+            proxy.path, proxy.edit = "/E2.sum.minisig", lambda data: None
+            self.bundor.restart()
+            self.assertEqual(self.choose(proxy.url)["info"], CHANGED)
+            self.assertEqual(self.installed(), [])
+
+
+class Caps(TrustCase):
+    """The signed size lowers a download's cap, never lifts it."""
+
+    def test_package_and_listing_over_their_caps_are_not_fetched(self):
+        def big_package(root):
+            with open(os.path.join(root, PACKAGE), "wb") as package:
+                package.write(os.urandom(3 << 20))
+
+        def big_listing(root):
+            with open(os.path.join(root, "games", "E2.list"), "ab") as listing:
+                listing.write(b"x" * (17 << 20) + b"\n")
+
+        cases = {
+            "package over MaxPackageMiB": (big_package, "/" + PACKAGE, self.install_chess,
+                                           PACK_ERROR),
+            "listing over 16 MiB": (big_listing, "/games/E2.list",
+                                    lambda url: (self.choose(url), self.choose("/games"))[1],
+                                    LIST_ERROR),
+        }
+        for name, (grow, path, steps, notice) in cases.items():
+            with self.subTest(name):
+                root = make_tree("caps-" + name.split()[0])
+                grow(root)
+                sign_tree(root, DEMO_KEY)
+                with HttpServer(root) as server, TamperProxy(server.url) as proxy:
+                    self.start(proxy.url, cfg="MaxPackageMiB = 1\n")
+                    self.assertEqual(steps(proxy.url)["info"], notice)
+                    self.assertIn(path, proxy.requests)
+                    self.assertEqual(self.installed(), [])
+                    self.assertFalse(self.cached(path.lstrip("/").replace("E2.list", "list")))
+                    self.bundor.stop()
+
+
+class Dates(TrustCase):
+    def test_serial_two_days_ahead_is_refused(self):
+        root = make_tree("future")
+        sign_tree(root, DEMO_KEY, env=faked_clock("+2d"))
+        with HttpServer(root) as server:
+            self.start(server.url)
+            screen = self.choose(server.url)
+            self.assertEqual(screen["info"], CHECK_DATE)
+            self.assertEqual(self.texts(screen), [server.url])
+
+    def test_clock_set_back_does_not_revive_an_expired_root(self):
+        # Signed three days ago for a day: expired two days ago.
+        old = make_tree("expired-old")
+        sign_tree(old, DEMO_KEY, "--days", "1", env=faked_clock("-3d"))
+        with HttpServer(SIGNED) as current, HttpServer(old) as server:
+            # A phone whose clock is set back three days takes it...
+            self.start(server.url, env=faked_clock("-3d"))
+            self.assertIn("/games", self.texts(self.choose(server.url)))
+            self.bundor.stop()
+            # ...unless it has seen a root signed today.
+            self.start(current.url, server.url)
+            self.assertIn("/games", self.texts(self.choose(current.url)))
+            self.bundor.restart(env=faked_clock("-3d"))
+            screen = self.choose(server.url)
+            self.assertEqual(screen["info"], BAD_SIGNATURE)
+            self.assertFalse(self.cached("E2.sum"))
+
+
+class Rotation(TrustCase):
+    def test_keys_handed_over(self):
+        new_key = keygen("rotate-b")
+        root = make_tree("rotate", "--key", DEMO_KEY)
+        with HttpServer(root) as server:
+            # One phone pins the server before the hand-over...
+            missed = self.start(server.url)
+            self.choose(server.url)
+            # ...the next root, by the old key, names the new one...
+            sign_tree(root, DEMO_KEY, "--next-key", new_key + ".pub")
+            self.assertIn(b"\nkey=" + read(new_key + ".pub").splitlines()[1] + b"\n",
+                          read(os.path.join(root, "E2.sum")))
+            followed = self.start(server.url)
+            self.choose(server.url)
+            # ...and the next is signed by the new key alone, as minisign reads it.
+            sign_tree(root, new_key + ".key")
+            subprocess.run(["minisign", "-Vq", "-p", new_key + ".pub", "-m",
+                            os.path.join(root, "E2.sum")], check=True)
+            self.assertIn("/games", self.rechoose(followed, server.url))
+            self.install_chess()
+            self.assertInstalled(root)
+            self.assertEqual(self.rechoose(missed, server.url), CHANGED)
+            # A root by the retired key is refused by the phone that followed.
+            sign_tree(root, DEMO_KEY)
+            self.assertEqual(self.rechoose(followed, server.url), CHANGED)
+
+    def rechoose(self, phone, url):
+        """Starts phone again and chooses url: the listing, or the notice of a refusal."""
+        self.bundor = phone
+        phone.restart()
+        screen = self.choose(url)
+        return self.texts(screen) if screen["info"][0].get("icon") != "res/img/error.png" \
+            else screen["info"]
 
 
 class Updates(TrustCase):

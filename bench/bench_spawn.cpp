@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Starting a fetch command the way Bundor does (startCommand: posix_spawn in
+// a group of its own, output on /dev/null, its mark, the lifeline told),
+// against a bare posix_spawnp of the same program: the time until the
+// command runs (posix_spawn returns once it has been exec'd). Its wait is
+// left out of both; ending a command (its group and its marked descendants
+// killed) is timed on its own.
+#include "engine/command.h"
+#include "engine/lifeline.h"
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+static void waitUntimed(benchmark::State& state, pid_t pid)
+{
+    state.PauseTiming();
+    waitpid(pid, nullptr, 0);
+    state.ResumeTiming();
+}
+
+static void commandStart(benchmark::State& state)
+{
+    // The lifeline starts with the first command, not within a key's step.
+    Lifeline::instance();
+    for (auto _ : state) {
+        const auto command = startCommand(QStringLiteral("true %1 %2"),
+                                          {QStringLiteral("file.part"), QStringLiteral("url")});
+        if (!command) {
+            state.SkipWithError("cannot start true");
+            return;
+        }
+        waitUntimed(state, command->pid);
+        state.PauseTiming();
+        Lifeline::instance().release(command->pid);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(commandStart)->Unit(benchmark::kMicrosecond);
+
+static void bareSpawn(benchmark::State& state)
+{
+    char program[] = "true";
+    char part[] = "file.part";
+    char url[] = "url";
+    char* argv[] = {program, part, url, nullptr};
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cannot start true");
+            return;
+        }
+        waitUntimed(state, pid);
+    }
+}
+BENCHMARK(bareSpawn)->Unit(benchmark::kMicrosecond);
+
+static void commandEnd(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto command = startCommand(QStringLiteral("true"), {});
+        if (!command) {
+            state.SkipWithError("cannot start true");
+            return;
+        }
+        waitpid(command->pid, nullptr, 0);
+        state.ResumeTiming();
+        endCommand(*command);
+    }
+}
+BENCHMARK(commandEnd)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "engine/runningCommand.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static constexpr int pollMs = 50;
+
+RunningCommand::RunningCommand(QObject* parent) : QObject(parent)
+{
+    killTimer.setSingleShot(true);
+    killTimer.setInterval(killDelayMs);
+    connect(&killTimer, &QTimer::timeout, this, [this] { signalCommand(command, SIGKILL); });
+    poll.setInterval(pollMs);
+    connect(&poll, &QTimer::timeout, this, &RunningCommand::reap);
+}
+
+RunningCommand::~RunningCommand()
+{
+    if (!isRunning())
+        return;
+    signalCommand(command, SIGKILL);
+    while (waitpid(command.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    release();
+}
+
+bool RunningCommand::start(const QString& templ, const QStringList& values, qint64 fileLimit)
+{
+    const std::optional<StartedCommand> started = startCommand(templ, values, fileLimit);
+    if (!started)
+        return false;
+    command = *started;
+    pidFd = int(syscall(SYS_pidfd_open, command.pid, 0));
+    if (pidFd >= 0) {
+        exitNotifier = new QSocketNotifier(pidFd, QSocketNotifier::Read, this);
+        connect(exitNotifier, &QSocketNotifier::activated, this, &RunningCommand::reap);
+    } else {
+        poll.start();
+    }
+    return true;
+}
+
+void RunningCommand::stop()
+{
+    if (!isRunning() || killTimer.isActive())
+        return;
+    signalCommand(command, SIGTERM);
+    killTimer.start();
+}
+
+void RunningCommand::reap()
+{
+    int status = 0;
+    pid_t waited = 0;
+    while ((waited = waitpid(command.pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (waited == 0)
+        return;
+    release();
+    emit ended(waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+void RunningCommand::release()
+{
+    // Whatever the command left running goes with it.
+    endCommand(command);
+    command = {};
+    killTimer.stop();
+    poll.stop();
+    delete exitNotifier;
+    exitNotifier = nullptr;
+    if (pidFd >= 0)
+        close(pidFd);
+    pidFd = -1;
+}

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A command run without waiting for it.
+#pragma once
+
+#include "engine/command.h"
+
+#include <QObject>
+#include <QTimer>
+
+class QSocketNotifier;
+
+/// One command started by startCommand and watched from the event loop:
+/// ended() tells its end, after what it left running has been killed.
+class RunningCommand : public QObject {
+    Q_OBJECT
+public:
+    explicit RunningCommand(QObject* parent = nullptr);
+    /// A command still running is killed and waited for.
+    ~RunningCommand() override;
+
+    /// False when nothing could be started; ended() then never comes.
+    bool start(const QString& templ, const QStringList& values, qint64 fileLimit = 0);
+    bool isRunning() const { return command.pid > 0; }
+    /// Asks the command and all it started to end (SIGTERM), and kills
+    /// them (SIGKILL) if they are still there after killDelayMs; returns at once.
+    void stop();
+
+    static constexpr int killDelayMs = 2000;
+
+signals:
+    /// The command's leader ended: exited (with succeeded telling whether
+    /// with status 0) or killed.
+    void ended(bool succeeded);
+
+private:
+    void reap();
+    void release();
+
+    StartedCommand command;
+    int pidFd = -1;
+    QSocketNotifier* exitNotifier = nullptr;
+    QTimer poll; // where no pidfd can be had, the end is looked for instead
+    QTimer killTimer;
+};

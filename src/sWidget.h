@@ -11,7 +11,6 @@ class sWidget : public ZKbMainWidget {
     Q_OBJECT
 public:
     sWidget();
-    ~sWidget() override;
 
     /// Opens the viewer on the first of count screenshots of the package
     /// whose directory (relative to the cache and the server) is dir.
@@ -32,11 +31,11 @@ private slots:
 private:
     void redrawSoon();
 
-    QPixmap* buffer;
     QPixmap shot;
     QString shotFile; // where shot was loaded from
     QString shotDir;  // the package directory, ending with "/"
     int shotCount = 0;
     int shotIndex = 0;
+    int drawnIndex = 0; // the one shot shows, which the counter names
     bool barVisible = true;
 };

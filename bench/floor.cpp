@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The fair floor of the whole-step figures: a bare Qt program that does what
 // Bundor visibly does in the plainest way, and answers the same remote
-// commands (one reply a line once it is idle: "key NAME", "wait MS", and a
-// minimal "dump"). Started in a program directory like Bundor's: it reads
-// server.ini and res/img/ there and fetches into cache/ with busybox wget.
+// commands (one reply a line once it is idle: "key NAME", "wait MS", "text
+// TEXT" for Find, and a "dump" of the screen and its rows). Started in a
+// program directory like Bundor's: it reads server.ini and res/img/ there and
+// fetches into cache/ with busybox wget.
 //
-// The list: a QStringListModel in a QListView, with icons. The package page:
-// a QLabel in a scroll area. The viewer: QPixmap::load and one drawPixmap.
-// Bundor's notices: a QLabel above them, painted before each blocking step.
+// The list: a QStringListModel in a QListView, with icons; Find sets the
+// rows that hold its text. The package page: a QLabel in a scroll
+// area below a QLabel of the header. The viewer: QPixmap::load and one
+// drawPixmap, with the bar's icons and counter drawn over it. Bundor's
+// notices: a QLabel above them, painted before each blocking step.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
@@ -25,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -47,15 +51,27 @@ public:
                                                    : package;
     }
 
+    QString iconName(const QString& text) const
+    {
+        if (servers)
+            return QStringLiteral("http.png");
+        return text == QLatin1String("..")         ? QStringLiteral("back.png")
+               : text.startsWith(QLatin1Char('/')) ? QStringLiteral("folder.png")
+                                                   : QStringLiteral("pkg.png");
+    }
+
     QPixmap server{QStringLiteral("res/img/http.png")};
     QPixmap back{QStringLiteral("res/img/back.png")};
     QPixmap folder{QStringLiteral("res/img/folder.png")};
     QPixmap package{QStringLiteral("res/img/pkg.png")};
 };
 
+// The screenshot over black, in an outline, with Bundor's bar: its five
+// icons and the "n/count" counter.
 class Viewer : public QWidget {
 public:
     QPixmap shot;
+    QString counter;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -63,7 +79,25 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), Qt::black);
         painter.drawPixmap(0, 0, shot);
+        const QColor outline = palette().color(QPalette::WindowText);
+        for (const QRect& side : {QRect(0, 0, 240, 1), QRect(0, 319, 240, 1), QRect(0, 1, 1, 318),
+                                  QRect(239, 1, 1, 318)})
+            painter.fillRect(side, outline);
+        painter.drawPixmap(4, 294, info);
+        painter.drawPixmap(212, 294, close);
+        painter.drawPixmap(98, 294, space);
+        painter.drawPixmap(75, 298, left);
+        painter.drawPixmap(149, 298, right);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, 294, 240, 24), Qt::AlignCenter, counter);
     }
+
+private:
+    QPixmap info{QStringLiteral("res/img/info.png")};
+    QPixmap close{QStringLiteral("res/img/close.png")};
+    QPixmap space{QStringLiteral("res/img/space.png")};
+    QPixmap left{QStringLiteral("res/img/left.png")};
+    QPixmap right{QStringLiteral("res/img/right.png")};
 };
 
 class Floor : public QObject {
@@ -77,7 +111,16 @@ public:
         page.setWordWrap(true);
         page.setAlignment(Qt::AlignLeft | Qt::AlignTop);
         screens.addWidget(&list);
-        screens.addWidget(&pageView);
+        // The package page: Bundor's header with its logo above the page.
+        header.setText(QStringLiteral(
+            "<table width=\"240\" cellpadding=\"10\" bgcolor=\"#000000\"><tr><td>"
+            "<img src=\"Bundor.png\" width=\"48\" height=\"48\"></td><td>"
+            "<font size=\"3\" color=\"#eeeeee\"><b>Bundor</b></font><br>"
+            "<font size=\"2\" color=\"#eeeeee\">by the Bundor team</font></td></tr></table>"));
+        pageColumn.setContentsMargins(0, 0, 0, 0);
+        pageColumn.setSpacing(0);
+        pageColumn.addWidget(&header);
+        pageColumn.addWidget(&pageView);
         screens.addWidget(&viewer);
         window.resize(240, 320);
         column.setContentsMargins(0, 0, 0, 0);
@@ -140,15 +183,70 @@ private:
             return QString();
         }
         if (verb == QLatin1String("dump"))
-            return QStringLiteral("{\"screen\":%1,\"count\":%2,\"current\":%3}")
-                .arg(screens.currentIndex())
-                .arg(rows.rowCount())
-                .arg(list.currentIndex().row());
+            return dump();
+        if (verb == QLatin1String("text")) {
+            // Typed into the find field: the rows holding it are shown, and "..".
+            needle += argument;
+            QStringList shown{unfiltered.first()};
+            for (qsizetype row = 1; row < unfiltered.size(); ++row)
+                if (unfiltered[row].contains(needle, Qt::CaseInsensitive))
+                    shown.append(unfiltered[row]);
+            rows.setStringList(shown);
+            list.setCurrentIndex(rows.index(shown.size() > 1 ? 1 : 0));
+            return QStringLiteral("ok");
+        }
         if (verb == QLatin1String("key")) {
             key(argument);
             return QStringLiteral("ok");
         }
         return QStringLiteral("error unknown command");
+    }
+
+    // A JSON string: most names need no escape and are appended whole.
+    static void appendJson(QString& out, const QString& text)
+    {
+        const auto needsEscape = [](QChar c) {
+            return c == u'"' || c == u'\\' || c.unicode() < 0x20;
+        };
+        out += QLatin1Char('"');
+        if (std::none_of(text.begin(), text.end(), needsEscape)) {
+            out += text;
+        } else {
+            for (const QChar c : text) {
+                if (c.unicode() < 0x20)
+                    out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                else if (needsEscape(c))
+                    out += QLatin1Char('\\') + c;
+                else
+                    out += c;
+            }
+        }
+        out += QLatin1Char('"');
+    }
+
+    // What Bundor's dump tells of the screen: the screen and every row
+    // shown, with its icon.
+    QString dump() const
+    {
+        const QString current = QString::number(list.currentIndex().row());
+        QString out = QStringLiteral("{\"screen\":") + QString::number(screenIndex()) +
+                      QStringLiteral(",\"current\":") + current +
+                      QStringLiteral(",\"list\":{\"current\":") + current +
+                      QStringLiteral(",\"items\":[");
+        const QStringList& shown = rows.stringList();
+        for (qsizetype row = 0; row < shown.size(); ++row) {
+            out += row == 0 ? QLatin1String("{\"text\":") : QLatin1String(",{\"text\":");
+            appendJson(out, shown[row]);
+            out += QLatin1String(",\"icon\":\"") + rows.iconName(shown[row]) + QLatin1String("\"}");
+        }
+        return out + QLatin1String("]}}");
+    }
+
+    // The list, the package page or the viewer: 0, 1 or 2.
+    int screenIndex() const
+    {
+        const QWidget* shown = screens.currentWidget();
+        return shown == &list ? 0 : shown == &viewer ? 2 : 1;
     }
 
     void key(const QString& name)
@@ -160,13 +258,17 @@ private:
                                         new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier));
             QCoreApplication::postEvent(&list,
                                         new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier));
+        } else if (screen == &list && name == QLatin1String("soft1")) {
+            // Find: the rows are kept whole, and text narrows what is shown.
+            unfiltered = rows.stringList();
+            needle.clear();
         } else if (screen == &list && name == QLatin1String("select")) {
             choose(list.currentIndex().data().toString());
-        } else if (screen == &pageView && name == QLatin1String("select")) {
+        } else if (screen == &pageScreen && name == QLatin1String("select")) {
             shotIndex = 0;
             showShot();
             screens.setCurrentWidget(&viewer);
-        } else if (screen == &pageView && name == QLatin1String("soft2")) {
+        } else if (screen == &pageScreen && name == QLatin1String("soft2")) {
             install();
         } else if (screen == &viewer &&
                    (name == QLatin1String("left") || name == QLatin1String("right"))) {
@@ -174,7 +276,7 @@ private:
                         qMax(1, shotCount);
             showShot();
         } else if (screen == &viewer && name == QLatin1String("soft2")) {
-            screens.setCurrentWidget(&pageView);
+            screens.setCurrentWidget(&pageScreen);
         }
     }
 
@@ -248,7 +350,10 @@ private:
             QStringLiteral("<br/><b>Language</b>: ") + values.value(QStringLiteral("lng")) +
             QStringLiteral("<hr/><b>Download and install now?</b>");
         page.setText(text);
-        screens.setCurrentWidget(&pageView);
+        // Built on first use, as Bundor lays its page out on its first show.
+        if (screens.indexOf(&pageScreen) < 0)
+            screens.addWidget(&pageScreen);
+        screens.setCurrentWidget(&pageScreen);
     }
 
     void showShot()
@@ -260,6 +365,7 @@ private:
         if (!QFile::exists(local))
             fetch(local, server + name);
         viewer.shot.load(local);
+        viewer.counter = QStringLiteral("%1/%2").arg(shotIndex + 1).arg(shotCount);
         viewer.update();
     }
 
@@ -285,6 +391,11 @@ private:
     QStackedWidget screens;
     Rows rows;
     QListView list;
+    QStringList unfiltered;
+    QString needle;
+    QWidget pageScreen;
+    QVBoxLayout pageColumn{&pageScreen};
+    QLabel header;
     QScrollArea pageView;
     QLabel page;
     Viewer viewer;

@@ -5,7 +5,7 @@
 program, once from the tree as it is and once from the tree signed with the
 demo key and Bundor trusting it. A pass-through proxy in front of busybox
 httpd on loopback counts the requests and bytes; the time runs from the
-server choice to the installer's start. Pairs alternate which goes first.
+server choice to the install's outcome. Pairs alternate which goes first.
 
     bench/signing.py BUILD_DIR [PAIRS]
 """
@@ -52,8 +52,9 @@ def browse(tree, keys):
         bundor.key("soft2")
         took = time.monotonic() - began
         info = bundor.dump()["info"]
-        if info[-1].get("text") != "Start installing package":
-            raise SystemExit(f"signing: the install did not start: {info}")
+        # The installer's outcome takes the place of "Start installing package".
+        if info[-1].get("text") != "Installed":
+            raise SystemExit(f"signing: the install did not succeed: {info}")
         return took, len(proxy.requests), proxy.sent
 
 

@@ -5,7 +5,8 @@ listing files, package pages, screenshots and installable package files.
 
     demo/make-repo.py DIR [--update] [--sign BUNDOR_REPO]
 
-With --sign, the tool BUNDOR_REPO (a built bundor-repo) writes the server's
+With --sign, the tool BUNDOR_REPO (a built bundor-repo, or a shell-quoted
+command line that runs one, as through an emulator) writes the server's
 index E2.idx (for Find on the whole server and for Updates) and signs the
 tree with the demo key demo/demo.key; a Bundor that has demo/demo.pub in its
 keys/ trusts it. The demo's deliberate faults are signed as they are
@@ -25,6 +26,7 @@ import gzip
 import io
 import os
 import random
+import shlex
 import struct
 import subprocess
 import sys
@@ -417,12 +419,13 @@ def index(tool, target):
     """E2.idx from the tree. index writes the listings too, sorted; the
     demo's own then take their place, in their order and with the folder
     "archive" that is missing on purpose."""
-    subprocess.run([tool, "index", "--force", target], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([*shlex.split(tool), "index", "--force", target], check=True,
+                   stdout=subprocess.DEVNULL)
 
 
 def sign(tool, target):
     key = os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo.key")
-    subprocess.run([tool, "sign", "--force", target, "--key", key, "--name", "demo"],
+    subprocess.run([*shlex.split(tool), "sign", "--force", target, "--key", key, "--name", "demo"],
                    check=True, stdout=subprocess.DEVNULL)
 
 

@@ -22,7 +22,12 @@ static constexpr int Padding = 4;
 // insertion per row.
 class ZListBoxModel : public QAbstractListModel {
 public:
-    explicit ZListBoxModel(QObject* parent) : QAbstractListModel(parent) {}
+    // The table of icons starts with the null pixmap, an item's icon until it is set.
+    explicit ZListBoxModel(QObject* parent) : QAbstractListModel(parent)
+    {
+        icons.append(QPixmap());
+        iconIndex.insert(icons.first().cacheKey(), 0);
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
@@ -107,12 +112,13 @@ public:
     bool has(int row) const { return row >= 0 && row < size(); }
     const QString& text(int row) const { return texts[row]; }
     const QPixmap& icon(int row) const { return icons[iconOf[row]]; }
+    const QPixmap& iconAt(quint32 index) const { return icons[index]; }
 
-    void insert(QString text, const QPixmap& pixmap, int row)
+    /// Row's icon is icons' entry shared.
+    void insert(QString text, quint32 shared, int row)
     {
         if (filtered)
             setFilter(QString(), 0);
-        const quint32 shared = iconIndexOf(pixmap);
         if (!has(row)) {
             append(std::move(text), shared);
             return;
@@ -151,8 +157,6 @@ public:
         // Swapped out, so that a long listing's memory goes back at once.
         std::vector<QString>().swap(texts);
         std::vector<quint32>().swap(iconOf);
-        icons.clear();
-        iconIndex.clear();
         shown = 0;
         std::vector<int>().swap(visible);
         needle.clear();
@@ -160,12 +164,14 @@ public:
         endResetModel();
     }
 
-private:
+    /// The index of pixmap in the table of icons, added if new. The table
+    /// outlives clear(): items made before it still name their icons, and a
+    /// list shows a few distinct ones.
     quint32 iconIndexOf(const QPixmap& pixmap)
     {
         // Rows in a row mostly share their icon.
         const qint64 key = pixmap.cacheKey();
-        if (!icons.isEmpty() && key == lastKey)
+        if (key == lastKey)
             return lastIcon;
         const auto known = iconIndex.constFind(key);
         if (known != iconIndex.cend()) {
@@ -178,6 +184,7 @@ private:
         return lastIcon;
     }
 
+private:
     void append(QString text, quint32 icon)
     {
         texts.push_back(std::move(text));
@@ -283,7 +290,9 @@ void ZListBox::insertItem(ZListBoxItem* item, int index, bool)
 {
     const bool wasEmpty = rows->size() == 0;
     forgetShownItems();
-    rows->insert(std::move(item->text), item->icon, index);
+    // An item made for another list names its icon in that one's table.
+    const quint32 icon = item->list == this ? item->icon : rows->iconIndexOf(item->pixmap(0));
+    rows->insert(std::move(item->text), icon, index);
     delete item;
     // A fresh listing starts on its first row.
     if (wasEmpty) {
@@ -310,6 +319,16 @@ ZListBoxItem* ZListBox::item(int index) const
         made->appendSubItem(1, rows->text(index));
     }
     return made.get();
+}
+
+quint32 ZListBox::iconIndexOf(const QPixmap& pixmap)
+{
+    return rows->iconIndexOf(pixmap);
+}
+
+const QPixmap& ZListBox::iconAt(quint32 index) const
+{
+    return rows->iconAt(index);
 }
 
 void ZListBox::forgetShownItems()

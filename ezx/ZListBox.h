@@ -69,6 +69,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Items keep their icon as an index into the list's table of icons.
+    friend class ZListBoxItem;
+    quint32 iconIndexOf(const QPixmap& pixmap);
+    const QPixmap& iconAt(quint32 index) const;
+
     void forgetShownItems();
 
     ZListBoxModel* rows;

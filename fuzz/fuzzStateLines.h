@@ -5,6 +5,7 @@
 
 #include "fuzzInput.h"
 
+#include <QFile>
 #include <QList>
 
 /// The readers say on stderr that they skipped a line, once a file and so
@@ -41,4 +42,12 @@ inline QString fuzzFile(const QList<QByteArray>& lines)
 {
     const QByteArray text = lines.join('\n') + (lines.isEmpty() ? "" : "\n");
     return fuzzFile(reinterpret_cast<const uint8_t*>(text.constData()), size_t(text.size()));
+}
+
+/// line with its line feed, alone in the file at path.
+inline void writeLineAlone(const QString& path, const QByteArray& line)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(line + '\n') != line.size() + 1)
+        std::abort();
 }

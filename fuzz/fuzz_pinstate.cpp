@@ -25,10 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QHash<QString, ServerPin> expected;
     const QString single = path + QStringLiteral(".line");
     for (const QByteArray& line : std::as_const(lines)) {
-        QFile file(single);
-        if (!file.open(QIODevice::WriteOnly) || file.write(line + '\n') != line.size() + 1)
-            std::abort();
-        file.close();
+        writeLineAlone(single, line);
         const QString url = QString::fromUtf8(line.left(line.indexOf(' ')));
         if (const std::optional<ServerPin> pin = PinStore(single).pin(url))
             expected.insert(url, *pin);

@@ -15,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qint64 newest = 0;
     const QString single = path + QStringLiteral(".line");
     for (const QByteArray& line : std::as_const(lines)) {
-        QFile file(single);
-        if (!file.open(QIODevice::WriteOnly) || file.write(line + '\n') != line.size() + 1)
-            std::abort();
-        file.close();
+        writeLineAlone(single, line);
         newest = std::max(newest, SerialStore(single).newest());
     }
     QFile::remove(single);

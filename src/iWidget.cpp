@@ -10,6 +10,7 @@
 #include "sWidget.h"
 
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -57,7 +58,6 @@ iWidget::iWidget(ServerSession& session)
     headerLabel->setTextFormat(Qt::RichText);
     headerLabel->setWordWrap(true);
     headerLabel->setText(headerText(prog_dir));
-    headerLabel->setFixedHeight(headerLabel->heightForWidth(240) - 10);
 
     pageLabel = new QLabel(this);
     pageLabel->setObjectName(QStringLiteral("pageLabel"));
@@ -93,7 +93,10 @@ iWidget::iWidget(ServerSession& session)
 
 QFont iWidget::pageFont(int size)
 {
-    QFont font(QStringLiteral("TessardFont"));
+    // Looked for once: a family that is not there costs a fallback search
+    // through every font for each size and style asked for.
+    static const bool present = QFontDatabase::hasFamily(QStringLiteral("TessardFont"));
+    QFont font = present ? QFont(QStringLiteral("TessardFont")) : QFont();
     font.setPixelSize(size);
     font.setWeight(QFont::Light);
     font.setItalic(false);
@@ -102,6 +105,12 @@ QFont iWidget::pageFont(int size)
 
 void iWidget::fitPage()
 {
+    // The header is laid out on the first show rather than at start: its
+    // rich text and fonts are the dearest part of the screen.
+    if (!headerFitted) {
+        headerLabel->setFixedHeight(headerLabel->heightForWidth(240) - 10);
+        headerFitted = true;
+    }
     // Before the first show the scroll view has not been laid out yet.
     layout()->activate();
     getVBoxLayout()->activate();

@@ -25,8 +25,9 @@ public:
     /// "Ok", false for Cancel. count screenshots lie below infoPath's directory.
     bool Show(int count, QString infoPath);
 
-    /// The phone's light "TessardFont" at size; the phone's font sizes are
-    /// pixels of its screen, so they are kept as pixel sizes here.
+    /// The phone's light "TessardFont" at size, the default family where it
+    /// is not installed; the phone's font sizes are pixels of its screen, so
+    /// they are kept as pixel sizes here.
     static QFont pageFont(int size);
 
     // Callers set its font, text and alignment before a Show.
@@ -46,6 +47,7 @@ private:
     void answerWith(int value);
 
     int answer = -1;
+    bool headerFitted = false;
     int shotCount = 0;
     QString shotDir;
     sWidget* viewer;

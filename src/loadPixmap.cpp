@@ -2,14 +2,19 @@
 #include "loadPixmap.h"
 #include "engine/globals.h"
 
+#include <QHash>
 #include <QPixmap>
-#include <QPixmapCache>
 
 QPixmap loadPixmap(const QString& file)
 {
+    // Kept here rather than in QPixmapCache: the screenshots pass through
+    // that one and would push the icons out, to be decoded again.
+    static QHash<QString, QPixmap> loaded;
     const QString path = prog_dir + file;
+    if (const auto known = loaded.constFind(path); known != loaded.cend())
+        return *known;
     QPixmap pixmap;
-    if (!QPixmapCache::find(path, &pixmap) && pixmap.load(path))
-        QPixmapCache::insert(path, pixmap);
+    if (pixmap.load(path))
+        loaded.insert(path, pixmap);
     return pixmap;
 }

@@ -6,5 +6,6 @@
 class QPixmap;
 
 // The one place that loads the program's pictures: file is relative to
-// prog_dir. Pictures are kept once loaded, as listings show one per row.
+// prog_dir. Each picture is decoded once and kept, as listings show one
+// per row.
 QPixmap loadPixmap(const QString& file);

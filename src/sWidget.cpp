@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 
 sWidget::sWidget(ServerSession& shotSession)
@@ -21,18 +22,10 @@ sWidget::sWidget(ServerSession& shotSession)
     setAttribute(Qt::WA_NoSystemBackground);
     fullScreenModeChanged(true);
     resize(240, 320);
-    buffer = new QPixmap(240, 320);
-    buffer->fill(Qt::black);
     // Screenshots come from servers: a picture that would need more than
     // this (a decompression bomb) is refused instead of eating the memory.
     QImageReader::setAllocationLimit(32);
     hide();
-}
-
-// Never reached in a normal run: the viewer lives as long as the process.
-sWidget::~sWidget()
-{
-    delete buffer;
 }
 
 void sWidget::Show(int count, QString dir)
@@ -42,9 +35,12 @@ void sWidget::Show(int count, QString dir)
     show();
     QDir(session.cacheRoot() + dir).mkdir(ServerLayout::screenshotsName());
     shotDir = dir;
+    // Until the first one is there, the frame shows no other package's picture.
+    shot = QPixmap();
     shotFile.clear();
     barVisible = true;
     shotIndex = 0;
+    drawnIndex = 0;
     shotCount = count;
     redrawSoon();
 }
@@ -95,9 +91,20 @@ void sWidget::draw()
             shot.load(local);
         shotFile = local;
     }
+    drawnIndex = shotIndex;
+    repaint();
+}
 
-    buffer->fill(Qt::black);
-    QPainter painter(buffer);
+// Painted straight into the window, not composed off-screen first: a flip
+// costs one copy of the screenshot, not two of the whole screen.
+void sWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect shotRect(placement(shot.size()), shot.size());
+    // Only what an opaque screenshot leaves uncovered is filled.
+    const QRegion covered = shot.hasAlphaChannel() ? QRegion() : QRegion(shotRect);
+    for (const QRect& uncovered : QRegion(rect()).subtracted(covered))
+        painter.fillRect(uncovered, Qt::black);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(font());
     // The outline as four one-pixel bars: stroked, a line this tall is drawn
@@ -107,7 +114,7 @@ void sWidget::draw()
     painter.fillRect(0, 319, 240, 1, outline);
     painter.fillRect(0, 1, 1, 318, outline);
     painter.fillRect(239, 1, 1, 318, outline);
-    painter.drawPixmap(placement(shot.size()), shot);
+    painter.drawPixmap(shotRect.topLeft(), shot);
     if (barVisible) {
         QFont barFont;
         barFont.setPixelSize(15);
@@ -119,15 +126,8 @@ void sWidget::draw()
         painter.drawPixmap(75, 298, loadPixmap(QStringLiteral("res/img/left.png")));
         painter.drawPixmap(149, 298, loadPixmap(QStringLiteral("res/img/right.png")));
         painter.drawText(QRect(0, 294, 240, 24), Qt::AlignCenter,
-                         QStringLiteral("%1/%2").arg(shotIndex + 1).arg(shotCount));
+                         QStringLiteral("%1/%2").arg(drawnIndex + 1).arg(shotCount));
     }
-    painter.end();
-    repaint();
-}
-
-void sWidget::paintEvent(QPaintEvent*)
-{
-    QPainter(this).drawPixmap(0, 0, *buffer);
 }
 
 void sWidget::keyPressEvent(QKeyEvent* event)

@@ -14,7 +14,6 @@ class sWidget : public ZKbMainWidget {
 public:
     /// A viewer fetching screenshots through shotSession.
     explicit sWidget(ServerSession& shotSession);
-    ~sWidget() override;
 
     /// Opens the viewer on the first of count screenshots of the package
     /// whose directory (relative to the cache and the server) is dir.
@@ -36,11 +35,11 @@ private:
     void redrawSoon();
 
     ServerSession& session;
-    QPixmap* buffer;
     QPixmap shot;
     QString shotFile; // where shot was loaded from
     QString shotDir;  // the package directory, ending with "/"
     int shotCount = 0;
     int shotIndex = 0;
+    int drawnIndex = 0; // the one shot shows, which the counter names
     bool barVisible = true;
 };

@@ -3,6 +3,7 @@
 #include "engine/commandTemplate.h"
 #include "engine/globals.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -209,19 +210,19 @@ void TestCommand::plainTemplateNeedsNoShell_data()
     QTest::newRow("empty") << "";
 }
 
-// The recorder also writes the name of the process that started it: the test
+// The recorder also writes the id of the process that started it: the test
 // itself when no shell stood between.
 void TestCommand::plainTemplateNeedsNoShell()
 {
     QFETCH(QString, value);
     QFile script(dir.filePath(QStringLiteral("parent.sh")));
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(
-        "printf '%s\\0' \"$(cat /proc/$PPID/comm)\" \"$@\" > \"$(dirname \"$0\")/args\"\n");
+    script.write("printf '%s\\0' \"$PPID\" \"$@\" > \"$(dirname \"$0\")/args\"\n");
     script.close();
     QVERIFY(runCommand(QStringLiteral("sh ") + script.fileName() + QStringLiteral(" %1 x%2"),
                        {value, value}));
-    QCOMPARE(recordedArguments(), (QStringList{"tst_command", value, "x" + value}));
+    const QString test = QString::number(QCoreApplication::applicationPid());
+    QCOMPARE(recordedArguments(), (QStringList{test, value, "x" + value}));
     QVERIFY(!QFile::exists(QStringLiteral("pwned")));
 }
 

@@ -104,6 +104,9 @@ void TestDownload::outcome_data()
                               << FetchOutcome::Complete << false;
     QTest::newRow("exactly the cap")
         << "complete" << qint64(6) << 60 << qint64(-1) << FetchOutcome::Complete << false;
+    // Past what 32 bits hold: the kernel's file size limit must not wrap.
+    QTest::newRow("a cap of 4 GiB") << "complete" << (qint64(4096) << 20) << 60 << qint64(-1)
+                                    << FetchOutcome::Complete << false;
     QTest::newRow("one byte past the cap")
         << "complete" << qint64(5) << 60 << qint64(-1) << FetchOutcome::TooLarge << false;
     QTest::newRow("exactly its known size")

@@ -30,6 +30,8 @@ private slots:
     void keysHandedOver();
     void datesJudged_data();
     void datesJudged();
+    void timesPast2038_data();
+    void timesPast2038();
     void fileCheckedBeforeUse();
 
 private:
@@ -294,6 +296,42 @@ void TestServerTrust::datesJudged()
     QCOMPARE(ServerTrust(progDir).clockFloor(), now);
     const QByteArray root = rootText(serial, expires);
     QCOMPARE(int(ServerTrust(progDir).judge(url, root, signatureOf(root), clock).status), status);
+}
+
+// The phone's time_t ends in January 2038 (and an unsigned one in 2106):
+// roots signed for many years are read and compared past both.
+void TestServerTrust::timesPast2038_data()
+{
+    QTest::addColumn<qint64>("serial");
+    QTest::addColumn<QDateTime>("expires");
+    QTest::addColumn<QDateTime>("at");
+    QTest::addColumn<QString>("reason");
+    const QDateTime end32(QDate(2038, 1, 19), QTime(3, 14, 8), Qt::UTC);
+    const QDateTime far(QDate(2107, 3, 1), QTime(0, 0), Qt::UTC);
+    const qint64 signedNow = now.toSecsSinceEpoch();
+    QTest::newRow("expiring past 2038") << signedNow << end32.addSecs(1) << now << QString();
+    QTest::newRow("judged past 2038") << signedNow << far << end32.addSecs(1) << QString();
+    QTest::newRow("signed past 2038")
+        << end32.toSecsSinceEpoch() << far << end32.addSecs(1) << QString();
+    QTest::newRow("judged past 2106") << signedNow << far << far.addSecs(-1) << QString();
+    QTest::newRow("expired past 2106")
+        << signedNow << far << far.addSecs(1) << "the root expired on 2107-03-01T00:00:00Z";
+    QTest::newRow("expired before 2038, judged past it")
+        << signedNow << now << end32.addSecs(1) << "the root expired on 2027-01-01T12:00:00Z";
+}
+
+void TestServerTrust::timesPast2038()
+{
+    QFETCH(qint64, serial);
+    QFETCH(QDateTime, expires);
+    QFETCH(QDateTime, at);
+    QFETCH(QString, reason);
+    const QByteArray root = rootText(serial, expires);
+    const ServerTrust::Verdict verdict =
+        ServerTrust(progDir).judge(url, root, signatureOf(root), at);
+    QCOMPARE(verdict.reason, reason);
+    QCOMPARE(verdict.status,
+             reason.isEmpty() ? ServerTrust::Status::Signed : ServerTrust::Status::Bad);
 }
 
 // From the signed root through a package's page down to its file, checked on disk.

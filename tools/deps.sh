@@ -19,12 +19,15 @@ packages_of() {
     fuzz) echo "$(packages_of build) clang-14 libclang-rt-14-dev" ;;
     bench) echo "$(packages_of build) libbenchmark-dev busybox python3 valgrind" ;;
     screenshots) echo "$(packages_of build) busybox python3 python3-pyftpdlib" ;;
+    # tools/cross.sh: the armel cross compiler and the emulator that runs its
+    # programs; the host's Qt gives moc, rcc and uic, the e2e set the servers.
+    cross) echo "$(packages_of build) $(packages_of e2e) crossbuild-essential-armel qemu-user-static" ;;
     demo) packages_of screenshots ;;
     # The demo without a display: a virtual one, and ways to look at it.
     demo-headless) echo xvfb xdotool imagemagick x11vnc ;;
     demo-wayland) echo qt6-wayland ;;
-    # .ci/run: everything its three scripts need, installed before the first.
-    ci) echo "$(packages_of test) $(packages_of sanitize) $(packages_of fuzz)" ;;
+    # .ci/run: everything its scripts need, installed before the first.
+    ci) echo "$(packages_of test) $(packages_of sanitize) $(packages_of cross) $(packages_of fuzz)" ;;
     *) echo "$1" ;;
     esac
 }

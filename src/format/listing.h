@@ -16,8 +16,8 @@ constexpr qint64 MaxListingBytes = 16 * 1024 * 1024;
 constexpr qint64 MaxListingLine = 4096;
 
 /// The entries of the listing file at path, in file order, each decoded from
-/// UTF-8 on its own, without its line end and with one trailing blank
-/// removed; blank lines are entries too. At most MaxListingEntries, and
+/// UTF-8 as if on its own (a bad byte stays in its entry), without its line end and with one
+/// trailing blank removed; blank lines are entries too. At most MaxListingEntries, and
 /// MaxListingBytes of lines in all; lines longer than MaxListingLine are left out. Empty when the
 /// file cannot be read.
 QStringList readListing(const QString& path);

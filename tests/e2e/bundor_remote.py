@@ -20,6 +20,9 @@ steer it with the urgent ones, which are answered at once:
 
 The build is found through the environment variable BUNDOR_BUILD_DIR. Every
 Bundor object installs the program into a fresh program directory of its own.
+A build for another processor runs through BUNDOR_LAUNCHER, the command put
+before each of its programs (e.g. "qemu-arm-static -L SYSROOT"), and
+BUNDOR_TIME_FACTOR stretches the reply timeout for an emulator's pace.
 """
 
 import atexit
@@ -28,6 +31,7 @@ import json
 import os
 import queue
 import re
+import shlex
 import shutil
 import socket
 import subprocess
@@ -37,8 +41,10 @@ import threading
 import time
 import types
 
+# How much slower than this machine the programs run (an emulator's pace).
+TIME_FACTOR = float(os.environ.get("BUNDOR_TIME_FACTOR", "1"))
 # Seconds to wait for one reply; commands that fetch or install take a while.
-REPLY_TIMEOUT = 60
+REPLY_TIMEOUT = 60 * TIME_FACTOR
 
 
 def _menu_entries():
@@ -79,6 +85,16 @@ def build_dir():
     if not os.path.isfile(os.path.join(path, "src", "Bundor")):
         raise RemoteError(f"{path}/src/Bundor does not exist; build the program first")
     return path
+
+
+def launcher():
+    """What starts a program of the build before its path: nothing, or an emulator."""
+    return shlex.split(os.environ.get("BUNDOR_LAUNCHER", ""))
+
+
+def repo_tool():
+    """The command line that runs the build's bundor-repo."""
+    return launcher() + [os.path.join(build_dir(), "src", "repo", "bundor-repo")]
 
 
 class Bundor:
@@ -131,7 +147,7 @@ class Bundor:
 
     def command(self, *args, by_name=False):
         program = "Bundor" if by_name else self.path("Bundor")
-        return [program, "-platform", self.platform, "-remote", *args]
+        return [*launcher(), program, "-platform", self.platform, "-remote", *args]
 
     @staticmethod
     def environment(env):

@@ -6,13 +6,12 @@ restores the whole listing and its highlight, select opens the highlighted
 match; and going up keeps the highlight on the folder left. At the root of
 a server indexed by bundor-repo, Find looks through every folder."""
 
-import os
 import shutil
 import subprocess
 import tempfile
 import unittest
 
-from bundor_remote import HttpServer, MainMenu, PageMenu, build_dir
+from bundor_remote import HttpServer, MainMenu, PageMenu, repo_tool
 from test_browse import BACK, BrowseCase, item, write_tree
 from test_realwindow import VirtualDisplay
 
@@ -264,8 +263,7 @@ class WholeServer(FindCase):
         self.root = tempfile.mkdtemp(prefix="bundor-server-")
         self.addCleanup(shutil.rmtree, self.root)
         write_tree(self.root, INDEXED)
-        tool = os.path.join(build_dir(), "src", "repo", "bundor-repo")
-        subprocess.run([tool, "index", self.root], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([*repo_tool(), "index", self.root], check=True, stdout=subprocess.DEVNULL)
         self.url = self.enterContext(HttpServer(self.root)).url
 
     def test_results_open_their_page_and_lead_back(self):

@@ -2,15 +2,17 @@
 """bundor-repo keygen, sign and verify against the real minisign: keys and
 signatures pass both ways, and verify reports each kind of tampering."""
 
+import datetime
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 
-from bundor_remote import build_dir
+from bundor_remote import repo_tool
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
 DATA = os.path.join(SOURCE, "tests", "data")
@@ -44,12 +46,17 @@ def run(*args, stdin=""):
 
 class SigningTest(unittest.TestCase):
     def setUp(self):
-        self.tool = os.path.join(build_dir(), "src", "repo", "bundor-repo")
+        self.tool = repo_tool()
         self.base = tempfile.mkdtemp(prefix="bundor-sign-")
         self.addCleanup(shutil.rmtree, self.base, True)
 
     def repo(self, *args, stdin=""):
-        return run(self.tool, *args, stdin=stdin)
+        return run(*self.tool, *args, stdin=stdin)
+
+    def header(self, root):
+        """The header of the signed root, as a dict."""
+        with open(os.path.join(root, "E2.root")) as file:
+            return dict(line.rstrip("\n").split("=", 1) for line in file if "=" in line[:20])
 
     def at(self, name):
         return os.path.join(self.base, name)
@@ -225,12 +232,25 @@ class Sign(SigningTest):
             status, output = self.repo("sign", root, "--key", key, "--days", "7", "--name", "demo",
                                        "--mirror", "http://mirror.example/bundor")
             self.assertEqual(status, 0, output)
-            with open(os.path.join(root, "E2.root")) as file:
-                header = dict(line.rstrip("\n").split("=", 1) for line in file if "=" in line[:20])
+            header = self.header(root)
             serials.append(int(header["serial"]))
         self.assertEqual(header["repository"], "demo")
         self.assertEqual(header["mirror"], "http://mirror.example/bundor/")
         self.assertLess(serials[0], serials[1])
+
+    def test_roots_for_many_years(self):
+        # Past 2038 and 2106, where 32-bit times end: signed, and verified as current.
+        key, pub = self.keygen("k")
+        root = self.tree()
+        for days in (5000, 36500):
+            with self.subTest(days=days):
+                status, output = self.repo("sign", root, "--key", key, "--days", str(days))
+                self.assertEqual(status, 0, output)
+                expires = datetime.datetime.strptime(self.header(root)["expires"],
+                                                     "%Y-%m-%dT%H:%M:%SZ")
+                self.assertAlmostEqual((expires - datetime.datetime.utcnow()).days, days, delta=1)
+                status, output = self.repo("verify", root, "--pub", pub)
+                self.assertEqual(status, 0, output)
 
     def test_refuses_a_tree_with_problems_unless_forced(self):
         key, pub = self.keygen("k")
@@ -265,7 +285,7 @@ class Sign(SigningTest):
     def test_demo_signed_with_its_key(self):
         root = self.at("demo")
         subprocess.run([sys.executable, os.path.join(SOURCE, "demo", "make-repo.py"), root,
-                        "--sign", self.tool], check=True, stdout=subprocess.DEVNULL)
+                        "--sign", shlex.join(self.tool)], check=True, stdout=subprocess.DEVNULL)
         status, output = self.repo("verify", root, "--pub", os.path.join(SOURCE, "demo", "demo.pub"))
         self.assertEqual(status, 0, output)
 

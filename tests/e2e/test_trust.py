@@ -16,14 +16,14 @@ import unittest
 
 import installer_log
 import pngfiles
-from bundor_remote import Bundor, HttpServer, MainMenu, PageMenu, build_dir
+from bundor_remote import Bundor, HttpServer, MainMenu, PageMenu, repo_tool
 from tamperproxy import TamperProxy, flip
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
 DEMO = os.path.join(SOURCE, "demo")
 DEMO_KEY = os.path.join(DEMO, "demo.key")
 DEMO_PUB = os.path.join(DEMO, "demo.pub")
-TOOL = os.path.join(build_dir(), "src", "repo", "bundor-repo")
+TOOL = repo_tool()
 
 PACKAGE = "games/chess/chess-2.1.tar.gz"
 BAD_SIGNATURE = [{"icon": "res/img/error.png", "id": ""},
@@ -52,7 +52,7 @@ def make_tree(name, *sign):
     subprocess.run([sys.executable, os.path.join(DEMO, "make-repo.py"), root],
                    check=True, stdout=subprocess.DEVNULL)
     if sign:
-        subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", *sign], check=True,
+        subprocess.run([*TOOL, "sign", "--force", root, "--name", "demo", *sign], check=True,
                        stdout=subprocess.DEVNULL)
     return root
 
@@ -70,14 +70,14 @@ def faked_clock(offset):
 
 
 def sign_tree(root, key, *options, env=None):
-    subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", "--key", key, *options],
+    subprocess.run([*TOOL, "sign", "--force", root, "--name", "demo", "--key", key, *options],
                    check=True, stdout=subprocess.DEVNULL, env={**os.environ, **(env or {})})
 
 
 def keygen(name):
     """A new key pair WORK/name.key and .pub; the path without the suffix."""
     path = os.path.join(WORK, name)
-    subprocess.run([TOOL, "keygen", path, "--no-password"], check=True,
+    subprocess.run([*TOOL, "keygen", path, "--no-password"], check=True,
                    stdout=subprocess.DEVNULL)
     return path
 
@@ -98,7 +98,7 @@ def setUpModule():
     SIGNED = make_tree("signed", "--key", DEMO_KEY)
     OTHER_RELEASE = make_tree("other-release")
     set_version(OTHER_RELEASE, "9.9")
-    subprocess.run([TOOL, "sign", "--force", OTHER_RELEASE, "--name", "demo", "--key", DEMO_KEY],
+    subprocess.run([*TOOL, "sign", "--force", OTHER_RELEASE, "--name", "demo", "--key", DEMO_KEY],
                    check=True, stdout=subprocess.DEVNULL)
 
 
@@ -339,7 +339,7 @@ class RefusedRoot(TrustCase):
 class UnsignedServer(TrustCase):
     def test_unknown_key_browses_as_unsigned_with_its_id(self):
         other = os.path.join(WORK, "other")
-        subprocess.run([TOOL, "keygen", other, "--no-password"], check=True,
+        subprocess.run([*TOOL, "keygen", other, "--no-password"], check=True,
                        stdout=subprocess.DEVNULL)
         root = make_tree("other-key", "--key", other + ".key")
         with HttpServer(root) as server:
@@ -379,7 +379,7 @@ class Mirrors(TrustCase):
         root = os.path.join(WORK, "mirrored")
         shutil.copytree(SIGNED, root)
         with HttpServer(root) as mirror:
-            subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY,
+            subprocess.run([*TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY,
                             "--mirror", mirror.url + "/"], check=True, stdout=subprocess.DEVNULL)
             # A dead primary fails at once: browsed and installed through the
             # mirror. A stalled one takes StallSeconds a file: one folder.
@@ -418,7 +418,7 @@ class SecondVisit(TrustCase):
             self.assertEqual(len(proxy.requests), 4)
             # chess changes on the server, signed again; the phone comes back.
             set_version(root, "9.9")
-            subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY],
+            subprocess.run([*TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY],
                            check=True, stdout=subprocess.DEVNULL)
             self.bundor.restart()
             proxy.requests.clear()
@@ -470,7 +470,7 @@ class Pinned(TrustCase):
                 proxy, "path", "/E2.root"),
         }
         tools = make_tree("pin-tools")
-        subprocess.run([TOOL, "sign", "--force", tools, "--name", "tools", "--key", DEMO_KEY],
+        subprocess.run([*TOOL, "sign", "--force", tools, "--name", "tools", "--key", DEMO_KEY],
                        check=True, stdout=subprocess.DEVNULL)
         with HttpServer(make_tree("pin-other-key", "--key", other_key + ".key")) as other, \
                 HttpServer(tools) as tools_server:
@@ -630,8 +630,8 @@ class Rotation(TrustCase):
 class Updates(TrustCase):
     def test_changed_package_is_marked_and_listed(self):
         root = make_tree("updates")
-        sign = [TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY]
-        for tool in ([TOOL, "index", root], sign):
+        sign = [*TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY]
+        for tool in ([*TOOL, "index", root], sign):
             subprocess.run(tool, check=True, stdout=subprocess.DEVNULL)
         with HttpServer(root) as server:
             self.start(server.url)
@@ -640,7 +640,7 @@ class Updates(TrustCase):
             self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/installed.png")
             # A new version signed on the server; the phone comes back with an empty cache.
             set_version(root, "9.9")
-            for tool in ([TOOL, "index", root], sign):
+            for tool in ([*TOOL, "index", root], sign):
                 subprocess.run(tool, check=True, stdout=subprocess.DEVNULL)
             shutil.rmtree(os.path.join(self.bundor.dir, "cache"))
             os.mkdir(os.path.join(self.bundor.dir, "cache"))

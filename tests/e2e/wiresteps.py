@@ -9,14 +9,14 @@ unsigned, on the demo tree and on a tree with a 1,000-package folder.
 import os
 import subprocess
 
-from bundor_remote import Bundor, HttpServer, build_dir
+from bundor_remote import Bundor, HttpServer, repo_tool
 from tamperproxy import TamperProxy
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
 DEMO = os.path.join(SOURCE, "demo")
 DEMO_KEY = os.path.join(DEMO, "demo.key")
 DEMO_PUB = os.path.join(DEMO, "demo.pub")
-TOOL = os.path.join(build_dir(), "src", "repo", "bundor-repo")
+TOOL = repo_tool()
 FIND_ID = 5
 PAGE_CANCEL_ID = 1
 # A GPRS link: a round trip a request, about 5 KB a second.
@@ -25,8 +25,8 @@ GPRS_BYTES_PER_SECOND = 5000
 
 
 def sign(root):
-    subprocess.run([TOOL, "index", "--force", root], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run([TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY],
+    subprocess.run([*TOOL, "index", "--force", root], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([*TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY],
                    check=True, stdout=subprocess.DEVNULL)
 
 

@@ -29,10 +29,16 @@ inline void dropDebugMessages(QtMsgType type, const QMessageLogContext& context,
         qtMessageHandler(type, context, message);
 }
 
-/// A file of this process's own, removed when the run ends.
+/// A file of this process's own, removed when the run ends. Its name is as
+/// long whatever the process id, so that the paths the readers take are the
+/// same from one run to the next.
 class FuzzFile {
 public:
-    FuzzFile() : path(QDir::tempPath() + QStringLiteral("/bundor-fuzz-%1").arg(getpid())) {}
+    FuzzFile()
+        : path(QDir::tempPath() +
+               QStringLiteral("/bundor-fuzz-%1").arg(qint64(getpid()), 10, 10, QLatin1Char('0')))
+    {
+    }
     ~FuzzFile() { QFile::remove(path); }
     const QString path;
 };

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QList>
 
+#include <functional>
+
 class QSocketNotifier;
+class ZJsonLine;
 
 /// The phone's application object. Starts the stand-in's own parts that a
 /// command-line option asks for (see addOptionPart) and turns the desktop's
@@ -41,15 +44,11 @@ public:
     void setProgress(qint64 received, qint64 total);
     qint64 progressReceived() const { return receivedBytes; }
     qint64 progressTotal() const { return totalBytes; }
-    /// The bytes the program's downloads brought, this run and in total,
-    /// for the dump's "data"; -1 until the program tells.
-    void setDataUsed(qint64 run, qint64 total)
-    {
-        dataRunBytes = run;
-        dataTotalBytes = total;
-    }
-    qint64 dataRun() const { return dataRunBytes; }
-    qint64 dataTotal() const { return dataTotalBytes; }
+    /// Writes the program's own facts into the screen dump as keys of their
+    /// own (key, then value, for each), after the screen's; none without one.
+    using DumpFacts = std::function<void(ZJsonLine& json)>;
+    void setDumpFacts(DumpFacts writer) { dumpFactsWriter = std::move(writer); }
+    const DumpFacts& dumpFacts() const { return dumpFactsWriter; }
 
 signals:
     void busyChanged(bool busy);
@@ -73,6 +72,5 @@ private:
     bool busyFlag = false;
     qint64 receivedBytes = -1;
     qint64 totalBytes = -1;
-    qint64 dataRunBytes = -1;
-    qint64 dataTotalBytes = -1;
+    DumpFacts dumpFactsWriter;
 };

@@ -62,15 +62,8 @@ QByteArray ZScreenDump::dump(const std::optional<Progress>& progress)
         writeProgress(json, *progress);
     if (const auto* find = top->findChild<ZFindField*>())
         writeFind(json, *find);
-    if (const ZApplication* application = ZApplication::instance(); application->dataRun() >= 0) {
-        json.key("data");
-        json.beginObject();
-        json.key("run");
-        json.number(application->dataRun());
-        json.key("total");
-        json.number(application->dataTotal());
-        json.endObject();
-    }
+    if (const auto& facts = ZApplication::instance()->dumpFacts())
+        facts(json);
     json.endObject();
     return json.take();
 }

@@ -10,6 +10,7 @@
 #include "ZOptionsMenu.h"
 #include "ZScrollPanel.h"
 #include "ZSoftKey.h"
+#include "dumpFacts.h"
 #include "engine/dataCounter.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
@@ -38,9 +39,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     readCfg();
     readLang();
     installedPackages = std::make_unique<InstalledPackages>(InstalledPackages::stateFile(prog_dir));
-    DataCounter& counter = DataCounter::instance();
-    counter.open(DataCounter::stateFile(prog_dir));
-    a->setDataUsed(counter.run(), counter.total());
+    DataCounter::instance().open(DataCounter::stateFile(prog_dir));
+    a->setDumpFacts(writeDumpFacts);
     infoWidget = new iWidget();
 
     QVBoxLayout* layout = getVBoxLayout();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "serverSession.h"
 
-#include "ZApplication.h"
 #include "engine/dataCounter.h"
 #include "engine/globals.h"
 #include "engine/keptCache.h"
@@ -22,12 +21,10 @@
 // A page's proof and its files' entries, beyond the plain file's own cap.
 static constexpr qint64 pageAllowance = 64 * 1024;
 
-// What a download brought, as the cache sees it: counted, and shown in the dump.
+// What a download brought, as the cache sees it.
 static void countReceived(const QString& local)
 {
-    DataCounter& data = DataCounter::instance();
-    data.add(QFileInfo(local).size());
-    ZApplication::instance()->setDataUsed(data.run(), data.total());
+    DataCounter::instance().add(QFileInfo(local).size());
 }
 
 static QString cacheRoot()

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ZAppInfoArea.h"
+#include "ZApplication.h"
+#include "ZJsonLine.h"
 #include "ZKbMainWidget.h"
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
@@ -24,6 +26,7 @@ private slots:
     void stringsAsTheirUtf8();
     void progressWhileBusy_data();
     void progressWhileBusy();
+    void programFactsLast();
 };
 
 static QImage picture(QColor colour)
@@ -182,6 +185,27 @@ void TestZScreenDump::progressWhileBusy()
     const QByteArray dump = screenDump.dump(
         busy ? std::optional(ZScreenDump::Progress{received, total}) : std::nullopt);
     QCOMPARE(dump, idle.chopped(1) + (busy ? progress : QByteArray("}")));
+}
+
+// The program's keys close the dump, after the screen's own and its progress.
+void TestZScreenDump::programFactsLast()
+{
+    ZKbMainWidget screen(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 3);
+    screen.show();
+    ZScreenDump screenDump{QString()};
+    const QByteArray plain = screenDump.dump({ZScreenDump::Progress{5, 9}});
+    ZApplication::instance()->setDumpFacts([](ZJsonLine& json) {
+        json.key("facts");
+        json.beginArray();
+        json.number(1);
+        json.endArray();
+        json.key("more");
+        json.boolean(true);
+    });
+    const QByteArray dump = screenDump.dump({ZScreenDump::Progress{5, 9}});
+    ZApplication::instance()->setDumpFacts({});
+    QCOMPARE(dump, plain.chopped(1) + R"(,"facts":[1],"more":true})");
+    QCOMPARE(screenDump.dump({ZScreenDump::Progress{5, 9}}), plain);
 }
 
 ZTEST_MAIN(TestZScreenDump)

@@ -14,7 +14,9 @@
 //
 // Signed servers, when keys/ holds a key: the root is E2.root, its minisign
 // signature checked with libsodium and hashed once with SHA-256; a folder is
-// its E2.signed, hashed once. Both then list the plain listing they carry.
+// its E2.signed, hashed once, and both list the plain listing they carry; a
+// package page is its i.signed, hashed once, and the package file must have
+// the SHA-256 it lists.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCryptographicHash>
@@ -425,20 +427,50 @@ private:
         notice("Sucess");
     }
 
+    // The package's i.nfo, or on a signed server its i.signed, hashed once,
+    // with the SHA-256 of each file it lists kept for the download.
+    QByteArray packageInfo(const QString& local)
+    {
+        if (!trusted)
+            return fetched(local, server + packageDir + QStringLiteral("i.nfo"));
+        const QByteArray signedPage =
+            fetched(local, server + packageDir + QStringLiteral("i.signed"));
+        pageSha = QCryptographicHash::hash(signedPage, QCryptographicHash::Sha256);
+        const QByteArray body = afterEmptyLine(signedPage);
+        fileShas.clear();
+        // After the proof line, up to the empty line: "SHA256 SIZE NAME".
+        const QList<QByteArray> entries =
+            signedPage.left(signedPage.size() - body.size() - 2).split('\n');
+        for (qsizetype line = 1; line < entries.size(); ++line) {
+            const QByteArray& entry = entries[line];
+            fileShas.insert(QString::fromUtf8(entry.mid(entry.indexOf(' ', 65) + 1)),
+                            entry.left(64));
+        }
+        return body;
+    }
+
+    // Whether a fetched file is the one its signed page lists.
+    bool listed(const QString& local, const QString& name) const
+    {
+        QFile file(local);
+        return file.open(QIODevice::ReadOnly) &&
+               QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex() ==
+                   fileShas.value(name);
+    }
+
     void openPage(const QString& name)
     {
         packageDir = folder + QLatin1Char('/') + name + QLatin1Char('/');
         QDir().mkpath(QStringLiteral("cache/") + packageDir);
         const QString local = QStringLiteral("cache/") + packageDir + QStringLiteral("i.nfo");
         notice("Getting package's info");
-        fetch(local, server + packageDir + QStringLiteral("i.nfo"));
+        const QByteArray lines = packageInfo(local);
         notice("Sucess");
-        QFile file(local);
-        if (!file.open(QIODevice::ReadOnly))
+        if (lines.isEmpty())
             return;
         // The page Bundor shows: a few known keys, the last value of each.
         QHash<QString, QString> values;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        for (const QString& line : QString::fromUtf8(lines).split(QLatin1Char('\n')))
             values.insert(line.section(QLatin1Char('='), 0, 0),
                           line.section(QLatin1Char('='), 1).trimmed());
         packageFile = values.value(QStringLiteral("E2"));
@@ -474,6 +506,10 @@ private:
         const QString local = QStringLiteral("cache/") + packageDir + packageFile;
         notice("Downloading the package..");
         fetch(local, server + packageDir + packageFile);
+        if (trusted && !listed(local, packageFile)) {
+            notice("Signature check failed");
+            return;
+        }
         notice("Start installing package");
         if (QProcess::execute(QStringLiteral("true"), {local}) == 0) {
             // The plainest record of the install: one line appended.
@@ -503,6 +539,7 @@ private:
     const std::optional<TrustedKey> trusted = readTrustedKey();
     // The hashes a signed tree is checked with (the floor keeps them unchecked).
     QByteArray rootSha, pageSha;
+    QHash<QString, QByteArray> fileShas;
     int shotIndex = 0;
     int shotCount = 0;
 

@@ -85,7 +85,7 @@ void TestPinStore::badLinesSkipped_data()
     QTest::newRow("two blanks") << "http://a/  " + key + " demo";
     QTest::newRow("control in the name") << "http://a/ " + key + " de\x01mo";
     QTest::newRow("too long") << "http://a/ " + key + ' ' + QByteArray(PinStore::MaxLineBytes, 'x');
-    QTest::newRow("binary") << QByteArray("\0\1\2 \3 \4", 9);
+    QTest::newRow("binary") << QByteArray("\0\1\2 \3 \4", 7);
 }
 
 void TestPinStore::badLinesSkipped()

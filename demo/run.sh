@@ -50,10 +50,11 @@ fi
 # shellcheck disable=SC2086
 "$top/tools/deps.sh" build $sets
 
-# The program and the tool only: no tests in a build of the demo's own.
+# The program and the tool only: no tests in a build of the demo's own, with
+# Ninja, which compiles a library's files while the ones below it still link.
 build=${BUILD_DIR:-$run/build}
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target Bundor bundor-repo
 

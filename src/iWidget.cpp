@@ -41,7 +41,8 @@ static QString headerText(const QString& programDir)
            QStringLiteral("</td></tr></table>");
 }
 
-iWidget::iWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 3)
+iWidget::iWidget(ServerSession& session)
+    : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 3)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -80,7 +81,7 @@ iWidget::iWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainW
     getVBoxLayout()->addWidget(scrollView, 0, Qt::Alignment());
 
     softKey = getSoftKey(true);
-    viewer = new sWidget();
+    viewer = new sWidget(session);
 
     QRect noRect(0, 0, -1, -1);
     optionsMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);

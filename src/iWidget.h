@@ -9,6 +9,7 @@ class QLabel;
 class QScrollArea;
 class ZOptionsMenu;
 class ZSoftKey;
+class ServerSession;
 class sWidget;
 
 // The info screen: the program's header above a scrolling rich-text page,
@@ -16,7 +17,7 @@ class sWidget;
 class iWidget : public ZKbMainWidget {
     Q_OBJECT
 public:
-    iWidget();
+    explicit iWidget(ServerSession& session);
 
     /// Shows the page for reading; returns at once.
     void Show();

@@ -18,6 +18,7 @@
 #include "format/serverLayout.h"
 #include "iWidget.h"
 #include "menuEntries.h"
+#include "serverSession.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -36,12 +37,13 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     // File names and commands take paths as the system's own (UTF-8) bytes;
     // main refuses a directory whose name is not UTF-8.
     prog_dir = QString::fromUtf8(programDirectory(a->argv()[0]));
+    session = std::make_unique<ServerSession>(prog_dir, server);
     readCfg();
     readLang();
     installedPackages = std::make_unique<InstalledPackages>(InstalledPackages::stateFile(prog_dir));
     DataCounter::instance().open(DataCounter::stateFile(prog_dir));
     a->setDumpFacts(writeDumpFacts);
-    infoWidget = new iWidget();
+    infoWidget = new iWidget(*session);
 
     QVBoxLayout* layout = getVBoxLayout();
     infoArea = new ZAppInfoArea(this, "", 0, ZSkinService::clsZAppInfoArea);

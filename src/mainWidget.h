@@ -24,6 +24,7 @@ class ZDataSessionManager;
 class ZFindField;
 class ZListBox;
 class ZOptionsMenu;
+class ServerSession;
 class ZSoftKey;
 class iWidget;
 
@@ -102,7 +103,7 @@ private:
     void showInstalled(int row);
     /// The content hash of the signed page (i.signed) of the package entry
     /// name of folder, when it was fetched; empty when not, or unsigned.
-    static QString packageSumHash(const QString& folder, const QString& name);
+    QString packageSumHash(const QString& folder, const QString& name) const;
     /// The installed packages of folder whose package changed on the server since.
     QSet<QString> changedIn(const QString& folder) const;
     /// Enables Updates when the server is known to have an index.
@@ -138,6 +139,8 @@ private:
     bool serverMode = true;
     bool linkUp = false;
     int linkId = -1;
+    // The chosen server's signature and the one way its files come into the cache.
+    std::unique_ptr<ServerSession> session;
     // What the installer took: the state file of the program directory.
     std::unique_ptr<InstalledPackages> installedPackages;
     // The cache path of the package file the last install fetched, relative to the cache.

@@ -29,11 +29,6 @@
 #include <QTextStream>
 #include <QtDebug>
 
-static QString cacheRoot()
-{
-    return ServerLayout::cacheRoot(prog_dir);
-}
-
 void mainWidget::appendItem(const QPixmap& icon, const QString& text)
 {
     ZListBoxItem* item = new ZListBoxItem(listBox, QStringLiteral("%I%M"));
@@ -100,14 +95,14 @@ void mainWidget::setDir(QString path)
     a->processEvents();
     appendItem(loadPixmap(QStringLiteral("res/img/back.png")), QStringLiteral(".."));
 
-    const QString list = cacheRoot() + ServerLayout::cachedListingFile(curDir);
+    const QString list = session->cacheRoot() + ServerLayout::cachedListingFile(curDir);
     if (!fExist(list)) {
         // The whole chain: after a clear a deeper folder's parents are gone too.
-        QDir().mkpath(cacheRoot() + curDir);
+        QDir().mkpath(session->cacheRoot() + curDir);
         FetchOptions options;
         options.cap = FetchCap::listing;
-        const FetchOutcome fetched = ServerSession::instance().fetch(
-            list, ServerLayout::listingFile(curDir), withProgress(options));
+        const FetchOutcome fetched =
+            session->fetch(list, ServerLayout::listingFile(curDir), withProgress(options));
         if (fetched != FetchOutcome::Complete) {
             showFetchFailure(fetched, lang_list_error);
             return;
@@ -140,7 +135,7 @@ FetchOptions mainWidget::withProgress(FetchOptions options)
 
 FetchOutcome mainWidget::fetch(const QString& relative, FetchOptions options)
 {
-    return ServerSession::instance().fetch(cacheRoot() + relative, relative, withProgress(options));
+    return session->fetch(session->cacheRoot() + relative, relative, withProgress(options));
 }
 
 void mainWidget::selected(int index)
@@ -173,7 +168,7 @@ void mainWidget::selected(int index)
 
 bool mainWidget::enterServer()
 {
-    const ServerSession::Entry entry = ServerSession::instance().enter(withProgress({}));
+    const ServerSession::Entry entry = session->enter(withProgress({}));
     // A refused server is not entered: the server list stays.
     if (entry == ServerSession::Entry::Refused)
         showFetchFailure(FetchOutcome::Rejected, lang_bad_signature);
@@ -214,13 +209,13 @@ void mainWidget::slot_forgetKey()
     if (!serverMode || !item)
         return;
     const QString url = item->getSubItemText(1, 0, false) + QLatin1Char('/');
-    if (!ServerSession::instance().forgetKey(url))
+    if (!session->forgetKey(url))
         qWarning("%s: cannot forget its key", qUtf8Printable(url));
 }
 
 void mainWidget::slot_clearCache()
 {
-    KeptCache(cacheRoot()).forgetAll();
+    KeptCache(session->cacheRoot()).forgetAll();
     clearCache();
     setServer();
 }
@@ -229,8 +224,8 @@ void mainWidget::clearCache()
 {
     showNotyfi(lang_clearing, QStringLiteral("res/img/open_with.png"), 0);
     // A signed server's files wait for its next visit; any other's go.
-    KeptCache(cacheRoot()).keep();
-    emptyDirectory(cacheRoot(), KeptCache::keptName());
+    KeptCache(session->cacheRoot()).keep();
+    emptyDirectory(session->cacheRoot(), KeptCache::keptName());
     indexedServer.clear();
     serverIndex.clear();
 }
@@ -243,11 +238,11 @@ bool mainWidget::loadServerIndex()
     serverIndex.clear();
     const QString index = ServerLayout::indexName();
     // A server without an index is searched a folder at a time, without a notice.
-    if (!fExist(cacheRoot() + index) && !fetchServerIndex()) {
+    if (!fExist(session->cacheRoot() + index) && !fetchServerIndex()) {
         slot_infoArea();
         return false;
     }
-    serverIndex = readServerIndex(cacheRoot() + index);
+    serverIndex = readServerIndex(session->cacheRoot() + index);
     return !serverIndex.isEmpty();
 }
 
@@ -261,12 +256,13 @@ bool mainWidget::fetchServerIndex()
         return false;
     // Unpacked within the plain index's own limit, into its place in the cache.
     const std::optional<QByteArray> unpacked =
-        fetched == FetchOutcome::Complete ? GzipFile::unpack(cacheRoot() + packed, MaxListingBytes)
-                                          : std::nullopt;
-    QFile::remove(cacheRoot() + packed);
+        fetched == FetchOutcome::Complete
+            ? GzipFile::unpack(session->cacheRoot() + packed, MaxListingBytes)
+            : std::nullopt;
+    QFile::remove(session->cacheRoot() + packed);
     if (!unpacked)
         return fetch(ServerLayout::indexName(), options) == FetchOutcome::Complete;
-    QFile file(cacheRoot() + ServerLayout::indexName());
+    QFile file(session->cacheRoot() + ServerLayout::indexName());
     return file.open(QIODevice::WriteOnly) && file.write(*unpacked) == unpacked->size();
 }
 
@@ -300,7 +296,7 @@ void mainWidget::openIndexResult(int index)
         return;
     const IndexedPackage indexed = indexResults.at(index);
     // The package's own folder for its page, fetches and record; the results stay listed.
-    QDir().mkpath(cacheRoot() + indexed.folder);
+    QDir().mkpath(session->cacheRoot() + indexed.folder);
     curDir = indexed.folder;
     const bool installed = installPackage(indexed.name);
     curDir = resultsFrom;
@@ -319,10 +315,9 @@ void mainWidget::showInstalled(int row)
     listBox->setCurrentItem(qMin(row, listBox->count() - 1));
 }
 
-QString mainWidget::packageSumHash(const QString& folder, const QString& name)
+QString mainWidget::packageSumHash(const QString& folder, const QString& name) const
 {
-    return ServerSession::instance().listedHash(
-        ServerLayout::infoFile(ServerLayout::packageDir(folder, name)));
+    return session->listedHash(ServerLayout::infoFile(ServerLayout::packageDir(folder, name)));
 }
 
 QSet<QString> mainWidget::changedIn(const QString& folder) const
@@ -340,9 +335,8 @@ QSet<QString> mainWidget::changedIn(const QString& folder) const
 
 void mainWidget::enableUpdates()
 {
-    const bool indexed =
-        indexedServer == server
-            ? !serverIndex.isEmpty()
-            : !ServerSession::instance().listedHash(ServerLayout::indexName()).isEmpty();
+    const bool indexed = indexedServer == server
+                             ? !serverIndex.isEmpty()
+                             : !session->listedHash(ServerLayout::indexName()).isEmpty();
     optionsMenu->setItemEnabled(MainMenu::Updates, indexed);
 }

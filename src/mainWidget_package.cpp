@@ -25,7 +25,7 @@ bool mainWidget::installPackage(const QString& name)
 {
     if (hasDotDotComponent(name))
         return false;
-    const QString cache = ServerLayout::cacheRoot(prog_dir);
+    const QString& cache = session->cacheRoot();
     showNotyfi(lang_info_get, QStringLiteral("res/img/open_with.png"), 0);
     QDir(cache + curDir).mkdir(name);
     // Fixed here: nothing done while a download runs may change them.
@@ -46,7 +46,7 @@ bool mainWidget::installPackage(const QString& name)
     if (!page)
         return false;
     const QString file = page->packageFile();
-    if (!ServerSession::instance().mayInstall()) {
+    if (!session->mayInstall()) {
         showNotyfi(lang_unsigned, QStringLiteral("res/img/error.png"), 2000);
         return false;
     }
@@ -96,8 +96,7 @@ void mainWidget::recordInstalled(const QString& name, const PackageInfo& page)
 std::optional<PackageInfo> mainWidget::info(QString infoPath)
 {
     qDebug("0");
-    const PackageInfo package =
-        readPackageInfo(ServerLayout::cacheRoot(prog_dir) + infoPath, language);
+    const PackageInfo package = readPackageInfo(session->cacheRoot() + infoPath, language);
     qDebug("3");
     std::optional<QString> installedVersion;
     if (const auto record = installedPackages->find(server, directoryPart(infoPath)))
@@ -105,8 +104,7 @@ std::optional<PackageInfo> mainWidget::info(QString infoPath)
     infoWidget->pageLabel->setFont(iWidget::pageFont(13));
     // packagePage() tames each value; this pass holds the page's own limits
     // (length, table cells) across all of them.
-    const ServerSession& session = ServerSession::instance();
-    const QString note = session.isSigned() ? session.signedNote() : session.unsignedNote();
+    const QString note = session->isSigned() ? session->signedNote() : session->unsignedNote();
     infoWidget->pageLabel->setText(tameRichText(packagePage(package, installedVersion, note)));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (infoWidget->Show(package.screenshotCount(), infoPath)) {

@@ -16,7 +16,7 @@ void mainWidget::readCfg()
             return config.readEntry(group, key, fallback);
         });
     config.flush();
-    ServerSession::instance().setRequireSigned(programSettings.requireSigned);
+    session->setRequireSigned(programSettings.requireSigned);
     language = programSettings.language;
     if (language.isEmpty())
         SETUP_API::getLanguage(language);

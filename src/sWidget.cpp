@@ -15,7 +15,8 @@
 #include <QRegion>
 #include <QTimer>
 
-sWidget::sWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 3)
+sWidget::sWidget(ServerSession& shotSession)
+    : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 3), session(shotSession)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -32,7 +33,7 @@ void sWidget::Show(int count, QString dir)
     if (count < 1)
         return;
     show();
-    QDir(ServerLayout::cacheRoot(prog_dir) + dir).mkdir(ServerLayout::screenshotsName());
+    QDir(session.cacheRoot() + dir).mkdir(ServerLayout::screenshotsName());
     shotDir = dir;
     // Until the first one is there, the frame shows no other package's picture.
     shot = QPixmap();
@@ -66,7 +67,7 @@ void sWidget::redrawSoon()
 void sWidget::draw()
 {
     const QString file = ServerLayout::screenshotFile(shotDir, shotIndex);
-    const QString local = ServerLayout::cacheRoot(prog_dir) + file;
+    const QString local = session.cacheRoot() + file;
     const bool missing = !QFileInfo::exists(local);
     FetchOutcome fetched = FetchOutcome::Complete;
     if (missing) {
@@ -74,7 +75,7 @@ void sWidget::draw()
         options.cap = FetchCap::screenshot;
         options.screen = this;
         // A screenshot that fails its check is gone from the cache: not drawn.
-        fetched = ServerSession::instance().fetch(local, file, options);
+        fetched = session.fetch(local, file, options);
         // The viewer's Cancel is its close key: a cancelled fetch closes it.
         if (fetched == FetchOutcome::Cancelled) {
             hide();

@@ -5,12 +5,15 @@
 
 #include <QPixmap>
 
+class ServerSession;
+
 // The full-screen screenshot viewer: one screenshot at a time, paged with
 // left and right, with a bar of icons and an "n/count" counter.
 class sWidget : public ZKbMainWidget {
     Q_OBJECT
 public:
-    sWidget();
+    /// A viewer fetching screenshots through shotSession.
+    explicit sWidget(ServerSession& shotSession);
 
     /// Opens the viewer on the first of count screenshots of the package
     /// whose directory (relative to the cache and the server) is dir.
@@ -31,6 +34,7 @@ private slots:
 private:
     void redrawSoon();
 
+    ServerSession& session;
     QPixmap shot;
     QString shotFile; // where shot was loaded from
     QString shotDir;  // the package directory, ending with "/"

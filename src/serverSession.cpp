@@ -27,11 +27,6 @@ static void countReceived(const QString& local)
     DataCounter::instance().add(QFileInfo(local).size());
 }
 
-static QString cacheRoot()
-{
-    return ServerLayout::cacheRoot(prog_dir);
-}
-
 // The file at path as far as cap allows; null when there is none.
 static QByteArray readCapped(const QString& path, qint64 cap)
 {
@@ -50,13 +45,11 @@ static bool writeCached(const QString& local, const QByteArray& data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
-ServerSession& ServerSession::instance()
+ServerSession::ServerSession(const QString& progDir, const QString& chosenServer)
+    : programDir(progDir), cache(ServerLayout::cacheRoot(progDir)), chosen(chosenServer)
 {
-    static ServerSession session;
-    return session;
 }
 
-ServerSession::ServerSession() = default;
 ServerSession::~ServerSession() = default;
 
 void ServerSession::forget()
@@ -72,7 +65,7 @@ void ServerSession::forget()
 
 bool ServerSession::isSigned() const
 {
-    return chain && judged == server;
+    return chain && judged == chosen;
 }
 
 QString ServerSession::unsignedNote() const
@@ -102,7 +95,7 @@ bool ServerSession::forgetKey(const QString& url)
 {
     if (judged == url)
         forget();
-    return ServerTrust(prog_dir).forget(url);
+    return ServerTrust(programDir).forget(url);
 }
 
 QString ServerSession::signedNote() const
@@ -115,19 +108,19 @@ QString ServerSession::signedNote() const
 
 ServerSession::Entry ServerSession::enter(const FetchOptions& options)
 {
-    if (!judged.isEmpty() && judged == server)
+    if (!judged.isEmpty() && judged == chosen)
         return verdict;
     forget();
-    ServerTrust trust(prog_dir);
+    ServerTrust trust(programDir);
     trustsAnyKey = trust.hasKeys();
     // A phone that trusts no key has no use for signatures: every server is
     // unsigned, and choosing one costs no request more than it ever did.
     // A server entered signed before is checked whatever keys are left.
-    if (!trustsAnyKey && !trust.isPinned(server)) {
-        judged = server;
+    if (!trustsAnyKey && !trust.isPinned(chosen)) {
+        judged = chosen;
         return verdict;
     }
-    const QString rootLocal = cacheRoot() + ServerLayout::rootName();
+    const QString rootLocal = cache + ServerLayout::rootName();
     FetchOptions rootOptions = options;
     rootOptions.cap = SignedRoot::MaxBytes;
     // One request whatever the server: a signed root carries the root
@@ -138,23 +131,23 @@ ServerSession::Entry ServerSession::enter(const FetchOptions& options)
         return Entry::Cancelled;
     const SignedRoot root = SignedRoot::split(readCapped(rootLocal, SignedRoot::MaxBytes));
     const ServerTrust::Verdict judgement =
-        trust.judge(server, root.signedText(), root.isValid() ? root.signature() : QByteArray(),
+        trust.judge(chosen, root.signedText(), root.isValid() ? root.signature() : QByteArray(),
                     QDateTime::currentDateTimeUtc());
     if (const std::optional<Entry> refused = refusal(judgement.status)) {
-        qWarning("%s: %s", qUtf8Printable(server), qUtf8Printable(judgement.reason));
+        qWarning("%s: %s", qUtf8Printable(chosen), qUtf8Printable(judgement.reason));
         QFile::remove(rootLocal);
         return *refused;
     }
     if (judgement.status == ServerTrust::Status::Signed) {
         // What the new root says is unchanged since a visit before is not fetched again.
-        const KeptCache kept(cacheRoot());
-        kept.restore(server, *judgement.root);
-        kept.markSigned(server);
+        const KeptCache kept(cache);
+        kept.restore(chosen, *judgement.root);
+        kept.markSigned(chosen);
         rootListing = SignedRoot::listingOf(root.signedText());
-        if (!writeCached(cacheRoot() + ServerLayout::cachedListingFile(QString()), rootListing))
+        if (!writeCached(cache + ServerLayout::cachedListingFile(QString()), rootListing))
             return Entry::Cancelled;
     }
-    judged = server;
+    judged = chosen;
     keyId = judgement.keyId;
     if (judgement.status == ServerTrust::Status::Signed) {
         verdict = Entry::Signed;
@@ -168,7 +161,7 @@ ServerSession::Entry ServerSession::enter(const FetchOptions& options)
 
 QStringList ServerSession::bases() const
 {
-    return QStringList{server} + (isSigned() ? mirrors : QStringList());
+    return QStringList{chosen} + (isSigned() ? mirrors : QStringList());
 }
 
 FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& relative,
@@ -180,6 +173,7 @@ FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& re
     if (entry) {
         options.cap = std::min(options.cap, entry->size);
         options.total = entry->size;
+        options.signedSize = true;
     }
     QDir().mkpath(directoryPart(local));
     std::optional<FetchOutcome> first;
@@ -224,7 +218,7 @@ void ServerSession::openCachedPage(const QString& page)
     const QString plain = place->leaf == ServerLayout::listingName()
                               ? ServerLayout::cachedListingFile(place->folder)
                               : ServerLayout::normalPath(page);
-    const QString wrapper = cacheRoot() + plain + QStringLiteral(".signed");
+    const QString wrapper = cache + plain + QStringLiteral(".signed");
     if (QFileInfo::exists(wrapper))
         chain->open(page, readCapped(wrapper, SumFile::MaxBytes));
 }

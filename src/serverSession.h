@@ -27,11 +27,18 @@ public:
         Cancelled,    ///< the user cancelled fetching the root
     };
 
-    /// The program's one session.
-    static ServerSession& instance();
+    /// A session on the program directory progDir (its trusted keys and its
+    /// cache) and on the server chosenServer names (its URL, ending with
+    /// "/"), as the caller keeps it while the session lives.
+    ServerSession(const QString& progDir, const QString& chosenServer);
     ~ServerSession();
+    ServerSession(const ServerSession&) = delete;
+    ServerSession& operator=(const ServerSession&) = delete;
 
-    /// Judges the server in the global server by its signed root E2.root,
+    /// Where the server's files are cached, ending with "/".
+    const QString& cacheRoot() const { return cache; }
+
+    /// Judges the chosen server by its signed root E2.root,
     /// fetched into the cache with options' progress (a signed root's
     /// listing goes into the cache as the root's); a server judged
     /// already is not fetched again, and without a trusted key nothing is
@@ -75,7 +82,6 @@ public:
     QString listedHash(const QString& relative);
 
 private:
-    ServerSession();
     void forget();
     /// Fetches the signed page signedFile of the listing or i.nfo relative
     /// and puts its plain file at local once it holds.
@@ -93,7 +99,10 @@ private:
     /// What the file at relative must be, from the pages opened or cached.
     SignedTree::Expected expected(const QString& relative);
 
-    QString judged; // the server judged last; empty when none is
+    const QString programDir;
+    const QString cache;
+    const QString& chosen; // the server the files come from
+    QString judged;        // the server judged last; empty when none is
     Entry verdict = Entry::Unsigned;
     QString keyId;
     QString repository; // the signed root's

@@ -77,8 +77,10 @@ FetchOutcome TestDownload::fetch(const QString& how, const FetchRequest& request
     QSignalSpy finished(&fetcher, &Fetcher::finished);
     fetcher.start();
     // Never from within start(): a caller connects after it.
-    if (!finished.isEmpty() || !finished.wait(fetchTimeoutMs))
-        return FetchOutcome::Rejected;
+    if (!finished.isEmpty() || !finished.wait(fetchTimeoutMs)) {
+        QTest::qFail("the fetch did not finish once, from the event loop", __FILE__, __LINE__);
+        return FetchOutcome::Failed;
+    }
     return finished.first().first().value<FetchOutcome>();
 }
 
@@ -97,37 +99,45 @@ void TestDownload::outcome_data()
     QTest::addColumn<int>("stallSeconds");
     QTest::addColumn<qint64>("total");
     QTest::addColumn<FetchOutcome>("outcome");
+    QTest::addColumn<bool>("signedSize");
     QTest::newRow("complete") << "complete" << qint64(100) << 60 << qint64(-1)
-                              << FetchOutcome::Complete;
+                              << FetchOutcome::Complete << false;
     QTest::newRow("exactly the cap")
-        << "complete" << qint64(6) << 60 << qint64(-1) << FetchOutcome::Complete;
+        << "complete" << qint64(6) << 60 << qint64(-1) << FetchOutcome::Complete << false;
     // Past what 32 bits hold: the kernel's file size limit must not wrap.
-    QTest::newRow("a cap of 4 GiB")
-        << "complete" << (qint64(4096) << 20) << 60 << qint64(-1) << FetchOutcome::Complete;
+    QTest::newRow("a cap of 4 GiB") << "complete" << (qint64(4096) << 20) << 60 << qint64(-1)
+                                    << FetchOutcome::Complete << false;
     QTest::newRow("one byte past the cap")
-        << "complete" << qint64(5) << 60 << qint64(-1) << FetchOutcome::TooLarge;
+        << "complete" << qint64(5) << 60 << qint64(-1) << FetchOutcome::TooLarge << false;
     QTest::newRow("exactly its known size")
-        << "complete" << qint64(100) << 60 << qint64(6) << FetchOutcome::Complete;
+        << "complete" << qint64(100) << 60 << qint64(6) << FetchOutcome::Complete << false;
     QTest::newRow("status 0 but short of its known size")
-        << "complete" << qint64(100) << 60 << qint64(7) << FetchOutcome::Failed;
+        << "complete" << qint64(100) << 60 << qint64(7) << FetchOutcome::Failed << false;
+    // What came whole is not the signed file; a cut transfer may do better elsewhere.
+    QTest::newRow("status 0 but short of its signed size")
+        << "complete" << qint64(7) << 60 << qint64(7) << FetchOutcome::Rejected << true;
+    QTest::newRow("cut half-way, of a signed size")
+        << "partial" << qint64(7) << 60 << qint64(7) << FetchOutcome::Failed << true;
     QTest::newRow("cut half-way") << "partial" << qint64(100) << 60 << qint64(-1)
-                                  << FetchOutcome::Failed;
+                                  << FetchOutcome::Failed << false;
     QTest::newRow("error page and status 1")
-        << "errorpage" << qint64(100) << 60 << qint64(-1) << FetchOutcome::Failed;
+        << "errorpage" << qint64(100) << 60 << qint64(-1) << FetchOutcome::Failed << false;
     QTest::newRow("status 0 but no file")
-        << "nofile" << qint64(100) << 60 << qint64(-1) << FetchOutcome::Failed;
+        << "nofile" << qint64(100) << 60 << qint64(-1) << FetchOutcome::Failed << false;
     QTest::newRow("a directory, not a file")
-        << "directory" << qint64(100) << 60 << qint64(-1) << FetchOutcome::Failed;
+        << "directory" << qint64(100) << 60 << qint64(-1) << FetchOutcome::Failed << false;
     QTest::newRow("endless") << "endless" << qint64(1 << 20) << 60 << qint64(-1)
-                             << FetchOutcome::TooLarge;
-    QTest::newRow("stalled") << "stall" << qint64(100) << 1 << qint64(-1) << FetchOutcome::Stalled;
+                             << FetchOutcome::TooLarge << false;
+    QTest::newRow("stalled") << "stall" << qint64(100) << 1 << qint64(-1) << FetchOutcome::Stalled
+                             << false;
     // 100 bytes a second: never silent, far too slow.
     QTest::newRow("trickling") << "trickle" << qint64(1 << 20) << 1 << qint64(-1)
-                               << FetchOutcome::Stalled;
+                               << FetchOutcome::Stalled << false;
     // 40 KiB a second for 1.5 s, judged over 2 s: slow gaps are no stall.
     QTest::newRow("steady, longer than the stall time")
-        << "steady" << qint64(1 << 20) << 1 << qint64(15 * 4096) << FetchOutcome::Complete;
-    QTest::newRow("no URL") << "" << qint64(100) << 60 << qint64(-1) << FetchOutcome::Failed;
+        << "steady" << qint64(1 << 20) << 1 << qint64(15 * 4096) << FetchOutcome::Complete << false;
+    QTest::newRow("no URL") << "" << qint64(100) << 60 << qint64(-1) << FetchOutcome::Failed
+                            << false;
 }
 
 void TestDownload::outcome()
@@ -137,10 +147,12 @@ void TestDownload::outcome()
     QFETCH(int, stallSeconds);
     QFETCH(qint64, total);
     QFETCH(FetchOutcome, outcome);
+    QFETCH(bool, signedSize);
     settings.stallSeconds = stallSeconds;
     FetchRequest request;
     request.cap = cap;
     request.total = total;
+    request.signedSize = signedSize;
     QCOMPARE(fetch(how, request), outcome);
     // Only a complete download leaves a file, and never its temporary one.
     QCOMPARE(QFileInfo(local).isFile(), outcome == FetchOutcome::Complete);

@@ -2,6 +2,7 @@
 #include "bundortestmain.h"
 #include "engine/richText.h"
 #include "iWidget.h"
+#include "serverSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@ private slots:
 private:
     void showPage(const QString& text);
 
+    std::unique_ptr<ServerSession> session; // no server entered: the page fetches nothing
     std::unique_ptr<iWidget> screen;
     QScrollArea* scrollView = nullptr;
 };
@@ -64,7 +66,8 @@ void TestIWidget::initTestCase()
     picture.fill(pictureColour);
     QVERIFY(picture.save(pictureFile()));
 
-    screen = std::make_unique<iWidget>();
+    session = std::make_unique<ServerSession>(prog_dir, server);
+    screen = std::make_unique<iWidget>(*session);
     scrollView = screen->findChild<QScrollArea*>(QStringLiteral("ScrollView"));
     QVERIFY(scrollView);
 }
@@ -154,7 +157,7 @@ void TestIWidget::headerShowsItsIcon()
     QVERIFY(QDir().mkpath(prog_dir));
     QFile::copy(testProgramDir() + QStringLiteral("Bundor.png"),
                 prog_dir + QStringLiteral("Bundor.png"));
-    iWidget page;
+    iWidget page(*session);
     prog_dir = saved;
     page.pageLabel->setText(QStringLiteral("x"));
     page.Show();

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
+
 // Fetching from a signed server: each file checked against the root, and a
 // failed fetch tried on the root's mirrors in their order. The servers are
 // folders, named as hosts by a fetch script that copies from them.
@@ -33,6 +35,7 @@ private:
 
     QTemporaryDir servers;
     QString fetchLog;
+    std::unique_ptr<ServerSession> session; // on the global server
 };
 
 static const QByteArray good = "the file\n";
@@ -60,9 +63,9 @@ void TestServerSession::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(BUNDOR_TEST_DATA "/scripts/fetch-from-folders.sh"), script));
     wget = QStringLiteral("sh ") + script + QStringLiteral(" %1 %2");
 
-    // The files a to long are listed by the page of package p at the root.
+    // The files a to short are listed by the page of package p at the root.
     SumFile files;
-    for (const char* name : {"a", "b", "c", "none", "wrong", "long"})
+    for (const char* name : {"a", "b", "c", "none", "wrong", "long", "short"})
         files.addEntry({QCryptographicHash::hash(good, QCryptographicHash::Sha256).toHex(),
                         good.size(), QLatin1String(name)});
     const QByteArray info = "E2=a\n";
@@ -84,8 +87,8 @@ void TestServerSession::initTestCase()
     QVERIFY(writeFile(ServerTrust::keysDir(prog_dir) + QStringLiteral("test.pub"),
                       fileContent(QStringLiteral(BUNDOR_TEST_DATA "/sign/test.pub"))));
     // a on the primary, b on the first mirror, c on the second; "none"
-    // nowhere; "wrong" and "long" sent wrong by the primary and right by the
-    // first mirror.
+    // nowhere; "wrong", "long" and "short" sent wrong by the primary and
+    // right by the first mirror.
     writeServer(QStringLiteral("primary"), QStringLiteral("p/a"), good);
     writeServer(QStringLiteral("first"), QStringLiteral("p/b"), good);
     writeServer(QStringLiteral("second"), QStringLiteral("p/c"), good);
@@ -93,22 +96,24 @@ void TestServerSession::initTestCase()
     writeServer(QStringLiteral("first"), QStringLiteral("p/wrong"), good);
     writeServer(QStringLiteral("primary"), QStringLiteral("p/long"), good + "and more\n");
     writeServer(QStringLiteral("first"), QStringLiteral("p/long"), good);
+    writeServer(QStringLiteral("primary"), QStringLiteral("p/short"), good.chopped(1));
+    writeServer(QStringLiteral("first"), QStringLiteral("p/short"), good);
     writeServer(QStringLiteral("primary"), QStringLiteral("p/unlisted"), good);
 
+    session = std::make_unique<ServerSession>(prog_dir, server);
     server = primary;
-    QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Signed);
+    QCOMPARE(session->enter({}), ServerSession::Entry::Signed);
     // One request: the root brings the root listing along.
     QCOMPARE(takeFetched(), QStringList({primary + "/E2.root"}));
     const QString cache = ServerLayout::cacheRoot(prog_dir);
     QCOMPARE(fileContent(cache + ServerLayout::cachedListingFile(QString())), "p\n");
     // Judged once: choosing it again fetches nothing.
-    QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Signed);
+    QCOMPARE(session->enter({}), ServerSession::Entry::Signed);
     QCOMPARE(takeFetched(), QStringList());
     // Before its page nothing of the package is known, and nothing is asked for.
-    QCOMPARE(ServerSession::instance().fetch(cache + "p/a", "/p/a", {}), FetchOutcome::Failed);
+    QCOMPARE(session->fetch(cache + "p/a", "/p/a", {}), FetchOutcome::Failed);
     QCOMPARE(takeFetched(), QStringList());
-    QCOMPARE(ServerSession::instance().fetch(cache + "p/i.nfo", "/p/i.nfo", {}),
-             FetchOutcome::Complete);
+    QCOMPARE(session->fetch(cache + "p/i.nfo", "/p/i.nfo", {}), FetchOutcome::Complete);
     QCOMPARE(takeFetched(), QStringList({primary + "p/i.signed"}));
     QCOMPARE(fileContent(cache + "p/i.nfo"), info);
     QVERIFY(QFile::exists(cache + "p/i.nfo.signed")); // kept for a visit after this one
@@ -129,6 +134,8 @@ void TestServerSession::fetches_data()
     QTest::newRow("wrong") << "wrong" << FetchOutcome::Rejected << QStringList{"primary"};
     // The listed size caps the download, and a file longer than its sum is not the signed one.
     QTest::newRow("too long") << "long" << FetchOutcome::Rejected << QStringList{"primary"};
+    // Whole as the server sent it, and short of its sum: not the signed one either.
+    QTest::newRow("too short") << "short" << FetchOutcome::Rejected << QStringList{"primary"};
     QTest::newRow("not listed") << "unlisted" << FetchOutcome::Failed << QStringList();
 }
 
@@ -138,7 +145,7 @@ void TestServerSession::fetches()
     QFETCH(FetchOutcome, outcome);
     QFETCH(QStringList, hosts);
     const QString local = ServerLayout::cacheRoot(prog_dir) + "p/" + name;
-    QCOMPARE(ServerSession::instance().fetch(local, "/p/" + name, {}), outcome);
+    QCOMPARE(session->fetch(local, "/p/" + name, {}), outcome);
     QStringList urls;
     for (const QString& host : hosts)
         urls += QStringLiteral("http://%1//p/%2").arg(host, name);
@@ -150,15 +157,15 @@ void TestServerSession::noKeyFetchesNothing()
 {
     QDir(ServerTrust::keysDir(prog_dir)).removeRecursively();
     server = QStringLiteral("http://other/");
-    QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Unsigned);
-    QCOMPARE(ServerSession::instance().unsignedNote(), QString());
+    QCOMPARE(session->enter({}), ServerSession::Entry::Unsigned);
+    QCOMPARE(session->unsignedNote(), QString());
     QCOMPARE(takeFetched(), QStringList());
     // A server entered signed is judged whatever keys are left, until forgotten.
     server = primary;
-    QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Signed);
+    QCOMPARE(session->enter({}), ServerSession::Entry::Signed);
     QCOMPARE(takeFetched(), QStringList({primary + "/E2.root"}));
-    QVERIFY(ServerSession::instance().forgetKey(primary));
-    QCOMPARE(ServerSession::instance().enter({}), ServerSession::Entry::Unsigned);
+    QVERIFY(session->forgetKey(primary));
+    QCOMPARE(session->enter({}), ServerSession::Entry::Unsigned);
     QCOMPARE(takeFetched(), QStringList());
 }
 

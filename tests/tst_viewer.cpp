@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
 #include "sWidget.h"
+#include "serverSession.h"
 
 #include <QDir>
 #include <QImage>
@@ -41,9 +42,16 @@ const BarIcon icons[] = {
 constexpr int IconSize = 2;
 const QRect counterBand(1, 294, 238, 24); // the counter's rectangle without the outline columns
 
+// No server is entered: a screenshot's fetch fails, and the frame is drawn without it.
+ServerSession& noServer()
+{
+    static ServerSession session(prog_dir, server);
+    return session;
+}
+
 std::unique_ptr<sWidget> viewerOn(int count, const QList<int>& keys)
 {
-    auto viewer = std::make_unique<sWidget>();
+    auto viewer = std::make_unique<sWidget>(noServer());
     viewer->Show(count, QStringLiteral("pkg/"));
     for (int key : keys)
         QTest::keyClick(viewer.get(), Qt::Key(key));

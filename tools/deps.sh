@@ -22,7 +22,7 @@ packages_of() {
     # tools/cross.sh: the armel cross compiler and the emulator that runs its
     # programs; the host's Qt gives moc, rcc and uic, the e2e set the servers.
     cross) echo "$(packages_of build) $(packages_of e2e) crossbuild-essential-armel qemu-user-static" ;;
-    demo) packages_of screenshots ;;
+    demo) echo "$(packages_of screenshots) ninja-build" ;;
     # The demo without a display: a virtual one, and ways to look at it.
     demo-headless) echo xvfb xdotool imagemagick x11vnc ;;
     demo-wayland) echo qt6-wayland ;;

@@ -132,17 +132,19 @@ FetchOutcome Fetcher::settle(FetchOutcome outcome)
     else if (outcome == FetchOutcome::Complete && size < 0)
         outcome = FetchOutcome::Failed;
     // busybox wget exits 0 on some cut transfers: a file of a known size is
-    // whole only at that size.
+    // whole only at that size. Short of a signed size, the server sent what
+    // it meant to, and that is not the signed file.
     else if (outcome == FetchOutcome::Complete && request.total >= 0 && size != request.total)
-        outcome = FetchOutcome::Failed;
+        outcome = request.signedSize ? FetchOutcome::Rejected : FetchOutcome::Failed;
     if (outcome == FetchOutcome::Complete) {
         if (std::rename(QFile::encodeName(partial).constData(),
                         QFile::encodeName(local).constData()) == 0)
             return outcome;
         outcome = FetchOutcome::Failed;
     }
-    const bool kept = outcome != FetchOutcome::TooLarge && mayKeepParts(settings, request) &&
-                      size >= keptPartFloor && size <= request.cap;
+    const bool kept = outcome != FetchOutcome::TooLarge && outcome != FetchOutcome::Rejected &&
+                      mayKeepParts(settings, request) && size >= keptPartFloor &&
+                      size <= request.cap;
     if (!kept)
         QFile::remove(partial);
     return outcome;

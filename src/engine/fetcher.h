@@ -14,7 +14,8 @@
 #include <memory>
 
 /// How a download ended. Only Complete leaves a file at the local path.
-/// Rejected: the file came but is not what a signed server's tree says.
+/// Rejected: the file came but is not what a signed server's tree says
+/// (of its signed size, among others).
 enum class FetchOutcome { Complete, Failed, Cancelled, Stalled, TooLarge, Rejected };
 
 /// The most Bundor takes of each kind of file; a download that grows beyond
@@ -28,8 +29,9 @@ constexpr qint64 screenshot = qint64(8) << 20;
 /// What a download may take.
 struct FetchRequest {
     qint64 cap = FetchCap::listing;
-    qint64 total = -1;      // the expected size, for the progress; -1 unknown
-    bool resumable = false; // a cut download keeps what it got, and the next one continues it
+    qint64 total = -1;       // the expected size, for the progress; -1 unknown
+    bool resumable = false;  // a cut download keeps what it got, and the next one continues it
+    bool signedSize = false; // total is a signed size: a file that comes short of it is Rejected
 };
 
 /// Whether fetching local with request continues a part kept from before.

@@ -238,6 +238,8 @@ class SignedServer(TrustCase):
             "package file": ("/" + PACKAGE, flip, lambda t, url: t.install_chess(url)),
             "package file longer": ("/" + PACKAGE, lambda d: d + b"x",
                                     lambda t, url: t.install_chess(url)),
+            "package file shorter": ("/" + PACKAGE, lambda d: d[:-1],
+                                     lambda t, url: t.install_chess(url)),
             "root": ("/E2.root", lambda d: d.replace(b"games/E2.list", b"games/E2.lisT"),
                      root_refused),
             "root listing": ("/E2.root", lambda d: d + b"extra\n", root_refused),

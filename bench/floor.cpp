@@ -11,8 +11,15 @@
 // area below a QLabel of the header. The viewer: QPixmap::load and one
 // drawPixmap, with the bar's icons and counter drawn over it. Bundor's
 // notices: a QLabel above them, painted before each blocking step.
+//
+// Signed servers, when keys/ holds a key: the root is E2.root, its minisign
+// signature checked with libsodium and hashed once with SHA-256; a folder is
+// its E2.signed, hashed once, and both list the plain listing they carry; a
+// package page is its i.signed, hashed once, and the package file must have
+// the SHA-256 it lists.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -28,8 +35,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +109,74 @@ private:
     QPixmap left{QStringLiteral("res/img/left.png")};
     QPixmap right{QStringLiteral("res/img/right.png")};
 };
+
+// A minisign public key's id and key, from the second line of a .pub file.
+struct TrustedKey {
+    QByteArray id;
+    QByteArray key;
+};
+
+// The part of a signed file after its first empty line: the plain file.
+QByteArray afterEmptyLine(const QByteArray& text)
+{
+    const qsizetype gap = text.indexOf("\n\n");
+    return gap < 0 ? QByteArray() : text.mid(gap + 2);
+}
+
+bool verified(const QByteArray& signature, const unsigned char* message, size_t size,
+              const QByteArray& key)
+{
+    return signature.size() == crypto_sign_BYTES &&
+           crypto_sign_verify_detached(
+               reinterpret_cast<const unsigned char*>(signature.constData()), message, size,
+               reinterpret_cast<const unsigned char*>(key.constData())) == 0;
+}
+
+// What follows E2.root's four signature lines when its "ED" signature (over
+// the BLAKE2b-512 of it) and the global one (over it and the trusted
+// comment) verify with the key; empty when they do not.
+QByteArray verifiedRoot(const QByteArray& root, const TrustedKey& trusted)
+{
+    QList<qsizetype> ends;
+    for (qsizetype at = root.indexOf('\n'); at >= 0 && ends.size() < 4;
+         at = root.indexOf('\n', at + 1))
+        ends.append(at);
+    if (ends.size() < 4)
+        return QByteArray();
+    const QByteArray blob = QByteArray::fromBase64(root.mid(ends[0] + 1, ends[1] - ends[0] - 1));
+    const QByteArray comment =
+        root.mid(ends[1] + 1, ends[2] - ends[1] - 1).mid(qsizetype(sizeof "trusted comment: ") - 1);
+    const QByteArray global = QByteArray::fromBase64(root.mid(ends[2] + 1, ends[3] - ends[2] - 1));
+    const QByteArray message = root.mid(ends[3] + 1);
+    if (!blob.startsWith("ED") || blob.mid(2, 8) != trusted.id)
+        return QByteArray();
+    const QByteArray signature = blob.mid(10);
+    unsigned char hash[crypto_generichash_BYTES_MAX];
+    crypto_generichash(hash, sizeof hash,
+                       reinterpret_cast<const unsigned char*>(message.constData()), message.size(),
+                       nullptr, 0);
+    const QByteArray signedComment = signature + comment;
+    if (!verified(signature, hash, sizeof hash, trusted.key) ||
+        !verified(global, reinterpret_cast<const unsigned char*>(signedComment.constData()),
+                  signedComment.size(), trusted.key))
+        return QByteArray();
+    return message;
+}
+
+std::optional<TrustedKey> readTrustedKey()
+{
+    const QStringList names = QDir(QStringLiteral("keys")).entryList({QStringLiteral("*.pub")});
+    if (names.isEmpty() || sodium_init() < 0)
+        return std::nullopt;
+    QFile file(QStringLiteral("keys/") + names.first());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QByteArray blob = QByteArray::fromBase64(lines.value(1).trimmed());
+    if (blob.size() != 2 + 8 + crypto_sign_PUBLICKEYBYTES)
+        return std::nullopt;
+    return TrustedKey{blob.mid(2, 8), blob.mid(10)};
+}
 
 class Floor : public QObject {
 public:
@@ -306,17 +384,41 @@ private:
                           {QStringLiteral("wget"), QStringLiteral("-O"), file, url});
     }
 
+    static QByteArray fetched(const QString& file, const QString& url)
+    {
+        fetch(file, url);
+        QFile local(file);
+        return local.open(QIODevice::ReadOnly) ? local.readAll() : QByteArray();
+    }
+
+    // The folder's listing: its E2.list, or on a signed server the root's
+    // or the folder's signed file, checked.
+    QByteArray listing(const QString& local)
+    {
+        if (!trusted)
+            return fetched(local, server + folder + QStringLiteral("/E2.list"));
+        if (folder.isEmpty()) {
+            const QByteArray table =
+                verifiedRoot(fetched(local, server + QStringLiteral("E2.root")), *trusted);
+            rootSha = QCryptographicHash::hash(table, QCryptographicHash::Sha256);
+            return afterEmptyLine(table);
+        }
+        const QByteArray signedPage =
+            fetched(local, server + folder + QStringLiteral("/E2.signed"));
+        pageSha = QCryptographicHash::hash(signedPage, QCryptographicHash::Sha256);
+        return afterEmptyLine(signedPage);
+    }
+
     void openFolder(const QString& path)
     {
         folder = path;
         const QString local = QStringLiteral("cache/") + folder + QStringLiteral("/list");
         QDir().mkpath(QStringLiteral("cache/") + folder);
         notice("Get package list");
-        fetch(local, server + folder + QStringLiteral("/E2.list"));
-        QFile file(local);
         QStringList entries{QStringLiteral("..")};
-        if (file.open(QIODevice::ReadOnly))
-            entries += QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        const QByteArray lines = listing(local);
+        if (!lines.isEmpty())
+            entries += QString::fromUtf8(lines).split(QLatin1Char('\n'));
         if (entries.size() > 1 && entries.last().isEmpty())
             entries.removeLast();
         rows.servers = false;
@@ -325,20 +427,50 @@ private:
         notice("Sucess");
     }
 
+    // The package's i.nfo, or on a signed server its i.signed, hashed once,
+    // with the SHA-256 of each file it lists kept for the download.
+    QByteArray packageInfo(const QString& local)
+    {
+        if (!trusted)
+            return fetched(local, server + packageDir + QStringLiteral("i.nfo"));
+        const QByteArray signedPage =
+            fetched(local, server + packageDir + QStringLiteral("i.signed"));
+        pageSha = QCryptographicHash::hash(signedPage, QCryptographicHash::Sha256);
+        const QByteArray body = afterEmptyLine(signedPage);
+        fileShas.clear();
+        // After the proof line, up to the empty line: "SHA256 SIZE NAME".
+        const QList<QByteArray> entries =
+            signedPage.left(signedPage.size() - body.size() - 2).split('\n');
+        for (qsizetype line = 1; line < entries.size(); ++line) {
+            const QByteArray& entry = entries[line];
+            fileShas.insert(QString::fromUtf8(entry.mid(entry.indexOf(' ', 65) + 1)),
+                            entry.left(64));
+        }
+        return body;
+    }
+
+    // Whether a fetched file is the one its signed page lists.
+    bool listed(const QString& local, const QString& name) const
+    {
+        QFile file(local);
+        return file.open(QIODevice::ReadOnly) &&
+               QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex() ==
+                   fileShas.value(name);
+    }
+
     void openPage(const QString& name)
     {
         packageDir = folder + QLatin1Char('/') + name + QLatin1Char('/');
         QDir().mkpath(QStringLiteral("cache/") + packageDir);
         const QString local = QStringLiteral("cache/") + packageDir + QStringLiteral("i.nfo");
         notice("Getting package's info");
-        fetch(local, server + packageDir + QStringLiteral("i.nfo"));
+        const QByteArray lines = packageInfo(local);
         notice("Sucess");
-        QFile file(local);
-        if (!file.open(QIODevice::ReadOnly))
+        if (lines.isEmpty())
             return;
         // The page Bundor shows: a few known keys, the last value of each.
         QHash<QString, QString> values;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        for (const QString& line : QString::fromUtf8(lines).split(QLatin1Char('\n')))
             values.insert(line.section(QLatin1Char('='), 0, 0),
                           line.section(QLatin1Char('='), 1).trimmed());
         packageFile = values.value(QStringLiteral("E2"));
@@ -374,6 +506,10 @@ private:
         const QString local = QStringLiteral("cache/") + packageDir + packageFile;
         notice("Downloading the package..");
         fetch(local, server + packageDir + packageFile);
+        if (trusted && !listed(local, packageFile)) {
+            notice("Signature check failed");
+            return;
+        }
         notice("Start installing package");
         if (QProcess::execute(QStringLiteral("true"), {local}) == 0) {
             // The plainest record of the install: one line appended.
@@ -400,6 +536,10 @@ private:
     QLabel page;
     Viewer viewer;
     QString server, folder, packageDir, packageFile;
+    const std::optional<TrustedKey> trusted = readTrustedKey();
+    // The hashes a signed tree is checked with (the floor keeps them unchecked).
+    QByteArray rootSha, pageSha;
+    QHash<QString, QByteArray> fileShas;
     int shotIndex = 0;
     int shotCount = 0;
 

@@ -33,6 +33,9 @@ from bundor_remote import REPLY_TIMEOUT, Bundor, HttpServer, build_dir  # noqa: 
 import pngfiles  # noqa: E402
 import downloads  # noqa: E402
 
+# The key Bundor and the floor trust on the signed server.
+DEMO_PUB = os.path.join(HERE, "..", "demo", "demo.pub")
+
 # Repetitions of each in-process benchmark, of which the median counts. They
 # are interleaved at random, so that a busy moment of the machine does not
 # fall on one figure alone.
@@ -49,6 +52,8 @@ FIND_MENU_ID = 5
 # Down keys pressed from the first row of the 100,000-entry list: past the
 # first screen, so that the list scrolls.
 DOWN_KEYS = 200
+# Packages in the signed tree's big folder.
+SIGNED_PACKAGES = 1000
 # The notices' timers run out within this many ms; then nothing is due.
 NOTICES_MS = 2100
 # Goals against the floor: a step's time (median of pairs), its
@@ -144,12 +149,15 @@ class Program(Bundor):
     """One run of Bundor, or of the floor (bench/bundor_floor) in the same
     kind of program directory, optionally under a wrapper (callgrind)."""
 
-    def __init__(self, floor, server_line, wrap=()):
+    def __init__(self, floor, server_line, wrap=(), keys=()):
         super().__init__()
         self.floor = floor
         self.wrap = list(wrap)
         self.write("Bundor.cfg", "[Setting]\nLanguage = en\nInstallerLine = true %1\n")
         self.write("server.ini", server_line + "\n")
+        for pub in keys:
+            with open(pub, "rb") as key:
+                self.write("keys/" + os.path.basename(pub), key.read())
 
     def command(self, *args, by_name=False):
         # Always started by its path: by_name is for the start-up tests.
@@ -182,6 +190,11 @@ class Program(Bundor):
         while self.dump()["menu"]["current"] != FIND_MENU_ID:
             self.steps(["key down"])
         self.steps(["key select"])
+
+    def rows(self):
+        """The texts of the list's rows and the current one's index."""
+        shown = self.dump()["list"]
+        return [item["text"] for item in shown["items"]], shown["current"]
 
     def screen(self):
         """Which screen shows: list, page or viewer."""
@@ -298,6 +311,21 @@ def package_run(measure, program, flips):
     measure.step("install", program, ["key soft2"])
 
 
+def signed_run(measure, program):
+    """The signed server chosen until its root is listed, then its folder
+    of 1,000 packages opened."""
+    measure.start(program)
+    measure.step("signed root", program, ["key select"])
+    texts, current = program.rows()
+    if "/big" not in texts:
+        program._fail(f"the signed root is not listed: {texts}")
+    # The listing's notice gives way first, as on the package page's run.
+    program.steps(["wait 1600"] + ["key down"] * (texts.index("/big") - current))
+    measure.step("signed folder", program, ["key select"])
+    if len(program.rows()[0]) != SIGNED_PACKAGES + 1:
+        program._fail("the signed folder is not listed whole")
+
+
 def big_page_run(measure, program):
     measure.start(program)
     program.steps(["key select", "wait 1600", "key down", "key down"])
@@ -307,16 +335,18 @@ def big_page_run(measure, program):
     measure.exit("exit from the page", program)
 
 
-def runs(server, flips):
-    """The runs of one pair, each as (server line, function of measure and program)."""
-    return ([(f"{server.url}/l{n}", lambda m, p, n=n: listing_run(m, p, n))
+def runs(server, signed, flips):
+    """The runs of one pair, each as (server line, keys trusted, function of
+    measure and program)."""
+    return ([(f"{server.url}/l{n}", (), lambda m, p, n=n: listing_run(m, p, n))
              for n in (1000, 10000, 100000)]
-            + [(f"{server.url}/pkg", lambda m, p: package_run(m, p, flips)),
-               (f"{server.url}/pkg", big_page_run)])
+            + [(f"{server.url}/pkg", (), lambda m, p: package_run(m, p, flips)),
+               (f"{server.url}/pkg", (), big_page_run),
+               (signed.url, (DEMO_PUB,), signed_run)])
 
 
-def run_once(measure, floor, line, run, wrap=()):
-    program = Program(floor, line, wrap)
+def run_once(measure, floor, line, keys, run, wrap=()):
+    program = Program(floor, line, wrap, keys)
     try:
         run(measure, program)
         if program.process.poll() is None:
@@ -325,16 +355,16 @@ def run_once(measure, floor, line, run, wrap=()):
         program.stop()
 
 
-def whole_steps(server):
+def whole_steps(server, signed):
     """({step: [(Bundor, floor) per pair]}, {step: (Bundor, floor) instructions})."""
     timers = (Timer(), Timer())
     for pair in range(PAIRS):
-        for line, run in runs(server, FLIPS):
+        for line, keys, run in runs(server, signed, FLIPS):
             # Alternating which goes first, so that neither always finds the caches warm.
             for floor in ((False, True) if pair % 2 == 0 else (True, False)):
                 # A run's value of a step: the median of its samples there.
                 before = {k: len(v) for k, v in timers[floor].samples.items()}
-                run_once(timers[floor], floor, line, run)
+                run_once(timers[floor], floor, line, keys, run)
                 for name, values in timers[floor].samples.items():
                     fresh = values[before.get(name, 0):]
                     if len(fresh) > 1:
@@ -345,9 +375,9 @@ def whole_steps(server):
     if shutil.which("valgrind") and shutil.which("callgrind_control"):
         with tempfile.TemporaryDirectory(prefix="bundor-callgrind-") as out:
             counted = (Instructions(out), Instructions(out))
-            for line, run in runs(server, SCREENSHOTS):
+            for line, keys, run in runs(server, signed, SCREENSHOTS):
                 for floor in (False, True):
-                    run_once(counted[floor], floor, line, run, counted[floor].wrap())
+                    run_once(counted[floor], floor, line, keys, run, counted[floor].wrap())
     instructions = {}
     if counted[0]:
         instructions = {name: (statistics.median(counted[0].samples[name]),
@@ -422,6 +452,8 @@ STEPS = [
     ("flip fetched", "screenshot page flip, fetched"),
     ("flip cached", "screenshot page flip, cached"),
     ("install", "whole install of a 1 MB package"),
+    ("signed root", "signed server chosen, until its root is listed"),
+    ("signed folder", f"open a signed folder of {SIGNED_PACKAGES:,} packages"),
 ]
 
 
@@ -554,10 +586,15 @@ def main():
     build = os.path.abspath(sys.argv[1])
     os.environ["BUNDOR_BUILD_DIR"] = build
     with tempfile.TemporaryDirectory(prefix="bundor-bench-") as root:
-        server_tree(root)
-        with HttpServer(root) as server:
+        server_tree(os.path.join(root, "plain"))
+        # The signed tree: a root of two folders, one of them of 1,000
+        # packages. wiresteps finds bundor-repo in the build when imported.
+        import wiresteps
+        wiresteps.big_tree(os.path.join(root, "signed"), SIGNED_PACKAGES)
+        with HttpServer(os.path.join(root, "plain")) as server, \
+                HttpServer(os.path.join(root, "signed")) as signed:
             bench, shown = in_process(build, server.url)
-            pairs, instructions = whole_steps(server)
+            pairs, instructions = whole_steps(server, signed)
             cpu = waiting_cpu(server)
     download_figures = downloads.measure()
     print(f"Machine at the end: {machine()}\n")

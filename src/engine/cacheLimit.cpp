@@ -3,7 +3,6 @@
 
 #include "format/serverLayout.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,7 +19,7 @@ namespace {
 struct Page {
     QStringList files;
     qint64 bytes = 0;
-    QDateTime lastUse;
+    qint64 lastUseNs = 0; // the latest modification time of its files
 };
 
 // The page path names, its proof's name turned into its own.
@@ -69,10 +68,15 @@ qint64 CacheLimit::trim() const
         const QString relative = walk.filePath().mid(top.size() + 1);
         if (!isPage(relative))
             continue;
+        // stat itself: the time to the nanosecond, and no time zone to look up.
+        struct stat status {};
+        if (stat(QFile::encodeName(walk.filePath()).constData(), &status) != 0)
+            continue;
         Page& page = pages[pageOf(relative)];
         page.files.append(walk.filePath());
-        page.bytes += walk.fileInfo().size();
-        page.lastUse = std::max(page.lastUse, walk.fileInfo().lastModified());
+        page.bytes += status.st_size;
+        page.lastUseNs = std::max(page.lastUseNs, qint64(status.st_mtim.tv_sec) * 1000000000 +
+                                                      status.st_mtim.tv_nsec);
     }
     qint64 total = 0;
     QList<const Page*> removable;
@@ -86,7 +90,7 @@ qint64 CacheLimit::trim() const
     }
     // Of two pages used at one time the order is still the same on each run.
     std::sort(removable.begin(), removable.end(), [](const Page* a, const Page* b) {
-        return a->lastUse != b->lastUse ? a->lastUse < b->lastUse : a->files < b->files;
+        return a->lastUseNs != b->lastUseNs ? a->lastUseNs < b->lastUseNs : a->files < b->files;
     });
     for (const Page* page : std::as_const(removable)) {
         if (total <= limit)

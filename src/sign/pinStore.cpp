@@ -15,11 +15,6 @@ static bool isField(const QString& text, bool blanksAllowed)
     });
 }
 
-QString PinStore::stateFile(const QString& progDir)
-{
-    return progDir + QStringLiteral("pins.state");
-}
-
 PinStore::PinStore(const QString& path) : file(path)
 {
     StateFile::read(path, MaxBytes, [this](const QByteArray& text) {

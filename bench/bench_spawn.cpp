@@ -35,8 +35,9 @@ static void commandStart(benchmark::State& state)
             state.SkipWithError("cannot start busybox");
             return;
         }
-        waitUntimed(state, command->pid);
+        // One pause, as bareSpawn's: the wait and the lifeline told of the end.
         state.PauseTiming();
+        waitpid(command->pid, nullptr, 0);
         Lifeline::instance().release(command->pid);
         state.ResumeTiming();
     }

@@ -35,6 +35,42 @@ static std::vector<char*> environmentWith(QByteArray& mark)
     return environment;
 }
 
+// How every command starts: standard input, output and error on /dev/null,
+// a process group of its own, no signal blocked, and the signals Bundor (or
+// Qt) may ignore back to their defaults; a handled signal is reset by exec
+// itself. Made once: each file action asks the kernel for the descriptor limit.
+namespace {
+struct SpawnSetup {
+    SpawnSetup()
+    {
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                                  POSIX_SPAWN_SETSIGDEF);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        sigset_t mask;
+        sigemptyset(&mask);
+        posix_spawnattr_setsigmask(&attributes, &mask);
+        for (const int ignorable : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD, SIGXFSZ})
+            sigaddset(&mask, ignorable);
+        posix_spawnattr_setsigdefault(&attributes, &mask);
+    }
+    ~SpawnSetup()
+    {
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&files);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attributes;
+};
+} // namespace
+
 // Starts the program named by the first argument, searched for on the path.
 static std::optional<pid_t> spawn(const QStringList& arguments, QByteArray& mark, qint64 fileLimit)
 {
@@ -47,24 +83,7 @@ static std::optional<pid_t> spawn(const QStringList& arguments, QByteArray& mark
     argv.push_back(nullptr);
     std::vector<char*> environment = environmentWith(mark);
 
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&files, 1, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                              POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    sigset_t mask;
-    sigemptyset(&mask);
-    posix_spawnattr_setsigmask(&attributes, &mask);
-    // What Bundor (or Qt) may ignore; a handled signal is reset by exec itself.
-    for (const int ignorable : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD, SIGXFSZ})
-        sigaddset(&mask, ignorable);
-    posix_spawnattr_setsigdefault(&attributes, &mask);
-
+    static const SpawnSetup setup;
     // The kernel holds the limit (a write beyond it fails with SIGXFSZ,
     // however fast the server sends). posix_spawn cannot set it in the
     // child: Bundor's own soft limit is lowered for the moment of the spawn,
@@ -77,12 +96,10 @@ static std::optional<pid_t> spawn(const QStringList& arguments, QByteArray& mark
         setrlimit(RLIMIT_FSIZE, &child);
     }
     pid_t child = 0;
-    const int error =
-        posix_spawnp(&child, argv[0], &files, &attributes, argv.data(), environment.data());
+    const int error = posix_spawnp(&child, argv[0], &setup.files, &setup.attributes, argv.data(),
+                                   environment.data());
     if (limited)
         setrlimit(RLIMIT_FSIZE, &own);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&files);
     if (error != 0)
         return std::nullopt;
     return child;

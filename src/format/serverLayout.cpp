@@ -89,7 +89,12 @@ QString normalPath(const QString& path)
 QString folderKey(const QString& folder)
 {
     const QString dir = normalDir(folder);
-    return dir.isEmpty() ? listingName() : dir + QLatin1Char('/') + listingName();
+    return dir.isEmpty() ? signedListingName() : dir + QLatin1Char('/') + signedListingName();
+}
+
+QString signedScreenshot(const QString& path)
+{
+    return path + QStringLiteral(".signed");
 }
 
 QString normalDir(const QString& dir)

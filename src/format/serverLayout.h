@@ -42,9 +42,13 @@ QString rootFile();
 QString normalPath(const QString& path);
 /// The same for a folder or directory, "" for the root.
 QString normalDir(const QString& dir);
-/// The name a signed root's table gives a folder's node: its listing's
-/// normal path ("E2.list" at the root, "games/E2.list").
+/// The name a signed root's table gives a folder's node: its signed
+/// listing's normal path ("E2.signed" at the root, "games/E2.signed"). A
+/// small folder has none: the table holds each of its pages' own hashes
+/// under the plain file's normal path ("games/E2.list", "games/chess/i.nfo").
 QString folderKey(const QString& folder);
+/// A screenshot's signed copy (path + ".signed"): the picture with its proof.
+QString signedScreenshot(const QString& path);
 
 /// Where a signed tree proves a listing or an i.nfo: the folder whose node
 /// covers it ("a/b", "" for the root), its leaf's name there ("E2.list",

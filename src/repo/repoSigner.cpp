@@ -54,10 +54,11 @@ RepoReport RepoSigner::sign(const QString& root, const SecretKey& key, const Opt
         FolderSigner signer(root, folder.key(), folder.value());
         if (!signer.read(report))
             return report;
-        const std::optional<SumEntry> node = signer.write(report);
-        if (!node)
+        const std::optional<QList<SumEntry>> entries = signer.write(report);
+        if (!entries)
             return report;
-        table.addEntry(*node);
+        for (const SumEntry& entry : *entries)
+            table.addEntry(entry);
         if (folder.key().isEmpty())
             rootListing = signer.rootListing(report);
     }

@@ -152,13 +152,17 @@ class Verify(SigningTest):
 
     def test_each_kind_of_tampering_is_reported(self):
         flip = lambda data: bytes([data[0] ^ 1]) + data[1:]
-        node = "does not match its folder's node"
+        listed = "does not match the root"
+        add_proof = lambda d: b"proof=l" + b"A" * 43 + b"\n" + d
         not_verified = "E2.root: does not verify with key"
         cases = {
             "package file": ("games/chess/chess.pkg", flip, "its SHA-256 does not match its page"),
             "package file grown": ("hello/hello.pkg", lambda d: d + b"x",
                                    "20 bytes, its page says 19"),
-            "screenshot": ("games/chess/screens/0.png", flip, "its SHA-256 does not match"),
+            "screenshot": ("games/chess/screens/0.png", flip, "carries another file than 0.png"),
+            "screenshot's signed copy": ("games/chess/screens/0.png.signed",
+                                         lambda d: d[:-1] + bytes([d[-1] ^ 1]),
+                                         "0.png.signed does not match its package's page"),
             "index": ("E2.idx", flip, "E2.idx: its SHA-256 does not match"),
             # The plain files a plain client reads must be the signed ones.
             "listing": ("games/E2.list", flip, "carries another file than E2.list"),
@@ -166,12 +170,13 @@ class Verify(SigningTest):
             "root listing": ("E2.list", lambda d: d + b"extra\n",
                              "carries another root listing than E2.list"),
             "signed listing": ("games/arcade/E2.signed", lambda d: d + b"extra\n",
-                               "games/arcade/E2.signed " + node),
+                               "games/arcade/E2.signed " + listed),
             "package page": ("games/chess/i.signed", lambda d: d.replace(b" 1", b" 2", 1),
-                             "games/chess/i.signed " + node),
-            "proof line": ("games/chess/i.signed", lambda d: d.replace(b"proof=l", b"proof=r", 1)
-                           if b"proof=l" in d else d.replace(b"proof=r", b"proof=l", 1),
-                           "games/chess/i.signed " + node),
+                             "games/chess/i.signed " + listed),
+            # A page the root lists has no proof: one added is another page.
+            "proof line": ("games/chess/i.signed", add_proof, "games/chess/i.signed " + listed),
+            "screenshot's proof line": ("games/chess/screens/0.png.signed", add_proof,
+                                        "0.png.signed does not match its package's page"),
             "root": ("E2.root", lambda d: d.replace(b"serial=", b"serial=1"), not_verified),
             "signature": ("E2.root", lambda d: d.replace(b"trusted comment: ",
                                                          b"trusted comment: x"), not_verified),

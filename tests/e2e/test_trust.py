@@ -655,9 +655,10 @@ class Updates(TrustCase):
             os.mkdir(os.path.join(self.bundor.dir, "cache"))
             self.bundor.restart()
             self.choose(server.url)
-            # The folder's listing carries no hash a package: the row's mark
-            # waits for its page; the list of Updates has it from the index.
-            self.choose("/games")
+            # The root holds the hash of each page of a small folder: the row
+            # is marked at once, before its page is fetched; the list of
+            # Updates has it from the index.
+            self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/update.png")
             updates = self.menu(MainMenu.Updates)
             self.assertEqual(self.texts(updates), ["games/chess"])
             self.assertEqual(self.icons(updates)["games/chess"], "res/img/update.png")

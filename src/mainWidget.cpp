@@ -15,6 +15,7 @@
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/programDir.h"
+#include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "iWidget.h"
 #include "menuEntries.h"
@@ -40,8 +41,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     session = std::make_unique<ServerSession>(prog_dir, server);
     readCfg();
     readLang();
-    installedPackages = std::make_unique<InstalledPackages>(InstalledPackages::stateFile(prog_dir));
-    DataCounter::instance().open(DataCounter::stateFile(prog_dir));
+    installedPackages =
+        std::make_unique<InstalledPackages>(ProgramLayout::installedState(prog_dir));
+    DataCounter::instance().open(ProgramLayout::dataState(prog_dir));
     a->setDumpFacts(writeDumpFacts);
     infoWidget = new iWidget(*session);
 

@@ -15,6 +15,7 @@
 #include "engine/keptCache.h"
 #include "format/gzipFile.h"
 #include "format/listing.h"
+#include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
@@ -53,7 +54,7 @@ void mainWidget::setServer()
     slot_infoArea();
 
     QStringList servers;
-    QFile file(prog_dir + QStringLiteral("server.ini"));
+    QFile file(ProgramLayout::serverListFile(prog_dir));
     if (file.open(QIODevice::ReadOnly)) {
         QTextStream stream(&file);
         for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine())

@@ -12,6 +12,7 @@
 #include "engine/richText.h"
 #include "engine/textHelpers.h"
 #include "format/listing.h"
+#include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "iWidget.h"
 #include "serverSession.h"
@@ -89,7 +90,7 @@ void mainWidget::recordInstalled(const QString& name, const PackageInfo& page)
                                    QDateTime::currentDateTimeUtc(),
                                    packageSumHash(curDir, name)};
     if (!installedPackages->record(package))
-        qWarning("%s: %s", qUtf8Printable(InstalledPackages::stateFile(prog_dir)),
+        qWarning("%s: %s", qUtf8Printable(ProgramLayout::installedState(prog_dir)),
                  qUtf8Printable(installedPackages->errorString()));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/globals.h"
 #include "engine/keptCache.h"
 #include "engine/textHelpers.h"
+#include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "sign/serverTrust.h"
 #include "sign/signedRoot.h"
@@ -46,7 +47,7 @@ static bool writeCached(const QString& local, const QByteArray& data)
 }
 
 ServerSession::ServerSession(const QString& progDir, const QString& chosenServer)
-    : programDir(progDir), cache(ServerLayout::cacheRoot(progDir)), chosen(chosenServer)
+    : programDir(progDir), cache(ProgramLayout::cacheRoot(progDir)), chosen(chosenServer)
 {
 }
 

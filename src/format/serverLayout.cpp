@@ -118,11 +118,6 @@ std::optional<PagePlace> pagePlace(const QString& path)
     return PagePlace{parts.join(QLatin1Char('/')), package, in + signedInfoName()};
 }
 
-QString cacheRoot(const QString& progDir)
-{
-    return progDir + QStringLiteral("cache/");
-}
-
 static bool isHttp(const QString& server)
 {
     return server.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||

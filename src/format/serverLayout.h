@@ -62,8 +62,6 @@ struct PagePlace {
 /// any other file.
 std::optional<PagePlace> pagePlace(const QString& path);
 
-/// The cache below a program directory (which ends with "/"), with its "/".
-QString cacheRoot(const QString& progDir);
 /// The URL of relative on server (a base URL ending with "/"). Over http://
 /// and https:// every byte of relative's UTF-8 that is not RFC 3986
 /// unreserved or "/" is percent-encoded, so that blanks, "%", "#", "?" and

@@ -166,7 +166,7 @@ void TestServerSession::fetches()
 // A screenshot comes as its signed copy, checked against its package's page.
 void TestServerSession::screenshotsComeSigned()
 {
-    const QString cache = ServerLayout::cacheRoot(prog_dir);
+    const QString cache = ProgramLayout::cacheRoot(prog_dir);
     QCOMPARE(session->fetch(cache + "p/screens/0.png", "/p/screens/0.png", {}),
              FetchOutcome::Complete);
     QCOMPARE(takeFetched(), QStringList({primary + "p/screens/0.png.signed"}));

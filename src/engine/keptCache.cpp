@@ -19,7 +19,7 @@ KeptCache::KeptCache(const QString& cacheDir) : cache(cacheDir) {}
 
 QString KeptCache::keptName()
 {
-    return QStringLiteral(".kept");
+    return ServerLayout::keptName();
 }
 
 QString KeptCache::keptDir(const QString& server) const

@@ -56,6 +56,11 @@ QString cachedListingFile(const QString& folder)
     return folder + QStringLiteral("/list");
 }
 
+QString keptName()
+{
+    return QStringLiteral(".kept");
+}
+
 QString packageDir(const QString& folder, const QString& name)
 {
     return folder + QLatin1Char('/') + name + QLatin1Char('/');

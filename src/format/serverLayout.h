@@ -27,6 +27,8 @@ QString packedIndexName();   // "E2.idx.gz", the same index packed with gzip
 QString listingFile(const QString& folder);
 /// The same listing in the cache, where it is called "list".
 QString cachedListingFile(const QString& folder);
+/// The cache's folder of a signed server's files kept between visits: ".kept".
+QString keptName();
 /// A package's directory, ending with "/": folder + "/" + name + "/".
 QString packageDir(const QString& folder, const QString& name);
 /// The information file of packageDir (which ends with "/").

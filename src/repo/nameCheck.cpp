@@ -35,7 +35,7 @@ QString signedClash(const QString& name)
 {
     const QString last = name.section(QLatin1Char('/'), -1);
     const QString signedPage = QStringLiteral(".signed");
-    const QStringList own = {QStringLiteral(".kept"),
+    const QStringList own = {ServerLayout::keptName(),
                              ServerLayout::rootName(),
                              ServerLayout::signedListingName(),
                              ServerLayout::signedInfoName(),

@@ -127,6 +127,13 @@ def tearDownModule():
     shutil.rmtree(WORK, ignore_errors=True)
 
 
+def swap_proof(data):
+    """A signed page whose proof's first sibling is on the other side."""
+    if data.startswith(b"proof=l"):
+        return data.replace(b"proof=l", b"proof=r", 1)
+    return data.replace(b"proof=r", b"proof=l", 1)
+
+
 class TrustCase(unittest.TestCase):
     """Bundor trusting the demo key, on servers given as base URLs, with an
     installer that records its calls."""
@@ -225,8 +232,6 @@ class SignedServer(TrustCase):
         to_folder = lambda t, url: (t.choose(url), t.choose("/games"))
         to_page = lambda t, url: (t.choose(url), t.choose("/games"), t.choose("chess"))
         other_release = read(os.path.join(OTHER_RELEASE, "games", "chess", "i.signed"))
-        swap_proof = lambda d: (d.replace(b"proof=l", b"proof=r", 1) if d.startswith(b"proof=l")
-                                else d.replace(b"proof=r", b"proof=l", 1))
         # A page whose hash the root holds has no proof: one added is another page.
         add_proof = lambda d: b"proof=l" + b"A" * 43 + b"\n" + d
         cases = {
@@ -268,8 +273,7 @@ class SignedServer(TrustCase):
         # A screenshot comes as its signed copy: its proof, then the picture.
         shot = "/games/chess/screens/0.png.signed"
         edits = {"picture": lambda d: d[:-1] + bytes([d[-1] ^ 1]),
-                 "proof": lambda d: d.replace(b"proof=l", b"proof=r", 1)
-                 if d.startswith(b"proof=l") else d.replace(b"proof=r", b"proof=l", 1)}
+                 "proof": swap_proof}
         for name, edit in edits.items():
             with self.subTest(name), HttpServer(SIGNED) as server, \
                     TamperProxy(server.url, shot, edit) as proxy:

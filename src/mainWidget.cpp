@@ -46,6 +46,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     DataCounter::instance().open(ProgramLayout::dataState(prog_dir));
     a->setDumpFacts(writeDumpFacts);
     infoWidget = new iWidget(*session);
+    connect(infoWidget, &iWidget::pageShown, this, &mainWidget::trimCache);
+    connect(infoWidget, &iWidget::screenshotShown, this, &mainWidget::trimCache);
 
     QVBoxLayout* layout = getVBoxLayout();
     infoArea = new ZAppInfoArea(this, "", 0, ZSkinService::clsZAppInfoArea);

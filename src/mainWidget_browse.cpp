@@ -8,6 +8,7 @@
 #include "ZListBoxItem.h"
 #include "ZOptionsMenu.h"
 #include "download.h"
+#include "engine/cacheLimit.h"
 #include "engine/command.h"
 #include "engine/emptyDirectory.h"
 #include "engine/globals.h"
@@ -125,6 +126,7 @@ void mainWidget::setDir(QString path)
                    entry);
     enableUpdates();
     showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 1500);
+    trimCache();
 }
 
 FetchOptions mainWidget::withProgress(FetchOptions options)
@@ -231,6 +233,23 @@ void mainWidget::clearCache()
     serverIndex.clear();
 }
 
+void mainWidget::trimCache()
+{
+    CacheLimit(session->cacheRoot(), programSettings.cacheBytes, [this](const QString& path) {
+        return cacheFileInUse(path);
+    }).trim();
+}
+
+bool mainWidget::cacheFileInUse(const QString& path) const
+{
+    if (!serverMode && path == ServerLayout::normalPath(ServerLayout::cachedListingFile(curDir)))
+        return true;
+    if (indexMode && path == ServerLayout::indexName())
+        return true;
+    return !shownPage.isEmpty() &&
+           path.startsWith(ServerLayout::normalDir(shownPage) + QLatin1Char('/'));
+}
+
 bool mainWidget::loadServerIndex()
 {
     if (indexedServer == server)
@@ -289,6 +308,7 @@ void mainWidget::showIndexResults(const QList<IndexedPackage>& packages, bool up
                        ? installed
                        : package,
                    indexedPath(indexed));
+    trimCache();
 }
 
 void mainWidget::openIndexResult(int index)

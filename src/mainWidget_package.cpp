@@ -108,7 +108,10 @@ std::optional<PackageInfo> mainWidget::info(QString infoPath)
     const QString note = session->isSigned() ? session->signedNote() : session->unsignedNote();
     infoWidget->pageLabel->setText(tameRichText(packagePage(package, installedVersion, note)));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (infoWidget->Show(package.screenshotCount(), infoPath)) {
+    shownPage = directoryPart(infoPath);
+    const bool confirmed = infoWidget->Show(package.screenshotCount(), infoPath);
+    shownPage.clear();
+    if (confirmed) {
         qDebug("4");
         // Ok on a package that names no file: nothing to fetch.
         if (package.packageFile().isEmpty()) {

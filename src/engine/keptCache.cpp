@@ -81,7 +81,7 @@ static void dropFolder(const QString& kept, const QString& key)
         if (!isFolderEntry(entry) && !entry.isEmpty() && !hasDotDotComponent(entry))
             QDir(kept + folder + entry).removeRecursively();
     QFile::remove(listing);
-    QFile::remove(listing + QStringLiteral(".signed"));
+    QFile::remove(ServerLayout::cachedProofFile(listing));
 }
 
 // The kept files of what an entry of the root's table covers: a folder's
@@ -95,7 +95,7 @@ static void drop(const QString& kept, const QString& name)
         const QString folder = name.chopped(ServerLayout::listingName().size() + 1);
         const QString listing = kept + ServerLayout::cachedListingFile(QLatin1Char('/') + folder);
         QFile::remove(listing);
-        QFile::remove(listing + QStringLiteral(".signed"));
+        QFile::remove(ServerLayout::cachedProofFile(listing));
     } else if (name.endsWith(QLatin1Char('/') + ServerLayout::infoName())) {
         QDir(kept + name.chopped(ServerLayout::infoName().size())).removeRecursively();
     } else {

@@ -51,9 +51,19 @@ QString listingFile(const QString& folder)
     return folder + QLatin1Char('/') + listingName();
 }
 
+QString cachedListingName()
+{
+    return QStringLiteral("list");
+}
+
 QString cachedListingFile(const QString& folder)
 {
-    return folder + QStringLiteral("/list");
+    return folder + QLatin1Char('/') + cachedListingName();
+}
+
+QString cachedProofFile(const QString& cachedFile)
+{
+    return cachedFile + QStringLiteral(".signed");
 }
 
 QString keptName()

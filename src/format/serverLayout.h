@@ -25,10 +25,15 @@ QString packedIndexName();   // "E2.idx.gz", the same index packed with gzip
 
 /// A folder's listing on the server: folder + "/E2.list".
 QString listingFile(const QString& folder);
-/// The same listing in the cache, where it is called "list".
+/// The name a listing has in the cache: "list".
+QString cachedListingName();
+/// The same listing in the cache: folder + "/list".
 QString cachedListingFile(const QString& folder);
 /// The cache's folder of a signed server's files kept between visits: ".kept".
 QString keptName();
+/// The signed page a signed server proves a cached listing, i.nfo or
+/// screenshot with, kept beside it in the cache: cachedFile + ".signed".
+QString cachedProofFile(const QString& cachedFile);
 /// A package's directory, ending with "/": folder + "/" + name + "/".
 QString packageDir(const QString& folder, const QString& name);
 /// The information file of packageDir (which ends with "/").

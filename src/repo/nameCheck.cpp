@@ -34,13 +34,13 @@ QString cacheClash(const QString& name)
 QString signedClash(const QString& name)
 {
     const QString last = name.section(QLatin1Char('/'), -1);
-    const QString signedPage = QStringLiteral(".signed");
-    const QStringList own = {ServerLayout::keptName(),
-                             ServerLayout::rootName(),
-                             ServerLayout::signedListingName(),
-                             ServerLayout::signedInfoName(),
-                             ServerLayout::cachedListingFile(QString()).mid(1) + signedPage,
-                             ServerLayout::infoName() + signedPage};
+    const QStringList own = {
+        ServerLayout::keptName(),
+        ServerLayout::rootName(),
+        ServerLayout::signedListingName(),
+        ServerLayout::signedInfoName(),
+        ServerLayout::cachedProofFile(ServerLayout::cachedListingFile(QString()).mid(1)),
+        ServerLayout::cachedProofFile(ServerLayout::infoName())};
     if (!own.contains(last))
         return QString();
     return QStringLiteral("the name \"%1\" is one a signed tree or Bundor's cache of it uses for "

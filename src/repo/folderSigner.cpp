@@ -137,11 +137,15 @@ bool FolderSigner::writeScreenshots(const Page& page, RepoReport& report, qint64
     return true;
 }
 
-std::optional<QList<SumEntry>> FolderSigner::write(RepoReport& report) const
+qsizetype FolderSigner::pageCount(const QString& folderPath, const RepoPages::Folder& folderPages)
+{
+    return folderPages.packages.size() + (folderPath.isEmpty() ? 0 : 1);
+}
+
+std::optional<QList<SumEntry>> FolderSigner::write(bool listed, RepoReport& report) const
 {
     const MerkleTree tree(leaves);
-    // A small folder's pages are listed in the root and carry no proof.
-    const bool listed = tree.size() <= MaxListedPages;
+    // A listed folder's pages have their hashes in the root and carry no proof.
     const auto proofOf = [&tree, listed](const QString& leaf) {
         return listed ? MerkleTree::Proof() : *tree.proof(leaf);
     };

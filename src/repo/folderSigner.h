@@ -23,13 +23,18 @@ public:
     bool read(RepoReport& report);
     /// Writes the folder's E2.signed, its packages' i.signed and their
     /// screenshots' signed copies; the folder's entries in the root's table
-    /// (its pages' own hashes when it is small, else its node), none when a
+    /// (its pages' own hashes when listed, else its node), none when a
     /// write failed.
-    std::optional<QList<SumEntry>> write(RepoReport& report) const;
-    /// Up to so many pages a folder's go into the root one by one, without
-    /// proofs: a proof's level costs each page fetched 45 bytes, a page's
-    /// line the root some 90, fetched once a visit.
-    static constexpr int MaxListedPages = 16;
+    std::optional<QList<SumEntry>> write(bool listed, RepoReport& report) const;
+
+    /// The pages of a folder: its listing (below the root) and its packages'.
+    static qsizetype pageCount(const QString& folderPath, const RepoPages::Folder& folderPages);
+    /// Up to so many pages a folder's may go into the root one by one,
+    /// without proofs: a proof's level costs each page fetched 45 bytes, a
+    /// page's line the root some 90, fetched once a visit.
+    static constexpr qsizetype MaxListedPages = 16;
+    /// And so many in all, that the root stays small whatever the tree.
+    static constexpr qsizetype MaxRootPages = 128;
     /// The root's listing, for E2.root.
     QByteArray rootListing(RepoReport& report) const;
 

@@ -257,6 +257,34 @@ class Sign(SigningTest):
                 status, output = self.repo("verify", root, "--pub", pub)
                 self.assertEqual(status, 0, output)
 
+    def test_small_folders_listed_while_the_root_stays_small(self):
+        # Nine folders of 16 pages (a listing and 15 packages): the root lists
+        # 128 pages at most, so the last folder gets a node and proofs.
+        key, pub = self.keygen("k")
+        root = self.at("many")
+        for folder in range(9):
+            for package in range(15):
+                directory = os.path.join(root, f"f{folder}", f"p{package}")
+                os.makedirs(directory)
+                with open(os.path.join(directory, "i.nfo"), "w") as file:
+                    file.write(f"info=p{package}\nE2=p.pkg\n")
+                with open(os.path.join(directory, "p.pkg"), "w") as file:
+                    file.write("package\n")
+        for args in (["index", root], ["sign", root, "--key", key]):
+            status, output = self.repo(*args)
+            self.assertEqual(status, 0, output)
+        with open(os.path.join(root, "E2.root")) as file:
+            names = [line.split()[-1] for line in file if line.count(" ") == 2]
+        self.assertEqual([name for name in names if name.endswith("E2.signed")],
+                         ["f8/E2.signed"])
+        self.assertEqual(len([name for name in names if name.startswith("f")]), 128 + 1)
+        with open(os.path.join(root, "f8", "p0", "i.signed"), "rb") as file:
+            self.assertTrue(file.read().startswith(b"proof="))
+        with open(os.path.join(root, "f0", "p0", "i.signed"), "rb") as file:
+            self.assertFalse(file.read().startswith(b"proof="))
+        status, output = self.repo("verify", root, "--pub", pub)
+        self.assertEqual(status, 0, output)
+
     def test_refuses_a_tree_with_problems_unless_forced(self):
         key, pub = self.keygen("k")
         root = self.tree("repo-bad")

@@ -4,6 +4,7 @@
 #include "format/fileHash.h"
 #include "format/serverLayout.h"
 #include "repo/repoTree.h"
+#include "sign/infoPackageEntry.h"
 #include "sign/signedPage.h"
 
 #include <QCryptographicHash>
@@ -71,6 +72,7 @@ bool FolderSigner::readFiles(Page& page, RepoReport& report) const
 {
     const RepoPages::Package& package = page.package;
     const QString screensDir = package.dir + QLatin1Char('/') + ServerLayout::screenshotsName();
+    const std::optional<SumEntry> own = InfoPackageEntry::of(page.info);
     for (const QString& file : package.files) {
         const QString normal = ServerLayout::normalPath(file);
         const QString name = normal.mid(package.dir.size() + 1);
@@ -90,6 +92,15 @@ bool FolderSigner::readFiles(Page& page, RepoReport& report) const
         const auto entry = entryOf(root, file, name, report);
         if (!entry)
             return false;
+        // The i.nfo's own lines tie the package file to the root already.
+        if (own && own->name == name) {
+            if (own->sha256 == entry->sha256 && own->size == entry->size)
+                continue;
+            report.failed(RepoTree::filePath(root, package.info) +
+                          QStringLiteral(": its sha256 or bytes is not its package file's "
+                                         "(add-hashes writes them anew)"));
+            return false;
+        }
         page.entries.addEntry(*entry);
     }
     if (!page.screenshots.isEmpty()) {
@@ -110,13 +121,12 @@ bool FolderSigner::read(RepoReport& report)
         leaves.append({ServerLayout::listingName(), SignedPage::contentSha({}, listing)});
     }
     for (const RepoPages::Package& package : folder.packages) {
-        Page page{package, SumFile(), QByteArray(), {}};
-        if (!readFiles(page, report))
-            return false;
         const auto info = readFile(RepoTree::filePath(root, package.info), report);
         if (!info)
             return false;
-        page.info = *info;
+        Page page{package, SumFile(), *info, {}};
+        if (!readFiles(page, report))
+            return false;
         leaves.append({package.name, SignedPage::contentSha(page.entries, page.info)});
         pages.append(page);
     }

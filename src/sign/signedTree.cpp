@@ -3,6 +3,7 @@
 
 #include "format/fileHash.h"
 #include "format/serverLayout.h"
+#include "sign/infoPackageEntry.h"
 #include "sign/merkleTree.h"
 
 #include <QCryptographicHash>
@@ -70,6 +71,12 @@ SignedTree::Opened SignedTree::open(const QString& path, const QByteArray& data)
     if (!error.isNull())
         return {QByteArray(), error};
     if (place && place->leaf != ServerLayout::listingName()) {
+        const std::optional<SumEntry> own = InfoPackageEntry::of(page.body());
+        const std::optional<SumEntry> listed = own ? page.entries().entry(own->name) : std::nullopt;
+        // The page would tie the package file to two contents: it is no page sign writes.
+        if (listed && (listed->sha256 != own->sha256 || listed->size != own->size))
+            return {QByteArray(), QStringLiteral("%1: its entry for %2 is not what its i.nfo says")
+                                      .arg(place->signedFile, own->name)};
         const QString dir = parentOf(plain) + QLatin1Char('/');
         for (const SumEntry& entry : page.entries().entries()) {
             if (entry.name == ServerLayout::screenshotsName())
@@ -77,6 +84,8 @@ SignedTree::Opened SignedTree::open(const QString& path, const QByteArray& data)
             else
                 files.insert(dir + entry.name, entry);
         }
+        if (own)
+            files.insert(ServerLayout::normalPath(dir + own->name), *own);
     }
     if (place)
         pages.insert(plain, page.contentSha());

@@ -7,6 +7,7 @@ unsigned, on the demo tree and on a tree with a 1,000-package folder.
 """
 
 import os
+import shlex
 import subprocess
 
 from bundor_remote import Bundor, HttpServer, repo_tool
@@ -31,8 +32,9 @@ def sign(root):
 
 
 def demo_tree(root):
-    """The demo repository at root, indexed and signed."""
-    subprocess.run(["/usr/bin/python3", os.path.join(DEMO, "make-repo.py"), root], check=True,
+    """The demo repository at root, its pages hashed, indexed and signed."""
+    subprocess.run(["/usr/bin/python3", os.path.join(DEMO, "make-repo.py"), root, "--hashes",
+                    shlex.join(TOOL)], check=True,
                    stdout=subprocess.DEVNULL)
     sign(root)
     return root

@@ -36,6 +36,8 @@ private slots:
     void pages();
     void tree_data();
     void tree();
+    void packageFileFromPage_data();
+    void packageFileFromPage();
 };
 
 static QByteArray fixture(const char* name)
@@ -530,6 +532,68 @@ void TestSigning::tree()
     QCOMPARE(tree.expected("/E2.idx").entry->size, 5);
     QVERIFY(!tree.expected("games/E2.list").entry); // a page's hash is no file's
     QVERIFY(!tree.expected("E2.signed").entry);
+}
+
+void TestSigning::packageFileFromPage_data()
+{
+    QTest::addColumn<QByteArray>("info");
+    QTest::addColumn<QByteArray>("entryFile"); // what the page's own entry hashes; null: none
+    QTest::addColumn<int>("entrySize");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("size"); // the expected size, -1 none
+    QTest::addColumn<QString>("error");
+    const QByteArray own = "E2=chess.pkg\nsha256=" + hashOf("pkg") + "\nbytes=3\n";
+    const QString mismatch =
+        QStringLiteral("games/chess/i.signed: its entry for chess.pkg is not what its i.nfo says");
+    QTest::newRow("own lines, no entry")
+        << own << QByteArray() << 0 << "games/chess/chess.pkg" << 3 << QString();
+    QTest::newRow("own lines and the same entry")
+        << own << QByteArray("pkg") << 3 << "games/chess/chess.pkg" << 3 << QString();
+    QTest::newRow("entry of another file")
+        << own << QByteArray("pkx") << 3 << "games/chess/chess.pkg" << -1 << mismatch;
+    QTest::newRow("entry of another size")
+        << own << QByteArray("pkg") << 4 << "games/chess/chess.pkg" << -1 << mismatch;
+    QTest::newRow("no bytes line")
+        << QByteArray("E2=chess.pkg\nsha256=" + hashOf("pkg") + "\n") << QByteArray() << 0
+        << "games/chess/chess.pkg" << -1 << QString();
+    QTest::newRow("no bytes line, an entry")
+        << QByteArray("E2=chess.pkg\nsha256=" + hashOf("pkx") + "\n") << QByteArray("pkg") << 3
+        << "games/chess/chess.pkg" << 3 << QString();
+    QTest::newRow("no hash line") << QByteArray("E2=chess.pkg\nbytes=3\n") << QByteArray() << 0
+                                  << "games/chess/chess.pkg" << -1 << QString();
+    QTest::newRow("upper-case hash, CRLF")
+        << QByteArray("E2=chess.pkg\r\nsha256=" + hashOf("pkg").toUpper() + "\r\nbytes=3\r\n")
+        << QByteArray() << 0 << "games/chess/chess.pkg" << 3 << QString();
+    QTest::newRow("file below the package")
+        << QByteArray("E2=files/chess.pkg\nsha256=" + hashOf("pkg") + "\nbytes=3\n") << QByteArray()
+        << 0 << "games/chess/files/chess.pkg" << 3 << QString();
+    QTest::newRow("file outside the package")
+        << QByteArray("E2=../go/go.pkg\nsha256=" + hashOf("pkg") + "\nbytes=3\n") << QByteArray()
+        << 0 << "games/go/go.pkg" << -1 << QString();
+}
+
+// A page whose i.nfo gives its package file's hash and size needs no entry
+// for it; one whose entry says otherwise is refused.
+void TestSigning::packageFileFromPage()
+{
+    QFETCH(QByteArray, info);
+    QFETCH(QByteArray, entryFile);
+    QFETCH(int, entrySize);
+    QFETCH(QString, path);
+    QFETCH(int, size);
+    QFETCH(QString, error);
+    SumFile entries;
+    if (!entryFile.isNull())
+        entries.addEntry({hashOf(entryFile), entrySize, QStringLiteral("chess.pkg")});
+    const QByteArray content = SignedPage::content(entries, info);
+    SumFile table;
+    table.addEntry({hashOf(content), content.size(), QStringLiteral("games/chess/i.nfo")});
+    SignedTree tree(table);
+    QCOMPARE(tree.open("games/chess/i.nfo", SignedPage::toText({}, entries, info)).error, error);
+    const std::optional<SumEntry> expected = tree.expected(path).entry;
+    QCOMPARE(expected ? int(expected->size) : -1, size);
+    if (expected)
+        QCOMPARE(expected->sha256, hashOf("pkg"));
 }
 
 QTEST_APPLESS_MAIN(TestSigning)

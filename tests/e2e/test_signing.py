@@ -297,6 +297,23 @@ class Sign(SigningTest):
         self.assertEqual(status, 0, output)
         self.assertEqual(self.repo("verify", root, "--pub", pub)[0], 0)
 
+    def test_page_with_its_package_hash_carries_no_entry_for_it(self):
+        key, pub = self.keygen("k")
+        root = self.tree()
+        self.assertEqual(self.repo("add-hashes", root)[0], 0)
+        status, output = self.repo("sign", root, "--key", key)
+        self.assertEqual(status, 0, output)
+        with open(os.path.join(root, "hello", "i.signed"), "rb") as page:
+            self.assertTrue(page.read().startswith(b"\n"))  # no entries at all
+        self.assertEqual(self.repo("verify", root, "--pub", pub)[0], 0)
+        # A page whose lines say another file than the one beside it is not signed.
+        with open(os.path.join(root, "hello", "hello.pkg"), "ab") as package:
+            package.write(b"changed\n")
+        status, output = self.repo("sign", "--force", root, "--key", key)
+        self.assertEqual(status, 1)
+        self.assertIn(f"{root}/hello/i.nfo: its sha256 or bytes is not its package file's "
+                      "(add-hashes writes them anew)", output)
+
     def test_names_a_page_cannot_hold_are_left_out(self):
         key, pub = self.keygen("k")
         root = self.tree()

@@ -6,8 +6,10 @@ before use; refused roots, unknown keys, RequireSigned and mirrors; a package ch
 the server and signed again is marked and listed under Updates."""
 
 import glob
+import hashlib
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -45,11 +47,13 @@ SIGNED = None  # the demo tree signed with the demo key
 OTHER_RELEASE = None  # the same, chess at another version, signed again
 
 
-def make_tree(name, *sign):
-    """The demo repository written to WORK/name, signed with bundor-repo's
-    arguments sign when given."""
+def make_tree(name, *sign, hashes=False):
+    """The demo repository written to WORK/name, its pages' sha256= and
+    bytes= lines written when hashes, signed with bundor-repo's arguments
+    sign when given."""
     root = os.path.join(WORK, name)
-    subprocess.run([sys.executable, os.path.join(DEMO, "make-repo.py"), root],
+    subprocess.run([sys.executable, os.path.join(DEMO, "make-repo.py"), root,
+                    *(["--hashes", shlex.join(TOOL)] if hashes else [])],
                    check=True, stdout=subprocess.DEVNULL)
     if sign:
         subprocess.run([*TOOL, "sign", "--force", root, "--name", "demo", *sign], check=True,
@@ -95,7 +99,8 @@ def read(path):
 def setUpModule():
     global WORK, SIGNED, OTHER_RELEASE
     WORK = tempfile.mkdtemp(prefix="bundor-trust-")
-    SIGNED = make_tree("signed", "--key", DEMO_KEY)
+    # The pages give their package files' hashes themselves, as the demo's do.
+    SIGNED = make_tree("signed", "--key", DEMO_KEY, hashes=True)
     OTHER_RELEASE = make_tree("other-release")
     set_version(OTHER_RELEASE, "9.9")
     subprocess.run([*TOOL, "sign", "--force", OTHER_RELEASE, "--name", "demo", "--key", DEMO_KEY],
@@ -239,8 +244,14 @@ class SignedServer(TrustCase):
             "listing's proof": ("/games/E2.signed", add_proof, to_folder),
             "i.nfo": ("/games/chess/i.signed", flip, to_page),
             "page's proof": ("/games/chess/i.signed", add_proof, to_page),
+            "package's size in its page": ("/games/chess/i.signed",
+                                           lambda d: d.replace(b"bytes=255", b"bytes=256", 1),
+                                           to_page),
+            # Another package's hash, for a package the proxy would send in its place.
             "package's hash in its page": ("/games/chess/i.signed",
-                                           lambda d: d.replace(b" 255 ", b" 256 ", 1), to_page),
+                                           lambda d: re.sub(rb"sha256=[0-9a-f]+", b"sha256="
+                                                            + hashlib.sha256(b"x").hexdigest()
+                                                            .encode(), d, count=1), to_page),
             "page of another release": ("/games/chess/i.signed", lambda d: other_release, to_page),
             "package file": ("/" + PACKAGE, flip, lambda t, url: t.install_chess(url)),
             "package file longer": ("/" + PACKAGE, lambda d: d + b"x",
@@ -254,6 +265,9 @@ class SignedServer(TrustCase):
                           lambda d: d.replace(b"trusted comment: ", b"trusted comment: x"),
                           root_refused),
         }
+        # The package file's hash and size come from the page's own lines.
+        entries = read(os.path.join(SIGNED, "games", "chess", "i.signed")).split(b"\n\n")[0]
+        self.assertNotIn(os.path.basename(PACKAGE).encode(), entries)
         with HttpServer(SIGNED) as server:
             for name, (path, edit, steps) in cases.items():
                 with self.subTest(name), TamperProxy(server.url, path, edit) as proxy:

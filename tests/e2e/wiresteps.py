@@ -66,8 +66,10 @@ DEMO_STEPS = [
     ("first choice of the server", lambda b, url: b.choose(url), ["E2.list"]),
     ("open a folder", lambda b, url: b.choose("/games"), ["games/E2.list"]),
     ("package page", lambda b, url: b.choose("chess"), ["games/chess/i.nfo"]),
-    ("open a small folder", lambda b, url: (b.menu(PAGE_CANCEL_ID), b.choose("//puzzle")),
-     ["games/puzzle/E2.list"]),
+    ("a screenshot", lambda b, url: b.bundor.key("soft1", "select"),
+     ["games/chess/screens/0.png"]),
+    ("open a small folder", lambda b, url: (b.bundor.key("soft2"), b.menu(PAGE_CANCEL_ID),
+                                            b.choose("//puzzle")), ["games/puzzle/E2.list"]),
     ("whole-server Find", lambda b, url: (b.choose(".."), b.choose(".."), b.menu(FIND_ID)),
      ["E2.idx"]),
 ]

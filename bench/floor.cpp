@@ -513,6 +513,11 @@ private:
                           line.section(QLatin1Char('='), 1).trimmed());
         packageFile = values.value(QStringLiteral("E2"));
         packageBytes = values.value(QStringLiteral("bytes"), QStringLiteral("-1")).toLongLong();
+        // A signed page whose i.nfo gives its package file's hash and size lists no entry for it.
+        if (trusted && values.contains(QStringLiteral("sha256")) &&
+            values.contains(QStringLiteral("bytes")))
+            fileShas.insert(packageFile,
+                            values.value(QStringLiteral("sha256")).toLower().toLatin1());
         shotCount = values.value(QStringLiteral("screens")).toInt();
         const QString text =
             QStringLiteral("<b>Description</b>:<br/>") + values.value(QStringLiteral("info")) +

@@ -9,6 +9,7 @@
 #include "ZOptionsMenu.h"
 #include "download.h"
 #include "engine/command.h"
+#include "engine/downloadQueue.h"
 #include "engine/emptyDirectory.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
@@ -46,6 +47,7 @@ void mainWidget::setServer()
 {
     serverMode = true;
     indexMode = false;
+    downloadsMode = false;
     listBox->clear();
     optionsMenu->setItemEnabled(MainMenu::Updates, false);
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, true);
@@ -81,7 +83,9 @@ void mainWidget::setDir(QString path)
 {
     serverMode = false;
     indexMode = false;
+    downloadsMode = false;
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, false);
+    optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
     entries.clear();
     listBox->clear();
     listBox->setTextElideMode(Qt::ElideRight);
@@ -144,7 +148,13 @@ void mainWidget::selected(int index)
     if (!item)
         return;
     const QString text = item->getSubItemText(1, 0, false);
-    if (indexMode) {
+    if (downloadsMode) {
+        const DownloadQueue::Entry* entry =
+            index < downloadRows.size() ? queue->entry(downloadRows.at(index)) : nullptr;
+        if (entry && !DownloadQueue::hasEnded(entry->state) &&
+            entry->state != DownloadQueue::State::Installing)
+            downloadMenu->popup(this);
+    } else if (indexMode) {
         openIndexResult(index);
     } else if (serverMode) {
         // The server list is not shown again: the folder replaces it at once.
@@ -183,6 +193,14 @@ bool mainWidget::enterServer()
 
 void mainWidget::upDir()
 {
+    if (downloadsMode && serverMode) {
+        setServer();
+        return;
+    }
+    if (downloadsMode) {
+        setDir(curDir);
+        return;
+    }
     if (indexMode) {
         setDir(resultsFrom);
         return;
@@ -271,7 +289,9 @@ void mainWidget::showIndexResults(const QList<IndexedPackage>& packages, bool up
     indexMode = false;
     listBox->clear();
     indexMode = true;
+    downloadsMode = false;
     updatesShown = updates;
+    optionsMenu->setItemEnabled(MainMenu::UpdateAll, updates && !packages.isEmpty());
     indexResults = packages;
     resultsFrom = curDir;
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));

@@ -20,6 +20,8 @@ private slots:
     void outcome();
 
 private:
+    QString fetchLog() const { return dir.filePath(QStringLiteral("fetches")); }
+
     QTemporaryDir dir;
     QString cache;
     Settings settings;
@@ -30,10 +32,12 @@ static const QString previous = QStringLiteral("old/old.mpkg");
 
 void TestPackageJob::initTestCase()
 {
-    const QString fetcher =
-        QStringLiteral("sh ") + shellQuote(QStringLiteral(BUNDOR_TEST_DATA "/fetch.sh"));
-    settings.fetchLine = fetcher + QStringLiteral(" %1 %2");
-    settings.resumeLine = fetcher + QStringLiteral(" %1 append");
+    // Each fetch writes its URL to the log first: the URLs asked for, in order.
+    const QString logged = QStringLiteral("echo %2 >> ") + shellQuote(fetchLog()) +
+                           QStringLiteral("; sh ") +
+                           shellQuote(QStringLiteral(BUNDOR_TEST_DATA "/fetch.sh"));
+    settings.fetchLine = logged + QStringLiteral(" %1 %2");
+    settings.resumeLine = logged + QStringLiteral(" %1 append");
     cache = dir.path() + QStringLiteral("/cache/");
 }
 
@@ -43,6 +47,7 @@ void TestPackageJob::init()
     QDir().mkpath(cache + QStringLiteral("old"));
     QFile old(cache + previous);
     QVERIFY(old.open(QIODevice::WriteOnly));
+    QFile::remove(fetchLog());
 }
 
 static QString sha256Of(const QByteArray& data)
@@ -160,19 +165,26 @@ void TestPackageJob::outcome()
         facts.bytes = bytes;
     facts.previousPackage = previous;
 
-    QStringList asked;
-    PackageJob job(with, facts, [&](const QString& relative, const FetchRequest& request) {
-        asked << how;
-        Fetcher fetcher(with, cache + relative, how, request);
-        QSignalSpy finished(&fetcher, &Fetcher::finished);
-        fetcher.start();
-        return finished.wait(30000) ? fetcher.outcome() : FetchOutcome::Rejected;
-    });
+    facts.urls = QStringList{how};
+
+    PackageJob job(with, facts);
     if (freeSpace >= 0)
         job.setFreeSpace([freeSpace](const QString&) { return freeSpace; });
+    // Told once the package is fetched and checked: the installer runs then.
     bool announced = false;
-    job.setInstalling([&announced] { announced = true; });
-    const PackageOutcome outcome = job.run();
+    connect(&job, &PackageJob::fetched, &job, [&announced, &job] {
+        announced = true;
+        job.install();
+    });
+    QSignalSpy finished(&job, &PackageJob::finished);
+    job.start();
+    QVERIFY(finished.wait(30000));
+    const auto outcome = finished.first().first().value<PackageOutcome>();
+    QFile fetchLogFile(fetchLog());
+    const QStringList asked =
+        fetchLogFile.open(QIODevice::ReadOnly)
+            ? QString::fromUtf8(fetchLogFile.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            : QStringList();
 
     QCOMPARE(int(outcome.step), step);
     if (outcome.step == PackageOutcome::FetchFailed)

@@ -44,6 +44,8 @@ FrontWait::~FrontWait()
 {
     QCoreApplication::instance()->removeEventFilter(this);
     endProgress();
+    if (ZApplication* app = application())
+        app->setBusy(false);
 }
 
 void FrontWait::endProgress()
@@ -57,8 +59,6 @@ void FrontWait::endProgress()
         softKey->setText(ZSoftKey::RIGHT, rightKeyText);
         softKey->setText(ZSoftKey::LEFT, leftKeyText);
     }
-    if (ZApplication* app = application())
-        app->setBusy(false);
 }
 
 bool FrontWait::wait()

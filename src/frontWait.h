@@ -28,8 +28,8 @@ public:
     void finish();
     /// The progress on the screen and for the application.
     void showProgress(qint64 received, qint64 total);
-    /// The download is over, the work goes on: no progress, no busy, no
-    /// keys of its own; input stays dropped.
+    /// The download is over, the work goes on (busy, as an installer that
+    /// runs): no progress strip, no keys of its own; input stays dropped.
     void endProgress();
 
 signals:

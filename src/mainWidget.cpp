@@ -52,6 +52,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
             showDownloads();
     });
     a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
+    // Quitting ends the downloads with their fetch commands and all they started.
+    connect(a, &QCoreApplication::aboutToQuit, queue, &DownloadQueue::halt);
     infoWidget = new iWidget(*session);
 
     QVBoxLayout* layout = getVBoxLayout();

@@ -49,9 +49,8 @@ QString mainWidget::downloadRowText(int id) const
         state = lang_waiting;
         break;
     case DownloadQueue::State::Downloading:
-        state = entry->total > 0
-                    ? QStringLiteral("%1%").arg(entry->received * 100 / entry->total)
-                    : ProgressBar::text(entry->received, -1);
+        state = entry->total > 0 ? QStringLiteral("%1%").arg(entry->received * 100 / entry->total)
+                                 : ProgressBar::text(entry->received, -1);
         break;
     case DownloadQueue::State::Fetched:
     case DownloadQueue::State::Installing:

@@ -3,9 +3,9 @@
 #include "mainWidget.h"
 
 #include "download.h"
-#include "engine/downloadQueue.h"
 #include "engine/command.h"
 #include "engine/dataCounter.h"
+#include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/packageInfoPage.h"

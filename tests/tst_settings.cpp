@@ -63,10 +63,9 @@ void TestSettings::defaultsWithoutFiles()
     QDir(testProgramDir() + QStringLiteral("lang")).removeRecursively();
     mainWidget window;
     QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
-    QCOMPARE(menuTexts(window),
-             (QStringList{"Clear cache", "GPRS switch on", "Find", "Updates", "Update all",
-                          "Downloads", "Forget server key", "-", "About", "Quit", "Options",
-                          "Quit"}));
+    QCOMPARE(menuTexts(window), (QStringList{"Clear cache", "GPRS switch on", "Find", "Updates",
+                                             "Update all", "Downloads", "Forget server key", "-",
+                                             "About", "Quit", "Options", "Quit"}));
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Bundor 0.3b"));
 }
 
@@ -177,16 +176,24 @@ void TestSettings::texts_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("only QUIT")
-        << QByteArray("[Language]\nQUIT=Exit\n")
-        << QStringList{"Clear cache", "GPRS switch on", "Find",  "Updates", "Update all",
-                       "Downloads",   "Forget server key", "-", "About",   "Exit",
-                       "Options",     "Exit"};
-    QTest::newRow("exact keys") << QByteArray("[Language]\nGPRS_SWITCH=Link\nON=up\nquit=no\n")
-                                << QStringList{"Clear cache", "Link up",   "Find",
-                                               "Updates",     "Update all", "Downloads",
-                                               "Forget server key", "-",    "About",
-                                               "Quit",        "Options",    "Quit"};
+    QTest::newRow("only QUIT") << QByteArray("[Language]\nQUIT=Exit\n")
+                               << QStringList{"Clear cache",
+                                              "GPRS switch on",
+                                              "Find",
+                                              "Updates",
+                                              "Update all",
+                                              "Downloads",
+                                              "Forget server key",
+                                              "-",
+                                              "About",
+                                              "Exit",
+                                              "Options",
+                                              "Exit"};
+    QTest::newRow("exact keys")
+        << QByteArray("[Language]\nGPRS_SWITCH=Link\nON=up\nquit=no\n")
+        << QStringList{
+               "Clear cache",       "Link up", "Find",  "Updates", "Update all", "Downloads",
+               "Forget server key", "-",       "About", "Quit",    "Options",    "Quit"};
 }
 
 void TestSettings::texts()

@@ -17,8 +17,10 @@ DownloadQueue::DownloadQueue(const Settings& with, InstalledPackages& installed,
         list.append({++lastId, package, State::Waiting, 0, -1, {}, true});
 }
 
-// Jobs go with the queue, as their parent; an installer is waited for.
-DownloadQueue::~DownloadQueue() = default;
+DownloadQueue::~DownloadQueue()
+{
+    halt();
+}
 
 QString DownloadQueue::stateFile(const QString& progDir)
 {
@@ -131,6 +133,14 @@ void DownloadQueue::remove(int id)
     list.removeIf([id](const Entry& entry) { return entry.id == id && hasEnded(entry.state); });
 }
 
+void DownloadQueue::halt()
+{
+    qDeleteAll(jobs);
+    jobs.clear();
+    downloading = 0;
+    installing = 0;
+}
+
 void DownloadQueue::startNextDownload()
 {
     if (downloading)
@@ -179,8 +189,8 @@ void DownloadQueue::startNextInstall()
 {
     if (installing)
         return;
-    const auto next = std::find_if(list.begin(), list.end(),
-                                   [](const Entry& entry) { return entry.state == State::Fetched; });
+    const auto next = std::find_if(
+        list.begin(), list.end(), [](const Entry& entry) { return entry.state == State::Fetched; });
     if (next == list.end())
         return;
     installing = next->id;
@@ -195,8 +205,8 @@ void DownloadQueue::jobFinished(int id, const PackageOutcome& outcome)
     if (!entry)
         return;
     entry->outcome = outcome;
-    const bool cancelled = outcome.step == PackageOutcome::FetchFailed &&
-                           outcome.fetched == FetchOutcome::Cancelled;
+    const bool cancelled =
+        outcome.step == PackageOutcome::FetchFailed && outcome.fetched == FetchOutcome::Cancelled;
     if (outcome.step == PackageOutcome::Installed) {
         InstalledPackage record = entry->package.record;
         record.installed = QDateTime::currentDateTimeUtc();
@@ -240,6 +250,12 @@ void DownloadQueue::save()
     for (const Entry& entry : std::as_const(list))
         if (entry.state == State::Waiting || entry.state == State::Downloading)
             kept.append(entry.package);
+    // An empty queue leaves no file behind.
+    if (kept.isEmpty()) {
+        if (QFile::exists(file) && !QFile::remove(file))
+            qWarning("%s: cannot remove it", qUtf8Printable(file));
+        return;
+    }
     QString error;
     if (!QueueFile::write(file, kept, &error))
         qWarning("%s: %s", qUtf8Printable(file), qUtf8Printable(error));

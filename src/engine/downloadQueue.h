@@ -34,7 +34,7 @@ public:
         QueuedPackage package;
         State state = State::Waiting;
         qint64 received = 0;
-        qint64 total = -1; // -1 unknown
+        qint64 total = -1;      // -1 unknown
         PackageOutcome outcome; // how it ended, once it has
         bool held = false;      // read from the state file: waits until resumed
     };
@@ -62,6 +62,10 @@ public:
     void cancel(int id);
     /// Forgets an ended entry.
     void remove(int id);
+    /// Stops every job now, as quitting does: a download is killed (its
+    /// part kept where it may be continued), an installer waited for. The
+    /// entries stay as they are, and the state file with them.
+    void halt();
 
     const QList<Entry>& entries() const { return list; }
     const Entry* entry(int id) const;

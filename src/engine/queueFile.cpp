@@ -99,7 +99,8 @@ QByteArray QueueFile::line(const QueuedPackage& package)
                        facts.package,
                        optionalNumber(facts.bytes),
                        optionalNumber(signedSize),
-                       facts.signedFile ? QString::fromLatin1(facts.signedFile->sha256) : QString()};
+                       facts.signedFile ? QString::fromLatin1(facts.signedFile->sha256)
+                                        : QString()};
     fields += facts.urls;
     return joinFields(fields).toUtf8() + '\n';
 }

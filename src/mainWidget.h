@@ -90,6 +90,8 @@ private:
     void showPendingNotice();
     /// Lists the queue in place of the folder (the Downloads list).
     void showDownloads();
+    /// The Downloads list gives way: the main menu is the left key's again.
+    void leaveDownloads();
     /// The Downloads list's row of entry: its name and its state.
     QString downloadRowText(int id) const;
     /// Queues the indexed package (of Update all) without its page; false,
@@ -184,7 +186,8 @@ private:
     QList<int> pendingNotices;
     // Whether the info area shows the path, not a notice.
     bool pathShown = false;
-    // The Downloads list shows in place of the folder: its rows' entry ids.
+    // The Downloads list shows in place of the folder: its rows' entry ids,
+    // and its menu (Cancel), the left soft key's meanwhile.
     bool downloadsMode = false;
     QList<int> downloadRows;
     ZOptionsMenu* downloadMenu = nullptr;

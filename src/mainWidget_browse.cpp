@@ -7,6 +7,7 @@
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
 #include "ZOptionsMenu.h"
+#include "ZSoftKey.h"
 #include "download.h"
 #include "engine/command.h"
 #include "engine/downloadQueue.h"
@@ -47,7 +48,7 @@ void mainWidget::setServer()
 {
     serverMode = true;
     indexMode = false;
-    downloadsMode = false;
+    leaveDownloads();
     listBox->clear();
     optionsMenu->setItemEnabled(MainMenu::Updates, false);
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, true);
@@ -83,7 +84,7 @@ void mainWidget::setDir(QString path)
 {
     serverMode = false;
     indexMode = false;
-    downloadsMode = false;
+    leaveDownloads();
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, false);
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
     entries.clear();
@@ -153,7 +154,7 @@ void mainWidget::selected(int index)
             index < downloadRows.size() ? queue->entry(downloadRows.at(index)) : nullptr;
         if (entry && !DownloadQueue::hasEnded(entry->state) &&
             entry->state != DownloadQueue::State::Installing)
-            downloadMenu->popup(this);
+            softKey->press(ZSoftKey::LEFT);
     } else if (indexMode) {
         openIndexResult(index);
     } else if (serverMode) {
@@ -165,6 +166,8 @@ void mainWidget::selected(int index)
         if (!enterServer())
             return;
         setDir(QString());
+        // The server's packages a run before left queued go on now.
+        queue->resume(server);
     } else if (text == QLatin1String("..")) {
         upDir();
     } else if (isFolderEntry(text)) {
@@ -243,7 +246,9 @@ void mainWidget::clearCache()
     showNotyfi(lang_clearing, QStringLiteral("res/img/open_with.png"), 0);
     // A signed server's files wait for its next visit; any other's go.
     KeptCache(session->cacheRoot()).keep();
-    emptyDirectory(session->cacheRoot(), KeptCache::keptName());
+    // Nor does anything of a package that is queued or runs.
+    emptyDirectory(session->cacheRoot(), KeptCache::keptName(),
+                   [this](const QString& path) { return queue->holdsFile(path); });
     indexedServer.clear();
     serverIndex.clear();
 }
@@ -289,7 +294,7 @@ void mainWidget::showIndexResults(const QList<IndexedPackage>& packages, bool up
     indexMode = false;
     listBox->clear();
     indexMode = true;
-    downloadsMode = false;
+    leaveDownloads();
     updatesShown = updates;
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, updates && !packages.isEmpty());
     indexResults = packages;

@@ -4,6 +4,7 @@
 
 #include "ZListBox.h"
 #include "ZOptionsMenu.h"
+#include "ZSoftKey.h"
 #include "download.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
@@ -20,10 +21,20 @@
 void mainWidget::slot_downloads()
 {
     downloadsMode = true;
+    // The list's own menu: Cancel of the highlighted row.
+    softKey->setOptMenu(ZSoftKey::LEFT, downloadMenu);
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
     showDownloads();
     pathText = lang_downloads;
     slot_infoArea();
+}
+
+void mainWidget::leaveDownloads()
+{
+    if (!downloadsMode)
+        return;
+    downloadsMode = false;
+    softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
 }
 
 void mainWidget::showDownloads()

@@ -223,7 +223,6 @@ void TestDownloadQueue::stateFileSkipsBadLines_data()
     QTest::newRow("no server") << QByteArray("\t\tgame\t1\t\t\tgame/g.mpkg\t\t\t\tu\n");
     QTest::newRow("above the cache")
         << QByteArray("http://s/\t\tgame\t1\t\t\t../g.mpkg\t\t\t\tu\n");
-    QTest::newRow("absolute") << QByteArray("http://s/\t\tgame\t1\t\t\t/g.mpkg\t\t\t\tu\n");
     QTest::newRow("bytes not a size")
         << QByteArray("http://s/\t\tgame\t1\t\t\tgame/g.mpkg\t-5\t\t\tu\n");
     QTest::newRow("signed size without its hash")

@@ -4,6 +4,7 @@
 #include "engine/queueFile.h"
 #include "format/serverLayout.h"
 
+#include <QDir>
 #include <QFile>
 
 DownloadQueue::DownloadQueue(const Settings& with, InstalledPackages& installed,
@@ -74,9 +75,12 @@ bool DownloadQueue::isActive() const
 
 bool DownloadQueue::holdsFile(const QString& path) const
 {
-    return std::any_of(list.cbegin(), list.cend(), [&path](const Entry& entry) {
-        const QString own = entry.package.facts.cacheRoot + entry.package.facts.package;
-        return !hasEnded(entry.state) && (path == own || path == own + QStringLiteral(".part"));
+    // Paths as the cache's walk and the server's layout spell them ("cache//game/...").
+    const QString clean = QDir::cleanPath(path);
+    return std::any_of(list.cbegin(), list.cend(), [&clean](const Entry& entry) {
+        const QString own =
+            QDir::cleanPath(entry.package.facts.cacheRoot + entry.package.facts.package);
+        return !hasEnded(entry.state) && (clean == own || clean == own + QStringLiteral(".part"));
     });
 }
 

@@ -73,10 +73,10 @@ std::optional<QueuedPackage> QueueFile::parse(const QByteArray& line, const QStr
     std::optional<qint64> signedSize;
     const QString signedHash = fields->at(9);
     if (record.server.isEmpty() || record.name.isEmpty() || facts.package.isEmpty() ||
-        hasDotDotComponent(facts.package) || facts.package.startsWith(QLatin1Char('/')) ||
-        !isHashOrEmpty(record.sha256) || !isHashOrEmpty(record.sumHash) ||
-        !readSize(fields->at(7), facts.bytes) || !readSize(fields->at(8), signedSize) ||
-        !isHashOrEmpty(signedHash) || signedSize.has_value() != !signedHash.isEmpty())
+        hasDotDotComponent(facts.package) || !isHashOrEmpty(record.sha256) ||
+        !isHashOrEmpty(record.sumHash) || !readSize(fields->at(7), facts.bytes) ||
+        !readSize(fields->at(8), signedSize) || !isHashOrEmpty(signedHash) ||
+        signedSize.has_value() != !signedHash.isEmpty())
         return std::nullopt;
     if (signedSize)
         facts.signedFile = SumEntry{signedHash.toLatin1(), *signedSize, QString()};

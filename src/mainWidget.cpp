@@ -17,6 +17,7 @@
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/programDir.h"
+#include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "iWidget.h"
 #include "menuEntries.h"
@@ -42,8 +43,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     session = std::make_unique<ServerSession>(prog_dir, server);
     readCfg();
     readLang();
-    installedPackages = std::make_unique<InstalledPackages>(InstalledPackages::stateFile(prog_dir));
-    DataCounter::instance().open(DataCounter::stateFile(prog_dir));
+    installedPackages =
+        std::make_unique<InstalledPackages>(ProgramLayout::installedState(prog_dir));
+    DataCounter::instance().open(ProgramLayout::dataState(prog_dir));
     queue = new DownloadQueue(programSettings, *installedPackages, prog_dir, this);
     // From the event loop: a notice is painted, which the queue's own step must not wait for.
     connect(queue, &DownloadQueue::ended, this, &mainWidget::queueEnded, Qt::QueuedConnection);
@@ -55,6 +57,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     // Quitting ends the downloads with their fetch commands and all they started.
     connect(a, &QCoreApplication::aboutToQuit, queue, &DownloadQueue::halt);
     infoWidget = new iWidget(*session);
+    connect(infoWidget, &iWidget::pageShown, this, &mainWidget::trimCache);
+    connect(infoWidget, &iWidget::screenshotShown, this, &mainWidget::trimCache);
 
     QVBoxLayout* layout = getVBoxLayout();
     infoArea = new ZAppInfoArea(this, "", 0, ZSkinService::clsZAppInfoArea);

@@ -9,6 +9,7 @@
 #include "ZOptionsMenu.h"
 #include "ZSoftKey.h"
 #include "download.h"
+#include "engine/cacheLimit.h"
 #include "engine/command.h"
 #include "engine/downloadQueue.h"
 #include "engine/emptyDirectory.h"
@@ -17,6 +18,7 @@
 #include "engine/keptCache.h"
 #include "format/gzipFile.h"
 #include "format/listing.h"
+#include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
@@ -56,7 +58,7 @@ void mainWidget::setServer()
     slot_infoArea();
 
     QStringList servers;
-    QFile file(prog_dir + QStringLiteral("server.ini"));
+    QFile file(ProgramLayout::serverListFile(prog_dir));
     if (file.open(QIODevice::ReadOnly)) {
         QTextStream stream(&file);
         for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine())
@@ -129,6 +131,7 @@ void mainWidget::setDir(QString path)
                    entry);
     enableUpdates();
     showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 1500);
+    trimCache();
 }
 
 FetchOptions mainWidget::withProgress(FetchOptions options)
@@ -253,6 +256,23 @@ void mainWidget::clearCache()
     serverIndex.clear();
 }
 
+void mainWidget::trimCache()
+{
+    CacheLimit(session->cacheRoot(), programSettings.cacheBytes, [this](const QString& path) {
+        return cacheFileInUse(path);
+    }).trim();
+}
+
+bool mainWidget::cacheFileInUse(const QString& path) const
+{
+    if (!serverMode && path == ServerLayout::normalPath(ServerLayout::cachedListingFile(curDir)))
+        return true;
+    if (indexMode && path == ServerLayout::indexName())
+        return true;
+    return !shownPage.isEmpty() &&
+           path.startsWith(ServerLayout::normalDir(shownPage) + QLatin1Char('/'));
+}
+
 bool mainWidget::loadServerIndex()
 {
     if (indexedServer == server)
@@ -313,6 +333,7 @@ void mainWidget::showIndexResults(const QList<IndexedPackage>& packages, bool up
                        ? installed
                        : package,
                    indexedPath(indexed));
+    trimCache();
 }
 
 void mainWidget::openIndexResult(int index)

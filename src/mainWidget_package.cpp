@@ -13,6 +13,7 @@
 #include "engine/richText.h"
 #include "engine/textHelpers.h"
 #include "format/listing.h"
+#include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "frontWait.h"
 #include "iWidget.h"
@@ -158,7 +159,10 @@ std::optional<PackageInfo> mainWidget::info(QString infoPath)
     const QString note = session->isSigned() ? session->signedNote() : session->unsignedNote();
     infoWidget->pageLabel->setText(tameRichText(packagePage(package, installedVersion, note)));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (infoWidget->Show(package.screenshotCount(), infoPath)) {
+    shownPage = directoryPart(infoPath);
+    const bool confirmed = infoWidget->Show(package.screenshotCount(), infoPath);
+    shownPage.clear();
+    if (confirmed) {
         qDebug("4");
         // Ok on a package that names no file: nothing to fetch.
         if (package.packageFile().isEmpty()) {

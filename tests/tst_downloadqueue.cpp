@@ -2,7 +2,7 @@
 #include "engine/commandTemplate.h"
 #include "engine/downloadQueue.h"
 #include "engine/queueFile.h"
-#include "format/serverLayout.h"
+#include "format/programLayout.h"
 #include "testFiles.h"
 
 #include <QDir>
@@ -66,7 +66,7 @@ void TestDownloadQueue::init()
 QueuedPackage TestDownloadQueue::package(const QString& name, const QString& how) const
 {
     QueuedPackage queued;
-    queued.facts.cacheRoot = ServerLayout::cacheRoot(progDir);
+    queued.facts.cacheRoot = ProgramLayout::cacheRoot(progDir);
     queued.facts.package = name + QStringLiteral("/") + name + QStringLiteral(".mpkg");
     queued.facts.urls = QStringList{how};
     queued.record = InstalledPackage{server,    QString(),   name,     QStringLiteral("1.0"),
@@ -83,7 +83,8 @@ QStringList TestDownloadQueue::log() const
     lines.removeAll(QString());
     // Packages by their name alone.
     for (QString& line : lines)
-        line.remove(ServerLayout::cacheRoot(progDir)).replace(QRegularExpression("/.*"), QString());
+        line.remove(ProgramLayout::cacheRoot(progDir))
+            .replace(QRegularExpression("/.*"), QString());
     return lines;
 }
 
@@ -97,7 +98,7 @@ bool TestDownloadQueue::allEnded(const DownloadQueue& queue)
 
 void TestDownloadQueue::oneAtATimeInOrder()
 {
-    InstalledPackages installed(InstalledPackages::stateFile(progDir));
+    InstalledPackages installed(ProgramLayout::installedState(progDir));
     DownloadQueue queue(settings, installed);
     for (const char* name : {"a", "b", "c"})
         queue.append(package(QString::fromLatin1(name), QStringLiteral("brief")));
@@ -115,7 +116,7 @@ void TestDownloadQueue::oneAtATimeInOrder()
         QCOMPARE(entry.state, DownloadQueue::State::Installed);
     QCOMPARE(installed.namesIn(server, QString()), (QSet<QString>{"a", "b", "c"}));
     // The cache keeps the package of the last install alone.
-    const QString cache = ServerLayout::cacheRoot(progDir);
+    const QString cache = ProgramLayout::cacheRoot(progDir);
     QVERIFY(!QFile::exists(cache + QStringLiteral("a/a.mpkg")));
     QVERIFY(!QFile::exists(cache + QStringLiteral("b/b.mpkg")));
     QVERIFY(QFile::exists(cache + QStringLiteral("c/c.mpkg")));
@@ -132,7 +133,7 @@ void TestDownloadQueue::cancel_data()
 void TestDownloadQueue::cancel()
 {
     QFETCH(int, cancelled);
-    InstalledPackages installed(InstalledPackages::stateFile(progDir));
+    InstalledPackages installed(ProgramLayout::installedState(progDir));
     DownloadQueue queue(settings, installed);
     // "a" stalls until cancelled when it is the one cancelled.
     const int first = queue.append(package(
@@ -151,14 +152,14 @@ void TestDownloadQueue::cancel()
     QFETCH(QStringList, installs);
     QCOMPARE(log().filter(QRegularExpression("^install")), installs);
     // Nothing of the cancelled package is left.
-    const QString cut = ServerLayout::cacheRoot(progDir) + QStringLiteral("a/a.mpkg");
+    const QString cut = ProgramLayout::cacheRoot(progDir) + QStringLiteral("a/a.mpkg");
     if (cancelled == 0)
         QVERIFY(!QFile::exists(cut) && !QFile::exists(cut + QStringLiteral(".part")));
 }
 
 void TestDownloadQueue::keptAcrossRuns()
 {
-    InstalledPackages installed(InstalledPackages::stateFile(progDir));
+    InstalledPackages installed(ProgramLayout::installedState(progDir));
     {
         DownloadQueue queue(settings, installed, progDir);
         queue.append(package(QStringLiteral("a"), QStringLiteral("stall")));
@@ -193,7 +194,7 @@ void TestDownloadQueue::stateFileRoundTrip()
     signedOne.record.sumHash = hash;
     signedOne.record.folder = QStringLiteral("games/arcade");
     const QueuedPackage plain = package(QStringLiteral("c"), QStringLiteral("http://x/c"));
-    const QString path = DownloadQueue::stateFile(progDir);
+    const QString path = ProgramLayout::queueState(progDir);
     QString error;
     QVERIFY(QueueFile::write(path, {signedOne, plain}, &error));
     const QList<QueuedPackage> read = QueueFile::read(path, signedOne.facts.cacheRoot);
@@ -241,7 +242,7 @@ void TestDownloadQueue::stateFileSkipsBadLines()
 {
     QFETCH(QByteArray, line);
     const QByteArray good = "http://s/\t\tgood\t1\t\t\tgood/g.mpkg\t\t\t\thttp://s/good/g.mpkg\n";
-    const QString path = DownloadQueue::stateFile(progDir);
+    const QString path = ProgramLayout::queueState(progDir);
     QVERIFY(writeFile(path, good + line + good));
     const QList<QueuedPackage> read = QueueFile::read(path, progDir);
     QCOMPARE(read.size(), 2);

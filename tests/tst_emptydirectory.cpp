@@ -27,8 +27,8 @@ private:
 QStringList TestEmptyDirectory::below(const QString& dir)
 {
     QStringList paths;
-    QDirIterator entries(dir,
-                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QDirIterator entries(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
     while (entries.hasNext())
         paths.append(QDir(dir).relativeFilePath(entries.next()));
     paths.sort();

@@ -2,7 +2,7 @@
 #include "engine/downloadQueue.h"
 
 #include "engine/queueFile.h"
-#include "format/serverLayout.h"
+#include "format/programLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,22 +10,17 @@
 DownloadQueue::DownloadQueue(const Settings& with, InstalledPackages& installed,
                              const QString& progDir, QObject* parent)
     : QObject(parent), settings(with), installedPackages(installed),
-      file(progDir.isEmpty() ? QString() : stateFile(progDir))
+      file(progDir.isEmpty() ? QString() : ProgramLayout::queueState(progDir))
 {
     if (file.isEmpty())
         return;
-    for (const QueuedPackage& package : QueueFile::read(file, ServerLayout::cacheRoot(progDir)))
+    for (const QueuedPackage& package : QueueFile::read(file, ProgramLayout::cacheRoot(progDir)))
         list.append({++lastId, package, State::Waiting, 0, -1, {}, true});
 }
 
 DownloadQueue::~DownloadQueue()
 {
     halt();
-}
-
-QString DownloadQueue::stateFile(const QString& progDir)
-{
-    return progDir + QStringLiteral("queue.state");
 }
 
 bool DownloadQueue::hasEnded(State state)

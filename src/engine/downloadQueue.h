@@ -46,9 +46,6 @@ public:
                   const QString& progDir = QString(), QObject* parent = nullptr);
     ~DownloadQueue() override;
 
-    /// The state file of a program directory (which ends with "/").
-    static QString stateFile(const QString& progDir);
-
     /// Replaces statvfs for the jobs (for tests).
     void setFreeSpace(PackageJob::FreeSpace freeSpace) { space = std::move(freeSpace); }
 

@@ -247,7 +247,8 @@ void DownloadQueue::save()
         return;
     QList<QueuedPackage> kept;
     for (const Entry& entry : std::as_const(list))
-        if (entry.state == State::Waiting || entry.state == State::Downloading)
+        if (entry.state == State::Waiting || entry.state == State::Downloading ||
+            entry.state == State::Fetched)
             kept.append(entry.package);
     // An empty queue leaves no file behind.
     if (kept.isEmpty()) {

@@ -22,8 +22,9 @@ struct QueuedPackage {
 /// Packages downloaded one at a time, in the order they were queued; each
 /// one's installer runs once its download is checked, one installer at a
 /// time, while the next package downloads. An installed package is recorded
-/// in the installed packages. The waiting packages and the one cut mid-way
-/// are kept in a state file (QueueFile) whenever they change.
+/// in the installed packages. The packages that wait (for their download
+/// or their installer) and the one that downloads are kept in a state file
+/// (QueueFile) whenever they change; one whose installer ran is not.
 class DownloadQueue : public QObject {
     Q_OBJECT
 public:

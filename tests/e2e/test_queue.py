@@ -87,11 +87,17 @@ class Background(unittest.TestCase):
         session.open_package("other")
         self.assertEqual(session.bundor.dump()["window"], "iWidget")
         session.bundor.choose_menu(PageMenu.Cancel)
+        # Clear cache leaves the package that downloads alone.
+        session.bundor.until(lambda screen: session.part_size("game") == HELD_AT)
+        session.bundor.choose_menu(MainMenu.ClearCache)
+        self.assertEqual(session.part_size("game"), HELD_AT)
+        self.assertFalse(os.path.exists(session.cache("/other/i.nfo")))
         self.assertEqual(session.installed(), [])
         files["/game/game.mpkg"].release()
         session.bundor.until(lambda screen: screen["info"] == INSTALLED)
         self.assertEqual(session.queue(), [("game", "installed")])
         self.assertEqual(session.installed(), [session.package_path("game")])
+        self.assertEqual(session.server.ranges("/game/game.mpkg"), [None])
 
     def test_packages_queued_behind_one_are_installed_in_turn(self):
         files = routes()

@@ -10,7 +10,7 @@ import os
 import unittest
 
 from bundor_remote import DownloadMenu, MainMenu, PageMenu
-from slowhttp import Route
+from slowhttp import Route, SlowHttpServer
 from test_downloads import INSTALLED, PACKAGE, Session, info
 
 QUEUED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Queued", "id": ""}]
@@ -138,6 +138,33 @@ class Background(unittest.TestCase):
         self.assertEqual(session.installed(), [session.package_path("third")])
         self.assertEqual(session.server.ranges("/other/other.mpkg"), [])
         self.assertFalse(os.path.exists(session.package_path("game") + ".part"))
+
+
+class Servers(unittest.TestCase):
+    def test_packages_of_two_servers_each_from_its_own(self):
+        first = routes()
+        second = routes(held=())
+        session = QueueSession(self, first)
+        other = self.enterContext(SlowHttpServer(second))
+        session.bundor.write("server.ini", f"{session.server.url}\n{other.url}\n")
+        session.bundor.restart()
+        session.open_server()
+        session.start_hidden("game")
+        session.bundor.until(lambda screen: session.part_size("game") == HELD_AT)
+        # Another server empties the cache, but for the package that downloads.
+        session.bundor.key("back", "down")
+        session.open_server()
+        self.assertEqual(session.part_size("game"), HELD_AT)
+        session.queue_package("other")
+        first["/game/game.mpkg"].release()
+        session.until_queue([("game", "installed"), ("other", "installed")])
+        self.assertEqual(session.server.ranges("/game/game.mpkg"), [None])
+        self.assertEqual(session.server.ranges("/other/other.mpkg"), [])
+        self.assertEqual(other.ranges("/other/other.mpkg"), [None])
+        with open(session.bundor.path("installed.state")) as file:
+            recorded = [line.split("\t")[:3] for line in file]
+        self.assertEqual(recorded, [[session.server.url + "/", "", "game"],
+                                    [other.url + "/", "", "other"]])
 
 
 class UpdateAll(unittest.TestCase):

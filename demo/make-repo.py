@@ -3,10 +3,12 @@
 """Writes the demo package repository into the directory given as argument:
 listing files, package pages, screenshots and installable package files.
 
-    demo/make-repo.py DIR [--update] [--sign BUNDOR_REPO]
+    demo/make-repo.py DIR [--update] [--hashes BUNDOR_REPO] [--sign BUNDOR_REPO]
 
-With --sign, the tool BUNDOR_REPO (a built bundor-repo, or a shell-quoted
-command line that runs one, as through an emulator) writes the server's
+With --hashes, the tool BUNDOR_REPO (a built bundor-repo, or a shell-quoted
+command line that runs one, as through an emulator) writes each page's
+sha256= and bytes= lines (add-hashes), as a maintainer does before signing.
+With --sign it does that too, writes the server's
 index E2.idx (for Find on the whole server and for Updates) and signs the
 tree with the demo key demo/demo.key; a Bundor that has demo/demo.pub in its
 keys/ trusts it. The demo's deliberate faults are signed as they are
@@ -423,6 +425,18 @@ def index(tool, target):
                    stdout=subprocess.DEVNULL)
 
 
+def add_hashes(tool, target):
+    """Each page's sha256= and bytes= lines: a signed page then ties its
+    package file to the root with them and needs no entry of its own. The
+    one failure expected is blocks's, which has no package file."""
+    run = subprocess.run([*shlex.split(tool), "add-hashes", target], stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True, check=False)
+    unexpected = [line for line in run.stderr.splitlines()
+                  if not any(f"/{name}/" in line for name in UNPACKED)]
+    if unexpected:
+        sys.exit("\n".join(unexpected))
+
+
 def sign(tool, target):
     key = os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo.key")
     subprocess.run([*shlex.split(tool), "sign", "--force", target, "--key", key, "--name", "demo"],
@@ -433,11 +447,16 @@ def main(argv):
     parser = argparse.ArgumentParser(description="Writes the demo package repository.")
     parser.add_argument("dir")
     parser.add_argument("--update", action="store_true", help="the next release: hello 1.1")
-    parser.add_argument("--sign", metavar="BUNDOR_REPO", help="index and sign with this tool")
+    parser.add_argument("--hashes", metavar="BUNDOR_REPO",
+                        help="write the pages' sha256= and bytes= lines with this tool")
+    parser.add_argument("--sign", metavar="BUNDOR_REPO",
+                        help="write those lines, index and sign with this tool")
     args = parser.parse_args(argv[1:])
     for folder, (subfolders, packages) in FOLDERS.items():
         for name in packages:
             write_package(os.path.join(args.dir, folder), name, args.update)
+    if args.hashes or args.sign:
+        add_hashes(args.hashes or args.sign, args.dir)
     if args.sign:
         index(args.sign, args.dir)
     for folder, (subfolders, packages) in FOLDERS.items():

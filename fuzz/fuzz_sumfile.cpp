@@ -2,9 +2,11 @@
 // E2.root's table and a signed page's entries from outside: a table that
 // parses is written back to text that parses to the same entries and
 // header, every entry's name is a normal path, and a page that parses is
-// its own text again.
+// its own text again; the package file's entry its i.nfo gives itself has a
+// normal name and a hash in lower-case hex.
 #include "format/serverLayout.h"
 #include "fuzzInput.h"
+#include "sign/infoPackageEntry.h"
 #include "sign/signedPage.h"
 #include "sign/sumFile.h"
 
@@ -26,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const SignedPage page = SignedPage::parse(text);
     if (page.isValid())
         FUZZ_CHECK(SignedPage::toText(page.proof(), page.entries(), page.body()) == text);
+    if (const std::optional<SumEntry> own = InfoPackageEntry::of(page.body())) {
+        FUZZ_CHECK(ServerLayout::normalPath(own->name) == own->name);
+        FUZZ_CHECK(own->sha256.size() == 64 && own->sha256 == own->sha256.toLower());
+        FUZZ_CHECK(own->size >= 0);
+    }
     const SumFile sum = SumFile::parse(text);
     if (!sum.isValid())
         return 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "download.h"
+#include "engine/packageJob.h"
 #include "sign/serverTrust.h"
 #include "sign/signedTree.h"
 
@@ -67,13 +68,20 @@ public:
 
     /// Fetches relative (a path on the server, as Bundor forms it) to local
     /// in the cache. On a signed server a listing or i.nfo comes as its
-    /// signed page, checked against its folder's node, and only its plain
-    /// file reaches the cache; any other file has the size and hash of the
+    /// signed page, checked against the root, a screenshot as its signed
+    /// copy, checked against its package's page, and only the plain file
+    /// reaches the cache; any other file has the size and hash of the
     /// root's table or of its package's page (which caps the download and
     /// gives the progress); a file that does not match gives Rejected and
     /// is not kept, a file the tree does not list is not fetched (Failed). A fetch that
     /// fails or stalls is tried on each of a signed root's mirrors in turn.
     FetchOutcome fetch(const QString& local, const QString& relative, FetchOptions options);
+
+    /// Where a package file is fetched from, without fetching: facts' urls
+    /// become the server's URL of its package, then each of a signed root's
+    /// mirrors', and on a signed server its signedFile what its package's
+    /// page gives (no URL at all when the tree does not list it).
+    void locate(PackageFacts& facts);
 
     /// On a signed server, the hash (lower-case hex) of the file at relative:
     /// for a listing or i.nfo its signed page's content hash, for any other
@@ -83,8 +91,8 @@ public:
 
 private:
     void forget();
-    /// Fetches the signed page signedFile of the listing or i.nfo relative
-    /// and puts its plain file at local once it holds.
+    /// Fetches the signed page signedFile of the listing, i.nfo or
+    /// screenshot relative and puts its plain file at local once it holds.
     FetchOutcome fetchPage(const QString& local, const QString& relative, const QString& signedFile,
                            FetchOptions options);
     /// The entry a verdict refuses the server with; none when it enters.

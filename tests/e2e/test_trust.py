@@ -6,8 +6,10 @@ before use; refused roots, unknown keys, RequireSigned and mirrors; a package ch
 the server and signed again is marked and listed under Updates."""
 
 import glob
+import hashlib
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -45,11 +47,13 @@ SIGNED = None  # the demo tree signed with the demo key
 OTHER_RELEASE = None  # the same, chess at another version, signed again
 
 
-def make_tree(name, *sign):
-    """The demo repository written to WORK/name, signed with bundor-repo's
-    arguments sign when given."""
+def make_tree(name, *sign, hashes=False):
+    """The demo repository written to WORK/name, its pages' sha256= and
+    bytes= lines written when hashes, signed with bundor-repo's arguments
+    sign when given."""
     root = os.path.join(WORK, name)
-    subprocess.run([sys.executable, os.path.join(DEMO, "make-repo.py"), root],
+    subprocess.run([sys.executable, os.path.join(DEMO, "make-repo.py"), root,
+                    *(["--hashes", shlex.join(TOOL)] if hashes else [])],
                    check=True, stdout=subprocess.DEVNULL)
     if sign:
         subprocess.run([*TOOL, "sign", "--force", root, "--name", "demo", *sign], check=True,
@@ -95,7 +99,8 @@ def read(path):
 def setUpModule():
     global WORK, SIGNED, OTHER_RELEASE
     WORK = tempfile.mkdtemp(prefix="bundor-trust-")
-    SIGNED = make_tree("signed", "--key", DEMO_KEY)
+    # The pages give their package files' hashes themselves, as the demo's do.
+    SIGNED = make_tree("signed", "--key", DEMO_KEY, hashes=True)
     OTHER_RELEASE = make_tree("other-release")
     set_version(OTHER_RELEASE, "9.9")
     subprocess.run([*TOOL, "sign", "--force", OTHER_RELEASE, "--name", "demo", "--key", DEMO_KEY],
@@ -125,6 +130,13 @@ def set_version(root, version):
 
 def tearDownModule():
     shutil.rmtree(WORK, ignore_errors=True)
+
+
+def swap_proof(data):
+    """A signed page whose proof's first sibling is on the other side."""
+    if data.startswith(b"proof=l"):
+        return data.replace(b"proof=l", b"proof=r", 1)
+    return data.replace(b"proof=r", b"proof=l", 1)
 
 
 class TrustCase(unittest.TestCase):
@@ -225,15 +237,21 @@ class SignedServer(TrustCase):
         to_folder = lambda t, url: (t.choose(url), t.choose("/games"))
         to_page = lambda t, url: (t.choose(url), t.choose("/games"), t.choose("chess"))
         other_release = read(os.path.join(OTHER_RELEASE, "games", "chess", "i.signed"))
-        swap_proof = lambda d: (d.replace(b"proof=l", b"proof=r", 1) if d.startswith(b"proof=l")
-                                else d.replace(b"proof=r", b"proof=l", 1))
+        # A page whose hash the root holds has no proof: one added is another page.
+        add_proof = lambda d: b"proof=l" + b"A" * 43 + b"\n" + d
         cases = {
             "listing": ("/games/E2.signed", flip, to_folder),
-            "listing's proof": ("/games/E2.signed", swap_proof, to_folder),
+            "listing's proof": ("/games/E2.signed", add_proof, to_folder),
             "i.nfo": ("/games/chess/i.signed", flip, to_page),
-            "page's proof": ("/games/chess/i.signed", swap_proof, to_page),
+            "page's proof": ("/games/chess/i.signed", add_proof, to_page),
+            "package's size in its page": ("/games/chess/i.signed",
+                                           lambda d: d.replace(b"bytes=255", b"bytes=256", 1),
+                                           to_page),
+            # Another package's hash, for a package the proxy would send in its place.
             "package's hash in its page": ("/games/chess/i.signed",
-                                           lambda d: d.replace(b" 255 ", b" 256 ", 1), to_page),
+                                           lambda d: re.sub(rb"sha256=[0-9a-f]+", b"sha256="
+                                                            + hashlib.sha256(b"x").hexdigest()
+                                                            .encode(), d, count=1), to_page),
             "page of another release": ("/games/chess/i.signed", lambda d: other_release, to_page),
             "package file": ("/" + PACKAGE, flip, lambda t, url: t.install_chess(url)),
             "package file longer": ("/" + PACKAGE, lambda d: d + b"x",
@@ -247,6 +265,9 @@ class SignedServer(TrustCase):
                           lambda d: d.replace(b"trusted comment: ", b"trusted comment: x"),
                           root_refused),
         }
+        # The package file's hash and size come from the page's own lines.
+        entries = read(os.path.join(SIGNED, "games", "chess", "i.signed")).split(b"\n\n")[0]
+        self.assertNotIn(os.path.basename(PACKAGE).encode(), entries)
         with HttpServer(SIGNED) as server:
             for name, (path, edit, steps) in cases.items():
                 with self.subTest(name), TamperProxy(server.url, path, edit) as proxy:
@@ -263,20 +284,26 @@ class SignedServer(TrustCase):
                     self.bundor.stop()
 
     def test_screenshot_rewritten_in_flight_is_not_drawn(self):
-        shot = "/games/chess/screens/0.png"
-        with HttpServer(SIGNED) as server, TamperProxy(server.url, shot, flip) as proxy:
-            self.start(proxy.url)
-            self.open_chess(proxy.url)
-            self.bundor.key("soft1", "select")
-            self.assertEqual(self.bundor.dump()["window"], "sWidget")
-            self.assertIn(shot, proxy.requests)
-            self.assertFalse(self.cached(shot.lstrip("/")))
-            picture = pngfiles.Picture.load(self.shot())
-            self.assertEqual(picture.pixel(120, 150), (0, 0, 0))
-            # The next one is sound, and drawn.
-            self.bundor.key("right")
-            self.assertTrue(self.cached("games/chess/screens/1.png"))
-            self.assertNotEqual(pngfiles.Picture.load(self.shot()).pixel(120, 150), (0, 0, 0))
+        # A screenshot comes as its signed copy: its proof, then the picture.
+        shot = "/games/chess/screens/0.png.signed"
+        edits = {"picture": lambda d: d[:-1] + bytes([d[-1] ^ 1]),
+                 "proof": swap_proof}
+        for name, edit in edits.items():
+            with self.subTest(name), HttpServer(SIGNED) as server, \
+                    TamperProxy(server.url, shot, edit) as proxy:
+                self.start(proxy.url)
+                self.open_chess(proxy.url)
+                self.bundor.key("soft1", "select")
+                self.assertEqual(self.bundor.dump()["window"], "sWidget")
+                self.assertIn(shot, proxy.requests)
+                self.assertFalse(self.cached("games/chess/screens/0.png"))
+                picture = pngfiles.Picture.load(self.shot())
+                self.assertEqual(picture.pixel(120, 150), (0, 0, 0))
+                # The next one is sound, and drawn.
+                self.bundor.key("right")
+                self.assertTrue(self.cached("games/chess/screens/1.png"))
+                self.assertNotEqual(pngfiles.Picture.load(self.shot()).pixel(120, 150), (0, 0, 0))
+                self.bundor.stop()
 
     def shot(self):
         path = os.path.join(self.bundor.base, "shot.png")
@@ -423,10 +450,10 @@ class SecondVisit(TrustCase):
             self.bundor.restart()
             proxy.requests.clear()
             page = self.browse(proxy.url)
-            # The root, and the changed folder's files as they are asked for;
-            # tools is the same, and not asked for.
-            self.assertEqual(proxy.requests, ["/E2.root", "/games/E2.signed",
-                                              "/games/chess/i.signed"])
+            # The root, and the changed page as it is asked for; the listing
+            # of games, which holds it, is the same and used again, and so is
+            # tools.
+            self.assertEqual(proxy.requests, ["/E2.root", "/games/chess/i.signed"])
             self.assertIn("9.9", page["labels"][1])
             # A kept page lists its package's files: installed without its page fetched.
             self.bundor.restart()
@@ -646,9 +673,10 @@ class Updates(TrustCase):
             os.mkdir(os.path.join(self.bundor.dir, "cache"))
             self.bundor.restart()
             self.choose(server.url)
-            # The folder's listing carries no hash a package: the row's mark
-            # waits for its page; the list of Updates has it from the index.
-            self.choose("/games")
+            # The root holds the hash of each page of a small folder: the row
+            # is marked at once, before its page is fetched; the list of
+            # Updates has it from the index.
+            self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/update.png")
             updates = self.menu(MainMenu.Updates)
             self.assertEqual(self.texts(updates), ["games/chess"])
             self.assertEqual(self.icons(updates)["games/chess"], "res/img/update.png")

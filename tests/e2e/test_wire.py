@@ -40,9 +40,9 @@ class Wire(unittest.TestCase):
 
     def test_demo_tree(self):
         root = demo_tree(f"{self.work}/demo")
-        signed, unsigned = self.check(root, DEMO_STEPS, 2.5)
+        signed, unsigned = self.check(root, DEMO_STEPS, 1.25)
         # Each step is one request, on either server.
-        self.assertEqual([row[1] for row in signed], [1, 1, 1, 1, 1])
+        self.assertEqual([row[1] for row in signed], [1] * len(DEMO_STEPS))
 
     def test_a_folder_of_a_thousand_packages(self):
         root = big_tree(f"{self.work}/big")

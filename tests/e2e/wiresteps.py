@@ -7,6 +7,7 @@ unsigned, on the demo tree and on a tree with a 1,000-package folder.
 """
 
 import os
+import shlex
 import subprocess
 
 from bundor_remote import Bundor, HttpServer, repo_tool
@@ -31,8 +32,9 @@ def sign(root):
 
 
 def demo_tree(root):
-    """The demo repository at root, indexed and signed."""
-    subprocess.run(["/usr/bin/python3", os.path.join(DEMO, "make-repo.py"), root], check=True,
+    """The demo repository at root, its pages hashed, indexed and signed."""
+    subprocess.run(["/usr/bin/python3", os.path.join(DEMO, "make-repo.py"), root, "--hashes",
+                    shlex.join(TOOL)], check=True,
                    stdout=subprocess.DEVNULL)
     sign(root)
     return root
@@ -64,8 +66,10 @@ DEMO_STEPS = [
     ("first choice of the server", lambda b, url: b.choose(url), ["E2.list"]),
     ("open a folder", lambda b, url: b.choose("/games"), ["games/E2.list"]),
     ("package page", lambda b, url: b.choose("chess"), ["games/chess/i.nfo"]),
-    ("open a small folder", lambda b, url: (b.menu(PAGE_CANCEL_ID), b.choose("//puzzle")),
-     ["games/puzzle/E2.list"]),
+    ("a screenshot", lambda b, url: b.bundor.key("soft1", "select"),
+     ["games/chess/screens/0.png"]),
+    ("open a small folder", lambda b, url: (b.bundor.key("soft2"), b.menu(PAGE_CANCEL_ID),
+                                            b.choose("//puzzle")), ["games/puzzle/E2.list"]),
     ("whole-server Find", lambda b, url: (b.choose(".."), b.choose(".."), b.menu(FIND_ID)),
      ["E2.idx"]),
 ]

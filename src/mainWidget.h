@@ -175,6 +175,8 @@ private:
     QString curDir;
     // The package directory of the page open, ending with "/"; empty when none is.
     QString shownPage;
+    // The bytes this run had downloaded at the last trim of the cache.
+    qint64 trimmedAtBytes = -1;
     QString pathText;
     QString language;
     ZDataSessionManager* linkManager;

@@ -11,6 +11,8 @@
 #include "download.h"
 #include "engine/cacheLimit.h"
 #include "engine/command.h"
+#include "engine/dataCounter.h"
+#include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
 #include "engine/emptyDirectory.h"
 #include "engine/globals.h"
@@ -261,6 +263,12 @@ void mainWidget::clearCache()
 
 void mainWidget::trimCache()
 {
+    // Only a download grows the cache: a step that fetched nothing, such as
+    // a flip to a cached screenshot, leaves it within its limit.
+    const qint64 received = DataCounter::instance().run();
+    if (received == trimmedAtBytes)
+        return;
+    trimmedAtBytes = received;
     CacheLimit(session->cacheRoot(), programSettings.cacheBytes, [this](const QString& path) {
         return cacheFileInUse(path);
     }).trim();

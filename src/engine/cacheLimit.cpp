@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -29,8 +30,17 @@ QString pageOf(const QString& path)
     return path.endsWith(proofSuffix) ? path.chopped(proofSuffix.size()) : path;
 }
 
-void markUsed(const QString& file)
+// Left alone when used within the last minute: a picture's decoded copy is
+// found again by its modification time, and a minute is fine enough for
+// the order pages go in.
+constexpr qint64 usedRecentlyNs = qint64(60) * 1000000000;
+
+void markUsed(const QString& file, qint64 lastUseNs)
 {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (qint64(now.tv_sec) * 1000000000 + now.tv_nsec - lastUseNs < usedRecentlyNs)
+        return;
     utimensat(AT_FDCWD, QFile::encodeName(file).constData(), nullptr, 0);
 }
 
@@ -86,7 +96,7 @@ qint64 CacheLimit::trim() const
             removable.append(&*page);
         else
             for (const QString& file : page->files)
-                markUsed(file);
+                markUsed(file, page->lastUseNs);
     }
     // Of two pages used at one time the order is still the same on each run.
     std::sort(removable.begin(), removable.end(), [](const Page* a, const Page* b) {

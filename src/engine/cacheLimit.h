@@ -10,9 +10,9 @@
 /// signed page that proves it, as one), screenshots and the server's index,
 /// wherever they lie below the cache, its kept folder included. A page's
 /// last use is its modification time: a fetch sets it, trim() sets it on
-/// the pages the screen shows, and a move to or from the kept folder keeps
-/// it. Package files, a signed root and the kept folder's marker follow
-/// rules of their own: they neither count nor go.
+/// the pages the screen shows (unless set within the last minute), and a
+/// move to or from the kept folder keeps it. Package files, a signed root and the kept folder's
+/// marker follow rules of their own: they neither count nor go.
 class CacheLimit {
 public:
     /// Whether the page at path (below the cache, as ServerLayout::normalPath

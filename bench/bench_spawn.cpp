@@ -4,7 +4,9 @@
 // against a bare posix_spawnp of the same program: the time until the
 // command runs (posix_spawn returns once it has been exec'd). Its wait is
 // left out of both; ending a command (its group and its marked descendants
-// killed) is timed on its own.
+// killed) is timed on its own. The command is the default fetcher's
+// program, busybox, with an applet that ends at once: a template whose
+// program is a shell builtin ("true") would run through /bin/sh.
 #include "engine/command.h"
 #include "engine/lifeline.h"
 
@@ -27,14 +29,15 @@ static void commandStart(benchmark::State& state)
     // The lifeline starts with the first command, not within a key's step.
     Lifeline::instance();
     for (auto _ : state) {
-        const auto command = startCommand(QStringLiteral("true %1 %2"),
+        const auto command = startCommand(QStringLiteral("busybox true %1 %2"),
                                           {QStringLiteral("file.part"), QStringLiteral("url")});
         if (!command) {
-            state.SkipWithError("cannot start true");
+            state.SkipWithError("cannot start busybox");
             return;
         }
-        waitUntimed(state, command->pid);
+        // One pause, as bareSpawn's: the wait and the lifeline told of the end.
         state.PauseTiming();
+        waitpid(command->pid, nullptr, 0);
         Lifeline::instance().release(command->pid);
         state.ResumeTiming();
     }
@@ -43,14 +46,15 @@ BENCHMARK(commandStart)->Unit(benchmark::kMicrosecond);
 
 static void bareSpawn(benchmark::State& state)
 {
-    char program[] = "true";
+    char program[] = "busybox";
+    char applet[] = "true";
     char part[] = "file.part";
     char url[] = "url";
-    char* argv[] = {program, part, url, nullptr};
+    char* argv[] = {program, applet, part, url, nullptr};
     for (auto _ : state) {
         pid_t pid = 0;
         if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
-            state.SkipWithError("cannot start true");
+            state.SkipWithError("cannot start busybox");
             return;
         }
         waitUntimed(state, pid);

@@ -20,6 +20,7 @@
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "iWidget.h"
+#include "loadPixmap.h"
 #include "menuEntries.h"
 #include "serverSession.h"
 
@@ -131,6 +132,10 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     connect(linkManager, &ZDataSessionManager::connected, this, &mainWidget::connected);
     connect(linkManager, &ZDataSessionManager::openFailed, this, &mainWidget::connect_f);
 
+    // Decoded with the server list's icon, while the program starts: every
+    // folder shows them, and the first one opened need not wait for them.
+    for (const char* icon : {"res/img/back.png", "res/img/folder.png", "res/img/pkg.png"})
+        loadPixmap(QLatin1String(icon));
     setServer();
 }
 

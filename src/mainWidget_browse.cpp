@@ -119,10 +119,13 @@ void mainWidget::setDir(QString path)
     // Looked up once, not once a row: a listing may have 100,000 of them.
     const QPixmap folder = loadPixmap(QStringLiteral("res/img/folder.png"));
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
-    const QPixmap installed = loadPixmap(QStringLiteral("res/img/installed.png"));
-    const QPixmap update = loadPixmap(QStringLiteral("res/img/update.png"));
     const QSet<QString> installedNames = installedPackages->namesIn(server, curDir);
     const QSet<QString> changedNames = changedIn(curDir);
+    // Decoded only when a row shows them: most folders hold no such package.
+    const QPixmap installed =
+        installedNames.isEmpty() ? QPixmap() : loadPixmap(QStringLiteral("res/img/installed.png"));
+    const QPixmap update =
+        changedNames.isEmpty() ? QPixmap() : loadPixmap(QStringLiteral("res/img/update.png"));
     for (const QString& entry : entries)
         appendItem(isFolderEntry(entry)             ? folder
                    : changedNames.contains(entry)   ? update

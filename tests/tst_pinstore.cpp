@@ -85,6 +85,9 @@ void TestPinStore::badLinesSkipped_data()
     QTest::newRow("keys with an empty one") << "http://a/ " + key + ", demo";
     QTest::newRow("two blanks") << "http://a/  " + key + " demo";
     QTest::newRow("control in the name") << "http://a/ " + key + " de\x01mo";
+    QTest::newRow("delete in the name") << "http://a/ " + key + " de\x7fmo";
+    QTest::newRow("control in the URL") << "http://a/\x1f " + key + " demo";
+    QTest::newRow("delete in the URL") << "http://a/\x7f " + key + " demo";
     QTest::newRow("too long") << "http://a/ " + key + ' ' + QByteArray(PinStore::MaxLineBytes, 'x');
     QTest::newRow("binary") << QByteArray("\0\1\2 \3 \4", 7);
 }

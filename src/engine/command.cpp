@@ -4,11 +4,10 @@
 #include "engine/commandTemplate.h"
 #include "engine/lifeline.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -36,6 +35,42 @@ static std::vector<char*> environmentWith(QByteArray& mark)
     return environment;
 }
 
+// How every command starts: standard input, output and error on /dev/null,
+// a process group of its own, no signal blocked, and the signals Bundor (or
+// Qt) may ignore back to their defaults; a handled signal is reset by exec
+// itself. Made once: each file action asks the kernel for the descriptor limit.
+namespace {
+struct SpawnSetup {
+    SpawnSetup()
+    {
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                                  POSIX_SPAWN_SETSIGDEF);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        sigset_t mask;
+        sigemptyset(&mask);
+        posix_spawnattr_setsigmask(&attributes, &mask);
+        for (const int ignorable : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD, SIGXFSZ})
+            sigaddset(&mask, ignorable);
+        posix_spawnattr_setsigdefault(&attributes, &mask);
+    }
+    ~SpawnSetup()
+    {
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&files);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attributes;
+};
+} // namespace
+
 // Starts the program named by the first argument, searched for on the path.
 static std::optional<pid_t> spawn(const QStringList& arguments, QByteArray& mark, qint64 fileLimit)
 {
@@ -48,43 +83,23 @@ static std::optional<pid_t> spawn(const QStringList& arguments, QByteArray& mark
     argv.push_back(nullptr);
     std::vector<char*> environment = environmentWith(mark);
 
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&files, 1, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                              POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    sigset_t mask;
-    sigemptyset(&mask);
-    posix_spawnattr_setsigmask(&attributes, &mask);
-    // What Bundor (or Qt) may ignore; a handled signal is reset by exec itself.
-    for (const int ignorable : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD, SIGXFSZ})
-        sigaddset(&mask, ignorable);
-    posix_spawnattr_setsigdefault(&attributes, &mask);
-
+    static const SpawnSetup setup;
     // The kernel holds the limit (a write beyond it fails with SIGXFSZ,
     // however fast the server sends). posix_spawn cannot set it in the
     // child: Bundor's own soft limit is lowered for the moment of the spawn,
     // in which the main thread, the only one that writes files, writes none.
     rlimit own{};
-    getrlimit(RLIMIT_FSIZE, &own);
-    const bool limited =
-        fileLimit > 0 && (own.rlim_cur == RLIM_INFINITY || rlim_t(fileLimit) < own.rlim_cur);
+    const bool limited = fileLimit > 0 && getrlimit(RLIMIT_FSIZE, &own) == 0 &&
+                         (own.rlim_cur == RLIM_INFINITY || rlim_t(fileLimit) < own.rlim_cur);
     if (limited) {
         const rlimit child{rlim_t(fileLimit), own.rlim_max};
         setrlimit(RLIMIT_FSIZE, &child);
     }
     pid_t child = 0;
-    const int error =
-        posix_spawnp(&child, argv[0], &files, &attributes, argv.data(), environment.data());
+    const int error = posix_spawnp(&child, argv[0], &setup.files, &setup.attributes, argv.data(),
+                                   environment.data());
     if (limited)
         setrlimit(RLIMIT_FSIZE, &own);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&files);
     if (error != 0)
         return std::nullopt;
     return child;
@@ -94,9 +109,9 @@ std::optional<StartedCommand> startCommand(const QString& templ, const QStringLi
                                            qint64 fileLimit)
 {
     static unsigned serial = 0;
+    static const QByteArray markPrefix = QByteArray(markName) + QByteArray::number(getpid()) + '.';
     StartedCommand command;
-    command.mark =
-        QByteArray(markName) + QByteArray::number(getpid()) + '.' + QByteArray::number(++serial);
+    command.mark = markPrefix + QByteArray::number(++serial);
     // Starting the shell costs about as much as a small fetch: plain templates
     // go without it.
     std::optional<pid_t> pid;
@@ -112,24 +127,63 @@ std::optional<StartedCommand> startCommand(const QString& templ, const QStringLi
     return command;
 }
 
-// Whether the environment of process pid holds mark as one of its entries.
-static bool carriesMark(pid_t pid, const QByteArray& mark)
+// A file of /proc read whole into buffer, with a NUL before and after it;
+// its length, 0 when it cannot be read. Plain calls: a scan reads many.
+static size_t readProcFile(const char* path, std::vector<char>& buffer)
 {
-    QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
-    if (!environment.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return 0;
+    size_t length = 1;
+    buffer[0] = '\0';
+    for (;;) {
+        if (length + 1 >= buffer.size())
+            buffer.resize(buffer.size() * 2);
+        const ssize_t got = read(file, buffer.data() + length, buffer.size() - length - 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        length += size_t(got);
+    }
+    close(file);
+    buffer[length] = '\0';
+    return length - 1;
+}
+
+// Whether the environment of process pid holds mark as one of its entries.
+static bool carriesMark(pid_t pid, const QByteArray& mark, std::vector<char>& buffer)
+{
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/environ", int(pid));
+    const size_t length = readProcFile(path, buffer);
+    if (length < size_t(mark.size()))
         return false;
-    const QByteArray entries = '\0' + environment.readAll();
-    return entries.contains('\0' + mark + '\0');
+    // Entries are NUL-terminated: a match must start at an entry and end with it.
+    const char* const end = buffer.data() + length + 1;
+    for (const char* at = buffer.data(); at < end;) {
+        const char* found = static_cast<const char*>(
+            memmem(at, size_t(end - at), mark.constData(), size_t(mark.size())));
+        if (!found)
+            return false;
+        if (found[-1] == '\0' && found[mark.size()] == '\0')
+            return true;
+        at = found + 1;
+    }
+    return false;
 }
 
 // The id the kernel handed out last (the last field of /proc/loadavg); 0 unknown.
-static pid_t lastProcessId()
+static pid_t lastProcessId(std::vector<char>& buffer)
 {
-    QFile load(QStringLiteral("/proc/loadavg"));
-    if (!load.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return 0;
-    return pid_t(load.readAll().trimmed().split(' ').last().toInt());
+    const size_t length = readProcFile("/proc/loadavg", buffer);
+    const char* last = static_cast<const char*>(memrchr(buffer.data() + 1, ' ', length));
+    return last ? pid_t(std::atol(last + 1)) : 0;
 }
+
+// Beyond this many ids handed out since a command started, reading the
+// list of processes costs less than trying each id.
+static constexpr pid_t probedIds = 512;
 
 void signalCommand(const StartedCommand& command, int signal)
 {
@@ -138,20 +192,30 @@ void signalCommand(const StartedCommand& command, int signal)
         return;
     kill(-command.pid, signal);
     // Process ids are handed out upwards: unless they wrapped round since
-    // the command started, what it started has a higher id, and the
-    // environments of older processes need not be read.
-    const pid_t newest = lastProcessId();
-    const bool wrapped = newest < command.pid;
+    // the command started, what it started has an id between the command's
+    // and the newest, and older processes need not be looked at. On a phone
+    // few processes start meanwhile: those ids are tried one by one.
+    std::vector<char> buffer(4096);
+    const pid_t newest = lastProcessId(buffer);
     const pid_t own = getpid();
+    const auto signalMarked = [&](pid_t id) {
+        if (id > 1 && id != own && carriesMark(id, command.mark, buffer))
+            kill(id, signal);
+    };
+    if (newest >= command.pid && newest - command.pid < probedIds) {
+        for (pid_t id = command.pid; id <= newest; ++id)
+            signalMarked(id);
+        return;
+    }
+    const bool wrapped = newest < command.pid;
     DIR* processes = opendir("/proc");
     if (!processes)
         return;
     while (const dirent* entry = readdir(processes)) {
         char* end = nullptr;
         const long id = std::strtol(entry->d_name, &end, 10);
-        if (*end == '\0' && id > 1 && id != own && (wrapped || id >= command.pid) &&
-            carriesMark(pid_t(id), command.mark))
-            kill(pid_t(id), signal);
+        if (*end == '\0' && (wrapped || id >= command.pid))
+            signalMarked(pid_t(id));
     }
     closedir(processes);
 }

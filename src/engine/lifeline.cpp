@@ -2,12 +2,11 @@
 #include "engine/lifeline.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <pthread.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -36,8 +35,10 @@ Lifeline& Lifeline::instance()
 Lifeline::Lifeline()
 {
     // Started once: a watcher per command cost about as much as the command's own start.
+    // A socket rather than a pipe: send() can refuse SIGPIPE for one call,
+    // with no signal mask set and restored around each line.
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0)
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return;
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -62,7 +63,7 @@ Lifeline::Lifeline()
         close(ends[1]);
         return;
     }
-    pipeEnd = ends[1];
+    socketEnd = ends[1];
 }
 
 void Lifeline::hold(pid_t group)
@@ -77,25 +78,17 @@ void Lifeline::release(pid_t group)
 
 void Lifeline::tell(char sign, pid_t group)
 {
-    if (pipeEnd < 0 || group <= 1)
+    if (socketEnd < 0 || group <= 1)
         return;
     char line[32];
     const int length = std::snprintf(line, sizeof line, "%c%d\n", sign, int(group));
-    // A keeper that is gone must not take Bundor with it by SIGPIPE.
-    sigset_t pipeSignal;
-    sigset_t before;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
-    // A line this short is written whole or not at all.
-    ssize_t written = 0;
-    while ((written = write(pipeEnd, line, size_t(length))) < 0 && errno == EINTR) {
+    // A line this short is sent whole or not at all; a keeper that is gone
+    // must not take Bundor with it by SIGPIPE.
+    ssize_t sent = 0;
+    while ((sent = send(socketEnd, line, size_t(length), MSG_NOSIGNAL)) < 0 && errno == EINTR) {
     }
-    if (written < 0 && errno == EPIPE) {
-        const timespec now{};
-        sigtimedwait(&pipeSignal, nullptr, &now);
-        close(pipeEnd);
-        pipeEnd = -1;
+    if (sent < 0 && errno == EPIPE) {
+        close(socketEnd);
+        socketEnd = -1;
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }

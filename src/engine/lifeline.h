@@ -4,10 +4,10 @@
 
 #include <sys/types.h>
 
-/// A small shell, started once, that reads a pipe only Bundor writes to: told the process group of
-/// each command Bundor starts and of each one that ends, it kills the groups still listed when the
-/// pipe closes, so a command (and what a shell started for it) never
-/// outlives Bundor, even one killed with SIGKILL.
+/// A small shell, started once, that reads a socket only Bundor writes to: told the process group
+/// of each command Bundor starts and of each one that ends, it kills the groups still listed when
+/// the socket closes, so a command (and what a shell started for it) never outlives Bundor, even
+/// one killed with SIGKILL.
 class Lifeline {
 public:
     static Lifeline& instance();
@@ -20,5 +20,5 @@ private:
     Lifeline();
     void tell(char sign, pid_t group);
 
-    int pipeEnd = -1; // Bundor's write end; -1 when the keeper could not be started
+    int socketEnd = -1; // Bundor's end; -1 when the keeper could not be started
 };

@@ -3,13 +3,17 @@
 
 #include "format/stateFile.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
-// No blank and no control character: the fields are split at blanks.
-static const QRegularExpression urlField(QStringLiteral("^[^\\x00-\\x20\\x7f]+$"));
-static const QRegularExpression repositoryField(QStringLiteral("^[^\\x00-\\x1f\\x7f]+$"));
+// A field that is not empty and holds no control character, nor a blank
+// unless blanks are allowed: the fields are split at blanks.
+static bool isField(const QString& text, bool blanksAllowed)
+{
+    const char16_t lowest = blanksAllowed ? u' ' : u'!';
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [lowest](QChar c) {
+        return c.unicode() >= lowest && c.unicode() != 0x7f;
+    });
+}
 
 PinStore::PinStore(const QString& path) : file(path)
 {
@@ -35,8 +39,7 @@ std::optional<std::pair<QString, ServerPin>> PinStore::parse(const QByteArray& t
             return std::nullopt;
         pin.keys.append(key);
     }
-    if (!urlField.match(url).hasMatch() || !repositoryField.match(pin.repository).hasMatch() ||
-        line(url, pin).chopped(1) != text)
+    if (!isField(url, false) || !isField(pin.repository, true) || line(url, pin).chopped(1) != text)
         return std::nullopt;
     return std::make_pair(url, pin);
 }

@@ -23,8 +23,11 @@ ServerTrust::ServerTrust(const QString& progDir)
     : serials(ProgramLayout::serialsState(progDir)), pins(ProgramLayout::pinsState(progDir))
 {
     const QDir dir(ProgramLayout::keysDir(progDir));
-    const QStringList files =
-        dir.entryList({QStringLiteral("*.pub")}, QDir::Files | QDir::Readable, QDir::Name);
+    // The suffix is looked at by hand: a name filter compiles a pattern.
+    QStringList files = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    files.removeIf([](const QString& name) {
+        return !name.endsWith(QLatin1String(".pub"), Qt::CaseInsensitive);
+    });
     for (const QString& name : files.mid(0, MaxKeys)) {
         const PublicKey key = PublicKey::read(dir.filePath(name));
         if (key.isValid())

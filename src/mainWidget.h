@@ -143,6 +143,15 @@ private:
     QList<IndexedPackage> updatesOfServer() const;
     /// Marks the row of a package just installed, or drops it from Updates.
     void showInstalled(int row);
+    /// A package of record was installed behind the screen: its row shown
+    /// (in the folder or the results) takes the installed mark, Updates is
+    /// listed again.
+    void followInstall(const InstalledPackage& record);
+    /// Lists Updates again, the highlight on the package it was on (or on
+    /// the row it was on, when that package left).
+    void showUpdatesAgain();
+    /// The row of results of the package entry name of folder; -1 when none.
+    int resultRow(const QString& folder, const QString& name) const;
     /// The content hash of the signed page (i.signed) of the package entry
     /// name of folder, when it was fetched; empty when not, or unsigned.
     QString packageSumHash(const QString& folder, const QString& name) const;

@@ -367,9 +367,46 @@ void mainWidget::showInstalled(int row)
         listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/installed.png")));
         return;
     }
-    // Updated, the package leaves Updates; the highlight stays where it was.
+    // Updated, the package leaves Updates.
+    listBox->setCurrentItem(row);
+    showUpdatesAgain();
+}
+
+void mainWidget::followInstall(const InstalledPackage& record)
+{
+    if (serverMode || downloadsMode || record.server != server)
+        return;
+    if (indexMode && updatesShown) {
+        showUpdatesAgain();
+        return;
+    }
+    const int row = indexMode                 ? resultRow(record.folder, record.name)
+                    : record.folder == curDir ? int(entries.indexOf(record.name)) + 1 // ".." first
+                                              : -1;
+    if (row >= 0 && row < listBox->count())
+        listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/installed.png")));
+}
+
+void mainWidget::showUpdatesAgain()
+{
+    const int row = listBox->currentItem();
+    const IndexedPackage highlighted =
+        row >= 0 && row < indexResults.size() ? indexResults.at(row) : IndexedPackage();
+    // Also between the steps of a package of the results, which lend curDir its folder.
+    const QString shown = curDir;
+    curDir = resultsFrom;
     showIndexResults(updatesOfServer(), true);
-    listBox->setCurrentItem(qMin(row, listBox->count() - 1));
+    curDir = shown;
+    const int kept = resultRow(highlighted.folder, highlighted.name);
+    listBox->setCurrentItem(kept >= 0 ? kept : qMin(row, listBox->count() - 1));
+}
+
+int mainWidget::resultRow(const QString& folder, const QString& name) const
+{
+    for (int row = 0; row < indexResults.size(); ++row)
+        if (indexResults.at(row).folder == folder && indexResults.at(row).name == name)
+            return row;
+    return -1;
 }
 
 QString mainWidget::packageSumHash(const QString& folder, const QString& name) const

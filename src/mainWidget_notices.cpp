@@ -71,6 +71,9 @@ void mainWidget::queueEnded(int id)
 {
     if (id == frontEntry)
         return;
+    if (const DownloadQueue::Entry* entry = queue->entry(id);
+        entry && entry->state == DownloadQueue::State::Installed)
+        followInstall(entry->package.record);
     pendingNotices.append(id);
     showPendingNotice();
 }

@@ -37,6 +37,11 @@ class QueueSession(Session):
     def texts(self):
         return [item["text"] for item in self.bundor.dump()["list"]["items"]]
 
+    @staticmethod
+    def icons(screen):
+        """The list's rows as text: icon."""
+        return {item["text"]: item.get("icon") for item in screen["list"]["items"]}
+
     def queue(self, screen=None):
         """The dump's queue as (name, state) pairs."""
         screen = screen or self.bundor.urgent_dump()
@@ -111,6 +116,10 @@ class Background(unittest.TestCase):
         files["/game/game.mpkg"].release()
         session.until_queue([(name, "installed") for name in NAMES])
         self.assertEqual(session.installed(), [session.package_path(name) for name in NAMES])
+        # The folder shown follows each install at once, the highlight where the user left it.
+        session.bundor.until(lambda screen: [session.icons(screen)[name] for name in NAMES] ==
+                             ["res/img/installed.png"] * len(NAMES) and
+                             screen["list"]["current"] == 3)
         # Only the last install's package stays in the cache.
         self.assertEqual([os.path.exists(session.package_path(name)) for name in NAMES],
                          [False, False, True])
@@ -172,6 +181,8 @@ class UpdateAll(unittest.TestCase):
         files = routes(held=())
         files["/E2.idx"] = Route(b"".join(b"\t%s\t2.0\tA game\n" % name.encode()
                                           for name in NAMES))
+        for name in NAMES:
+            files[f"/{name}/i.nfo"].data += b"version=2.0\n"
         session = QueueSession(self, files)
         # Two of the three installed at an older version.
         session.bundor.write("installed.state", "".join(
@@ -189,6 +200,8 @@ class UpdateAll(unittest.TestCase):
         session.until_queue([("game", "installed"), ("third", "installed")])
         self.assertEqual(session.installed(),
                          [session.package_path("game"), session.package_path("third")])
+        # Updated, they leave the Updates list shown.
+        session.bundor.until(lambda screen: session.texts() == [])
 
 
 class Kept(unittest.TestCase):

@@ -2,29 +2,15 @@
 // Status notices in area 1 of the info area.
 #include "mainWidget.h"
 
-#include "QDaemonApp.h"
 #include "ZAppInfoArea.h"
 #include "download.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
-#include "loadPixmap.h"
-
-#include <QPixmap>
-#include <QTimer>
+#include "showNotice.h"
 
 void mainWidget::showNotyfi(QString text, QString icon, int ms)
 {
-    // Before the events run below: an older notice's time must not cut this one short.
-    noticeTimer->stop();
-    infoArea->removeArea(1);
-    if (!icon.isEmpty())
-        infoArea->appendIcon(1, loadPixmap(icon), QString());
-    infoArea->appendText(1, text, QString());
-    // Callers block right after this (a shell command or a modal wait):
-    // let the notice be painted first.
-    a->processEvents();
-    if (ms != 0)
-        noticeTimer->start(ms);
+    showNotice(*infoArea, *noticeTimer, text, icon, ms);
 }
 
 void mainWidget::showFetchFailure(FetchOutcome outcome, const QString& errorText)

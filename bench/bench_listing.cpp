@@ -6,6 +6,7 @@
 
 #include "ZListBox.h"
 #include "engine/globals.h"
+#include "format/programLayout.h"
 #include "mainWidget.h"
 
 #include <QFile>
@@ -39,7 +40,7 @@ BENCHMARK(setDirCached)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
 // of the program's list's size, laid out and painted.
 static void listViewFloor(benchmark::State& state)
 {
-    const QString path = prog_dir + QStringLiteral("cache/") + cachedFolder(int(state.range(0))) +
+    const QString path = ProgramLayout::cacheRoot(prog_dir) + cachedFolder(int(state.range(0))) +
                          QStringLiteral("/list");
     QStringListModel model;
     QListView view;

@@ -4,6 +4,7 @@
 #include "benchProgram.h"
 
 #include "engine/globals.h"
+#include "format/programLayout.h"
 #include "sWidget.h"
 
 #include <QBuffer>
@@ -64,7 +65,7 @@ protected:
 
 static void loadAndPaintFloor(benchmark::State& state)
 {
-    const QString dir = prog_dir + QStringLiteral("cache/") + cachedScreenshots();
+    const QString dir = ProgramLayout::cacheRoot(prog_dir) + cachedScreenshots();
     PixmapWindow window;
     window.resize(240, 320);
     window.show();

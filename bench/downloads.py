@@ -3,8 +3,12 @@
 """Downloads as the user meets them, on the installed program driven through
 its remote control against busybox httpd on loopback:
 
-- Bundor's own CPU while a 20 MB package downloads at full loopback speed,
-  against the CPU of the fetch command (busybox wget) doing the transfer;
+- Bundor's own CPU while a 20 MB package downloads at full loopback speed
+  and installs, against the CPU of the fetch command (busybox wget) doing the
+  transfer, and against the floor's (bench/bundor_floor: the same wget
+  started without waiting, its file looked at four times a second, a
+  progress strip repainted, the file renamed, the installer run and the
+  install recorded), install for install in turn;
 - how long an urgent remote command waits for the event loop while a slow
   package download runs (the key-press-to-repaint path: each urgent command
   is carried out at the loop's next idle point, after any pending repaint);
@@ -14,6 +18,7 @@ its remote control against busybox httpd on loopback:
     bench/downloads.py BUILD_DIR
 """
 
+import glob
 import os
 import statistics
 import subprocess
@@ -40,6 +45,19 @@ def cpu(pid):
             (int(fields[13]) + int(fields[14])) / tick)
 
 
+def cpu_ns(pid):
+    """CPU nanoseconds pid's threads have run so far, as the scheduler counts
+    them (not in ticks)."""
+    total = 0
+    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            with open(path) as stat:
+                total += int(stat.read().split()[0])
+        except (OSError, ValueError):
+            pass  # a thread that ended meanwhile
+    return total
+
+
 def start(server_url, config=""):
     bundor = Bundor()
     bundor.write("Bundor.cfg", "[Setting]\nInstallerLine = true %1\nLanguage = en\n" + config)
@@ -64,19 +82,33 @@ def package_cpu(root):
         package.write(os.urandom(PACKAGE_BYTES))
     with open(os.path.join(root, "big", "i.nfo"), "w") as info:
         info.write(f"info=Big\nE2=big.mpkg\nbytes={PACKAGE_BYTES}\n")
+    # run imports this module: its Program is taken once both are loaded.
+    from run import Program
     # CPU time comes in ticks of 10 ms: the figures are summed over several installs.
     took, used = 0, [0, 0, 0]
-    with HttpServer(root) as server, start(server.url) as bundor:
-        open_package(bundor)
+    # Each install's CPU in ns, Bundor's and the floor's, one after the other.
+    installs = {False: [], True: []}
+    with HttpServer(root) as server, Program(False, server.url) as bundor, \
+            Program(True, server.url) as floor:
+        for program in (bundor, floor):
+            program.start()
+            open_package(program)
         for _ in range(INSTALLS):
             before = cpu(bundor.process.pid)
             began = time.monotonic()
-            bundor.key("soft2")
-            took += time.monotonic() - began
-            used = [total + after - earlier for total, after, earlier
-                    in zip(used, cpu(bundor.process.pid), before)]
-            bundor.key("select")
-    return took / INSTALLS, *(seconds / INSTALLS for seconds in used)
+            for program in (bundor, floor):
+                ran = cpu_ns(program.process.pid)
+                program.key("soft2")
+                installs[program.floor].append(cpu_ns(program.process.pid) - ran)
+                if program is bundor:
+                    took += time.monotonic() - began
+                    used = [total + after - earlier for total, after, earlier
+                            in zip(used, cpu(bundor.process.pid), before)]
+                program.key("select")
+    ratios = [b / f for b, f in zip(installs[False], installs[True])]
+    return ((took / INSTALLS, *(seconds / INSTALLS for seconds in used)),
+            (statistics.median(installs[False]) / 1e9, statistics.median(installs[True]) / 1e9,
+             statistics.median(ratios), min(ratios)))
 
 
 def urgent_latency():
@@ -134,14 +166,16 @@ def listing_times(root, runs=7):
 
 def measure():
     """The figures: {"package": (mean time, user, system, fetcher's CPU) of an
-    install in seconds, "urgent": (commands, median, 99th percentile wait) in
-    seconds, "listing": (fetch through Bundor, busybox wget alone) in seconds}."""
+    install in seconds, "install": (Bundor's, the floor's CPU of an install
+    in seconds, medians; the median and least ratio of the pairs), "urgent":
+    (commands, median, 99th percentile wait) in seconds, "listing": (fetch
+    through Bundor, busybox wget alone) in seconds}."""
     with tempfile.TemporaryDirectory() as root:
-        package = package_cpu(root)
+        package, install = package_cpu(root)
     urgent = urgent_latency()
     with tempfile.TemporaryDirectory() as root:
         listing = listing_times(root)
-    return {"package": package, "urgent": urgent, "listing": listing}
+    return {"package": package, "install": install, "urgent": urgent, "listing": listing}
 
 
 def main():
@@ -157,6 +191,9 @@ def main():
           f"CPU of Bundor {user * 1000:.1f} ms user + {system * 1000:.1f} ms system, "
           f"of the fetcher {fetcher * 1000:.1f} ms "
           f"({100 * user / max(fetcher, 1e-9):.1f} % + {100 * system / max(fetcher, 1e-9):.1f} %)")
+    bundor_cpu, floor_cpu, ratio, least = figures["install"]
+    print(f"20 MB install, CPU, median of {INSTALLS}: Bundor {bundor_cpu * 1000:.2f} ms, "
+          f"the floor {floor_cpu * 1000:.2f} ms ({ratio:.2f}x, the least {least:.2f}x)")
     count, median, p99 = figures["urgent"]
     print(f"urgent command during a download: {count} commands, median {median * 1000:.1f} ms, "
           f"99th percentile {p99 * 1000:.1f} ms")

@@ -11,6 +11,9 @@
 // area below a QLabel of the header. The viewer: QPixmap::load and one
 // drawPixmap, with the bar's icons and counter drawn over it. Bundor's
 // notices: a QLabel above them, painted before each blocking step.
+// A package download: busybox wget started without waiting, its file looked
+// at four times a second, as Bundor's fetcher does, and a progress strip
+// repainted with what came; the file renamed into place when it is whole.
 //
 // Signed servers, when keys/ holds a key: the root is E2.root, its minisign
 // signature checked with libsodium and hashed once with SHA-256; a folder is
@@ -22,6 +25,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -108,6 +112,27 @@ private:
     QPixmap space{QStringLiteral("res/img/space.png")};
     QPixmap left{QStringLiteral("res/img/left.png")};
     QPixmap right{QStringLiteral("res/img/right.png")};
+};
+
+// The strip above the soft keys: a bar of received of total and its
+// figures, as Bundor's progress strip shows them.
+class ProgressStrip : public QWidget {
+public:
+    qint64 received = 0;
+    qint64 total = -1;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0x20, 0x20, 0x20));
+        if (total > 0)
+            painter.fillRect(0, 0, int(width() * qMin(received, total) / total), height(),
+                             QColor(0x2a, 0x6f, 0xb0));
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter,
+                         QStringLiteral("%1 / %2 Kb").arg(received / 1024).arg(total / 1024));
+    }
 };
 
 // A minisign public key's id and key, from the second line of a .pub file.
@@ -211,6 +236,12 @@ public:
                 QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
         list.setCurrentIndex(rows.index(0));
         status.setText(QStringLiteral("Choise server"));
+        strip.setParent(&window);
+        strip.setGeometry(0, 320 - 48, 240, 20);
+        strip.hide();
+        poll.setInterval(250);
+        connect(&poll, &QTimer::timeout, this, &Floor::showProgress);
+        connect(&download, &QProcess::finished, this, &Floor::downloaded);
         window.show();
         list.setFocus();
         connect(&input, &QSocketNotifier::activated, this, &Floor::read);
@@ -273,10 +304,8 @@ private:
             list.setCurrentIndex(rows.index(shown.size() > 1 ? 1 : 0));
             return QStringLiteral("ok");
         }
-        if (verb == QLatin1String("key")) {
-            key(argument);
-            return QStringLiteral("ok");
-        }
+        if (verb == QLatin1String("key"))
+            return key(argument) ? QStringLiteral("ok") : QString();
         return QStringLiteral("error unknown command");
     }
 
@@ -327,7 +356,8 @@ private:
         return shown == &list ? 0 : shown == &viewer ? 2 : 1;
     }
 
-    void key(const QString& name)
+    // False when the key started work that answers when it ends (a download).
+    bool key(const QString& name)
     {
         QWidget* screen = screens.currentWidget();
         if (screen == &list && (name == QLatin1String("up") || name == QLatin1String("down"))) {
@@ -347,7 +377,8 @@ private:
             showShot();
             screens.setCurrentWidget(&viewer);
         } else if (screen == &pageScreen && name == QLatin1String("soft2")) {
-            install();
+            startDownload();
+            return false;
         } else if (screen == &viewer &&
                    (name == QLatin1String("left") || name == QLatin1String("right"))) {
             shotIndex = (shotIndex + (name == QLatin1String("left") ? shotCount - 1 : 1)) %
@@ -356,6 +387,7 @@ private:
         } else if (screen == &viewer && name == QLatin1String("soft2")) {
             screens.setCurrentWidget(&pageScreen);
         }
+        return true;
     }
 
     // Bundor's notices, painted before the work that blocks.
@@ -474,6 +506,7 @@ private:
             values.insert(line.section(QLatin1Char('='), 0, 0),
                           line.section(QLatin1Char('='), 1).trimmed());
         packageFile = values.value(QStringLiteral("E2"));
+        packageBytes = values.value(QStringLiteral("bytes"), QStringLiteral("-1")).toLongLong();
         shotCount = values.value(QStringLiteral("screens")).toInt();
         const QString text =
             QStringLiteral("<b>Description</b>:<br/>") + values.value(QStringLiteral("info")) +
@@ -501,11 +534,41 @@ private:
         viewer.update();
     }
 
+    void startDownload()
+    {
+        notice("Downloading the package..");
+        const QString local = QStringLiteral("cache/") + packageDir + packageFile;
+        QFile::remove(local + QStringLiteral(".part"));
+        strip.received = 0;
+        strip.total = packageBytes;
+        download.start(QStringLiteral("busybox"),
+                       {QStringLiteral("wget"), QStringLiteral("-O"),
+                        local + QStringLiteral(".part"), server + packageDir + packageFile});
+        poll.start();
+    }
+
+    void showProgress()
+    {
+        strip.received =
+            QFileInfo(QStringLiteral("cache/") + packageDir + packageFile + QStringLiteral(".part"))
+                .size();
+        strip.show();
+        strip.repaint();
+    }
+
+    void downloaded()
+    {
+        poll.stop();
+        strip.hide();
+        install();
+        answer = QStringLiteral("ok");
+    }
+
     void install()
     {
         const QString local = QStringLiteral("cache/") + packageDir + packageFile;
-        notice("Downloading the package..");
-        fetch(local, server + packageDir + packageFile);
+        QFile::remove(local);
+        QFile::rename(local + QStringLiteral(".part"), local);
         if (trusted && !listed(local, packageFile)) {
             notice("Signature check failed");
             return;
@@ -535,6 +598,10 @@ private:
     QScrollArea pageView;
     QLabel page;
     Viewer viewer;
+    ProgressStrip strip;
+    QProcess download;
+    QTimer poll;
+    qint64 packageBytes = -1;
     QString server, folder, packageDir, packageFile;
     const std::optional<TrustedKey> trusted = readTrustedKey();
     // The hashes a signed tree is checked with (the floor keeps them unchecked).

@@ -69,6 +69,8 @@ FIND_GOAL = 0.02
 # CPU against the fetcher's, an urgent command's wait (99th percentile), a
 # listing's fetch against busybox wget alone.
 DOWNLOAD_CPU_GOAL = 0.02
+# Bundor's CPU for a 20 MB install against the floor's.
+INSTALL_CPU_GOAL = 1.2
 URGENT_GOAL = 0.03
 LISTING_FETCH_GOAL = 1.1
 
@@ -549,6 +551,7 @@ def download_rows(figures):
     """The rows of bench/downloads.py's figures, in the in-process table's columns."""
     _, user, system, fetcher = figures["package"]
     share = (user + system) / fetcher
+    bundor_cpu, floor_cpu, ratio, least = figures["install"]
     count, _, p99 = figures["urgent"]
     through_bundor, alone = figures["listing"]
     return [
@@ -556,6 +559,9 @@ def download_rows(figures):
          f"{duration(user + system)} ({duration(user)} + {duration(system)})",
          duration(fetcher) + " (fetcher)", f"{share:.1%}", f"≤ {DOWNLOAD_CPU_GOAL:.0%}",
          "yes" if share <= DOWNLOAD_CPU_GOAL else "NO"],
+        [f"Bundor's CPU for a 20 MB install, median of {downloads.INSTALLS} (least ratio "
+         f"{least:.2f}×)", duration(bundor_cpu), duration(floor_cpu) + " (floor)",
+         f"{ratio:.2f}×", f"≤ {INSTALL_CPU_GOAL}×", "yes" if ratio <= INSTALL_CPU_GOAL else "NO"],
         [f"urgent command during a slow download, 99th percentile of {count}", duration(p99),
          "—", "—", f"≤ {duration(URGENT_GOAL)}", "yes" if p99 <= URGENT_GOAL else "NO"],
         row("fetch of a 100,000-entry listing, opening the folder", through_bundor, alone,

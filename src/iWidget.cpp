@@ -82,6 +82,7 @@ iWidget::iWidget(ServerSession& session)
 
     softKey = getSoftKey(true);
     viewer = new sWidget(session);
+    connect(viewer, &sWidget::shown, this, &iWidget::screenshotShown);
 
     QRect noRect(0, 0, -1, -1);
     optionsMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
@@ -149,6 +150,7 @@ bool iWidget::Show(int count, QString infoPath)
     softKey->enableClickedSlot(ZSoftKey::LEFT);
     a->processEvents();
     show();
+    emit pageShown();
 
     // Sleeps in the event loop until ok() or cancel() ends it. Once the
     // application quits, exec() returns at once with -1: take that as Cancel.

@@ -33,6 +33,12 @@ public:
     // Callers set its font, text and alignment before a Show.
     QLabel* pageLabel;
 
+signals:
+    /// A package page is up: Show(count, infoPath) waits for its answer now.
+    void pageShown();
+    /// The viewer of the page's screenshots drew one.
+    void screenshotShown();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -15,6 +15,7 @@
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/programDir.h"
+#include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "iWidget.h"
 #include "menuEntries.h"
@@ -40,10 +41,13 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     session = std::make_unique<ServerSession>(prog_dir, server);
     readCfg();
     readLang();
-    installedPackages = std::make_unique<InstalledPackages>(InstalledPackages::stateFile(prog_dir));
-    DataCounter::instance().open(DataCounter::stateFile(prog_dir));
+    installedPackages =
+        std::make_unique<InstalledPackages>(ProgramLayout::installedState(prog_dir));
+    DataCounter::instance().open(ProgramLayout::dataState(prog_dir));
     a->setDumpFacts(writeDumpFacts);
     infoWidget = new iWidget(*session);
+    connect(infoWidget, &iWidget::pageShown, this, &mainWidget::trimCache);
+    connect(infoWidget, &iWidget::screenshotShown, this, &mainWidget::trimCache);
 
     QVBoxLayout* layout = getVBoxLayout();
     infoArea = new ZAppInfoArea(this, "", 0, ZSkinService::clsZAppInfoArea);

@@ -68,6 +68,13 @@ protected:
 private:
     /// Empties the cache under the clearing notice; the list stays as it is.
     void clearCache();
+    /// Holds the cache within CacheMiB after a step, sparing what is in use.
+    void trimCache();
+    /// Whether the cached page at path (below the cache, in normal form) is
+    /// in use, so that the cache's limit leaves it: the listing of the
+    /// folder shown (or under a page), the index the results come from, the
+    /// page open with its screenshots.
+    bool cacheFileInUse(const QString& path) const;
     /// Fetches, confirms and installs the package entry name of curDir: true
     /// when the installer ran and exited with status 0.
     bool installPackage(const QString& name);
@@ -131,6 +138,8 @@ private:
     // Whether indexResults is the list of Updates.
     bool updatesShown = false;
     QString curDir;
+    // The package directory of the page open, ending with "/"; empty when none is.
+    QString shownPage;
     QString pathText;
     QString language;
     ZDataSessionManager* linkManager;

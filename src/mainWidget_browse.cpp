@@ -8,6 +8,7 @@
 #include "ZListBoxItem.h"
 #include "ZOptionsMenu.h"
 #include "download.h"
+#include "engine/cacheLimit.h"
 #include "engine/command.h"
 #include "engine/emptyDirectory.h"
 #include "engine/globals.h"
@@ -15,6 +16,7 @@
 #include "engine/keptCache.h"
 #include "format/gzipFile.h"
 #include "format/listing.h"
+#include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
@@ -53,7 +55,7 @@ void mainWidget::setServer()
     slot_infoArea();
 
     QStringList servers;
-    QFile file(prog_dir + QStringLiteral("server.ini"));
+    QFile file(ProgramLayout::serverListFile(prog_dir));
     if (file.open(QIODevice::ReadOnly)) {
         QTextStream stream(&file);
         for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine())
@@ -124,6 +126,7 @@ void mainWidget::setDir(QString path)
                    entry);
     enableUpdates();
     showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 1500);
+    trimCache();
 }
 
 FetchOptions mainWidget::withProgress(FetchOptions options)
@@ -230,6 +233,23 @@ void mainWidget::clearCache()
     serverIndex.clear();
 }
 
+void mainWidget::trimCache()
+{
+    CacheLimit(session->cacheRoot(), programSettings.cacheBytes, [this](const QString& path) {
+        return cacheFileInUse(path);
+    }).trim();
+}
+
+bool mainWidget::cacheFileInUse(const QString& path) const
+{
+    if (!serverMode && path == ServerLayout::normalPath(ServerLayout::cachedListingFile(curDir)))
+        return true;
+    if (indexMode && path == ServerLayout::indexName())
+        return true;
+    return !shownPage.isEmpty() &&
+           path.startsWith(ServerLayout::normalDir(shownPage) + QLatin1Char('/'));
+}
+
 bool mainWidget::loadServerIndex()
 {
     if (indexedServer == server)
@@ -288,6 +308,7 @@ void mainWidget::showIndexResults(const QList<IndexedPackage>& packages, bool up
                        ? installed
                        : package,
                    indexedPath(indexed));
+    trimCache();
 }
 
 void mainWidget::openIndexResult(int index)

@@ -12,6 +12,7 @@
 #include "engine/richText.h"
 #include "engine/textHelpers.h"
 #include "format/listing.h"
+#include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "iWidget.h"
 #include "serverSession.h"
@@ -89,7 +90,7 @@ void mainWidget::recordInstalled(const QString& name, const PackageInfo& page)
                                    QDateTime::currentDateTimeUtc(),
                                    packageSumHash(curDir, name)};
     if (!installedPackages->record(package))
-        qWarning("%s: %s", qUtf8Printable(InstalledPackages::stateFile(prog_dir)),
+        qWarning("%s: %s", qUtf8Printable(ProgramLayout::installedState(prog_dir)),
                  qUtf8Printable(installedPackages->errorString()));
 }
 
@@ -107,7 +108,10 @@ std::optional<PackageInfo> mainWidget::info(QString infoPath)
     const QString note = session->isSigned() ? session->signedNote() : session->unsignedNote();
     infoWidget->pageLabel->setText(tameRichText(packagePage(package, installedVersion, note)));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (infoWidget->Show(package.screenshotCount(), infoPath)) {
+    shownPage = directoryPart(infoPath);
+    const bool confirmed = infoWidget->Show(package.screenshotCount(), infoPath);
+    shownPage.clear();
+    if (confirmed) {
         qDebug("4");
         // Ok on a package that names no file: nothing to fetch.
         if (package.packageFile().isEmpty()) {

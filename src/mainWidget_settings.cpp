@@ -5,11 +5,12 @@
 #include "SETUP_API.h"
 #include "ZConfig.h"
 #include "engine/globals.h"
+#include "format/programLayout.h"
 #include "serverSession.h"
 
 void mainWidget::readCfg()
 {
-    ZConfig config(prog_dir + QStringLiteral("Bundor.cfg"), true);
+    ZConfig config(ProgramLayout::configFile(prog_dir), true);
     const QString group = QStringLiteral("Setting");
     programSettings =
         Settings::read([&config, &group](const QString& key, const QString& fallback) {
@@ -77,7 +78,7 @@ void mainWidget::readLang()
         {&lang_install_failed, "INSTALL_FAILED", "Installation failed"},
         {&lang_no_space, "NO_SPACE", "Not enough space"},
     };
-    ZConfig config(prog_dir + QStringLiteral("lang/") + language + QStringLiteral(".lng"), true);
+    ZConfig config(ProgramLayout::languageFile(prog_dir, language), true);
     const QString group = QStringLiteral("Language");
     for (const Text& text : texts)
         *text.global = config.readEntry(group, QString::fromLatin1(text.key),

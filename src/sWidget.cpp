@@ -110,6 +110,7 @@ void sWidget::draw()
     }
     drawnIndex = shotIndex;
     repaint();
+    emit shown();
 }
 
 // Painted straight into the window, not composed off-screen first: a flip

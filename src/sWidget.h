@@ -27,6 +27,10 @@ public:
     /// The index after (step 1) or before (step -1) index, wrapping around.
     static int pageIndex(int index, int count, int step);
 
+signals:
+    /// A screenshot (or the frame of one that failed) is drawn.
+    void shown();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 #include "engine/globals.h"
 #include "engine/keptCache.h"
 #include "engine/textHelpers.h"
+#include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "sign/serverTrust.h"
 #include "sign/signedRoot.h"
@@ -46,7 +47,7 @@ static bool writeCached(const QString& local, const QByteArray& data)
 }
 
 ServerSession::ServerSession(const QString& progDir, const QString& chosenServer)
-    : programDir(progDir), cache(ServerLayout::cacheRoot(progDir)), chosen(chosenServer)
+    : programDir(progDir), cache(ProgramLayout::cacheRoot(progDir)), chosen(chosenServer)
 {
 }
 
@@ -218,7 +219,7 @@ void ServerSession::openCachedPage(const QString& page)
     const QString plain = place->leaf == ServerLayout::listingName()
                               ? ServerLayout::cachedListingFile(place->folder)
                               : ServerLayout::normalPath(page);
-    const QString wrapper = cache + plain + QStringLiteral(".signed");
+    const QString wrapper = ServerLayout::cachedProofFile(cache + plain);
     if (QFileInfo::exists(wrapper))
         chain->open(page, readCapped(wrapper, SumFile::MaxBytes));
 }
@@ -238,7 +239,7 @@ SignedTree::Expected ServerSession::expected(const QString& relative)
 FetchOutcome ServerSession::fetchPage(const QString& local, const QString& relative,
                                       const QString& signedFile, FetchOptions options)
 {
-    const QString wrapper = local + QStringLiteral(".signed");
+    const QString wrapper = ServerLayout::cachedProofFile(local);
     options.cap += pageAllowance;
     const FetchOutcome fetched = fetchChecked(wrapper, signedFile, nullptr, options);
     if (fetched != FetchOutcome::Complete)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/dataCounter.h"
+#include "format/programLayout.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,7 +32,7 @@ void TestDataCounter::keptAcrossRuns()
     QFETCH(QByteArray, state);
     QFETCH(qint64, kept);
     QTemporaryDir dir;
-    const QString path = DataCounter::stateFile(dir.path() + QLatin1Char('/'));
+    const QString path = ProgramLayout::dataState(dir.path() + QLatin1Char('/'));
     if (!state.isNull()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));

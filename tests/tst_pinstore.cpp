@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "format/programLayout.h"
 #include "repoFixture.h"
 #include "sign/pinStore.h"
 #include "sign/secretKey.h"
@@ -42,7 +43,7 @@ static void write(const QString& path, const QByteArray& data)
 void TestPinStore::init()
 {
     dir = std::make_unique<QTemporaryDir>();
-    path = PinStore::stateFile(dir->path() + QLatin1Char('/'));
+    path = ProgramLayout::pinsState(dir->path() + QLatin1Char('/'));
 }
 
 void TestPinStore::roundTrip()

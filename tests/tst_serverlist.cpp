@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
-#include "format/serverLayout.h"
+#include "format/programLayout.h"
 #include "mainWidget.h"
 #include "pathText.h"
 #include "testFiles.h"
@@ -146,7 +146,7 @@ void TestServerList::serverChoiceBuildsOnlyTheFolder()
     mainWidget window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QString planted = ServerLayout::cacheRoot(testProgramDir()) + QStringLiteral("planted");
+    const QString planted = ProgramLayout::cacheRoot(testProgramDir()) + QStringLiteral("planted");
     QDir().mkpath(QFileInfo(planted).path());
     QVERIFY(QFile(planted).open(QIODevice::WriteOnly));
     ZListBox* list = window.findChild<ZListBox*>();
@@ -159,7 +159,7 @@ void TestServerList::serverChoiceBuildsOnlyTheFolder()
     window.selected(0);
     QCOMPARE(inserted, QStringList{QStringLiteral("..")});
     QVERIFY(!QFile::exists(planted));
-    QVERIFY(QFileInfo(ServerLayout::cacheRoot(testProgramDir())).isDir());
+    QVERIFY(QFileInfo(ProgramLayout::cacheRoot(testProgramDir())).isDir());
 }
 
 void TestServerList::noticeWithoutIcon()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
+#include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "repoFixture.h"
 #include "serverSession.h"
@@ -84,7 +85,7 @@ void TestServerSession::initTestCase()
         SignedRoot::join(Signature::create(key, rootSigned, "timestamp:0").toText(), rootSigned));
     writeServer(QStringLiteral("primary"), QStringLiteral("p/i.signed"),
                 SignedPage::toText(*folder.proof("p"), files, info));
-    QVERIFY(writeFile(ServerTrust::keysDir(prog_dir) + QStringLiteral("test.pub"),
+    QVERIFY(writeFile(ProgramLayout::keysDir(prog_dir) + QStringLiteral("test.pub"),
                       fileContent(QStringLiteral(BUNDOR_TEST_DATA "/sign/test.pub"))));
     // a on the primary, b on the first mirror, c on the second; "none"
     // nowhere; "wrong", "long" and "short" sent wrong by the primary and
@@ -105,7 +106,7 @@ void TestServerSession::initTestCase()
     QCOMPARE(session->enter({}), ServerSession::Entry::Signed);
     // One request: the root brings the root listing along.
     QCOMPARE(takeFetched(), QStringList({primary + "/E2.root"}));
-    const QString cache = ServerLayout::cacheRoot(prog_dir);
+    const QString cache = ProgramLayout::cacheRoot(prog_dir);
     QCOMPARE(fileContent(cache + ServerLayout::cachedListingFile(QString())), "p\n");
     // Judged once: choosing it again fetches nothing.
     QCOMPARE(session->enter({}), ServerSession::Entry::Signed);
@@ -144,7 +145,7 @@ void TestServerSession::fetches()
     QFETCH(QString, name);
     QFETCH(FetchOutcome, outcome);
     QFETCH(QStringList, hosts);
-    const QString local = ServerLayout::cacheRoot(prog_dir) + "p/" + name;
+    const QString local = ProgramLayout::cacheRoot(prog_dir) + "p/" + name;
     QCOMPARE(session->fetch(local, "/p/" + name, {}), outcome);
     QStringList urls;
     for (const QString& host : hosts)
@@ -155,7 +156,7 @@ void TestServerSession::fetches()
 
 void TestServerSession::noKeyFetchesNothing()
 {
-    QDir(ServerTrust::keysDir(prog_dir)).removeRecursively();
+    QDir(ProgramLayout::keysDir(prog_dir)).removeRecursively();
     server = QStringLiteral("http://other/");
     QCOMPARE(session->enter({}), ServerSession::Entry::Unsigned);
     QCOMPARE(session->unsignedNote(), QString());

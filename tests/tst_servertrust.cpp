@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "format/programLayout.h"
 #include "repoFixture.h"
 #include "sign/merkleTree.h"
 #include "sign/secretKey.h"
@@ -73,12 +74,12 @@ void TestServerTrust::init()
 {
     prog = std::make_unique<QTemporaryDir>();
     progDir = prog->path() + QLatin1Char('/');
-    QVERIFY(QDir().mkpath(ServerTrust::keysDir(progDir)));
-    QFile key(ServerTrust::keysDir(progDir) + "test.pub");
+    QVERIFY(QDir().mkpath(ProgramLayout::keysDir(progDir)));
+    QFile key(ProgramLayout::keysDir(progDir) + "test.pub");
     QVERIFY(key.open(QIODevice::WriteOnly));
     key.write(fixture("test.pub"));
     // A file that is no key does not stop the others.
-    QFile junk(ServerTrust::keysDir(progDir) + "broken.pub");
+    QFile junk(ProgramLayout::keysDir(progDir) + "broken.pub");
     QVERIFY(junk.open(QIODevice::WriteOnly));
 }
 
@@ -152,7 +153,7 @@ void TestServerTrust::rollbackRefused()
     QCOMPARE(judged(300, "demo"), S::Signed);
     QCOMPARE(judged(200, "demo"), S::Bad);
     const QString id = testKey().publicKey().keyIdText();
-    QCOMPARE(fileContent(ServerTrust::serialsFile(progDir)),
+    QCOMPARE(fileContent(ProgramLayout::serialsState(progDir)),
              (id + " 300 demo\n" + id + " 100 other\n").toUtf8());
 }
 
@@ -177,7 +178,7 @@ void TestServerTrust::stateKeepsReadableLines()
 {
     QFETCH(QByteArray, state);
     QFETCH(bool, kept);
-    QFile file(ServerTrust::serialsFile(progDir));
+    QFile file(ProgramLayout::serialsState(progDir));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(state);
     file.close();
@@ -188,7 +189,8 @@ void TestServerTrust::stateKeepsReadableLines()
     QCOMPARE(ServerTrust(progDir).judge(mirror + "x/", other, signatureOf(other), now).status,
              ServerTrust::Status::Signed);
     const QByteArray id = testKey().publicKey().keyIdText().toLatin1();
-    QCOMPARE(fileContent(ServerTrust::serialsFile(progDir)).startsWith(id + " 500 demo\n"), kept);
+    QCOMPARE(fileContent(ProgramLayout::serialsState(progDir)).startsWith(id + " 500 demo\n"),
+             kept);
 }
 
 void TestServerTrust::pinnedServerRefusesAnotherSignature_data()
@@ -225,7 +227,7 @@ void TestServerTrust::pinnedServerRefusesAnotherSignature()
     QCOMPARE(ServerTrust(progDir).judge(url, first, signatureOf(first), now).status,
              ServerTrust::Status::Signed);
     // The trusted key itself is gone: the record holds the key.
-    QVERIFY(QFile::remove(ServerTrust::keysDir(progDir) + "test.pub"));
+    QVERIFY(QFile::remove(ProgramLayout::keysDir(progDir) + "test.pub"));
     ServerTrust trust(progDir);
     QVERIFY(trust.isPinned(url));
     QCOMPARE(int(trust.judge(at, root, signature, now).status), status);
@@ -263,7 +265,7 @@ void TestServerTrust::keysHandedOver()
     QCOMPARE(judged(url, rootText(400, now.addDays(1)), a), S::Changed);
     QCOMPARE(judged(url, rootText(400, now.addDays(1)), b), S::Signed);
     QCOMPARE(judged(missed, byB, b), S::Changed);
-    QCOMPARE(PinStore(PinStore::stateFile(progDir)).pin(url)->keys.size(), 1);
+    QCOMPARE(PinStore(ProgramLayout::pinsState(progDir)).pin(url)->keys.size(), 1);
 }
 
 void TestServerTrust::datesJudged_data()

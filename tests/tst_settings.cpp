@@ -148,18 +148,22 @@ void TestSettings::counts_data()
     QTest::addColumn<int>("stallSeconds");
     QTest::addColumn<qint64>("maxPackageBytes");
     QTest::addColumn<bool>("requireSigned");
+    QTest::addColumn<qint64>("cacheBytes");
     const qint64 mib = qint64(1) << 20;
-    QTest::newRow("defaults") << QByteArray("[Setting]\n") << 60 << 64 * mib << false;
+    QTest::newRow("defaults") << QByteArray("[Setting]\n") << 60 << 64 * mib << false << 8 * mib;
     QTest::newRow("set") << QByteArray("[Setting]\nStallSeconds = 5\nMaxPackageMiB = 3\n"
-                                       "RequireSigned = 1\n")
-                         << 5 << 3 * mib << true;
-    QTest::newRow("zero") << QByteArray("[Setting]\nStallSeconds = 0\nMaxPackageMiB = 0\n") << 0
-                          << qint64(0) << false;
+                                       "RequireSigned = 1\nCacheMiB = 2\n")
+                         << 5 << 3 * mib << true << 2 * mib;
+    QTest::newRow("zero") << QByteArray(
+                                 "[Setting]\nStallSeconds = 0\nMaxPackageMiB = 0\nCacheMiB = 0\n")
+                          << 0 << qint64(0) << false << qint64(0);
     QTest::newRow("beyond a MiB count that fits")
-        << QByteArray("[Setting]\nMaxPackageMiB = 3000000000\n") << 60 << 64 * mib << false;
+        << QByteArray("[Setting]\nMaxPackageMiB = 3000000000\nCacheMiB = 3000000000\n") << 60
+        << 64 * mib << false << 8 * mib;
     QTest::newRow("negative, fractional, words")
-        << QByteArray("[Setting]\nStallSeconds = -1\nMaxPackageMiB = 1.5\nRequireSigned = yes\n")
-        << 60 << 64 * mib << false;
+        << QByteArray("[Setting]\nStallSeconds = -1\nMaxPackageMiB = 1.5\nRequireSigned = yes\n"
+                      "CacheMiB = -2\n")
+        << 60 << 64 * mib << false << 8 * mib;
 }
 
 void TestSettings::counts()
@@ -170,6 +174,7 @@ void TestSettings::counts()
     QTEST(programSettings.stallSeconds, "stallSeconds");
     QTEST(programSettings.maxPackageBytes, "maxPackageBytes");
     QTEST(programSettings.requireSigned, "requireSigned");
+    QTEST(programSettings.cacheBytes, "cacheBytes");
 }
 
 void TestSettings::texts_data()

@@ -13,11 +13,6 @@ DataCounter& DataCounter::instance()
     return counter;
 }
 
-QString DataCounter::stateFile(const QString& progDir)
-{
-    return progDir + QStringLiteral("data.state");
-}
-
 void DataCounter::open(const QString& path)
 {
     statePath = path;

@@ -11,11 +11,9 @@ public:
     DataCounter() = default;
     /// The program's one counter.
     static DataCounter& instance();
-    /// The state file in progDir (which ends with "/").
-    static QString stateFile(const QString& progDir);
 
-    /// Reads the total kept in the state file at path ("data.state" in the
-    /// program directory: the total in decimal on one line); a file that is
+    /// Reads the total kept in the state file at path (ProgramLayout::dataState:
+    /// the total in decimal on one line); a file that is
     /// missing or broken counts as 0.
     void open(const QString& path);
     /// Counts bytes received; the state is written when a minute has passed

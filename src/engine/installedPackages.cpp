@@ -11,11 +11,6 @@
 
 static const QRegularExpression hexHash(QStringLiteral("^[0-9a-f]{64}$"));
 
-QString InstalledPackages::stateFile(const QString& progDir)
-{
-    return progDir + QStringLiteral("installed.state");
-}
-
 InstalledPackages::InstalledPackages(const QString& path) : file(path)
 {
     StateFile::read(path, MaxRecords * MaxLineBytes, [this](const QByteArray& text) {

@@ -21,8 +21,8 @@ struct InstalledPackage {
     QString sumHash = QString();
 };
 
-/// The packages installed from Bundor, kept in the state file "installed.state"
-/// of the program directory: one line each, the fields of InstalledPackage
+/// The packages installed from Bundor, kept in the state file
+/// ProgramLayout::installedState: one line each, the fields of InstalledPackage
 /// in their order joined by joinFields(), the time as "yyyy-MM-ddTHH:mm:ssZ";
 /// the sum hash, last, only when there is one.
 /// A line that breaks this is skipped and the rest kept; of two records of
@@ -34,9 +34,6 @@ public:
     /// A record whose line (line feed included) is longer is not kept, so
     /// the file stays under MaxRecords * MaxLineBytes.
     static constexpr qsizetype MaxLineBytes = 2048;
-
-    /// The state file of a program directory (which ends with "/").
-    static QString stateFile(const QString& progDir);
 
     /// Reads the records of the file at path.
     explicit InstalledPackages(const QString& path);

@@ -81,7 +81,7 @@ static void dropFolder(const QString& kept, const QString& key)
         if (!isFolderEntry(entry) && !entry.isEmpty() && !hasDotDotComponent(entry))
             QDir(kept + folder + entry).removeRecursively();
     QFile::remove(listing);
-    QFile::remove(listing + QStringLiteral(".signed"));
+    QFile::remove(ServerLayout::cachedProofFile(listing));
 }
 
 void KeptCache::restore(const QString& server, const SumFile& table) const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/programDir.h"
 
+#include "format/programLayout.h"
+
 #include <QString>
 #include <QStringDecoder>
 
@@ -49,7 +51,7 @@ bool claimProgramDirectory(const QByteArray& directory)
     // Never closed: the lock lasts as long as the process. Not inherited by
     // the commands Bundor runs, which could outlive it. Non-blocking, so that
     // a FIFO in its place cannot hold the start.
-    const QByteArray lockFile = directory + "Bundor.lock";
+    const QByteArray lockFile = ProgramLayout::lockFile(QString::fromUtf8(directory)).toUtf8();
     const int fd =
         open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     const int openError = errno;

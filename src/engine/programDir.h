@@ -11,7 +11,7 @@
 QByteArray programDirectory(const char* start);
 
 /// Makes directory this process's for as long as it lives, by a lock on its
-/// lock file (Bundor.lock). False, with the reason on standard error, when
+/// lock file (ProgramLayout::lockFile). False, with the reason on standard error, when
 /// Bundor must not run from it: it is not valid UTF-8, another Bundor holds
 /// it, or its lock file cannot be opened and locked (a symbolic link, not a
 /// regular file, or any other error). A read-only directory, in which the

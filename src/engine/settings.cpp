@@ -45,6 +45,7 @@ Settings Settings::read(const Lookup& lookup)
     settings.stallSeconds = int(readCount(lookup, "StallSeconds", settings.stallSeconds));
     settings.maxPackageBytes = readCount(lookup, "MaxPackageMiB", settings.maxPackageBytes >> 20)
                                << 20;
+    settings.cacheBytes = readCount(lookup, "CacheMiB", settings.cacheBytes >> 20) << 20;
     settings.requireSigned = readCount(lookup, "RequireSigned", settings.requireSigned) != 0;
     settings.language = lookup(QStringLiteral("Language"), QString());
     return settings;

@@ -24,6 +24,7 @@ struct Settings {
         "/mmc/mmca1/.system/Dorvo/plugins/Installer/Installer -d %1"); // InstallerLine
     int stallSeconds = 60;                     // StallSeconds; 0: never stalled
     qint64 maxPackageBytes = qint64(64) << 20; // MaxPackageMiB
+    qint64 cacheBytes = qint64(8) << 20;       // CacheMiB; 0: the screen's pages alone
     bool requireSigned = false;                // RequireSigned
     QString language;                          // Language; empty: the phone's
 };

@@ -51,9 +51,19 @@ QString listingFile(const QString& folder)
     return folder + QLatin1Char('/') + listingName();
 }
 
+QString cachedListingName()
+{
+    return QStringLiteral("list");
+}
+
 QString cachedListingFile(const QString& folder)
 {
-    return folder + QStringLiteral("/list");
+    return folder + QLatin1Char('/') + cachedListingName();
+}
+
+QString cachedProofFile(const QString& cachedFile)
+{
+    return cachedFile + QStringLiteral(".signed");
 }
 
 QString packageDir(const QString& folder, const QString& name)
@@ -111,11 +121,6 @@ std::optional<PagePlace> pagePlace(const QString& path)
         return std::nullopt;
     const QString package = parts.takeLast();
     return PagePlace{parts.join(QLatin1Char('/')), package, in + signedInfoName()};
-}
-
-QString cacheRoot(const QString& progDir)
-{
-    return progDir + QStringLiteral("cache/");
 }
 
 static bool isHttp(const QString& server)

@@ -25,8 +25,13 @@ QString packedIndexName();   // "E2.idx.gz", the same index packed with gzip
 
 /// A folder's listing on the server: folder + "/E2.list".
 QString listingFile(const QString& folder);
-/// The same listing in the cache, where it is called "list".
+/// The name a listing has in the cache: "list".
+QString cachedListingName();
+/// The same listing in the cache: folder + "/list".
 QString cachedListingFile(const QString& folder);
+/// The signed page a signed server proves a cached listing or i.nfo with,
+/// kept beside it in the cache: cachedFile + ".signed".
+QString cachedProofFile(const QString& cachedFile);
 /// A package's directory, ending with "/": folder + "/" + name + "/".
 QString packageDir(const QString& folder, const QString& name);
 /// The information file of packageDir (which ends with "/").
@@ -58,8 +63,6 @@ struct PagePlace {
 /// any other file.
 std::optional<PagePlace> pagePlace(const QString& path);
 
-/// The cache below a program directory (which ends with "/"), with its "/".
-QString cacheRoot(const QString& progDir);
 /// The URL of relative on server (a base URL ending with "/"). Over http://
 /// and https:// every byte of relative's UTF-8 that is not RFC 3986
 /// unreserved or "/" is percent-encoded, so that blanks, "%", "#", "?" and

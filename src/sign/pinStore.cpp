@@ -11,11 +11,6 @@
 static const QRegularExpression urlField(QStringLiteral("^[^\\x00-\\x20\\x7f]+$"));
 static const QRegularExpression repositoryField(QStringLiteral("^[^\\x00-\\x1f\\x7f]+$"));
 
-QString PinStore::stateFile(const QString& progDir)
-{
-    return progDir + QStringLiteral("pins.state");
-}
-
 PinStore::PinStore(const QString& path) : file(path)
 {
     StateFile::read(path, MaxBytes, [this](const QByteArray& text) {

@@ -17,8 +17,8 @@ struct ServerPin {
     QList<PublicKey> keys; ///< the root's signer and the keys it named for the next root
 };
 
-/// The servers entered signed, kept in the state file "pins.state" of the
-/// program directory (trust on first use): one line each, the server's URL,
+/// The servers entered signed, kept in the state file
+/// ProgramLayout::pinsState (trust on first use): one line each, the server's URL,
 /// its keys' ".pub" base64 lines joined by ",", and the repository name,
 /// separated by single blanks. A line that breaks this is skipped and the
 /// rest kept; of two lines for one URL the later holds.
@@ -30,9 +30,6 @@ public:
     static constexpr qsizetype MaxLineBytes = 4096;
     /// So many servers are recorded at most, so the file stays under MaxBytes.
     static constexpr qsizetype MaxPins = MaxBytes / MaxLineBytes;
-
-    /// The state file of a program directory (which ends with "/").
-    static QString stateFile(const QString& progDir);
 
     /// Reads the records of the file at path.
     explicit PinStore(const QString& path);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sign/serverTrust.h"
 
+#include "format/programLayout.h"
 #include "sign/signature.h"
 #include "sign/signedRoot.h"
 
@@ -12,16 +13,6 @@
 // signed in the future.
 static constexpr qint64 clockSlackSeconds = 24 * 60 * 60;
 
-QString ServerTrust::keysDir(const QString& progDir)
-{
-    return progDir + QStringLiteral("keys/");
-}
-
-QString ServerTrust::serialsFile(const QString& progDir)
-{
-    return progDir + QStringLiteral("serials.state");
-}
-
 QStringList ServerTrust::Verdict::mirrors() const
 {
     return status == Status::Signed && root && root->header() ? root->header()->mirrors
@@ -29,9 +20,9 @@ QStringList ServerTrust::Verdict::mirrors() const
 }
 
 ServerTrust::ServerTrust(const QString& progDir)
-    : serials(serialsFile(progDir)), pins(PinStore::stateFile(progDir))
+    : serials(ProgramLayout::serialsState(progDir)), pins(ProgramLayout::pinsState(progDir))
 {
-    const QDir dir(keysDir(progDir));
+    const QDir dir(ProgramLayout::keysDir(progDir));
     const QStringList files =
         dir.entryList({QStringLiteral("*.pub")}, QDir::Files | QDir::Readable, QDir::Name);
     for (const QString& name : files.mid(0, MaxKeys)) {

@@ -14,8 +14,8 @@
 
 /// Whether a server is signed by a key the phone trusts, judged from its
 /// E2.root as fetched (what its signature covers, and the signature): the trusted keys are the
-/// ".pub" files in "keys/" of the program directory, and the highest
-/// serial seen per key and repository is kept beside them. A server once
+/// ".pub" files in ProgramLayout::keysDir, and the highest serial seen per
+/// key and repository is kept in ProgramLayout::serialsState. A server once
 /// entered signed is pinned to its keys and repository (PinStore): from
 /// then on nothing else enters it.
 class ServerTrust {
@@ -41,10 +41,6 @@ public:
 
     /// Reads the trusted keys and the serials of progDir (ending with "/").
     explicit ServerTrust(const QString& progDir);
-
-    /// The folder of trusted keys and the file of serials in progDir.
-    static QString keysDir(const QString& progDir);
-    static QString serialsFile(const QString& progDir);
 
     /// Judges the server at url from rootSigned (the part of E2.root its
     /// signature covers: the table, an empty line, the root listing) and

@@ -402,6 +402,53 @@ class CutTransfer(BrowseCase):
         self.assertEqual(files_below(self.cache), [])
 
 
+class CacheLimitWalk(BrowseCase):
+    """A walk through folders with large listings keeps the cache within
+    CacheMiB, the least recently used listings going first."""
+
+    FOLDERS = [f"f{i}" for i in range(10)]
+    # 150 lines of 4000 bytes: three such listings fit in 2 MiB, four do not.
+    ENTRIES = 150
+
+    def listing(self, name):
+        return [f"{name}-{n:03}-" + "x" * 3992 for n in range(self.ENTRIES)]
+
+    def test_walk_keeps_the_cache_within_its_limit(self):
+        root = tempfile.mkdtemp(prefix="bundor-server-")
+        self.addCleanup(shutil.rmtree, root)
+        tree = {"E2.list": "".join(f"/{name}\n" for name in self.FOLDERS)}
+        for name in self.FOLDERS:
+            tree[f"{name}/E2.list"] = "".join(e + "\n" for e in self.listing(name))
+        write_tree(root, tree)
+        url = self.enterContext(HttpServer(root)).url
+        limit = 2 << 20
+        bundor = self.install([url], cfg=DEFAULT_CFG + "CacheMiB = 2\n")
+        bundor.start()
+        self.choose(url)
+        for name in self.FOLDERS:
+            with self.subTest(name):
+                screen = self.choose("/" + name)
+                self.assertEqual(len(screen["list"]["items"]), self.ENTRIES + 1)
+                self.assertEqual(screen["list"]["items"][1], item(self.listing(name)[0]))
+                self.assertIn(f"{name}/list", files_below(self.cache))
+                self.assertLessEqual(self.cache_bytes(), limit)
+                self.back()
+        # The three folders entered last stay, with the root listing shown now.
+        self.assertEqual(files_below(self.cache), ["f7/list", "f8/list", "f9/list", "list"])
+        self.new_calls()
+        self.assertEqual(len(self.choose("/f8")["list"]["items"]), self.ENTRIES + 1)
+        self.assertEqual(self.new_calls(), [])
+        self.back()
+        # A listing that went is fetched again when its folder is entered.
+        screen = self.choose("/f0")
+        self.assertEqual(screen["list"]["items"][1], item(self.listing("f0")[0]))
+        self.assertEqual(self.new_calls(), [self.listing_fetch(url, "f0")])
+        self.assertLessEqual(self.cache_bytes(), limit)
+
+    def cache_bytes(self):
+        return sum(os.path.getsize(os.path.join(self.cache, f)) for f in files_below(self.cache))
+
+
 class LinkedCache(BrowseCase):
     def test_clearing_keeps_the_link_and_follows_none_below(self):
         root = tempfile.mkdtemp(prefix="bundor-server-")

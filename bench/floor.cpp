@@ -144,6 +144,9 @@ struct TrustedKey {
 // The part of a signed file after its first empty line: the plain file.
 QByteArray afterEmptyLine(const QByteArray& text)
 {
+    // A page without proof and entries begins with its empty line.
+    if (text.startsWith('\n'))
+        return text.mid(1);
     const qsizetype gap = text.indexOf("\n\n");
     return gap < 0 ? QByteArray() : text.mid(gap + 2);
 }
@@ -470,13 +473,16 @@ private:
         pageSha = QCryptographicHash::hash(signedPage, QCryptographicHash::Sha256);
         const QByteArray body = afterEmptyLine(signedPage);
         fileShas.clear();
-        // After the proof line, up to the empty line: "SHA256 SIZE NAME".
+        // After the proof line (when there is one), up to the empty line:
+        // "SHA256 SIZE NAME", the hash in base64url.
         const QList<QByteArray> entries =
             signedPage.left(signedPage.size() - body.size() - 2).split('\n');
-        for (qsizetype line = 1; line < entries.size(); ++line) {
-            const QByteArray& entry = entries[line];
-            fileShas.insert(QString::fromUtf8(entry.mid(entry.indexOf(' ', 65) + 1)),
-                            entry.left(64));
+        for (const QByteArray& entry : entries) {
+            if (entry.startsWith("proof=") || entry.isEmpty())
+                continue;
+            fileShas.insert(
+                QString::fromUtf8(entry.mid(entry.indexOf(' ', 44) + 1)),
+                QByteArray::fromBase64(entry.left(43), QByteArray::Base64UrlEncoding).toHex());
         }
         return body;
     }

@@ -226,14 +226,14 @@ void ServerSession::openCachedPage(const QString& page)
 
 SignedTree::Expected ServerSession::expected(const QString& relative)
 {
-    SignedTree::Expected expected = chain->expected(relative);
     // A package page kept from a visit before lists its files once opened again.
+    const auto known = [this, &relative] {
+        return chain->signedFile(relative) || chain->expected(relative).entry;
+    };
     QStringList dirs = ServerLayout::normalPath(relative).split(QLatin1Char('/'));
-    for (dirs.removeLast(); !expected.entry && dirs.size() >= 2; dirs.removeLast()) {
+    for (dirs.removeLast(); !known() && dirs.size() >= 2; dirs.removeLast())
         openCachedPage(dirs.join(QLatin1Char('/')) + QLatin1Char('/') + ServerLayout::infoName());
-        expected = chain->expected(relative);
-    }
-    return expected;
+    return chain->expected(relative);
 }
 
 FetchOutcome ServerSession::fetchPage(const QString& local, const QString& relative,
@@ -266,6 +266,9 @@ FetchOutcome ServerSession::fetch(const QString& local, const QString& relative,
     if (place)
         return fetchPage(local, relative, place->signedFile, options);
     const SignedTree::Expected expected = this->expected(relative);
+    // A screenshot comes with its proof, to the node its package's page gives.
+    if (const std::optional<QString> signedCopy = chain->signedFile(relative))
+        return fetchPage(local, relative, *signedCopy, options);
     if (!expected.entry) {
         qWarning("%s", qUtf8Printable(expected.error));
         return FetchOutcome::Failed;

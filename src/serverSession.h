@@ -67,8 +67,9 @@ public:
 
     /// Fetches relative (a path on the server, as Bundor forms it) to local
     /// in the cache. On a signed server a listing or i.nfo comes as its
-    /// signed page, checked against its folder's node, and only its plain
-    /// file reaches the cache; any other file has the size and hash of the
+    /// signed page, checked against the root, a screenshot as its signed
+    /// copy, checked against its package's page, and only the plain file
+    /// reaches the cache; any other file has the size and hash of the
     /// root's table or of its package's page (which caps the download and
     /// gives the progress); a file that does not match gives Rejected and
     /// is not kept, a file the tree does not list is not fetched (Failed). A fetch that
@@ -83,8 +84,8 @@ public:
 
 private:
     void forget();
-    /// Fetches the signed page signedFile of the listing or i.nfo relative
-    /// and puts its plain file at local once it holds.
+    /// Fetches the signed page signedFile of the listing, i.nfo or
+    /// screenshot relative and puts its plain file at local once it holds.
     FetchOutcome fetchPage(const QString& local, const QString& relative, const QString& signedFile,
                            FetchOptions options);
     /// The entry a verdict refuses the server with; none when it enters.

@@ -30,6 +30,8 @@ private slots:
     void warnings();
     void names_data();
     void names();
+    void signedNames_data();
+    void signedNames();
     void utf8_data();
     void utf8();
     void png_data();
@@ -307,6 +309,42 @@ void TestRepoCheck::names()
     QFETCH(QString, name);
     QFETCH(QString, problem);
     QCOMPARE(nameProblem(name), problem);
+}
+
+void TestRepoCheck::signedNames_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("file"); // its package file
+    QTest::addColumn<QString>("warning");
+    const QString own =
+        QStringLiteral("warning: the name \"%1\" is one a signed tree or Bundor's cache of it "
+                       "uses for its own \"%1\" files");
+    QTest::newRow("plain") << "p"
+                           << "p.pkg" << QString();
+    QTest::newRow("near names") << "kept"
+                                << "list.signedx" << QString();
+    for (const char* name : {".kept", "list.signed", "E2.signed", "E2.root", "i.signed"})
+        QTest::newRow(name) << name << "p.pkg"
+                            << "E2.list:1: " + own.arg(name);
+    QTest::newRow("package file as a cached page") << "p"
+                                                   << "i.nfo.signed"
+                                                   << "p/i.nfo:1: " + own.arg("i.nfo.signed");
+}
+
+// Names a signed tree or its cache use for their own files: doubts only.
+void TestRepoCheck::signedNames()
+{
+    QFETCH(QString, package);
+    QFETCH(QString, file);
+    QFETCH(QString, warning);
+    QTemporaryDir root;
+    writeFile(root.filePath("E2.list"), package.toUtf8() + "\n");
+    writeFile(root.filePath(package + "/i.nfo"), "E2=" + file.toUtf8() + "\n");
+    writeFile(root.filePath(package + "/" + file), "pp");
+    QStringList expected{soundPackage};
+    if (!warning.isNull())
+        expected.prepend(warning);
+    QCOMPARE(relative(RepoChecker::check(root.path()).lines(), root.path()), expected);
 }
 
 void TestRepoCheck::utf8_data()

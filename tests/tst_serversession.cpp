@@ -28,6 +28,7 @@ private slots:
     void initTestCase();
     void fetches_data();
     void fetches();
+    void screenshotsComeSigned();
     void noKeyFetchesNothing();
 
 private:
@@ -40,6 +41,7 @@ private:
 };
 
 static const QByteArray good = "the file\n";
+static const QList<QByteArray> shots = {"png 0", "png 1"};
 static const QString primary = QStringLiteral("http://primary/");
 
 void TestServerSession::writeServer(const QString& host, const QString& name,
@@ -69,6 +71,9 @@ void TestServerSession::initTestCase()
     for (const char* name : {"a", "b", "c", "none", "wrong", "long", "short"})
         files.addEntry({QCryptographicHash::hash(good, QCryptographicHash::Sha256).toHex(),
                         good.size(), QLatin1String(name)});
+    const MerkleTree screens({{QStringLiteral("0.png"), SignedPage::contentSha({}, shots.at(0))},
+                              {QStringLiteral("1.png"), SignedPage::contentSha({}, shots.at(1))}});
+    files.addEntry({screens.root().toHex(), screens.size(), ServerLayout::screenshotsName()});
     const QByteArray info = "E2=a\n";
     const MerkleTree folder({{QStringLiteral("p"), SignedPage::contentSha(files, info)}});
     SumFile root;
@@ -76,7 +81,7 @@ void TestServerSession::initTestCase()
                     1,
                     QDateTime::currentDateTimeUtc().addDays(1),
                     {QStringLiteral("http://first/"), QStringLiteral("http://second/")}});
-    root.addEntry({folder.root().toHex(), folder.size(), QStringLiteral("E2.list")});
+    root.addEntry({folder.root().toHex(), folder.size(), QStringLiteral("E2.signed")});
     const QByteArray rootSigned = SignedRoot::signedPart(root.toText(), "p\n");
     const SecretKey key =
         SecretKey::parse(fileContent(QStringLiteral(BUNDOR_TEST_DATA "/sign/test.key")));
@@ -100,6 +105,10 @@ void TestServerSession::initTestCase()
     writeServer(QStringLiteral("primary"), QStringLiteral("p/short"), good.chopped(1));
     writeServer(QStringLiteral("first"), QStringLiteral("p/short"), good);
     writeServer(QStringLiteral("primary"), QStringLiteral("p/unlisted"), good);
+    writeServer(QStringLiteral("primary"), QStringLiteral("p/screens/0.png.signed"),
+                SignedPage::toText(*screens.proof("0.png"), {}, shots.at(0)));
+    writeServer(QStringLiteral("primary"), QStringLiteral("p/screens/1.png.signed"),
+                SignedPage::toText(*screens.proof("1.png"), {}, "png 2"));
 
     session = std::make_unique<ServerSession>(prog_dir, server);
     server = primary;
@@ -152,6 +161,21 @@ void TestServerSession::fetches()
         urls += QStringLiteral("http://%1//p/%2").arg(host, name);
     QCOMPARE(takeFetched(), urls);
     QCOMPARE(fileContent(local), outcome == FetchOutcome::Complete ? good : QByteArray());
+}
+
+// A screenshot comes as its signed copy, checked against its package's page.
+void TestServerSession::screenshotsComeSigned()
+{
+    const QString cache = ProgramLayout::cacheRoot(prog_dir);
+    QCOMPARE(session->fetch(cache + "p/screens/0.png", "/p/screens/0.png", {}),
+             FetchOutcome::Complete);
+    QCOMPARE(takeFetched(), QStringList({primary + "p/screens/0.png.signed"}));
+    QCOMPARE(fileContent(cache + "p/screens/0.png"), shots.at(0));
+    QCOMPARE(session->fetch(cache + "p/screens/1.png", "/p/screens/1.png", {}),
+             FetchOutcome::Rejected);
+    QCOMPARE(takeFetched(), QStringList({primary + "p/screens/1.png.signed"}));
+    QVERIFY(!QFile::exists(cache + "p/screens/1.png"));
+    QVERIFY(!QFile::exists(cache + "p/screens/1.png.signed"));
 }
 
 void TestServerSession::noKeyFetchesNothing()

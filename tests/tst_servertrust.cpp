@@ -348,7 +348,7 @@ void TestServerTrust::fileCheckedBeforeUse()
                              {QStringLiteral("p"), SignedPage::contentSha(files, info)}});
     SumFile root;
     root.setHeader({QStringLiteral("demo"), 1, now.addDays(1), {}, {}});
-    root.addEntry({folder.root().toHex(), folder.size(), QStringLiteral("E2.list")});
+    root.addEntry({folder.root().toHex(), folder.size(), QStringLiteral("E2.signed")});
     const QByteArray rootSigned = SignedRoot::signedPart(root.toText(), "p\n");
     ServerTrust trust(progDir);
     const ServerTrust::Verdict verdict = trust.judge(url, rootSigned, signatureOf(rootSigned), now);

@@ -352,21 +352,30 @@ void TestSigning::pages_data()
     const QByteArray proof = "proof=l" + sibling + "\n";
     QTest::newRow("listing") << proof + "\n/games\nchess\n"
                              << QString() << QByteArray("/games\nchess\n");
-    QTest::newRow("with entries") << proof + h + " 3 chess.pkg\n\nE2=chess.pkg\n"
+    QTest::newRow("with entries") << proof + sibling + " 3 chess.pkg\n\nE2=chess.pkg\n"
                                   << QString() << QByteArray("E2=chess.pkg\n");
-    QTest::newRow("empty body") << QByteArray("proof=\n\n") << QString() << QByteArray();
-    QTest::newRow("no proof") << "\n/games\n" + QByteArray() << "the first line is no proof"
-                              << QByteArray();
+    QTest::newRow("without proof")
+        << QByteArray("\n/games\n") << QString() << QByteArray("/games\n");
+    QTest::newRow("empty body") << QByteArray("\n") << QString() << QByteArray();
+    // No proof is no line: one spelling only.
+    QTest::newRow("empty proof") << QByteArray("proof=\n\nx\n") << "the first line is no proof"
+                                 << QByteArray();
     QTest::newRow("bad proof") << "proof=q" + sibling + "\n\n"
                                << "the first line is no proof" << QByteArray();
-    QTest::newRow("no empty line") << proof + h + " 3 chess.pkg\n"
+    QTest::newRow("no empty line") << proof + sibling + " 3 chess.pkg\n"
                                    << "no empty line before the file" << QByteArray();
     QTest::newRow("a header")
         << proof + "repository=demo\nserial=2\nexpires=2027-03-20T08:31:05Z\n\nx\n"
-        << "the entries: a header" << QByteArray();
+        << "the entries: a line is no entry" << QByteArray();
     QTest::newRow("a bad entry") << proof + "junk\n\nx\n"
-                                 << "the entries: line 1 is neither a header line nor an entry"
-                                 << QByteArray();
+                                 << "the entries: a line is no entry" << QByteArray();
+    QTest::newRow("a hex entry") << proof + h + " 3 chess.pkg\n\nx\n"
+                                 << "the entries: a line is no entry" << QByteArray();
+    QTest::newRow("a hash alone") << proof + sibling + "\n\nx\n"
+                                  << "the entries: a line is no entry" << QByteArray();
+    QTest::newRow("a bad name") << sibling + " 3 ../x\n\nx\n"
+                                << "the entries: line 1 is neither a header line nor an entry"
+                                << QByteArray();
 }
 
 void TestSigning::pages()
@@ -383,82 +392,144 @@ void TestSigning::pages()
     }
 }
 
-// A folder "games" with its listing and two packages, as sign writes them.
+// A folder "games" with its listing and two packages, as sign writes them:
+// listed in the root page by page, or under a node with a proof each. Chess
+// has two screenshots under one node.
 struct SmallTree {
     SumFile table;
     QHash<QString, QByteArray> pages; // by the plain file's path
 };
 
-static SmallTree smallTree()
+static SmallTree smallTree(bool listed)
 {
     const QByteArray listing = "chess\ngo\n";
+    const QList<QByteArray> shots = {"png0", "png1"};
+    const MerkleTree screens({{QStringLiteral("0.png"), SignedPage::contentSha({}, shots.at(0))},
+                              {QStringLiteral("1.png"), SignedPage::contentSha({}, shots.at(1))}});
     SumFile chessFiles;
     chessFiles.addEntry({hashOf("pkg"), 3, QStringLiteral("chess.pkg")});
-    const QByteArray chessInfo = "E2=chess.pkg\n";
+    chessFiles.addEntry({screens.root().toHex(), 2, QStringLiteral("screens")});
+    const QByteArray chessInfo = "E2=chess.pkg\nscreens=2\n";
     const QByteArray goInfo = "E2=go.pkg\n";
-    const MerkleTree tree({{QStringLiteral("E2.list"), SignedPage::contentSha({}, listing)},
-                           {QStringLiteral("chess"), SignedPage::contentSha(chessFiles, chessInfo)},
-                           {QStringLiteral("go"), SignedPage::contentSha({}, goInfo)}});
+    const QList<std::tuple<QString, QString, SumFile, QByteArray>> pages = {
+        {"games/E2.list", "E2.list", {}, listing},
+        {"games/chess/i.nfo", "chess", chessFiles, chessInfo},
+        {"games/go/i.nfo", "go", {}, goInfo}};
+    QList<MerkleTree::Leaf> leaves;
+    for (const auto& [plain, leaf, entries, body] : pages)
+        leaves.append({leaf, SignedPage::contentSha(entries, body)});
+    const MerkleTree tree(leaves);
     SmallTree small;
-    small.table.addEntry({tree.root().toHex(), tree.size(), QStringLiteral("games/E2.list")});
+    if (!listed)
+        small.table.addEntry({tree.root().toHex(), tree.size(), QStringLiteral("games/E2.signed")});
+    for (const auto& [plain, leaf, entries, body] : pages) {
+        const QByteArray content = SignedPage::content(entries, body);
+        if (listed)
+            small.table.addEntry({hashOf(content), content.size(), plain});
+        small.pages[plain] =
+            SignedPage::toText(listed ? MerkleTree::Proof() : *tree.proof(leaf), entries, body);
+    }
     small.table.addEntry({hashOf("index"), 5, QStringLiteral("E2.idx")});
-    small.pages["games/E2.list"] = SignedPage::toText(*tree.proof("E2.list"), {}, listing);
-    small.pages["games/chess/i.nfo"] =
-        SignedPage::toText(*tree.proof("chess"), chessFiles, chessInfo);
-    small.pages["games/go/i.nfo"] = SignedPage::toText(*tree.proof("go"), {}, goInfo);
+    for (int i = 0; i < 2; ++i)
+        small.pages[QStringLiteral("games/chess/screens/%1.png").arg(i)] =
+            SignedPage::toText(*screens.proof(QStringLiteral("%1.png").arg(i)), {}, shots.at(i));
     return small;
 }
 
 void TestSigning::tree_data()
 {
+    QTest::addColumn<bool>("listed"); // the pages' hashes in the root, or a node
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("from"); // whose page is sent
     QTest::addColumn<int>("flipped");  // the byte changed, -1 none
     QTest::addColumn<QString>("error");
-    const QString mismatch = QStringLiteral("%1 does not match its folder's node");
-    QTest::newRow("listing") << "/games/E2.list"
-                             << "games/E2.list" << -1 << QString();
-    QTest::newRow("package page") << "games/chess/i.nfo"
-                                  << "games/chess/i.nfo" << -1 << QString();
-    QTest::newRow("listing changed") << "games/E2.list"
-                                     << "games/E2.list" << -2 << mismatch.arg("games/E2.signed");
-    QTest::newRow("proof changed") << "games/E2.list"
-                                   << "games/E2.list" << 20 << mismatch.arg("games/E2.signed");
-    QTest::newRow("entry changed")
-        << "games/chess/i.nfo"
-        << "games/chess/i.nfo" << 110 << mismatch.arg("games/chess/i.signed");
-    // Another package's sound page sent for this one.
-    QTest::newRow("page swapped") << "games/go/i.nfo"
-                                  << "games/chess/i.nfo" << -1 << mismatch.arg("games/go/i.signed");
-    QTest::newRow("folder without node")
-        << "tools/E2.list"
-        << "games/E2.list" << -1 << "the root has no node for tools/E2.list";
+    for (const bool listed : {true, false}) {
+        const QString mismatch = listed ? QStringLiteral("%1 does not match the root")
+                                        : QStringLiteral("%1 does not match its folder's node");
+        const char* const kind = listed ? "listed: " : "node: ";
+        const auto row = [kind](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(kind + QString::fromLatin1(name)));
+        };
+        row("listing") << listed << "/games/E2.list"
+                       << "games/E2.list" << -1 << QString();
+        row("package page") << listed << "games/chess/i.nfo"
+                            << "games/chess/i.nfo" << -1 << QString();
+        row("listing changed") << listed << "games/E2.list"
+                               << "games/E2.list" << -2 << mismatch.arg("games/E2.signed");
+        row("start changed") << listed << "games/E2.list"
+                             << "games/E2.list" << (listed ? 1 : 20)
+                             << mismatch.arg("games/E2.signed");
+        row("entry changed") << listed << "games/chess/i.nfo"
+                             << "games/chess/i.nfo" << (listed ? 1 : 110)
+                             << mismatch.arg("games/chess/i.signed");
+        // Another package's sound page sent for this one.
+        row("page swapped") << listed << "games/go/i.nfo"
+                            << "games/chess/i.nfo" << -1 << mismatch.arg("games/go/i.signed");
+        row("folder without node")
+            << listed << "tools/E2.list"
+            << "games/E2.list" << -1 << "the root has no node for tools/E2.list";
+        row("screenshot") << listed << "games/chess/screens/1.png"
+                          << "games/chess/screens/1.png" << -1 << QString();
+        row("screenshot changed")
+            << listed << "games/chess/screens/1.png"
+            << "games/chess/screens/1.png" << -2
+            << "games/chess/screens/1.png.signed does not match its package's page";
+        row("screenshot swapped")
+            << listed << "games/chess/screens/0.png"
+            << "games/chess/screens/1.png" << -1
+            << "games/chess/screens/0.png.signed does not match its package's page";
+        row("screenshot of a package without")
+            << listed << "games/go/screens/0.png"
+            << "games/chess/screens/0.png" << -1 << "games/go/screens/0.png has no signed page";
+    }
+    // A page with a proof where the root holds its hash is another spelling.
+    QTest::newRow("proof where listed")
+        << true << "games/E2.list"
+        << "node: games/E2.list" << -1 << "games/E2.signed does not match the root";
 }
 
 void TestSigning::tree()
 {
+    QFETCH(bool, listed);
     QFETCH(QString, path);
     QFETCH(QString, from);
     QFETCH(int, flipped);
     QFETCH(QString, error);
-    const SmallTree small = smallTree();
+    const SmallTree small = smallTree(listed);
     SignedTree tree(small.table);
-    QByteArray data = small.pages.value(from);
+    QByteArray data = from.startsWith("node: ") ? smallTree(false).pages.value(from.mid(6))
+                                                : small.pages.value(from);
     if (flipped != -1) {
         const qsizetype at = flipped >= 0 ? flipped : data.size() + flipped;
         QVERIFY(at < data.size());
         data[at] = data.at(at) == '0' ? '1' : '0'; // a digit stays one
     }
+    const bool screenshot = path.contains("screens");
+    // A screenshot proves itself to its package's page, opened before.
+    if (screenshot)
+        QVERIFY(
+            tree.open("games/chess/i.nfo", small.pages.value("games/chess/i.nfo")).error.isNull());
+    else
+        QCOMPARE(tree.signedFile("games/chess/screens/0.png"), std::nullopt);
     const SignedTree::Opened opened = tree.open(path, data);
     QCOMPARE(opened.error, error);
-    QCOMPARE(tree.pageHash(path).isEmpty(), !error.isNull());
     if (error.isNull())
         QCOMPARE(opened.body, SignedPage::parse(data).body());
-    // A package's files are known from its page alone.
+    if (error.isNull() && !screenshot)
+        QCOMPARE(tree.pageHash(path),
+                 QString::fromLatin1(SignedPage::parse(data).contentSha().toHex()));
+    else if (!listed)
+        QVERIFY(tree.pageHash(path).isEmpty());
+    // A listed page's hash is known before the page is fetched.
+    QCOMPARE(SignedTree(small.table).pageHash("games/go/i.nfo").isEmpty(), !listed);
+    // A package's files are known from its page alone; its screenshots come signed.
     QCOMPARE(bool(tree.expected("games/chess/chess.pkg").entry),
-             error.isNull() && path.contains("chess"));
+             error.isNull() ? path.contains("chess") : screenshot);
+    QVERIFY(!tree.expected("games/chess/screens/0.png").entry);
+    QVERIFY(!tree.expected("games/chess/screens").entry);
     QCOMPARE(tree.expected("/E2.idx").entry->size, 5);
-    QVERIFY(!tree.expected("games/E2.list").entry); // a node is no file hash
+    QVERIFY(!tree.expected("games/E2.list").entry); // a page's hash is no file's
+    QVERIFY(!tree.expected("E2.signed").entry);
 }
 
 QTEST_APPLESS_MAIN(TestSigning)

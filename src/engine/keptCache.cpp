@@ -19,7 +19,7 @@ KeptCache::KeptCache(const QString& cacheDir) : cache(cacheDir) {}
 
 QString KeptCache::keptName()
 {
-    return QStringLiteral(".kept");
+    return ServerLayout::keptName();
 }
 
 QString KeptCache::keptDir(const QString& server) const
@@ -71,17 +71,36 @@ void KeptCache::keep() const
     moveEntries(cache, keptDir(server), keptName());
 }
 
-// The kept folder's files of the folder whose listing key names it
-// ("games/E2.list"): its listing and its packages' directories.
+// The kept folder's files of the folder whose node key names it
+// ("games/E2.signed"): its listing and its packages' directories.
 static void dropFolder(const QString& kept, const QString& key)
 {
-    const QString folder = key.chopped(ServerLayout::listingName().size());
+    const QString folder = key.chopped(ServerLayout::signedListingName().size());
     const QString listing = kept + ServerLayout::cachedListingFile(QLatin1Char('/') + folder);
     for (const QString& entry : readListing(listing))
         if (!isFolderEntry(entry) && !entry.isEmpty() && !hasDotDotComponent(entry))
             QDir(kept + folder + entry).removeRecursively();
     QFile::remove(listing);
     QFile::remove(ServerLayout::cachedProofFile(listing));
+}
+
+// The kept files of what an entry of the root's table covers: a folder's
+// node all its pages, a listed page its own file (a package's, its whole
+// directory, its files' hashes being on the page), an index itself.
+static void drop(const QString& kept, const QString& name)
+{
+    if (name.endsWith(ServerLayout::signedListingName())) {
+        dropFolder(kept, name);
+    } else if (name.endsWith(ServerLayout::listingName())) {
+        const QString folder = name.chopped(ServerLayout::listingName().size() + 1);
+        const QString listing = kept + ServerLayout::cachedListingFile(QLatin1Char('/') + folder);
+        QFile::remove(listing);
+        QFile::remove(ServerLayout::cachedProofFile(listing));
+    } else if (name.endsWith(QLatin1Char('/') + ServerLayout::infoName())) {
+        QDir(kept + name.chopped(ServerLayout::infoName().size())).removeRecursively();
+    } else {
+        QFile::remove(kept + name);
+    }
 }
 
 void KeptCache::restore(const QString& server, const SumFile& table) const
@@ -98,14 +117,12 @@ void KeptCache::restore(const QString& server, const SumFile& table) const
         QDir(kept).removeRecursively();
         return;
     }
+    // Each file whose hash is the same in the new table is used again, even
+    // when the rest of its folder changed.
     for (const SumEntry& entry : old.entries()) {
         const std::optional<SumEntry> now = table.entry(entry.name);
-        if (now && now->sha256 == entry.sha256 && now->size == entry.size)
-            continue;
-        if (entry.name.endsWith(ServerLayout::listingName()))
-            dropFolder(kept, entry.name);
-        else
-            QFile::remove(kept + ServerLayout::indexName());
+        if (!now || now->sha256 != entry.sha256 || now->size != entry.size)
+            drop(kept, entry.name);
     }
     // The root listing comes with the new root itself.
     QFile::remove(kept + ServerLayout::rootName());

@@ -24,9 +24,11 @@ public:
     /// server's kept folder; the cache is emptied after in any case.
     void keep() const;
     /// After server's new root (its table) was checked: brings its kept
-    /// files back into the cache, but not those of a folder whose node
-    /// changed or is gone (its listing and its packages), nor an index that
-    /// changed, nor any file the cache has already.
+    /// files back into the cache, each one whose hash in the table is the
+    /// same as before: not a listing or package page (with its package's
+    /// files) whose hash changed or is gone, nor the pages of a folder whose
+    /// node did, nor an index that changed, nor any file the cache has
+    /// already.
     void restore(const QString& server, const SumFile& table) const;
     /// Drops every kept file (the menu's Clear cache).
     void forgetAll() const;

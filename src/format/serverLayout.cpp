@@ -66,6 +66,11 @@ QString cachedProofFile(const QString& cachedFile)
     return cachedFile + QStringLiteral(".signed");
 }
 
+QString keptName()
+{
+    return QStringLiteral(".kept");
+}
+
 QString packageDir(const QString& folder, const QString& name)
 {
     return folder + QLatin1Char('/') + name + QLatin1Char('/');
@@ -99,7 +104,12 @@ QString normalPath(const QString& path)
 QString folderKey(const QString& folder)
 {
     const QString dir = normalDir(folder);
-    return dir.isEmpty() ? listingName() : dir + QLatin1Char('/') + listingName();
+    return dir.isEmpty() ? signedListingName() : dir + QLatin1Char('/') + signedListingName();
+}
+
+QString signedScreenshot(const QString& path)
+{
+    return path + QStringLiteral(".signed");
 }
 
 QString normalDir(const QString& dir)

@@ -29,8 +29,10 @@ QString listingFile(const QString& folder);
 QString cachedListingName();
 /// The same listing in the cache: folder + "/list".
 QString cachedListingFile(const QString& folder);
-/// The signed page a signed server proves a cached listing or i.nfo with,
-/// kept beside it in the cache: cachedFile + ".signed".
+/// The cache's folder of a signed server's files kept between visits: ".kept".
+QString keptName();
+/// The signed page a signed server proves a cached listing, i.nfo or
+/// screenshot with, kept beside it in the cache: cachedFile + ".signed".
 QString cachedProofFile(const QString& cachedFile);
 /// A package's directory, ending with "/": folder + "/" + name + "/".
 QString packageDir(const QString& folder, const QString& name);
@@ -47,9 +49,13 @@ QString rootFile();
 QString normalPath(const QString& path);
 /// The same for a folder or directory, "" for the root.
 QString normalDir(const QString& dir);
-/// The name a signed root's table gives a folder's node: its listing's
-/// normal path ("E2.list" at the root, "games/E2.list").
+/// The name a signed root's table gives a folder's node: its signed
+/// listing's normal path ("E2.signed" at the root, "games/E2.signed"). A
+/// small folder has none: the table holds each of its pages' own hashes
+/// under the plain file's normal path ("games/E2.list", "games/chess/i.nfo").
 QString folderKey(const QString& folder);
+/// A screenshot's signed copy (path + ".signed"): the picture with its proof.
+QString signedScreenshot(const QString& path);
 
 /// Where a signed tree proves a listing or an i.nfo: the folder whose node
 /// covers it ("a/b", "" for the root), its leaf's name there ("E2.list",

@@ -6,6 +6,7 @@
 #include "repo/repoTree.h"
 #include "sign/signedPage.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -52,6 +53,53 @@ FolderSigner::FolderSigner(const QString& treeRoot, const QString& folderPath,
 {
 }
 
+static QString fileName(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Each screenshot proves itself to the node its page holds.
+MerkleTree FolderSigner::screenshotTree(const QList<Screenshot>& screenshots)
+{
+    QList<MerkleTree::Leaf> leaves;
+    for (const Screenshot& screenshot : screenshots)
+        leaves.append({fileName(screenshot.path), SignedPage::contentSha({}, screenshot.data)});
+    return MerkleTree(leaves);
+}
+
+bool FolderSigner::readFiles(Page& page, RepoReport& report) const
+{
+    const RepoPages::Package& package = page.package;
+    const QString screensDir = package.dir + QLatin1Char('/') + ServerLayout::screenshotsName();
+    for (const QString& file : package.files) {
+        const QString normal = ServerLayout::normalPath(file);
+        const QString name = normal.mid(package.dir.size() + 1);
+        if (!SumFile::isListableName(name) || name == ServerLayout::screenshotsName()) {
+            report.warn(RepoTree::filePath(root, file) +
+                        QStringLiteral(": left out, a page cannot hold its name (a "
+                                       "control character, or the screenshots' own)"));
+            continue;
+        }
+        if (normal.left(normal.lastIndexOf(QLatin1Char('/'))) == screensDir) {
+            const auto bytes = readFile(RepoTree::filePath(root, file), report);
+            if (!bytes)
+                return false;
+            page.screenshots.append({file, *bytes});
+            continue;
+        }
+        const auto entry = entryOf(root, file, name, report);
+        if (!entry)
+            return false;
+        page.entries.addEntry(*entry);
+    }
+    if (!page.screenshots.isEmpty()) {
+        const MerkleTree screens = screenshotTree(page.screenshots);
+        page.entries.addEntry(
+            {screens.root().toHex(), screens.size(), ServerLayout::screenshotsName()});
+    }
+    return true;
+}
+
 bool FolderSigner::read(RepoReport& report)
 {
     if (!path.isEmpty()) {
@@ -62,20 +110,9 @@ bool FolderSigner::read(RepoReport& report)
         leaves.append({ServerLayout::listingName(), SignedPage::contentSha({}, listing)});
     }
     for (const RepoPages::Package& package : folder.packages) {
-        Page page{package, SumFile(), QByteArray()};
-        for (const QString& file : package.files) {
-            const QString name = ServerLayout::normalPath(file).mid(package.dir.size() + 1);
-            if (!SumFile::isListableName(name)) {
-                report.warn(RepoTree::filePath(root, file) +
-                            QStringLiteral(": left out, a page cannot hold its name (a "
-                                           "control character)"));
-                continue;
-            }
-            const auto entry = entryOf(root, file, name, report);
-            if (!entry)
-                return false;
-            page.entries.addEntry(*entry);
-        }
+        Page page{package, SumFile(), QByteArray(), {}};
+        if (!readFiles(page, report))
+            return false;
         const auto info = readFile(RepoTree::filePath(root, package.info), report);
         if (!info)
             return false;
@@ -86,33 +123,69 @@ bool FolderSigner::read(RepoReport& report)
     return true;
 }
 
-std::optional<SumEntry> FolderSigner::write(RepoReport& report) const
+bool FolderSigner::writeScreenshots(const Page& page, RepoReport& report, qint64& bytes) const
+{
+    const MerkleTree tree = screenshotTree(page.screenshots);
+    for (const Screenshot& screenshot : page.screenshots) {
+        const QByteArray text =
+            SignedPage::toText(*tree.proof(fileName(screenshot.path)), SumFile(), screenshot.data);
+        if (!writeFile(RepoTree::filePath(root, ServerLayout::signedScreenshot(screenshot.path)),
+                       text, report))
+            return false;
+        bytes += text.size();
+    }
+    return true;
+}
+
+qsizetype FolderSigner::pageCount(const QString& folderPath, const RepoPages::Folder& folderPages)
+{
+    return folderPages.packages.size() + (folderPath.isEmpty() ? 0 : 1);
+}
+
+std::optional<QList<SumEntry>> FolderSigner::write(bool listed, RepoReport& report) const
 {
     const MerkleTree tree(leaves);
+    // A listed folder's pages have their hashes in the root and carry no proof.
+    const auto proofOf = [&tree, listed](const QString& leaf) {
+        return listed ? MerkleTree::Proof() : *tree.proof(leaf);
+    };
+    QList<SumEntry> entries;
+    const auto add = [&entries, listed](const QString& plain, const SumFile& pageEntries,
+                                        const QByteArray& body) {
+        const QByteArray content = SignedPage::content(pageEntries, body);
+        if (listed)
+            entries.append({QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex(),
+                            content.size(), ServerLayout::normalPath(plain)});
+    };
     const QString in = path.isEmpty() ? QString() : path + QLatin1Char('/');
     qint64 bytes = 0;
     if (!path.isEmpty()) {
         const QByteArray text =
-            SignedPage::toText(*tree.proof(ServerLayout::listingName()), SumFile(), listing);
+            SignedPage::toText(proofOf(ServerLayout::listingName()), SumFile(), listing);
         if (!writeFile(RepoTree::filePath(root, in + ServerLayout::signedListingName()), text,
                        report))
             return std::nullopt;
         bytes += text.size();
+        add(folder.listing, SumFile(), listing);
     }
     for (const Page& page : pages) {
         const QByteArray text =
-            SignedPage::toText(*tree.proof(page.package.name), page.entries, page.info);
+            SignedPage::toText(proofOf(page.package.name), page.entries, page.info);
         if (!writeFile(RepoTree::filePath(root, page.package.dir + QLatin1Char('/') +
                                                     ServerLayout::signedInfoName()),
-                       text, report))
+                       text, report) ||
+            !writeScreenshots(page, report, bytes))
             return std::nullopt;
         bytes += text.size();
+        add(page.package.info, page.entries, page.info);
     }
     report.done(QStringLiteral("signed %1: %2 pages, %3 bytes")
                     .arg(RepoTree::filePath(root, path))
                     .arg(pages.size() + (path.isEmpty() ? 0 : 1))
                     .arg(bytes));
-    return SumEntry{tree.root().toHex(), tree.size(), ServerLayout::folderKey(path)};
+    if (!listed)
+        entries.append({tree.root().toHex(), tree.size(), ServerLayout::folderKey(path)});
+    return entries;
 }
 
 QByteArray FolderSigner::rootListing(RepoReport& report) const

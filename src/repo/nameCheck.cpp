@@ -30,3 +30,20 @@ QString cacheClash(const QString& name)
                           "\"%2\" files there")
         .arg(name, last);
 }
+
+QString signedClash(const QString& name)
+{
+    const QString last = name.section(QLatin1Char('/'), -1);
+    const QStringList own = {
+        ServerLayout::keptName(),
+        ServerLayout::rootName(),
+        ServerLayout::signedListingName(),
+        ServerLayout::signedInfoName(),
+        ServerLayout::cachedProofFile(ServerLayout::cachedListingFile(QString()).mid(1)),
+        ServerLayout::cachedProofFile(ServerLayout::infoName())};
+    if (!own.contains(last))
+        return QString();
+    return QStringLiteral("the name \"%1\" is one a signed tree or Bundor's cache of it uses for "
+                          "its own \"%2\" files")
+        .arg(name, last);
+}

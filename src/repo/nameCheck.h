@@ -13,3 +13,9 @@ QString nameProblem(const QString& name);
 /// component "list", "i.nfo" or "screens" takes the place of a cached
 /// listing, information file or screenshot folder. Null for a good name.
 QString cacheClash(const QString& name);
+
+/// A doubt about a listing entry's or package file's name: a last component
+/// that a signed tree or the cache beside it use for their own files
+/// (".kept", "E2.root", "E2.signed", "i.signed", "list.signed",
+/// "i.nfo.signed"). Null for a good name.
+QString signedClash(const QString& name);

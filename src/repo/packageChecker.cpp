@@ -141,6 +141,9 @@ void PackageChecker::checkPackageFile(const QString& dir, const QString& infoFil
     const QString problem = nameProblem(file);
     if (!problem.isNull())
         log.add(infoFile, line, problem);
+    const QString signedName = signedClash(file);
+    if (!signedName.isNull())
+        log.addWarning(infoFile, line, signedName);
     if (hasDotDotComponent(file))
         return;
     if (file.contains(QLatin1Char('/')))

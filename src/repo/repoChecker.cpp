@@ -125,6 +125,9 @@ void RepoChecker::checkFolder(const QString& curDir)
         const QString clash = cacheClash(name);
         if (!clash.isNull())
             log.add(listing, line, clash);
+        const QString signedName = signedClash(name);
+        if (!signedName.isNull())
+            log.addWarning(listing, line, signedName);
         if (hasDotDotComponent(name))
             continue;
         const QString found = folder ? folderEntry(curDir, listing, line, name)

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -32,6 +33,25 @@ qint64 RepoSigner::nextSerial(const QString& rootPath, qint64 now)
     return old.isValid() && old.header() ? std::max(now, old.header()->serial + 1) : now;
 }
 
+// The folders whose pages the root lists one by one: the smallest first,
+// while the root stays small.
+static QSet<QString> listedFolders(const RepoPages& tree)
+{
+    QList<std::pair<qsizetype, QString>> sizes;
+    for (auto folder = tree.folders().cbegin(); folder != tree.folders().cend(); ++folder)
+        sizes.append({FolderSigner::pageCount(folder.key(), folder.value()), folder.key()});
+    std::sort(sizes.begin(), sizes.end());
+    QSet<QString> listed;
+    qsizetype pages = 0;
+    for (const auto& [count, path] : std::as_const(sizes)) {
+        if (count > FolderSigner::MaxListedPages || pages + count > FolderSigner::MaxRootPages)
+            break;
+        pages += count;
+        listed.insert(path);
+    }
+    return listed;
+}
+
 RepoReport RepoSigner::sign(const QString& root, const SecretKey& key, const Options& options)
 {
     RepoReport report;
@@ -50,14 +70,17 @@ RepoReport RepoSigner::sign(const QString& root, const SecretKey& key, const Opt
     table.setHeader({options.repository, nextSerial(rootPath, now.toSecsSinceEpoch()),
                      now.addDays(options.days), options.mirrors, options.nextKeys});
     QByteArray rootListing;
+    const QSet<QString> listed = listedFolders(tree);
     for (auto folder = tree.folders().cbegin(); folder != tree.folders().cend(); ++folder) {
         FolderSigner signer(root, folder.key(), folder.value());
         if (!signer.read(report))
             return report;
-        const std::optional<SumEntry> node = signer.write(report);
-        if (!node)
+        const std::optional<QList<SumEntry>> entries =
+            signer.write(listed.contains(folder.key()), report);
+        if (!entries)
             return report;
-        table.addEntry(*node);
+        for (const SumEntry& entry : *entries)
+            table.addEntry(entry);
         if (folder.key().isEmpty())
             rootListing = signer.rootListing(report);
     }

@@ -71,7 +71,7 @@ RepoReport RepoVerifier::verify(const QString& root, const PublicKey& key, bool 
         for (const RepoPages::Package& package : folder->packages) {
             overhead += check.page(package.info);
             for (const QString& file : package.files)
-                check.file(file);
+                overhead += check.file(file);
         }
         if (verbose)
             log.done(QStringLiteral("%1: %2 bytes of signing overhead")

@@ -26,7 +26,7 @@ TreeCheck::TreeCheck(const QString& treeRoot, const SumFile& table, RepoReport& 
 qint64 TreeCheck::page(const QString& path)
 {
     const QString plain = RepoTree::filePath(root, path);
-    const QString signedFile = RepoTree::filePath(root, ServerLayout::pagePlace(path)->signedFile);
+    const QString signedFile = RepoTree::filePath(root, *tree.signedFile(path));
     const SignedTree::Opened opened = tree.open(path, readUpTo(signedFile, SumFile::MaxBytes));
     if (!opened.error.isNull())
         log.add(signedFile, opened.error);
@@ -36,8 +36,10 @@ qint64 TreeCheck::page(const QString& path)
     return QFileInfo(signedFile).size() - QFileInfo(plain).size();
 }
 
-void TreeCheck::file(const QString& path)
+qint64 TreeCheck::file(const QString& path)
 {
+    if (tree.signedFile(path))
+        return page(path);
     const QString file = RepoTree::filePath(root, path);
     const SignedTree::Expected expected = tree.expected(path);
     const qint64 size = QFileInfo(file).size();
@@ -48,4 +50,5 @@ void TreeCheck::file(const QString& path)
                 QStringLiteral("%1 bytes, its page says %2").arg(size).arg(expected.entry->size));
     else if (!hashMatches(file, QString::fromLatin1(expected.entry->sha256)))
         log.add(file, QStringLiteral("its SHA-256 does not match its page"));
+    return 0;
 }

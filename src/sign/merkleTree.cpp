@@ -78,32 +78,47 @@ QByteArray MerkleTree::fold(const Leaf& leaf, const Proof& proof)
 // base64url without padding: a proof is most of a page's overhead, and this
 // is two thirds of hex.
 static constexpr auto base64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
-static constexpr qsizetype hashChars = 43;
+
+QByteArray MerkleTree::hashText(const QByteArray& hash)
+{
+    return hash.toBase64(base64);
+}
+
+std::optional<QByteArray> MerkleTree::parseHash(QByteArrayView text)
+{
+    if (text.size() != HashChars)
+        return std::nullopt;
+    const QByteArray encoded = text.toByteArray();
+    const auto decoded =
+        QByteArray::fromBase64Encoding(encoded, base64 | QByteArray::AbortOnBase64DecodingErrors);
+    // One spelling only: the last character's unused bits must be zero.
+    if (!decoded || decoded.decoded.size() != hashBytes ||
+        decoded.decoded.toBase64(base64) != encoded)
+        return std::nullopt;
+    return decoded.decoded;
+}
 
 QByteArray MerkleTree::proofText(const Proof& proof)
 {
     QByteArray text;
     for (const Step& step : proof)
-        text += (step.siblingLeft ? 'l' : 'r') + step.sibling.toBase64(base64);
+        text += (step.siblingLeft ? 'l' : 'r') + hashText(step.sibling);
     return text;
 }
 
 std::optional<MerkleTree::Proof> MerkleTree::parseProof(const QByteArray& text)
 {
-    constexpr qsizetype stepChars = 1 + hashChars;
+    constexpr qsizetype stepChars = 1 + HashChars;
     if (text.size() % stepChars != 0 || text.size() / stepChars > maxDepth)
         return std::nullopt;
     Proof proof;
     for (qsizetype at = 0; at < text.size(); at += stepChars) {
         const char side = text.at(at);
-        const QByteArray encoded = text.mid(at + 1, hashChars);
-        const auto decoded = QByteArray::fromBase64Encoding(
-            encoded, base64 | QByteArray::AbortOnBase64DecodingErrors);
-        // One spelling only: the last character's unused bits must be zero.
-        if ((side != 'l' && side != 'r') || !decoded || decoded.decoded.size() != hashBytes ||
-            decoded.decoded.toBase64(base64) != encoded)
+        const std::optional<QByteArray> sibling =
+            parseHash(QByteArrayView(text).sliced(at + 1, HashChars));
+        if ((side != 'l' && side != 'r') || !sibling)
             return std::nullopt;
-        proof.append({side == 'l', decoded.decoded});
+        proof.append({side == 'l', *sibling});
     }
     return proof;
 }

@@ -46,6 +46,12 @@ public:
     /// The proof in text; none when the text is not one, or deeper than
     /// any folder Bundor shows could need.
     static std::optional<Proof> parseProof(const QByteArray& text);
+    /// A hash in text, as a proof writes it: base64url without padding.
+    static QByteArray hashText(const QByteArray& hash);
+    /// The 32 bytes of a hash's text; none unless it is written as
+    /// hashText() writes it.
+    static std::optional<QByteArray> parseHash(QByteArrayView text);
+    static constexpr qsizetype HashChars = 43;
 
 private:
     QList<Leaf> sorted;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A signed folder's listing or a signed package's i.nfo as one file: the
-// proof that ties it to its folder's node, the hashes of the files it lets
-// Bundor fetch (a package's file and screenshots), and the plain file itself.
+// A signed folder's listing, a signed package's i.nfo or a signed screenshot
+// as one file: the proof that ties it to its node (none when the root holds
+// its hash itself), the hashes of the files it lets Bundor fetch (a
+// package's file and its screenshots' node), and the plain file itself.
 #pragma once
 
 #include "sign/merkleTree.h"
@@ -13,12 +14,12 @@
 
 /// The text is
 ///
-///     proof=STEPS            the proof, outside what it proves
-///     SHA256 SIZE NAME       entries as in a sum, none or more
+///     proof=STEPS            the proof, outside what it proves; no line when empty
+///     SHA256 SIZE NAME       entries, the hash in base64url, none or more
 ///     (an empty line)
 ///     the plain file's bytes
 ///
-/// and the leaf's content hash covers everything after the proof line.
+/// and the content hash covers everything after the proof line.
 class SignedPage {
 public:
     /// The page in text; invalid, with errorString(), when it is not one.
@@ -26,7 +27,8 @@ public:
     /// The text of a page of body with entries and proof.
     static QByteArray toText(const MerkleTree::Proof& proof, const SumFile& entries,
                              const QByteArray& body);
-    /// The content hash that entries and body give, as parse() finds it.
+    /// What the content hash covers, as parse() finds it.
+    static QByteArray content(const SumFile& entries, const QByteArray& body);
     static QByteArray contentSha(const SumFile& entries, const QByteArray& body);
 
     bool isValid() const { return error.isNull(); }
@@ -34,13 +36,17 @@ public:
     const MerkleTree::Proof& proof() const { return steps; }
     const SumFile& entries() const { return files; }
     const QByteArray& body() const { return plain; }
-    /// SHA-256 (32 bytes) of everything after the proof line.
+    /// SHA-256 (32 bytes) of everything after the proof line, and its size.
     const QByteArray& contentSha() const { return sha; }
+    qint64 contentSize() const { return covered; }
 
 private:
+    bool parseEntries(QByteArrayView text);
+
     MerkleTree::Proof steps;
     SumFile files;
     QByteArray plain;
     QByteArray sha;
+    qint64 covered = 0;
     QString error;
 };

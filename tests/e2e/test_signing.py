@@ -152,13 +152,17 @@ class Verify(SigningTest):
 
     def test_each_kind_of_tampering_is_reported(self):
         flip = lambda data: bytes([data[0] ^ 1]) + data[1:]
-        node = "does not match its folder's node"
+        listed = "does not match the root"
+        add_proof = lambda d: b"proof=l" + b"A" * 43 + b"\n" + d
         not_verified = "E2.root: does not verify with key"
         cases = {
             "package file": ("games/chess/chess.pkg", flip, "its SHA-256 does not match its page"),
             "package file grown": ("hello/hello.pkg", lambda d: d + b"x",
                                    "20 bytes, its page says 19"),
-            "screenshot": ("games/chess/screens/0.png", flip, "its SHA-256 does not match"),
+            "screenshot": ("games/chess/screens/0.png", flip, "carries another file than 0.png"),
+            "screenshot's signed copy": ("games/chess/screens/0.png.signed",
+                                         lambda d: d[:-1] + bytes([d[-1] ^ 1]),
+                                         "0.png.signed does not match its package's page"),
             "index": ("E2.idx", flip, "E2.idx: its SHA-256 does not match"),
             # The plain files a plain client reads must be the signed ones.
             "listing": ("games/E2.list", flip, "carries another file than E2.list"),
@@ -166,12 +170,13 @@ class Verify(SigningTest):
             "root listing": ("E2.list", lambda d: d + b"extra\n",
                              "carries another root listing than E2.list"),
             "signed listing": ("games/arcade/E2.signed", lambda d: d + b"extra\n",
-                               "games/arcade/E2.signed " + node),
+                               "games/arcade/E2.signed " + listed),
             "package page": ("games/chess/i.signed", lambda d: d.replace(b" 1", b" 2", 1),
-                             "games/chess/i.signed " + node),
-            "proof line": ("games/chess/i.signed", lambda d: d.replace(b"proof=l", b"proof=r", 1)
-                           if b"proof=l" in d else d.replace(b"proof=r", b"proof=l", 1),
-                           "games/chess/i.signed " + node),
+                             "games/chess/i.signed " + listed),
+            # A page the root lists has no proof: one added is another page.
+            "proof line": ("games/chess/i.signed", add_proof, "games/chess/i.signed " + listed),
+            "screenshot's proof line": ("games/chess/screens/0.png.signed", add_proof,
+                                        "0.png.signed does not match its package's page"),
             "root": ("E2.root", lambda d: d.replace(b"serial=", b"serial=1"), not_verified),
             "signature": ("E2.root", lambda d: d.replace(b"trusted comment: ",
                                                          b"trusted comment: x"), not_verified),
@@ -251,6 +256,34 @@ class Sign(SigningTest):
                 self.assertAlmostEqual((expires - datetime.datetime.utcnow()).days, days, delta=1)
                 status, output = self.repo("verify", root, "--pub", pub)
                 self.assertEqual(status, 0, output)
+
+    def test_small_folders_listed_while_the_root_stays_small(self):
+        # Nine folders of 16 pages (a listing and 15 packages): the root lists
+        # 128 pages at most, so the last folder gets a node and proofs.
+        key, pub = self.keygen("k")
+        root = self.at("many")
+        for folder in range(9):
+            for package in range(15):
+                directory = os.path.join(root, f"f{folder}", f"p{package}")
+                os.makedirs(directory)
+                with open(os.path.join(directory, "i.nfo"), "w") as file:
+                    file.write(f"info=p{package}\nE2=p.pkg\n")
+                with open(os.path.join(directory, "p.pkg"), "w") as file:
+                    file.write("package\n")
+        for args in (["index", root], ["sign", root, "--key", key]):
+            status, output = self.repo(*args)
+            self.assertEqual(status, 0, output)
+        with open(os.path.join(root, "E2.root")) as file:
+            names = [line.split()[-1] for line in file if line.count(" ") == 2]
+        self.assertEqual([name for name in names if name.endswith("E2.signed")],
+                         ["f8/E2.signed"])
+        self.assertEqual(len([name for name in names if name.startswith("f")]), 128 + 1)
+        with open(os.path.join(root, "f8", "p0", "i.signed"), "rb") as file:
+            self.assertTrue(file.read().startswith(b"proof="))
+        with open(os.path.join(root, "f0", "p0", "i.signed"), "rb") as file:
+            self.assertFalse(file.read().startswith(b"proof="))
+        status, output = self.repo("verify", root, "--pub", pub)
+        self.assertEqual(status, 0, output)
 
     def test_refuses_a_tree_with_problems_unless_forced(self):
         key, pub = self.keygen("k")

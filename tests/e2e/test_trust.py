@@ -127,6 +127,13 @@ def tearDownModule():
     shutil.rmtree(WORK, ignore_errors=True)
 
 
+def swap_proof(data):
+    """A signed page whose proof's first sibling is on the other side."""
+    if data.startswith(b"proof=l"):
+        return data.replace(b"proof=l", b"proof=r", 1)
+    return data.replace(b"proof=r", b"proof=l", 1)
+
+
 class TrustCase(unittest.TestCase):
     """Bundor trusting the demo key, on servers given as base URLs, with an
     installer that records its calls."""
@@ -225,13 +232,13 @@ class SignedServer(TrustCase):
         to_folder = lambda t, url: (t.choose(url), t.choose("/games"))
         to_page = lambda t, url: (t.choose(url), t.choose("/games"), t.choose("chess"))
         other_release = read(os.path.join(OTHER_RELEASE, "games", "chess", "i.signed"))
-        swap_proof = lambda d: (d.replace(b"proof=l", b"proof=r", 1) if d.startswith(b"proof=l")
-                                else d.replace(b"proof=r", b"proof=l", 1))
+        # A page whose hash the root holds has no proof: one added is another page.
+        add_proof = lambda d: b"proof=l" + b"A" * 43 + b"\n" + d
         cases = {
             "listing": ("/games/E2.signed", flip, to_folder),
-            "listing's proof": ("/games/E2.signed", swap_proof, to_folder),
+            "listing's proof": ("/games/E2.signed", add_proof, to_folder),
             "i.nfo": ("/games/chess/i.signed", flip, to_page),
-            "page's proof": ("/games/chess/i.signed", swap_proof, to_page),
+            "page's proof": ("/games/chess/i.signed", add_proof, to_page),
             "package's hash in its page": ("/games/chess/i.signed",
                                            lambda d: d.replace(b" 255 ", b" 256 ", 1), to_page),
             "page of another release": ("/games/chess/i.signed", lambda d: other_release, to_page),
@@ -263,20 +270,26 @@ class SignedServer(TrustCase):
                     self.bundor.stop()
 
     def test_screenshot_rewritten_in_flight_is_not_drawn(self):
-        shot = "/games/chess/screens/0.png"
-        with HttpServer(SIGNED) as server, TamperProxy(server.url, shot, flip) as proxy:
-            self.start(proxy.url)
-            self.open_chess(proxy.url)
-            self.bundor.key("soft1", "select")
-            self.assertEqual(self.bundor.dump()["window"], "sWidget")
-            self.assertIn(shot, proxy.requests)
-            self.assertFalse(self.cached(shot.lstrip("/")))
-            picture = pngfiles.Picture.load(self.shot())
-            self.assertEqual(picture.pixel(120, 150), (0, 0, 0))
-            # The next one is sound, and drawn.
-            self.bundor.key("right")
-            self.assertTrue(self.cached("games/chess/screens/1.png"))
-            self.assertNotEqual(pngfiles.Picture.load(self.shot()).pixel(120, 150), (0, 0, 0))
+        # A screenshot comes as its signed copy: its proof, then the picture.
+        shot = "/games/chess/screens/0.png.signed"
+        edits = {"picture": lambda d: d[:-1] + bytes([d[-1] ^ 1]),
+                 "proof": swap_proof}
+        for name, edit in edits.items():
+            with self.subTest(name), HttpServer(SIGNED) as server, \
+                    TamperProxy(server.url, shot, edit) as proxy:
+                self.start(proxy.url)
+                self.open_chess(proxy.url)
+                self.bundor.key("soft1", "select")
+                self.assertEqual(self.bundor.dump()["window"], "sWidget")
+                self.assertIn(shot, proxy.requests)
+                self.assertFalse(self.cached("games/chess/screens/0.png"))
+                picture = pngfiles.Picture.load(self.shot())
+                self.assertEqual(picture.pixel(120, 150), (0, 0, 0))
+                # The next one is sound, and drawn.
+                self.bundor.key("right")
+                self.assertTrue(self.cached("games/chess/screens/1.png"))
+                self.assertNotEqual(pngfiles.Picture.load(self.shot()).pixel(120, 150), (0, 0, 0))
+                self.bundor.stop()
 
     def shot(self):
         path = os.path.join(self.bundor.base, "shot.png")
@@ -423,10 +436,10 @@ class SecondVisit(TrustCase):
             self.bundor.restart()
             proxy.requests.clear()
             page = self.browse(proxy.url)
-            # The root, and the changed folder's files as they are asked for;
-            # tools is the same, and not asked for.
-            self.assertEqual(proxy.requests, ["/E2.root", "/games/E2.signed",
-                                              "/games/chess/i.signed"])
+            # The root, and the changed page as it is asked for; the listing
+            # of games, which holds it, is the same and used again, and so is
+            # tools.
+            self.assertEqual(proxy.requests, ["/E2.root", "/games/chess/i.signed"])
             self.assertIn("9.9", page["labels"][1])
             # A kept page lists its package's files: installed without its page fetched.
             self.bundor.restart()
@@ -646,9 +659,10 @@ class Updates(TrustCase):
             os.mkdir(os.path.join(self.bundor.dir, "cache"))
             self.bundor.restart()
             self.choose(server.url)
-            # The folder's listing carries no hash a package: the row's mark
-            # waits for its page; the list of Updates has it from the index.
-            self.choose("/games")
+            # The root holds the hash of each page of a small folder: the row
+            # is marked at once, before its page is fetched; the list of
+            # Updates has it from the index.
+            self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/update.png")
             updates = self.menu(MainMenu.Updates)
             self.assertEqual(self.texts(updates), ["games/chess"])
             self.assertEqual(self.icons(updates)["games/chess"], "res/img/update.png")

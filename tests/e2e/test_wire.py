@@ -40,7 +40,7 @@ class Wire(unittest.TestCase):
 
     def test_demo_tree(self):
         root = demo_tree(f"{self.work}/demo")
-        signed, unsigned = self.check(root, DEMO_STEPS, 2.5)
+        signed, unsigned = self.check(root, DEMO_STEPS, 1.3)
         # Each step is one request, on either server.
         self.assertEqual([row[1] for row in signed], [1, 1, 1, 1, 1])
 

@@ -7,10 +7,8 @@
 #include <QObject>
 #include <QString>
 
-class QEventLoop;
 class QWidget;
 class ZSoftKey;
-class ProgressBar;
 
 /// What a download may take and where it shows itself.
 struct FetchOptions : FetchRequest {
@@ -27,25 +25,16 @@ FetchOutcome fetchFile(const QString& local, const QString& url, const FetchOpti
 /// Whether fetching local with options continues a part kept from before.
 bool continuesKeptPart(const QString& local, const FetchOptions& options);
 
-/// One download for fetchFile: the fetcher, the application's busy state
-/// and progress, the progress strip and the input filter while it runs.
+/// One download for fetchFile: the fetcher, waited for in front (FrontWait).
 class Download : public QObject {
     Q_OBJECT
 public:
     Download(const QString& local, const QString& url, const FetchOptions& options);
-    ~Download() override;
 
     /// Runs the download to its end or until it is stopped; the outcome.
     FetchOutcome run();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void showProgress(qint64 received, qint64 total);
-    bool isCancelInput(QObject* watched, QEvent* event) const;
-
     FetchOptions options;
     Fetcher fetcher;
-    ProgressBar* bar = nullptr;
 };

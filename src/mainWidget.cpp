@@ -6,12 +6,14 @@
 #include "ZAppInfoArea.h"
 #include "ZDataSessionManager.h"
 #include "ZFindField.h"
+#include "ZJsonLine.h"
 #include "ZListBox.h"
 #include "ZOptionsMenu.h"
 #include "ZScrollPanel.h"
 #include "ZSoftKey.h"
 #include "dumpFacts.h"
 #include "engine/dataCounter.h"
+#include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/programDir.h"
@@ -44,7 +46,16 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     installedPackages =
         std::make_unique<InstalledPackages>(ProgramLayout::installedState(prog_dir));
     DataCounter::instance().open(ProgramLayout::dataState(prog_dir));
-    a->setDumpFacts(writeDumpFacts);
+    queue = new DownloadQueue(programSettings, *installedPackages, prog_dir, this);
+    // From the event loop: a notice is painted, which the queue's own step must not wait for.
+    connect(queue, &DownloadQueue::ended, this, &mainWidget::queueEnded, Qt::QueuedConnection);
+    connect(queue, &DownloadQueue::changed, this, [this] {
+        if (downloadsMode)
+            showDownloads();
+    });
+    a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
+    // Quitting ends the downloads with their fetch commands and all they started.
+    connect(a, &QCoreApplication::aboutToQuit, queue, &DownloadQueue::halt);
     infoWidget = new iWidget(*session);
     connect(infoWidget, &iWidget::pageShown, this, &mainWidget::trimCache);
     connect(infoWidget, &iWidget::screenshotShown, this, &mainWidget::trimCache);
@@ -94,6 +105,16 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     // For the highlighted server, on the server list alone.
     optionsMenu->insertItem(lang_forget_key, nullptr, nullptr, true, MainMenu::ForgetKey, 4);
     optionsMenu->connectItem(MainMenu::ForgetKey, this, SLOT(slot_forgetKey()));
+    // In the Updates list alone.
+    optionsMenu->insertItem(lang_update_all, nullptr, nullptr, true, MainMenu::UpdateAll, 4);
+    optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
+    optionsMenu->connectItem(MainMenu::UpdateAll, this, SLOT(slot_updateAll()));
+    optionsMenu->insertItem(lang_downloads, nullptr, nullptr, true, MainMenu::Downloads, 5);
+    optionsMenu->connectItem(MainMenu::Downloads, this, SLOT(slot_downloads()));
+    // Offered by select on a row of the Downloads list that waits or runs.
+    downloadMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
+    downloadMenu->insertItem(lang_cancel, nullptr, nullptr, true, DownloadMenu::Cancel, 0);
+    downloadMenu->connectItem(DownloadMenu::Cancel, this, SLOT(slot_cancelDownload()));
 
     softKey = new ZSoftKey(QString(), this, this);
     softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
@@ -118,6 +139,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
 mainWidget::~mainWidget()
 {
     delete linkManager;
+    delete downloadMenu;
 }
 
 void mainWidget::keyPressEvent(QKeyEvent* event)

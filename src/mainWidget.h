@@ -12,7 +12,10 @@
 #include <memory>
 #include <optional>
 
+class DownloadQueue;
+struct QueuedPackage;
 class InstalledPackages;
+struct InstalledPackage;
 class QKeyEvent;
 struct FetchOptions;
 struct PackageOutcome;
@@ -55,6 +58,9 @@ public slots:
     void slot_find();
     void slot_updates();
     void slot_forgetKey();
+    void slot_downloads();
+    void slot_updateAll();
+    void slot_cancelDownload();
     void findClosed();
     void slot_gprs();
     void slot_infoArea();
@@ -75,9 +81,29 @@ private:
     /// folder shown (or under a page), the index the results come from, the
     /// page open with its screenshots.
     bool cacheFileInUse(const QString& path) const;
-    /// Fetches, confirms and installs the package entry name of curDir: true
-    /// when the installer ran and exited with status 0.
+    /// Fetches and confirms the package entry name of curDir and queues it:
+    /// with nothing else queued, waits in front on it (Hide leaves it to
+    /// the background). True when the installer ran and exited with status 0.
     bool installPackage(const QString& name);
+    /// The package entry name of curDir as queued: its sources and record.
+    /// False, with its notice, when it is not to be fetched.
+    bool queuedPackage(const QString& name, const PackageInfo& page, QueuedPackage& queued);
+    /// Waits in front on queue entry id: true when it was installed; false
+    /// when it ended otherwise (with its notice) or was hidden.
+    bool waitInFront(int id);
+    /// A background entry ended: its notice, after the user's own.
+    void queueEnded(int id);
+    /// Shows the oldest background outcome not shown yet, when the path shows.
+    void showPendingNotice();
+    /// Lists the queue in place of the folder (the Downloads list).
+    void showDownloads();
+    /// The Downloads list gives way: the main menu is the left key's again.
+    void leaveDownloads();
+    /// The Downloads list's row of entry: its name and its state.
+    QString downloadRowText(int id) const;
+    /// Queues the indexed package (of Update all) without its page; false,
+    /// with its notice, when it cannot be.
+    bool queueIndexed(const IndexedPackage& indexed);
     /// Judges the chosen server's signature: false, with its notice, when
     /// it is not to be entered.
     bool enterServer();
@@ -88,11 +114,20 @@ private:
     /// The notice of a fetch that did not complete: the Cancel notice when
     /// the user cancelled it, its own for a stall or a failed check, else errorText.
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
-    /// Records the package entry name of curDir, of information page, as installed.
-    void recordInstalled(const QString& name, const PackageInfo& page);
+    /// The record of the package entry name of curDir, of information page, once installed.
+    InstalledPackage installRecord(const QString& name, const PackageInfo& page) const;
     /// The notice of a package job's end: the fetch's (with the package's
     /// error), NO_SPACE, INSTALL_FAILED or INSTALLED.
     void showPackageOutcome(const PackageOutcome& outcome);
+    struct Notice {
+        QString text;
+        QString icon;
+        int ms;
+    };
+    /// The notice of a fetch that did not complete (showFetchFailure's).
+    static Notice fetchFailureNotice(FetchOutcome outcome, const QString& errorText);
+    /// The notice of a package job's end (showPackageOutcome's).
+    static Notice packageOutcomeNotice(const PackageOutcome& outcome);
     void appendItem(const QPixmap& icon, const QString& text);
     /// The server's index, fetched into the cache once per server: false
     /// when the server has none (or it cannot be fetched or holds nothing).
@@ -152,6 +187,17 @@ private:
     std::unique_ptr<ServerSession> session;
     // What the installer took: the state file of the program directory.
     std::unique_ptr<InstalledPackages> installedPackages;
-    // The cache path of the package file the last install fetched, relative to the cache.
-    QString lastPackage;
+    // The packages fetched and installed in turn.
+    DownloadQueue* queue = nullptr;
+    // The entry waited on in front (0: none), and the ended background
+    // entries whose notice has not shown yet.
+    int frontEntry = 0;
+    QList<int> pendingNotices;
+    // Whether the info area shows the path, not a notice.
+    bool pathShown = false;
+    // The Downloads list shows in place of the folder: its rows' entry ids,
+    // and its menu (Cancel), the left soft key's meanwhile.
+    bool downloadsMode = false;
+    QList<int> downloadRows;
+    ZOptionsMenu* downloadMenu = nullptr;
 };

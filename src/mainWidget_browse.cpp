@@ -7,9 +7,11 @@
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
 #include "ZOptionsMenu.h"
+#include "ZSoftKey.h"
 #include "download.h"
 #include "engine/cacheLimit.h"
 #include "engine/command.h"
+#include "engine/downloadQueue.h"
 #include "engine/emptyDirectory.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
@@ -48,6 +50,7 @@ void mainWidget::setServer()
 {
     serverMode = true;
     indexMode = false;
+    leaveDownloads();
     listBox->clear();
     optionsMenu->setItemEnabled(MainMenu::Updates, false);
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, true);
@@ -83,7 +86,9 @@ void mainWidget::setDir(QString path)
 {
     serverMode = false;
     indexMode = false;
+    leaveDownloads();
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, false);
+    optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
     entries.clear();
     listBox->clear();
     listBox->setTextElideMode(Qt::ElideRight);
@@ -147,7 +152,13 @@ void mainWidget::selected(int index)
     if (!item)
         return;
     const QString text = item->getSubItemText(1, 0, false);
-    if (indexMode) {
+    if (downloadsMode) {
+        const DownloadQueue::Entry* entry =
+            index < downloadRows.size() ? queue->entry(downloadRows.at(index)) : nullptr;
+        if (entry && !DownloadQueue::hasEnded(entry->state) &&
+            entry->state != DownloadQueue::State::Installing)
+            softKey->press(ZSoftKey::LEFT);
+    } else if (indexMode) {
         openIndexResult(index);
     } else if (serverMode) {
         // The server list is not shown again: the folder replaces it at once.
@@ -158,6 +169,8 @@ void mainWidget::selected(int index)
         if (!enterServer())
             return;
         setDir(QString());
+        // The server's packages a run before left queued go on now.
+        queue->resume(server);
     } else if (text == QLatin1String("..")) {
         upDir();
     } else if (isFolderEntry(text)) {
@@ -186,6 +199,14 @@ bool mainWidget::enterServer()
 
 void mainWidget::upDir()
 {
+    if (downloadsMode && serverMode) {
+        setServer();
+        return;
+    }
+    if (downloadsMode) {
+        setDir(curDir);
+        return;
+    }
     if (indexMode) {
         setDir(resultsFrom);
         return;
@@ -228,7 +249,9 @@ void mainWidget::clearCache()
     showNotyfi(lang_clearing, QStringLiteral("res/img/open_with.png"), 0);
     // A signed server's files wait for its next visit; any other's go.
     KeptCache(session->cacheRoot()).keep();
-    emptyDirectory(session->cacheRoot(), KeptCache::keptName());
+    // Nor does anything of a package that is queued or runs.
+    emptyDirectory(session->cacheRoot(), KeptCache::keptName(),
+                   [this](const QString& path) { return queue->holdsFile(path); });
     indexedServer.clear();
     serverIndex.clear();
 }
@@ -291,7 +314,9 @@ void mainWidget::showIndexResults(const QList<IndexedPackage>& packages, bool up
     indexMode = false;
     listBox->clear();
     indexMode = true;
+    leaveDownloads();
     updatesShown = updates;
+    optionsMenu->setItemEnabled(MainMenu::UpdateAll, updates && !packages.isEmpty());
     indexResults = packages;
     resultsFrom = curDir;
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));

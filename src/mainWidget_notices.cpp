@@ -2,45 +2,79 @@
 // Status notices in area 1 of the info area.
 #include "mainWidget.h"
 
+#include "QDaemonApp.h"
 #include "ZAppInfoArea.h"
 #include "download.h"
+#include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
 #include "showNotice.h"
 
+#include <QTimer>
+
 void mainWidget::showNotyfi(QString text, QString icon, int ms)
 {
+    pathShown = false;
     showNotice(*infoArea, *noticeTimer, text, icon, ms);
+}
+
+mainWidget::Notice mainWidget::fetchFailureNotice(FetchOutcome outcome, const QString& errorText)
+{
+    // What the user cancelled is no failure: the page's own Cancel notice.
+    if (outcome == FetchOutcome::Cancelled)
+        return {lang_down_cancel, QStringLiteral("res/img/warning.png"), 1000};
+    const QString text = outcome == FetchOutcome::Stalled    ? lang_stalled
+                         : outcome == FetchOutcome::Rejected ? lang_bad_signature
+                                                             : errorText;
+    return {text, QStringLiteral("res/img/error.png"), 2000};
 }
 
 void mainWidget::showFetchFailure(FetchOutcome outcome, const QString& errorText)
 {
-    // What the user cancelled is no failure: the page's own Cancel notice.
-    if (outcome == FetchOutcome::Cancelled) {
-        showNotyfi(lang_down_cancel, QStringLiteral("res/img/warning.png"), 1000);
-        return;
+    const Notice notice = fetchFailureNotice(outcome, errorText);
+    showNotyfi(notice.text, notice.icon, notice.ms);
+}
+
+mainWidget::Notice mainWidget::packageOutcomeNotice(const PackageOutcome& outcome)
+{
+    switch (outcome.step) {
+    case PackageOutcome::NoSpace:
+        return {lang_no_space, QStringLiteral("res/img/error.png"), 2000};
+    case PackageOutcome::FetchFailed:
+        return fetchFailureNotice(outcome.fetched, lang_pack_error);
+    case PackageOutcome::InstallFailed:
+        return {lang_install_failed, QStringLiteral("res/img/error.png"), 2000};
+    case PackageOutcome::Installed:
+        break;
     }
-    const QString text = outcome == FetchOutcome::Stalled    ? lang_stalled
-                         : outcome == FetchOutcome::Rejected ? lang_bad_signature
-                                                             : errorText;
-    showNotyfi(text, QStringLiteral("res/img/error.png"), 2000);
+    return {lang_installed, QStringLiteral("res/img/warning.png"), 2000};
 }
 
 void mainWidget::showPackageOutcome(const PackageOutcome& outcome)
 {
-    switch (outcome.step) {
-    case PackageOutcome::NoSpace:
-        showNotyfi(lang_no_space, QStringLiteral("res/img/error.png"), 2000);
-        break;
-    case PackageOutcome::FetchFailed:
-        showFetchFailure(outcome.fetched, lang_pack_error);
-        break;
-    case PackageOutcome::InstallFailed:
-        showNotyfi(lang_install_failed, QStringLiteral("res/img/error.png"), 2000);
-        break;
-    case PackageOutcome::Installed:
-        showNotyfi(lang_installed, QStringLiteral("res/img/warning.png"), 2000);
-        break;
+    const Notice notice = packageOutcomeNotice(outcome);
+    showNotyfi(notice.text, notice.icon, notice.ms);
+}
+
+void mainWidget::queueEnded(int id)
+{
+    if (id == frontEntry)
+        return;
+    pendingNotices.append(id);
+    showPendingNotice();
+}
+
+void mainWidget::showPendingNotice()
+{
+    // Never over a notice of the user's own step, nor during a step in front.
+    if (!pathShown || a->isBusy())
+        return;
+    while (!pendingNotices.isEmpty()) {
+        const DownloadQueue::Entry* entry = queue->entry(pendingNotices.takeFirst());
+        if (!entry)
+            continue;
+        showPackageOutcome(entry->outcome);
+        return;
     }
 }
 
@@ -48,4 +82,8 @@ void mainWidget::slot_infoArea()
 {
     infoArea->removeArea(1);
     infoArea->appendText(1, pathText, QStringLiteral("path"));
+    pathShown = true;
+    // After the step that showed the path has shown its own notice, if it does.
+    if (!pendingNotices.isEmpty())
+        QTimer::singleShot(0, this, &mainWidget::showPendingNotice);
 }

@@ -5,6 +5,7 @@
 #include "download.h"
 #include "engine/command.h"
 #include "engine/dataCounter.h"
+#include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/packageInfoPage.h"
@@ -14,6 +15,7 @@
 #include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
+#include "frontWait.h"
 #include "iWidget.h"
 #include "serverSession.h"
 
@@ -55,43 +57,92 @@ bool mainWidget::installPackage(const QString& name)
         showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
         return false;
     }
-    const QString package = packageDir + file;
-    PackageFacts facts;
-    facts.cacheRoot = cache;
-    facts.package = package;
-    facts.sha256 = page->packageHash();
-    facts.bytes = page->packageBytes();
-    facts.previousPackage = lastPackage;
-    PackageJob job(programSettings, facts,
-                   [this](const QString& relative, const FetchRequest& request) {
-                       FetchOptions options;
-                       static_cast<FetchRequest&>(options) = request;
-                       return fetch(relative, options);
-                   });
-    // Stays while the installer runs: its outcome takes its place.
-    job.setInstalling(
-        [this] { showNotyfi(lang_start_install, QStringLiteral("res/img/warning.png"), 0); });
-    const PackageOutcome outcome = job.run();
-    if (outcome.step != PackageOutcome::NoSpace)
-        lastPackage = package;
-    if (outcome.step == PackageOutcome::Installed)
-        recordInstalled(name, *page);
+    QueuedPackage queued;
+    if (!queuedPackage(name, *page, queued))
+        return false;
+    // One download at a time: behind one that runs, the package waits its turn.
+    if (queue->isActive()) {
+        queue->append(queued);
+        showNotyfi(lang_queued, QStringLiteral("res/img/warning.png"), 1000);
+        return false;
+    }
+    return waitInFront(queue->append(queued));
+}
+
+bool mainWidget::queuedPackage(const QString& name, const PackageInfo& page, QueuedPackage& queued)
+{
+    const QString file = page.packageFile();
+    if (!session->mayInstall()) {
+        showNotyfi(lang_unsigned, QStringLiteral("res/img/error.png"), 2000);
+        return false;
+    }
+    if (hasDotDotComponent(file) || file.startsWith(QLatin1Char('/'))) {
+        showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
+        return false;
+    }
+    PackageFacts& facts = queued.facts;
+    facts.cacheRoot = session->cacheRoot();
+    facts.package = ServerLayout::packageDir(curDir, name) + file;
+    facts.sha256 = page.packageHash();
+    facts.bytes = page.packageBytes();
+    session->locate(facts);
+    queued.record = installRecord(name, page);
+    return true;
+}
+
+bool mainWidget::waitInFront(int id)
+{
+    frontEntry = id;
+    FrontWait front(this, softKey, lang_hide_download);
+    connect(&front, &FrontWait::cancelled, queue, [this, id] { queue->cancel(id); });
+    connect(queue, &DownloadQueue::ended, &front, [&front, id](int ended) {
+        if (ended == id)
+            front.finish();
+    });
+    connect(queue, &DownloadQueue::changed, &front, [this, &front, id](int changed) {
+        const DownloadQueue::Entry* entry = queue->entry(changed);
+        if (changed != id || !entry)
+            return;
+        if (entry->state == DownloadQueue::State::Downloading)
+            front.showProgress(entry->received, entry->total);
+        else if (entry->state == DownloadQueue::State::Fetched)
+            front.endProgress();
+    });
+    // Stays while the installer runs: its outcome takes its place. Shown
+    // from the event loop, not from within the queue's own step.
+    connect(
+        queue, &DownloadQueue::changed, &front,
+        [this, id](int changed) {
+            const DownloadQueue::Entry* entry = queue->entry(changed);
+            if (changed == id && entry && entry->state == DownloadQueue::State::Installing)
+                showNotyfi(lang_start_install, QStringLiteral("res/img/warning.png"), 0);
+        },
+        Qt::QueuedConnection);
+    if (const DownloadQueue::Entry* entry = queue->entry(id))
+        front.showProgress(entry->received, entry->total);
+    const bool ended = front.wait();
+    frontEntry = 0;
+    const DownloadQueue::Entry* entry = queue->entry(id);
+    if (!ended || !entry) {
+        // Hidden: the user is back on the folder while it goes on.
+        slot_infoArea();
+        return false;
+    }
+    const PackageOutcome outcome = entry->outcome;
+    queue->remove(id);
     showPackageOutcome(outcome);
     return outcome.step == PackageOutcome::Installed;
 }
 
-void mainWidget::recordInstalled(const QString& name, const PackageInfo& page)
+InstalledPackage mainWidget::installRecord(const QString& name, const PackageInfo& page) const
 {
-    const InstalledPackage package{server,
-                                   curDir,
-                                   name,
-                                   page.versionValue().value_or(QString()),
-                                   page.packageHash().value_or(QString()),
-                                   QDateTime::currentDateTimeUtc(),
-                                   packageSumHash(curDir, name)};
-    if (!installedPackages->record(package))
-        qWarning("%s: %s", qUtf8Printable(ProgramLayout::installedState(prog_dir)),
-                 qUtf8Printable(installedPackages->errorString()));
+    return InstalledPackage{server,
+                            curDir,
+                            name,
+                            page.versionValue().value_or(QString()),
+                            page.packageHash().value_or(QString()),
+                            QDateTime(),
+                            packageSumHash(curDir, name)};
 }
 
 std::optional<PackageInfo> mainWidget::info(QString infoPath)

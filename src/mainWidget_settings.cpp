@@ -77,6 +77,13 @@ void mainWidget::readLang()
         {&lang_installed, "INSTALLED", "Installed"},
         {&lang_install_failed, "INSTALL_FAILED", "Installation failed"},
         {&lang_no_space, "NO_SPACE", "Not enough space"},
+        {&lang_hide_download, "HIDE_DOWNLOAD", "Hide"},
+        {&lang_queued, "QUEUED", "Queued"},
+        {&lang_downloads, "DOWNLOADS", "Downloads"},
+        {&lang_update_all, "UPDATE_ALL", "Update all"},
+        {&lang_waiting, "WAITING", "Waiting"},
+        {&lang_installing, "INSTALLING", "Installing"},
+        {&lang_cancelled, "CANCELLED", "Cancelled"},
     };
     ZConfig config(ProgramLayout::languageFile(prog_dir, language), true);
     const QString group = QStringLiteral("Language");

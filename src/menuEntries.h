@@ -17,6 +17,10 @@ enum Entry : int {
     Updates = 6,
     // Forgets how the highlighted server was signed; on the server list alone.
     ForgetKey = 7,
+    // Queues every package of the Updates list; enabled there alone.
+    UpdateAll = 8,
+    // Lists the download queue.
+    Downloads = 9,
 };
 } // namespace MainMenu
 
@@ -27,3 +31,10 @@ enum Entry : int {
     Cancel = 1,
 };
 } // namespace PageMenu
+
+namespace DownloadMenu {
+// Offered on a row of the Downloads list that waits or runs.
+enum Entry : int {
+    Cancel = 0,
+};
+} // namespace DownloadMenu

@@ -275,3 +275,19 @@ FetchOutcome ServerSession::fetch(const QString& local, const QString& relative,
     }
     return fetchChecked(local, relative, &*expected.entry, options);
 }
+
+void ServerSession::locate(PackageFacts& facts)
+{
+    facts.urls.clear();
+    facts.signedFile.reset();
+    if (isSigned()) {
+        const SignedTree::Expected expected = this->expected(facts.package);
+        if (!expected.entry) {
+            qWarning("%s", qUtf8Printable(expected.error));
+            return;
+        }
+        facts.signedFile = *expected.entry;
+    }
+    for (const QString& base : bases())
+        facts.urls.append(ServerLayout::fileUrl(base, facts.package));
+}

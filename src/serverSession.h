@@ -4,6 +4,7 @@
 #pragma once
 
 #include "download.h"
+#include "engine/packageJob.h"
 #include "sign/serverTrust.h"
 #include "sign/signedTree.h"
 
@@ -75,6 +76,12 @@ public:
     /// is not kept, a file the tree does not list is not fetched (Failed). A fetch that
     /// fails or stalls is tried on each of a signed root's mirrors in turn.
     FetchOutcome fetch(const QString& local, const QString& relative, FetchOptions options);
+
+    /// Where a package file is fetched from, without fetching: facts' urls
+    /// become the server's URL of its package, then each of a signed root's
+    /// mirrors', and on a signed server its signedFile what its package's
+    /// page gives (no URL at all when the tree does not list it).
+    void locate(PackageFacts& facts);
 
     /// On a signed server, the hash (lower-case hex) of the file at relative:
     /// for a listing or i.nfo its signed page's content hash, for any other

@@ -17,6 +17,7 @@ private slots:
     void emptied();
     void linkedCacheKeepsItsLink();
     void linksBelowAreNotFollowed();
+    void keptFilesStayWithTheirFolders();
 
 private:
     static QStringList below(const QString& dir);
@@ -26,8 +27,8 @@ private:
 QStringList TestEmptyDirectory::below(const QString& dir)
 {
     QStringList paths;
-    QDirIterator entries(dir,
-                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QDirIterator entries(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
     while (entries.hasNext())
         paths.append(QDir(dir).relativeFilePath(entries.next()));
     paths.sort();
@@ -100,6 +101,23 @@ void TestEmptyDirectory::linksBelowAreNotFollowed()
     emptyDirectory(cache);
     QCOMPARE(below(cache), QStringList());
     QCOMPARE(below(outside), QStringList{QStringLiteral("keep")});
+}
+
+// A queued package and its part stay, with the folders that lead to them;
+// everything else goes, folders left empty too.
+void TestEmptyDirectory::keptFilesStayWithTheirFolders()
+{
+    QTemporaryDir top;
+    const QString cache = top.filePath(QStringLiteral("cache"));
+    for (const char* file : {"list", "games/list", "games/chess/i.nfo", "games/chess/c.mpkg",
+                             "games/go/g.mpkg.part", "other/o.mpkg", "kept/x"})
+        QVERIFY(writeFile(cache + QLatin1Char('/') + QLatin1String(file), "x"));
+    emptyDirectory(cache, QStringLiteral("kept"), [&cache](const QString& path) {
+        return path == cache + QStringLiteral("/games/chess/c.mpkg") ||
+               path == cache + QStringLiteral("/games/go/g.mpkg.part");
+    });
+    QCOMPARE(below(cache), (QStringList{"games", "games/chess", "games/chess/c.mpkg", "games/go",
+                                        "games/go/g.mpkg.part", "kept", "kept/x"}));
 }
 
 QTEST_GUILESS_MAIN(TestEmptyDirectory)

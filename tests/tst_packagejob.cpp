@@ -19,7 +19,17 @@ private slots:
     void outcome_data();
     void outcome();
 
+    void sourcesInTurn_data();
+    void sourcesInTurn();
+
 private:
+    QString fetchLog() const { return dir.filePath(QStringLiteral("fetches")); }
+    /// The URLs the fetch command was given, in order.
+    QStringList fetchesAsked() const;
+    /// Runs job to its end, the installer once it is told the package is
+    /// fetched (announced then); its outcome.
+    static PackageOutcome run(PackageJob& job, bool& announced);
+
     QTemporaryDir dir;
     QString cache;
     Settings settings;
@@ -30,10 +40,12 @@ static const QString previous = QStringLiteral("old/old.mpkg");
 
 void TestPackageJob::initTestCase()
 {
-    const QString fetcher =
-        QStringLiteral("sh ") + shellQuote(QStringLiteral(BUNDOR_TEST_DATA "/fetch.sh"));
-    settings.fetchLine = fetcher + QStringLiteral(" %1 %2");
-    settings.resumeLine = fetcher + QStringLiteral(" %1 append");
+    // Each fetch writes its URL to the log first: the URLs asked for, in order.
+    const QString logged = QStringLiteral("echo %2 >> ") + shellQuote(fetchLog()) +
+                           QStringLiteral("; sh ") +
+                           shellQuote(QStringLiteral(BUNDOR_TEST_DATA "/fetch.sh"));
+    settings.fetchLine = logged + QStringLiteral(" %1 %2");
+    settings.resumeLine = logged + QStringLiteral(" %1 append");
     cache = dir.path() + QStringLiteral("/cache/");
 }
 
@@ -43,11 +55,34 @@ void TestPackageJob::init()
     QDir().mkpath(cache + QStringLiteral("old"));
     QFile old(cache + previous);
     QVERIFY(old.open(QIODevice::WriteOnly));
+    QFile::remove(fetchLog());
 }
 
 static QString sha256Of(const QByteArray& data)
 {
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+QStringList TestPackageJob::fetchesAsked() const
+{
+    QFile file(fetchLog());
+    return file.open(QIODevice::ReadOnly)
+               ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+               : QStringList();
+}
+
+PackageOutcome TestPackageJob::run(PackageJob& job, bool& announced)
+{
+    announced = false;
+    connect(&job, &PackageJob::fetched, &job, [&announced, &job] {
+        announced = true;
+        job.install();
+    });
+    QSignalSpy finished(&job, &PackageJob::finished);
+    job.start();
+    if (!finished.wait(30000))
+        return {PackageOutcome::FetchFailed, FetchOutcome::Rejected};
+    return finished.first().first().value<PackageOutcome>();
 }
 
 void TestPackageJob::outcome_data()
@@ -159,20 +194,14 @@ void TestPackageJob::outcome()
     if (bytes >= 0)
         facts.bytes = bytes;
     facts.previousPackage = previous;
+    facts.urls = QStringList{how};
 
-    QStringList asked;
-    PackageJob job(with, facts, [&](const QString& relative, const FetchRequest& request) {
-        asked << how;
-        Fetcher fetcher(with, cache + relative, how, request);
-        QSignalSpy finished(&fetcher, &Fetcher::finished);
-        fetcher.start();
-        return finished.wait(30000) ? fetcher.outcome() : FetchOutcome::Rejected;
-    });
+    PackageJob job(with, facts);
     if (freeSpace >= 0)
         job.setFreeSpace([freeSpace](const QString&) { return freeSpace; });
     bool announced = false;
-    job.setInstalling([&announced] { announced = true; });
-    const PackageOutcome outcome = job.run();
+    const PackageOutcome outcome = run(job, announced);
+    const QStringList asked = fetchesAsked();
 
     QCOMPARE(int(outcome.step), step);
     if (outcome.step == PackageOutcome::FetchFailed)
@@ -189,6 +218,58 @@ void TestPackageJob::outcome()
     // A file that failed its hash never stays for the installer or later.
     if (outcome.step == PackageOutcome::FetchFailed)
         QVERIFY(!QFile::exists(cache + package));
+}
+
+// The server first, then each mirror: only a failure or a stall is tried
+// elsewhere, and a file that is not the signed one is Rejected.
+void TestPackageJob::sourcesInTurn_data()
+{
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<QString>("signedSha256"); // empty: unsigned
+    QTest::addColumn<int>("step");
+    QTest::addColumn<FetchOutcome>("fetched");
+    QTest::addColumn<QStringList>("fetches");
+    const QString whole = sha256Of("whole\n");
+    const int installed = PackageOutcome::Installed;
+    const int fetchFailed = PackageOutcome::FetchFailed;
+    QTest::newRow("failed, then the mirror")
+        << QStringList{"partial", "complete"} << QString() << installed << FetchOutcome::Complete
+        << QStringList{"partial", "complete"};
+    QTest::newRow("too large: no mirror tried")
+        << QStringList{"mib+1", "complete"} << QString() << fetchFailed << FetchOutcome::TooLarge
+        << QStringList{"mib+1"};
+    QTest::newRow("failed, then too large: the first one's outcome")
+        << QStringList{"partial", "mib+1"} << QString() << fetchFailed << FetchOutcome::Failed
+        << QStringList{"partial", "mib+1"};
+    QTest::newRow("signed and matching") << QStringList{"complete"} << whole << installed
+                                         << FetchOutcome::Complete << QStringList{"complete"};
+    QTest::newRow("not the signed file: no mirror tried")
+        << QStringList{"complete", "complete"} << sha256Of("other\n") << fetchFailed
+        << FetchOutcome::Rejected << QStringList{"complete"};
+    QTest::newRow("no source: nothing fetched")
+        << QStringList() << QString() << fetchFailed << FetchOutcome::Failed << QStringList();
+}
+
+void TestPackageJob::sourcesInTurn()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(QString, signedSha256);
+    Settings with = settings;
+    with.maxPackageBytes = qint64(1) << 20;
+    with.installerLine = QStringLiteral("true");
+    PackageFacts facts;
+    facts.cacheRoot = cache;
+    facts.package = package;
+    facts.urls = urls;
+    if (!signedSha256.isEmpty())
+        facts.signedFile = SumEntry{signedSha256.toLatin1(), 6, QString()};
+    PackageJob job(with, facts);
+    bool announced = false;
+    const PackageOutcome outcome = run(job, announced);
+    QTEST(int(outcome.step), "step");
+    QTEST(outcome.fetched, "fetched");
+    QTEST(fetchesAsked(), "fetches");
+    QVERIFY(outcome.step == PackageOutcome::Installed || !QFile::exists(cache + package));
 }
 
 QTEST_GUILESS_MAIN(TestPackageJob)

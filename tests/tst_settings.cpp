@@ -63,9 +63,9 @@ void TestSettings::defaultsWithoutFiles()
     QDir(testProgramDir() + QStringLiteral("lang")).removeRecursively();
     mainWidget window;
     QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
-    QCOMPARE(menuTexts(window),
-             (QStringList{"Clear cache", "GPRS switch on", "Find", "Updates", "Forget server key",
-                          "-", "About", "Quit", "Options", "Quit"}));
+    QCOMPARE(menuTexts(window), (QStringList{"Clear cache", "GPRS switch on", "Find", "Updates",
+                                             "Update all", "Downloads", "Forget server key", "-",
+                                             "About", "Quit", "Options", "Quit"}));
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Bundor 0.3b"));
 }
 
@@ -75,7 +75,7 @@ void TestSettings::languageOnlyKeepsCommandDefaults()
     write(QStringLiteral("lang/xx.lng"), "[Language]\nABOUT=Uber\n");
     mainWidget window;
     QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
-    QCOMPARE(menuTexts(window).at(6), QStringLiteral("Uber"));
+    QCOMPARE(menuTexts(window).at(8), QStringLiteral("Uber"));
 }
 
 void TestSettings::otherGroupsIgnored()
@@ -181,14 +181,24 @@ void TestSettings::texts_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("only QUIT")
-        << QByteArray("[Language]\nQUIT=Exit\n")
-        << QStringList{"Clear cache", "GPRS switch on", "Find", "Updates", "Forget server key",
-                       "-",           "About",          "Exit", "Options", "Exit"};
-    QTest::newRow("exact keys") << QByteArray("[Language]\nGPRS_SWITCH=Link\nON=up\nquit=no\n")
-                                << QStringList{"Clear cache",       "Link up", "Find",  "Updates",
-                                               "Forget server key", "-",       "About", "Quit",
-                                               "Options",           "Quit"};
+    QTest::newRow("only QUIT") << QByteArray("[Language]\nQUIT=Exit\n")
+                               << QStringList{"Clear cache",
+                                              "GPRS switch on",
+                                              "Find",
+                                              "Updates",
+                                              "Update all",
+                                              "Downloads",
+                                              "Forget server key",
+                                              "-",
+                                              "About",
+                                              "Exit",
+                                              "Options",
+                                              "Exit"};
+    QTest::newRow("exact keys")
+        << QByteArray("[Language]\nGPRS_SWITCH=Link\nON=up\nquit=no\n")
+        << QStringList{
+               "Clear cache",       "Link up", "Find",  "Updates", "Update all", "Downloads",
+               "Forget server key", "-",       "About", "Quit",    "Options",    "Quit"};
 }
 
 void TestSettings::texts()
@@ -208,7 +218,7 @@ void TestSettings::shippedRussian()
     write(QStringLiteral("Bundor.cfg"), "[Setting]\nLanguage=ru\n");
     mainWidget window;
     const QStringList texts = menuTexts(window);
-    QCOMPARE(texts.size(), 10);
+    QCOMPARE(texts.size(), 12);
     for (const QString& text : texts)
         if (text != QLatin1String("-"))
             QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))),
@@ -240,7 +250,8 @@ static QList<ZOptionsMenu*> menusNow()
     return menus;
 }
 
-// Every menu of the program, the main window's and the info screen's, with
+// Every menu of the program, the main window's, the Downloads list's and the
+// info screen's, with
 // both texts of the data-link entry.
 void TestSettings::menuEntriesShownWhole()
 {
@@ -255,7 +266,7 @@ void TestSettings::menuEntriesShownWhole()
     for (ZOptionsMenu* menu : menusNow())
         if (!before.contains(menu))
             menus << menu;
-    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus.size(), 3);
     for (bool linkUp : {false, true}) {
         if (linkUp)
             window.connected();

@@ -6,7 +6,36 @@
 #include <QFile>
 #include <QFileInfo>
 
-void emptyDirectory(const QString& dir, const QString& spared)
+// Empties folder but for its entry named spared and the files keeps holds
+// to; true when it is left empty.
+static bool emptyFolder(const QString& folder, const QString& spared, const KeepsFile& keeps)
+{
+    bool empty = true;
+    QDirIterator entries(folder,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        const QString path = entry.filePath();
+        if (!spared.isEmpty() && entry.fileName() == spared) {
+            empty = false;
+        } else if (entry.isDir() && !entry.isSymLink()) {
+            // removeRecursively removes the links below a directory the same way.
+            if (!keeps)
+                QDir(path).removeRecursively();
+            else if (emptyFolder(path, QString(), keeps))
+                QDir().rmdir(path);
+            else
+                empty = false;
+        } else if (keeps && keeps(path)) {
+            empty = false;
+        } else {
+            QFile::remove(path);
+        }
+    }
+    return empty;
+}
+
+void emptyDirectory(const QString& dir, const QString& spared, const KeepsFile& keeps)
 {
     // With a trailing "/" the system would look through a link at dir.
     QString path = dir;
@@ -20,16 +49,5 @@ void emptyDirectory(const QString& dir, const QString& spared)
         QDir().mkdir(path);
         return;
     }
-    QDirIterator entries(path,
-                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        const QFileInfo entry = entries.nextFileInfo();
-        if (!spared.isEmpty() && entry.fileName() == spared)
-            continue;
-        // removeRecursively removes the links below a directory the same way.
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
-    }
+    emptyFolder(path, spared, keeps);
 }

@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/packageJob.h"
 
-#include "engine/command.h"
+#include "engine/dataCounter.h"
 #include "engine/textHelpers.h"
 #include "format/fileHash.h"
+#include "sign/signedTree.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <sys/statvfs.h>
 
-PackageJob::PackageJob(const Settings& with, const PackageFacts& what, Fetch fetcher)
-    : settings(with), facts(what), fetch(std::move(fetcher))
+PackageJob::PackageJob(const Settings& with, const PackageFacts& facts, QObject* parent)
+    : QObject(parent), settings(with), what(facts)
 {
 }
+
+PackageJob::~PackageJob() = default;
 
 qint64 PackageJob::statvfsFreeSpace(const QString& path)
 {
@@ -23,57 +27,136 @@ qint64 PackageJob::statvfsFreeSpace(const QString& path)
     return qint64(fileSystem.f_bavail) * qint64(fileSystem.f_frsize);
 }
 
-PackageOutcome PackageJob::run()
+void PackageJob::start()
 {
-    const QString file = facts.cacheRoot + facts.package;
-    FetchRequest request;
     // The server's own size never lifts the cap: MaxPackageMiB bounds it too.
-    request.cap = qMin(facts.bytes.value_or(settings.maxPackageBytes), settings.maxPackageBytes);
-    request.total = facts.bytes.value_or(-1);
+    request.cap = qMin(what.bytes.value_or(settings.maxPackageBytes), settings.maxPackageBytes);
+    request.total = what.bytes.value_or(-1);
     // Only a hash can tell a continued download from a spliced one.
-    request.resumable = facts.sha256.has_value();
+    request.resumable = what.sha256.has_value();
 
-    QDir().mkpath(directoryPart(file));
-    const qint64 kept = continuesKeptPart(settings, file, request)
-                            ? QFileInfo(file + QStringLiteral(".part")).size()
+    QDir().mkpath(directoryPart(file()));
+    const qint64 kept = continuesKeptPart(settings, file(), request)
+                            ? QFileInfo(file() + QStringLiteral(".part")).size()
                             : 0;
-    const qint64 free = space(directoryPart(file));
-    if (free >= 0 && free < request.cap - kept + spaceMargin)
-        return {PackageOutcome::NoSpace, FetchOutcome::Failed};
-
+    const qint64 free = space(directoryPart(file()));
+    if (free >= 0 && free < request.cap - kept + spaceMargin) {
+        QTimer::singleShot(0, this, [this] { end(PackageOutcome::NoSpace); });
+        return;
+    }
+    // The signed size lowers the cap, never lifts it; a file longer than
+    // its sum within the cap is not the signed one.
+    if (what.signedFile) {
+        signedSizeCaps = what.signedFile->size <= request.cap;
+        request.cap = qMin(request.cap, what.signedFile->size);
+        request.total = what.signedFile->size;
+        request.signedSize = true;
+    }
     // Fetched on every install: a copy left by an earlier one must not stand
     // in for a download that fails now.
-    QFile::remove(file);
+    QFile::remove(file());
     // A phone has a few MB free: the cache keeps the package of the last install alone.
-    if (!facts.previousPackage.isEmpty() && facts.previousPackage != facts.package) {
-        QFile::remove(facts.cacheRoot + facts.previousPackage);
-        QFile::remove(facts.cacheRoot + facts.previousPackage + QStringLiteral(".part"));
+    if (!what.previousPackage.isEmpty() && what.previousPackage != what.package) {
+        QFile::remove(what.cacheRoot + what.previousPackage);
+        QFile::remove(what.cacheRoot + what.previousPackage + QStringLiteral(".part"));
     }
-    const bool continued = kept > 0;
-    FetchOutcome fetched = FetchOutcome::Failed;
-    bool accepted = fetchAccepted(request, fetched);
-    // A continued file that does not match is fetched once more, from the start.
-    if (!accepted && continued &&
-        (fetched == FetchOutcome::Complete || fetched == FetchOutcome::Rejected))
-        accepted = fetchAccepted(request, fetched);
-    if (!accepted)
-        return {PackageOutcome::FetchFailed, fetched};
-    if (aboutToInstall)
-        aboutToInstall();
-    if (!runCommand(settings.installerLine, {file}))
-        return {PackageOutcome::InstallFailed, fetched};
-    return {PackageOutcome::Installed, fetched};
+    continued = kept > 0;
+    startRound();
+}
+
+void PackageJob::startRound()
+{
+    urlIndex = 0;
+    firstOutcome.reset();
+    tryNextUrl();
+}
+
+void PackageJob::tryNextUrl()
+{
+    if (urlIndex >= what.urls.size()) {
+        // No URL at all: a file the signed tree does not list is not fetched.
+        QTimer::singleShot(0, this,
+                           [this] { roundEnded(firstOutcome.value_or(FetchOutcome::Failed)); });
+        return;
+    }
+    fetcher = std::make_unique<Fetcher>(settings, file(), what.urls.at(urlIndex), request);
+    connect(fetcher.get(), &Fetcher::progress, this, &PackageJob::progress);
+    connect(fetcher.get(), &Fetcher::finished, this, &PackageJob::urlEnded);
+    fetcher->start();
+}
+
+void PackageJob::urlEnded(FetchOutcome outcome)
+{
+    // Its own signal is still being delivered: it goes once that is over.
+    fetcher.release()->deleteLater();
+    if (outcome == FetchOutcome::Complete) {
+        DataCounter::instance().add(QFileInfo(file()).size());
+        if (what.signedFile && !SignedTree::fileMatches(file(), *what.signedFile)) {
+            QFile::remove(file());
+            outcome = FetchOutcome::Rejected;
+        }
+    } else if (outcome == FetchOutcome::TooLarge && signedSizeCaps) {
+        outcome = FetchOutcome::Rejected;
+    }
+    if (outcome == FetchOutcome::Complete || outcome == FetchOutcome::Cancelled) {
+        roundEnded(outcome);
+        return;
+    }
+    if (!firstOutcome)
+        firstOutcome = outcome;
+    // Only a failure or a stall hints that another server may do better;
+    // the check itself holds whichever server sends the file.
+    ++urlIndex;
+    if ((outcome == FetchOutcome::Failed || outcome == FetchOutcome::Stalled) &&
+        urlIndex < what.urls.size())
+        tryNextUrl();
+    else
+        roundEnded(*firstOutcome);
 }
 
 // A file that is not the one the server's maintainer hashed never reaches the installer.
-bool PackageJob::fetchAccepted(const FetchRequest& request, FetchOutcome& outcome)
+void PackageJob::roundEnded(FetchOutcome outcome)
 {
-    outcome = fetch(facts.package, request);
-    if (outcome != FetchOutcome::Complete)
-        return false;
-    const QString file = facts.cacheRoot + facts.package;
-    if (!facts.sha256 || hashMatches(file, *facts.sha256))
-        return true;
-    QFile::remove(file);
-    return false;
+    lastFetched = outcome;
+    const bool complete = outcome == FetchOutcome::Complete;
+    const bool accepted = complete && (!what.sha256 || hashMatches(file(), *what.sha256));
+    if (complete && !accepted)
+        QFile::remove(file());
+    // A continued file that does not match is fetched once more, from the start.
+    if (!accepted && continued && round == 0 && (complete || outcome == FetchOutcome::Rejected)) {
+        ++round;
+        startRound();
+        return;
+    }
+    if (!accepted) {
+        end(PackageOutcome::FetchFailed);
+        return;
+    }
+    emit fetched();
+}
+
+void PackageJob::install()
+{
+    installer = std::make_unique<RunningCommand>();
+    // What the installer starts (the program it installed) is the user's.
+    installer->setLeavesRest(true);
+    connect(installer.get(), &RunningCommand::ended, this, [this](bool succeeded) {
+        end(succeeded ? PackageOutcome::Installed : PackageOutcome::InstallFailed);
+    });
+    if (!installer->start(settings.installerLine, {file()}))
+        QTimer::singleShot(0, this, [this] { end(PackageOutcome::InstallFailed); });
+}
+
+void PackageJob::cancel()
+{
+    if (fetcher)
+        fetcher->cancel();
+}
+
+void PackageJob::end(PackageOutcome::Step step)
+{
+    if (ended)
+        return;
+    ended = true;
+    emit finished({step, lastFetched});
 }

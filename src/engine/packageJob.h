@@ -3,20 +3,27 @@
 #pragma once
 
 #include "engine/fetcher.h"
+#include "engine/runningCommand.h"
 #include "engine/settings.h"
+#include "sign/sumFile.h"
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-/// What a package's page tells of it, and where it goes.
+/// What a package's page tells of it, where it comes from and where it goes.
 struct PackageFacts {
     QString cacheRoot;             // ends with "/"
     QString package;               // the package file, relative to cacheRoot
     std::optional<QString> sha256; // its "sha256" line
     std::optional<qint64> bytes;   // its "bytes" line
     QString previousPackage;       // the file the install before fetched, relative to cacheRoot
+    QStringList urls;              // where it is fetched from, tried in turn
+    std::optional<SumEntry> signedFile; // what a signed server's tree says it is
 };
 
 /// How a package job ended.
@@ -26,40 +33,65 @@ struct PackageOutcome {
     FetchOutcome fetched = FetchOutcome::Failed; // the last fetch's, for FetchFailed
 };
 
-/// Fetches a package into the cache and runs the installer on it: the free
-/// space is checked first (the known size, or the cap without one, plus
-/// 64 KiB), the cap is its "bytes" (never more than MaxPackageMiB), a kept
-/// part is continued when a hash can tell a spliced file, a file that does
-/// not match its hash never reaches the installer (a continued one is
-/// fetched once more from the start), and the previous install's package
-/// file leaves the cache.
-class PackageJob {
+/// Fetches a package into the cache, then, once told, runs the installer on
+/// it, driven by the event loop: the free space is checked first (the known
+/// size, or the cap without one, plus 64 KiB), the cap is its "bytes" (never
+/// more than MaxPackageMiB, and never more than a signed size), a kept part
+/// is continued when a hash can tell a spliced file, a file that does not
+/// match its hashes never reaches the installer (a continued one is fetched
+/// once more from the start), a fetch that fails or stalls is tried at the
+/// next URL, and the previous install's package file leaves the cache.
+class PackageJob : public QObject {
+    Q_OBJECT
 public:
-    /// Fetches relative (below the cache and the server) with request.
-    using Fetch = std::function<FetchOutcome(const QString& relative, const FetchRequest& request)>;
     /// The bytes free to an unprivileged writer where path lies; -1 unknown.
     using FreeSpace = std::function<qint64(const QString& path)>;
 
     static constexpr qint64 spaceMargin = 64 * 1024;
 
-    PackageJob(const Settings& settings, const PackageFacts& facts, Fetch fetch);
+    PackageJob(const Settings& settings, const PackageFacts& facts, QObject* parent = nullptr);
+    ~PackageJob() override;
 
     /// Replaces statvfs (for tests).
     void setFreeSpace(FreeSpace freeSpace) { space = std::move(freeSpace); }
-    /// Called once the package is fetched and checked, before the installer runs.
-    void setInstalling(std::function<void()> installing) { aboutToInstall = std::move(installing); }
+    const PackageFacts& facts() const { return what; }
+    /// The local path of the package file.
+    QString file() const { return what.cacheRoot + what.package; }
 
-    PackageOutcome run();
+    /// Starts the download; fetched() or finished() comes later, from the event loop.
+    void start();
+    /// Runs the installer on the fetched package; finished() comes later.
+    void install();
+    /// Stops a download as Cancelled; an installer that runs is left to end.
+    void cancel();
 
     /// statvfs's free bytes of the file system that holds path.
     static qint64 statvfsFreeSpace(const QString& path);
 
+signals:
+    void progress(qint64 received, qint64 total);
+    /// The package is fetched and checked: install() may run the installer.
+    void fetched();
+    void finished(const PackageOutcome& outcome);
+
 private:
-    bool fetchAccepted(const FetchRequest& request, FetchOutcome& outcome);
+    void startRound();
+    void tryNextUrl();
+    void urlEnded(FetchOutcome outcome);
+    void roundEnded(FetchOutcome outcome);
+    void end(PackageOutcome::Step step);
 
     const Settings settings;
-    const PackageFacts facts;
-    Fetch fetch;
+    const PackageFacts what;
     FreeSpace space = statvfsFreeSpace;
-    std::function<void()> aboutToInstall;
+    FetchRequest request;
+    bool signedSizeCaps = false; // the signed size, not the page's, caps the download
+    bool continued = false;      // the first round continued a kept part
+    int round = 0;
+    int urlIndex = 0;
+    std::optional<FetchOutcome> firstOutcome; // of the round's first URL
+    FetchOutcome lastFetched = FetchOutcome::Failed;
+    bool ended = false;
+    std::unique_ptr<Fetcher> fetcher;
+    std::unique_ptr<RunningCommand> installer;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/runningCommand.h"
 
+#include "engine/lifeline.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -24,7 +26,9 @@ RunningCommand::~RunningCommand()
 {
     if (!isRunning())
         return;
-    signalCommand(command, SIGKILL);
+    // A command whose rest stays (an installer) is never cut midway.
+    if (!leavesRest)
+        signalCommand(command, SIGKILL);
     while (waitpid(command.pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     release();
@@ -68,8 +72,11 @@ void RunningCommand::reap()
 
 void RunningCommand::release()
 {
-    // Whatever the command left running goes with it.
-    endCommand(command);
+    // Whatever the command left running goes with it, unless it is to stay.
+    if (leavesRest)
+        Lifeline::instance().release(command.pid);
+    else
+        endCommand(command);
     command = {};
     killTimer.stop();
     poll.stop();

@@ -33,6 +33,11 @@ QString installedState(const QString& progDir)
     return progDir + QStringLiteral("installed.state");
 }
 
+QString queueState(const QString& progDir)
+{
+    return progDir + QStringLiteral("queue.state");
+}
+
 QString dataState(const QString& progDir)
 {
     return progDir + QStringLiteral("data.state");

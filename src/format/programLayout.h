@@ -23,6 +23,7 @@ QString installedState(const QString& progDir); // "installed.state", the packag
 QString dataState(const QString& progDir);      // "data.state", the data used
 QString pinsState(const QString& progDir);      // "pins.state", the servers entered signed
 QString serialsState(const QString& progDir);   // "serials.state", the highest serial of each key
+QString queueState(const QString& progDir);     // "queue.state", the packages queued
 
 /// The cache of the chosen server's files, with its "/": "cache/".
 QString cacheRoot(const QString& progDir);

@@ -2,6 +2,7 @@
 # how the download goes.
 case "$2" in
 complete) echo whole > "$1" ;;
+brief) sleep 0.2; echo whole > "$1" ;;
 partial) echo half > "$1"; exit 1 ;;
 nofile) ;;
 errorpage) echo '<h1>404</h1>' > "$1"; exit 1 ;;

@@ -63,6 +63,7 @@ def _menu_entries():
 _MENUS = _menu_entries()
 MainMenu = _MENUS["MainMenu"]
 PageMenu = _MENUS["PageMenu"]
+DownloadMenu = _MENUS["DownloadMenu"]
 
 
 class RemoteError(AssertionError):
@@ -318,6 +319,16 @@ class Bundor:
         except BrokenPipeError:
             pass
         return self.exit_status(timeout)
+
+    def kill(self):
+        """Kills the program (SIGKILL) and waits for its end; start() runs it again."""
+        self.process.kill()
+        self.process.wait()
+        self.process.stdout.close()
+        self.process.stdin.close()
+        self.process = None
+        self._log.close()
+        self._log = None
 
     def restart(self, *args, env=None):
         """Quits the program by ending its input and starts it again on the

@@ -8,6 +8,8 @@ on forever, and a Range request is honoured.
         ...server.url, server.ranges("/game/x.mpkg")
 """
 
+import threading
+
 from loopbackhttp import LoopbackHttpServer
 
 CHUNK = 1024
@@ -15,14 +17,21 @@ CHUNK = 1024
 
 class Route:
     """One file: its bytes, the rate in bytes per second (None: at once),
-    the byte after which it stalls for good (None: never), and whether it
-    goes on forever after its bytes."""
+    the byte after which it stalls for good (None: never), whether it
+    goes on forever after its bytes, and the byte at which it waits until
+    release() (None: never)."""
 
-    def __init__(self, data=b"", rate=None, stall_after=None, endless=False):
+    def __init__(self, data=b"", rate=None, stall_after=None, endless=False, hold_at=None):
         self.data = data
         self.rate = rate
         self.stall_after = stall_after
         self.endless = endless
+        self.hold_at = hold_at
+        self.released = threading.Event()
+
+    def release(self):
+        """Lets a held file go on, now and in later requests."""
+        self.released.set()
 
 
 class SlowHttpServer(LoopbackHttpServer):
@@ -66,10 +75,16 @@ class SlowHttpServer(LoopbackHttpServer):
             if route.stall_after is not None and offset >= route.stall_after:
                 self.closing.wait()
                 return
+            if route.hold_at is not None and offset >= route.hold_at:
+                while not route.released.wait(0.05):
+                    if self.closing.is_set():
+                        return
             if offset < len(route.data):
                 end = min(offset + chunk_size, len(route.data))
                 if route.stall_after is not None:
                     end = min(end, route.stall_after)
+                if route.hold_at is not None and offset < route.hold_at:
+                    end = min(end, route.hold_at)
                 chunk = route.data[offset:end]
             elif route.endless:
                 chunk = b"x" * chunk_size

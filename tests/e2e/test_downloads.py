@@ -427,7 +427,8 @@ class Input(unittest.TestCase):
         self.assertEqual(session.bundor.dump()["window"], "iWidget")
         session.bundor.post("key soft2")
         session.wait_for_progress()
-        for key in ("down", "select", "soft1"):
+        # The left soft key reads Hide meanwhile: it is no key to drop.
+        for key in ("down", "select", "up"):
             self.assertEqual(session.bundor.urgent("key " + key), "ok")
         self.assertEqual(session.bundor.reply(), "ok")
         self.assertEqual(session.bundor.dump()["window"], "mainWidget")

@@ -17,6 +17,8 @@ MENU = [
     {"id": MainMenu.Link, "text": "GPRS switch on", "enabled": True},
     {"id": MainMenu.Find, "text": "Find", "enabled": True},
     {"id": MainMenu.Updates, "text": "Updates", "enabled": False},
+    {"id": MainMenu.UpdateAll, "text": "Update all", "enabled": False},
+    {"id": MainMenu.Downloads, "text": "Downloads", "enabled": True},
     {"id": MainMenu.ForgetKey, "text": "Forget server key", "enabled": True},
     {"id": MainMenu.Separator, "separator": True},
     {"id": MainMenu.About, "text": "About", "enabled": True},
@@ -107,7 +109,7 @@ class Menu(RemoteTest):
 
     def test_quit_entry_ends_the_program(self):
         bundor = self.start()
-        bundor.key("soft1", "down", "down", "down", "down", "down")
+        bundor.key("soft1", "down", "down", "down", "down", "down", "down")
         self.assertEqual(bundor.dump()["menu"]["current"], MainMenu.Quit)
         bundor.key("select")
         self.assertEqual(bundor.exit_status(), 0)

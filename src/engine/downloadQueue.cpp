@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "engine/downloadQueue.h"
+
+#include "engine/queueFile.h"
+#include "format/programLayout.h"
+
+#include <QDir>
+#include <QFile>
+
+DownloadQueue::DownloadQueue(const Settings& with, InstalledPackages& installed,
+                             const QString& progDir, QObject* parent)
+    : QObject(parent), settings(with), installedPackages(installed),
+      file(progDir.isEmpty() ? QString() : ProgramLayout::queueState(progDir))
+{
+    if (file.isEmpty())
+        return;
+    for (const QueuedPackage& package : QueueFile::read(file, ProgramLayout::cacheRoot(progDir)))
+        list.append({++lastId, package, State::Waiting, 0, -1, {}, true});
+}
+
+DownloadQueue::~DownloadQueue()
+{
+    halt();
+}
+
+bool DownloadQueue::hasEnded(State state)
+{
+    return state == State::Installed || state == State::Failed || state == State::Cancelled;
+}
+
+QString DownloadQueue::stateName(State state)
+{
+    switch (state) {
+    case State::Waiting:
+        return QStringLiteral("waiting");
+    case State::Downloading:
+        return QStringLiteral("downloading");
+    case State::Fetched:
+        return QStringLiteral("fetched");
+    case State::Installing:
+        return QStringLiteral("installing");
+    case State::Installed:
+        return QStringLiteral("installed");
+    case State::Failed:
+        return QStringLiteral("failed");
+    case State::Cancelled:
+        break;
+    }
+    return QStringLiteral("cancelled");
+}
+
+DownloadQueue::Entry* DownloadQueue::find(int id)
+{
+    for (Entry& entry : list)
+        if (entry.id == id)
+            return &entry;
+    return nullptr;
+}
+
+const DownloadQueue::Entry* DownloadQueue::entry(int id) const
+{
+    return const_cast<DownloadQueue*>(this)->find(id);
+}
+
+bool DownloadQueue::isActive() const
+{
+    return std::any_of(list.cbegin(), list.cend(),
+                       [](const Entry& entry) { return !hasEnded(entry.state) && !entry.held; });
+}
+
+bool DownloadQueue::holdsFile(const QString& path) const
+{
+    // Paths as the cache's walk and the server's layout spell them ("cache//game/...").
+    const QString clean = QDir::cleanPath(path);
+    return std::any_of(list.cbegin(), list.cend(), [&clean](const Entry& entry) {
+        const QString own =
+            QDir::cleanPath(entry.package.facts.cacheRoot + entry.package.facts.package);
+        return !hasEnded(entry.state) && (clean == own || clean == own + QStringLiteral(".part"));
+    });
+}
+
+int DownloadQueue::append(const QueuedPackage& package)
+{
+    list.append({++lastId, package, State::Waiting, 0, -1, {}, false});
+    save();
+    const int id = lastId;
+    emit changed(id);
+    startNextDownload();
+    return id;
+}
+
+void DownloadQueue::resume(const QString& server)
+{
+    bool resumed = false;
+    for (Entry& entry : list) {
+        if (entry.held && entry.package.record.server == server) {
+            entry.held = false;
+            resumed = true;
+        }
+    }
+    if (resumed)
+        startNextDownload();
+}
+
+void DownloadQueue::cancel(int id)
+{
+    Entry* entry = find(id);
+    if (!entry)
+        return;
+    switch (entry->state) {
+    case State::Waiting:
+        finish(*entry, State::Cancelled);
+        break;
+    case State::Downloading:
+        // Its end comes from the fetch, once the fetch command has stopped.
+        jobs.value(id)->cancel();
+        break;
+    case State::Fetched:
+        QFile::remove(entry->package.facts.cacheRoot + entry->package.facts.package);
+        finish(*entry, State::Cancelled);
+        break;
+    case State::Installing:
+    case State::Installed:
+    case State::Failed:
+    case State::Cancelled:
+        break;
+    }
+}
+
+void DownloadQueue::remove(int id)
+{
+    list.removeIf([id](const Entry& entry) { return entry.id == id && hasEnded(entry.state); });
+}
+
+void DownloadQueue::halt()
+{
+    qDeleteAll(jobs);
+    jobs.clear();
+    downloading = 0;
+    installing = 0;
+}
+
+void DownloadQueue::startNextDownload()
+{
+    if (downloading)
+        return;
+    const auto next = std::find_if(list.begin(), list.end(), [](const Entry& entry) {
+        return entry.state == State::Waiting && !entry.held;
+    });
+    if (next == list.end())
+        return;
+    const int id = next->id;
+    PackageFacts facts = next->package.facts;
+    if (lastEndedFile.startsWith(facts.cacheRoot))
+        facts.previousPackage = lastEndedFile.mid(facts.cacheRoot.size());
+    auto* job = new PackageJob(settings, facts, this);
+    job->setFreeSpace(space);
+    jobs.insert(id, job);
+    connect(job, &PackageJob::progress, this, [this, id](qint64 received, qint64 total) {
+        if (Entry* entry = find(id)) {
+            entry->received = received;
+            entry->total = total;
+            emit changed(id);
+        }
+    });
+    connect(job, &PackageJob::fetched, this, [this, id] { jobFetched(id); });
+    connect(job, &PackageJob::finished, this,
+            [this, id](const PackageOutcome& outcome) { jobFinished(id, outcome); });
+    downloading = id;
+    next->state = State::Downloading;
+    next->total = facts.signedFile ? facts.signedFile->size : facts.bytes.value_or(-1);
+    emit changed(id);
+    job->start();
+}
+
+void DownloadQueue::jobFetched(int id)
+{
+    downloading = 0;
+    if (Entry* entry = find(id)) {
+        entry->state = State::Fetched;
+        emit changed(id);
+    }
+    startNextInstall();
+    startNextDownload();
+}
+
+void DownloadQueue::startNextInstall()
+{
+    if (installing)
+        return;
+    const auto next = std::find_if(
+        list.begin(), list.end(), [](const Entry& entry) { return entry.state == State::Fetched; });
+    if (next == list.end())
+        return;
+    installing = next->id;
+    next->state = State::Installing;
+    emit changed(next->id);
+    jobs.value(next->id)->install();
+}
+
+void DownloadQueue::jobFinished(int id, const PackageOutcome& outcome)
+{
+    Entry* entry = find(id);
+    if (!entry)
+        return;
+    entry->outcome = outcome;
+    const bool cancelled =
+        outcome.step == PackageOutcome::FetchFailed && outcome.fetched == FetchOutcome::Cancelled;
+    if (outcome.step == PackageOutcome::Installed) {
+        InstalledPackage record = entry->package.record;
+        record.installed = QDateTime::currentDateTimeUtc();
+        if (!installedPackages.record(record))
+            qWarning("%s", qUtf8Printable(installedPackages.errorString()));
+    }
+    // A phone has a few MB free: the cache keeps the package of the last install alone.
+    if (outcome.step != PackageOutcome::NoSpace) {
+        const QString own = entry->package.facts.cacheRoot + entry->package.facts.package;
+        if (!lastEndedFile.isEmpty() && lastEndedFile != own && !holdsFile(lastEndedFile))
+            QFile::remove(lastEndedFile);
+        lastEndedFile = own;
+    }
+    finish(*entry, outcome.step == PackageOutcome::Installed ? State::Installed
+                   : cancelled                               ? State::Cancelled
+                                                             : State::Failed);
+}
+
+void DownloadQueue::finish(Entry& entry, State state)
+{
+    const int id = entry.id;
+    entry.state = state;
+    if (PackageJob* job = jobs.take(id))
+        job->deleteLater();
+    if (downloading == id)
+        downloading = 0;
+    if (installing == id)
+        installing = 0;
+    save();
+    emit changed(id);
+    emit ended(id);
+    startNextInstall();
+    startNextDownload();
+}
+
+void DownloadQueue::save()
+{
+    if (file.isEmpty())
+        return;
+    QList<QueuedPackage> kept;
+    for (const Entry& entry : std::as_const(list))
+        if (entry.state == State::Waiting || entry.state == State::Downloading ||
+            entry.state == State::Fetched)
+            kept.append(entry.package);
+    // An empty queue leaves no file behind.
+    if (kept.isEmpty()) {
+        if (QFile::exists(file) && !QFile::remove(file))
+            qWarning("%s: cannot remove it", qUtf8Printable(file));
+        return;
+    }
+    QString error;
+    if (!QueueFile::write(file, kept, &error))
+        qWarning("%s: %s", qUtf8Printable(file), qUtf8Printable(error));
+}

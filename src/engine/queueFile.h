@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The download queue as it is kept between runs.
+#pragma once
+
+#include "engine/downloadQueue.h"
+
+#include <QList>
+#include <QString>
+
+/// The state file "queue.state" of the program directory: the packages that
+/// wait or were cut mid-way, one line each, in queue order. Its fields,
+/// joined by joinFields(): the server, the folder, the entry's name, the
+/// version, the page's sha256 (empty: none), the signed page's content
+/// hash, the package file (relative to the cache), the page's bytes (empty:
+/// none), the signed size and sha256 (both empty: unsigned), then each URL
+/// to fetch it from. A line that breaks this is skipped and the rest kept.
+class QueueFile {
+public:
+    /// The most entries kept, and the longest line read.
+    static constexpr qsizetype MaxEntries = 200;
+    static constexpr qsizetype MaxLineBytes = 8192;
+
+    /// The packages of the file at path, their facts below cacheRoot.
+    static QList<QueuedPackage> read(const QString& path, const QString& cacheRoot);
+    /// Replaces the file at path with packages in one step; false, with why
+    /// in error, when it cannot.
+    static bool write(const QString& path, const QList<QueuedPackage>& packages, QString* error);
+
+private:
+    static std::optional<QueuedPackage> parse(const QByteArray& line, const QString& cacheRoot);
+    static QByteArray line(const QueuedPackage& package);
+};

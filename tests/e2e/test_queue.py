@@ -1,0 +1,225 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""The download queue through the remote control, against a server of the
+tests' own whose packages are held mid-way until a test lets them go: Hide
+and browsing while a package downloads, packages queued behind it and
+installed in turn, Cancel from the Downloads list, Update all, and the queue
+kept across a restart and a kill."""
+
+import hashlib
+import os
+import unittest
+
+from bundor_remote import DownloadMenu, MainMenu, PageMenu
+from slowhttp import Route, SlowHttpServer
+from test_downloads import INSTALLED, PACKAGE, Session, info
+
+QUEUED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Queued", "id": ""}]
+NAMES = ("game", "other", "third")
+HELD_AT = 80000  # more than the 64 KiB worth continuing
+
+
+def routes(held=("game",), hashed=False):
+    """A root of three packages and two folders; the held packages wait at HELD_AT."""
+    found = {"/E2.list": Route(b"".join(name.encode() + b"\n" for name in NAMES) +
+                               b"/arcade\n/puzzle\n"),
+             "/arcade/E2.list": Route(b"pacman\n"),
+             "/puzzle/E2.list": Route(b"tetris\n")}
+    for name in NAMES:
+        found[f"/{name}/i.nfo"] = info(f"{name}.mpkg", hashed=hashed)
+        found[f"/{name}/{name}.mpkg"] = Route(PACKAGE, hold_at=HELD_AT if name in held else None)
+    return found
+
+
+class QueueSession(Session):
+    def __init__(self, test, routes, **options):
+        super().__init__(test, routes, stall_seconds=120, **options)
+
+    def texts(self):
+        return [item["text"] for item in self.bundor.dump()["list"]["items"]]
+
+    def queue(self, screen=None):
+        """The dump's queue as (name, state) pairs."""
+        screen = screen or self.bundor.urgent_dump()
+        return [(entry["name"], entry["state"]) for entry in screen.get("queue", [])]
+
+    def start_hidden(self, name):
+        """Confirms package name, waits for its download and hides it."""
+        self.open_package(name)
+        self.bundor.post("key soft2")
+        self.wait_for_progress()
+        self.test.assertEqual(self.bundor.urgent_dump()["softkeys"][0], "Hide")
+        self.test.assertEqual(self.bundor.urgent("key soft1"), "ok")
+        self.test.assertEqual(self.bundor.reply(), "ok")
+
+    def queue_package(self, name):
+        self.open_package(name)
+        self.bundor.key("soft2")
+        self.test.assertEqual(self.bundor.dump()["info"], QUEUED)
+
+    def until_queue(self, states):
+        return self.bundor.until(lambda screen: self.queue(screen) == states)
+
+    def package_path(self, name):
+        return self.cache(f"/{name}/{name}.mpkg")
+
+    def part_size(self, name):
+        try:
+            return os.path.getsize(self.package_path(name) + ".part")
+        except FileNotFoundError:
+            return None
+
+
+class Background(unittest.TestCase):
+    def test_hide_leaves_the_download_to_the_background_while_browsing(self):
+        files = routes()
+        session = QueueSession(self, files)
+        session.open_server()
+        session.start_hidden("game")
+        screen = session.bundor.dump()
+        self.assertEqual((screen["window"], screen["softkeys"]), ("mainWidget", ["Options", "Quit"]))
+        self.assertNotIn("progress", screen)
+        self.assertEqual(session.queue(screen), [("game", "downloading")])
+        # Plain commands do not wait for it: two folders and a page meanwhile.
+        for folder, entry in (("/arcade", "pacman"), ("/puzzle", "tetris")):
+            session.open_package(folder)
+            self.assertIn(entry, session.texts())
+            session.bundor.key("back")
+        session.open_package("other")
+        self.assertEqual(session.bundor.dump()["window"], "iWidget")
+        session.bundor.choose_menu(PageMenu.Cancel)
+        # Clear cache leaves the package that downloads alone.
+        session.bundor.until(lambda screen: session.part_size("game") == HELD_AT)
+        session.bundor.choose_menu(MainMenu.ClearCache)
+        self.assertEqual(session.part_size("game"), HELD_AT)
+        self.assertFalse(os.path.exists(session.cache("/other/i.nfo")))
+        self.assertEqual(session.installed(), [])
+        files["/game/game.mpkg"].release()
+        session.bundor.until(lambda screen: screen["info"] == INSTALLED)
+        self.assertEqual(session.queue(), [("game", "installed")])
+        self.assertEqual(session.installed(), [session.package_path("game")])
+        self.assertEqual(session.server.ranges("/game/game.mpkg"), [None])
+
+    def test_packages_queued_behind_one_are_installed_in_turn(self):
+        files = routes()
+        session = QueueSession(self, files)
+        session.open_server()
+        session.start_hidden("game")
+        session.queue_package("other")
+        session.queue_package("third")
+        self.assertEqual(session.queue(), [("game", "downloading"), ("other", "waiting"),
+                                           ("third", "waiting")])
+        files["/game/game.mpkg"].release()
+        session.until_queue([(name, "installed") for name in NAMES])
+        self.assertEqual(session.installed(), [session.package_path(name) for name in NAMES])
+        # Only the last install's package stays in the cache.
+        self.assertEqual([os.path.exists(session.package_path(name)) for name in NAMES],
+                         [False, False, True])
+
+    def test_cancel_from_the_downloads_list(self):
+        files = routes()
+        session = QueueSession(self, files)
+        session.open_server()
+        session.start_hidden("game")
+        session.queue_package("other")
+        session.queue_package("third")
+        session.bundor.until(lambda screen: screen["queue"][0]["received"] == HELD_AT)
+        session.bundor.choose_menu(MainMenu.Downloads)
+        self.assertEqual(session.texts(), ["game: 78%", "other: Waiting", "third: Waiting"])
+        # The waiting one, then the running one.
+        for row in (1, 0):
+            session.bundor.key(*["up"] * 2, *["down"] * row, "select")
+            self.assertTrue(session.bundor.dump()["menu"]["open"])
+            self.assertEqual(session.bundor.dump()["menu"]["current"], DownloadMenu.Cancel)
+            session.bundor.key("select")
+        session.until_queue([("game", "cancelled"), ("other", "cancelled"),
+                             ("third", "installed")])
+        self.assertEqual(session.texts(), ["game: Cancelled", "other: Cancelled",
+                                           "third: Installed"])
+        self.assertEqual(session.installed(), [session.package_path("third")])
+        self.assertEqual(session.server.ranges("/other/other.mpkg"), [])
+        self.assertFalse(os.path.exists(session.package_path("game") + ".part"))
+
+
+class Servers(unittest.TestCase):
+    def test_packages_of_two_servers_each_from_its_own(self):
+        first = routes()
+        second = routes(held=())
+        session = QueueSession(self, first)
+        other = self.enterContext(SlowHttpServer(second))
+        session.bundor.write("server.ini", f"{session.server.url}\n{other.url}\n")
+        session.bundor.restart()
+        session.open_server()
+        session.start_hidden("game")
+        session.bundor.until(lambda screen: session.part_size("game") == HELD_AT)
+        # Another server empties the cache, but for the package that downloads.
+        session.bundor.key("back", "down")
+        session.open_server()
+        self.assertEqual(session.part_size("game"), HELD_AT)
+        session.queue_package("other")
+        first["/game/game.mpkg"].release()
+        session.until_queue([("game", "installed"), ("other", "installed")])
+        self.assertEqual(session.server.ranges("/game/game.mpkg"), [None])
+        self.assertEqual(session.server.ranges("/other/other.mpkg"), [])
+        self.assertEqual(other.ranges("/other/other.mpkg"), [None])
+        with open(session.bundor.path("installed.state")) as file:
+            recorded = [line.split("\t")[:3] for line in file]
+        self.assertEqual(recorded, [[session.server.url + "/", "", "game"],
+                                    [other.url + "/", "", "other"]])
+
+
+class UpdateAll(unittest.TestCase):
+    def test_update_all_queues_every_listed_update(self):
+        files = routes(held=())
+        files["/E2.idx"] = Route(b"".join(b"\t%s\t2.0\tA game\n" % name.encode()
+                                          for name in NAMES))
+        session = QueueSession(self, files)
+        # Two of the three installed at an older version.
+        session.bundor.write("installed.state", "".join(
+            f"{session.server.url}/\t\t{name}\t1.0\t\t2026-12-20T09:30:05Z\n"
+            for name in ("game", "third")))
+        session.bundor.restart()
+        session.open_server()
+        # The index is read by a Find at the root; Updates is offered after it.
+        session.bundor.choose_menu(MainMenu.Find)
+        session.bundor.key("back")
+        session.bundor.choose_menu(MainMenu.Updates)
+        self.assertEqual(session.texts(), ["game", "third"])
+        session.bundor.choose_menu(MainMenu.UpdateAll)
+        self.assertEqual(session.bundor.dump()["info"], QUEUED)
+        session.until_queue([("game", "installed"), ("third", "installed")])
+        self.assertEqual(session.installed(),
+                         [session.package_path("game"), session.package_path("third")])
+
+
+class Kept(unittest.TestCase):
+    def test_queue_kept_across_a_restart_and_a_kill(self):
+        for how in ("restart", "kill"):
+            with self.subTest(how=how):
+                files = routes(hashed=True)
+                session = QueueSession(self, files)
+                session.open_server()
+                session.start_hidden("game")
+                session.queue_package("other")
+                session.bundor.until(lambda screen: session.part_size("game") == HELD_AT)
+                if how == "kill":
+                    session.bundor.kill()
+                    session.bundor.start()
+                else:
+                    session.bundor.restart()
+                # Listed again, and started again once their server is chosen.
+                self.assertEqual(session.queue(), [("game", "waiting"), ("other", "waiting")])
+                files["/game/game.mpkg"].release()
+                session.open_server()
+                session.until_queue([("game", "installed"), ("other", "installed")])
+                self.assertEqual(session.server.ranges("/game/game.mpkg"),
+                                 [None, f"bytes={HELD_AT}-"])
+                with open(session.package_path("other"), "rb") as file:
+                    self.assertEqual(hashlib.sha256(file.read()).digest(),
+                                     hashlib.sha256(PACKAGE).digest())
+                self.assertEqual(session.installed(),
+                                 [session.package_path("game"), session.package_path("other")])
+                session.bundor.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "engine/commandTemplate.h"
+#include "engine/downloadQueue.h"
+#include "engine/queueFile.h"
+#include "format/programLayout.h"
+#include "testFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The download queue with the tests' own fetch command (data/fetch.sh,
+// whose URL says how the download goes) and an installer that takes its
+// time; both write what they do to one log, in order.
+class TestDownloadQueue : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void oneAtATimeInOrder();
+    void cancel_data();
+    void cancel();
+    void keptAcrossRuns();
+    void stateFileRoundTrip();
+    void stateFileSkipsBadLines_data();
+    void stateFileSkipsBadLines();
+
+private:
+    QueuedPackage package(const QString& name, const QString& how) const;
+    QStringList log() const;
+    /// Waits until every entry of queue has ended.
+    static bool allEnded(const DownloadQueue& queue);
+
+    QTemporaryDir dir;
+    QString progDir;
+    QString logPath;
+    Settings settings;
+};
+
+static const QString server = QStringLiteral("http://127.0.0.1:9/");
+static const QString hash = QStringLiteral("0123456789abcdef").repeated(4);
+
+void TestDownloadQueue::initTestCase()
+{
+    progDir = dir.path() + QStringLiteral("/prog/");
+    logPath = dir.filePath(QStringLiteral("log"));
+    const QString log = shellQuote(logPath);
+    const QString fetch = shellQuote(QStringLiteral(BUNDOR_TEST_DATA "/fetch.sh"));
+    settings.fetchLine = QStringLiteral("echo fetch %2 >> ") + log + QStringLiteral("; sh ") +
+                         fetch + QStringLiteral(" %1 %2; s=$?; echo fetched %2 >> ") + log +
+                         QStringLiteral("; exit $s");
+    settings.installerLine = QStringLiteral("echo install %1 >> ") + log +
+                             QStringLiteral("; sleep 0.2; echo installed %1 >> ") + log;
+}
+
+void TestDownloadQueue::init()
+{
+    QDir(progDir).removeRecursively();
+    QDir().mkpath(progDir);
+    QFile::remove(logPath);
+}
+
+QueuedPackage TestDownloadQueue::package(const QString& name, const QString& how) const
+{
+    QueuedPackage queued;
+    queued.facts.cacheRoot = ProgramLayout::cacheRoot(progDir);
+    queued.facts.package = name + QStringLiteral("/") + name + QStringLiteral(".mpkg");
+    queued.facts.urls = QStringList{how};
+    queued.record = InstalledPackage{server,    QString(),   name,     QStringLiteral("1.0"),
+                                     QString(), QDateTime(), QString()};
+    return queued;
+}
+
+QStringList TestDownloadQueue::log() const
+{
+    QFile file(logPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    // Packages by their name alone.
+    for (QString& line : lines)
+        line.remove(ProgramLayout::cacheRoot(progDir))
+            .replace(QRegularExpression("/.*"), QString());
+    return lines;
+}
+
+bool TestDownloadQueue::allEnded(const DownloadQueue& queue)
+{
+    for (const DownloadQueue::Entry& entry : queue.entries())
+        if (!DownloadQueue::hasEnded(entry.state))
+            return false;
+    return true;
+}
+
+void TestDownloadQueue::oneAtATimeInOrder()
+{
+    InstalledPackages installed(ProgramLayout::installedState(progDir));
+    DownloadQueue queue(settings, installed);
+    for (const char* name : {"a", "b", "c"})
+        queue.append(package(QString::fromLatin1(name), QStringLiteral("brief")));
+    QTRY_VERIFY_WITH_TIMEOUT(allEnded(queue), 30000);
+    // Downloads never overlap, nor do installers; each package in turn.
+    QStringList downloads;
+    QStringList installs;
+    for (const QString& line : log())
+        (line.startsWith(QLatin1String("fetch")) ? downloads : installs) << line;
+    QCOMPARE(downloads, (QStringList{"fetch brief", "fetched brief", "fetch brief", "fetched brief",
+                                     "fetch brief", "fetched brief"}));
+    QCOMPARE(installs, (QStringList{"install a", "installed a", "install b", "installed b",
+                                    "install c", "installed c"}));
+    for (const DownloadQueue::Entry& entry : queue.entries())
+        QCOMPARE(entry.state, DownloadQueue::State::Installed);
+    QCOMPARE(installed.namesIn(server, QString()), (QSet<QString>{"a", "b", "c"}));
+    // The cache keeps the package of the last install alone.
+    const QString cache = ProgramLayout::cacheRoot(progDir);
+    QVERIFY(!QFile::exists(cache + QStringLiteral("a/a.mpkg")));
+    QVERIFY(!QFile::exists(cache + QStringLiteral("b/b.mpkg")));
+    QVERIFY(QFile::exists(cache + QStringLiteral("c/c.mpkg")));
+}
+
+void TestDownloadQueue::cancel_data()
+{
+    QTest::addColumn<int>("cancelled"); // the entry cancelled: 0 running, 1 waiting
+    QTest::addColumn<QStringList>("installs");
+    QTest::newRow("running") << 0 << QStringList{"install b", "installed b"};
+    QTest::newRow("waiting") << 1 << QStringList{"install a", "installed a"};
+}
+
+void TestDownloadQueue::cancel()
+{
+    QFETCH(int, cancelled);
+    InstalledPackages installed(ProgramLayout::installedState(progDir));
+    DownloadQueue queue(settings, installed);
+    // "a" stalls until cancelled when it is the one cancelled.
+    const int first = queue.append(package(
+        QStringLiteral("a"), cancelled == 0 ? QStringLiteral("stall") : QStringLiteral("brief")));
+    const int second = queue.append(package(QStringLiteral("b"), QStringLiteral("brief")));
+    QCOMPARE(queue.entry(first)->state, DownloadQueue::State::Downloading);
+    QCOMPARE(queue.entry(second)->state, DownloadQueue::State::Waiting);
+    if (cancelled == 0)
+        QTRY_VERIFY_WITH_TIMEOUT(queue.entry(first)->received > 0, 10000);
+    QSignalSpy ended(&queue, &DownloadQueue::ended);
+    queue.cancel(cancelled == 0 ? first : second);
+    QTRY_VERIFY_WITH_TIMEOUT(allEnded(queue), 30000);
+    QCOMPARE(queue.entry(cancelled == 0 ? first : second)->state, DownloadQueue::State::Cancelled);
+    QCOMPARE(queue.entry(cancelled == 0 ? second : first)->state, DownloadQueue::State::Installed);
+    QCOMPARE(ended.count(), 2);
+    QFETCH(QStringList, installs);
+    QCOMPARE(log().filter(QRegularExpression("^install")), installs);
+    // Nothing of the cancelled package is left.
+    const QString cut = ProgramLayout::cacheRoot(progDir) + QStringLiteral("a/a.mpkg");
+    if (cancelled == 0)
+        QVERIFY(!QFile::exists(cut) && !QFile::exists(cut + QStringLiteral(".part")));
+}
+
+void TestDownloadQueue::keptAcrossRuns()
+{
+    InstalledPackages installed(ProgramLayout::installedState(progDir));
+    {
+        DownloadQueue queue(settings, installed, progDir);
+        queue.append(package(QStringLiteral("a"), QStringLiteral("stall")));
+        queue.append(package(QStringLiteral("b"), QStringLiteral("brief")));
+        QTRY_VERIFY_WITH_TIMEOUT(queue.entries().first().received > 0, 10000);
+    }
+    // The next run lists both as waiting, and starts them once resumed.
+    DownloadQueue queue(settings, installed, progDir);
+    QCOMPARE(queue.entries().size(), 2);
+    QCOMPARE(queue.entries().at(0).package.record.name, QStringLiteral("a"));
+    QCOMPARE(queue.entries().at(1).package.record.name, QStringLiteral("b"));
+    QVERIFY(!queue.isActive());
+    queue.resume(QStringLiteral("http://elsewhere/"));
+    QVERIFY(!queue.isActive());
+    queue.resume(server);
+    QCOMPARE(queue.entries().at(0).state, DownloadQueue::State::Downloading);
+    queue.cancel(queue.entries().at(0).id);
+    QTRY_VERIFY_WITH_TIMEOUT(allEnded(queue), 30000);
+    QCOMPARE(queue.entries().at(1).state, DownloadQueue::State::Installed);
+    // Ended, nothing is kept.
+    QCOMPARE(DownloadQueue(settings, installed, progDir).entries().size(), 0);
+}
+
+void TestDownloadQueue::stateFileRoundTrip()
+{
+    QueuedPackage signedOne = package(QStringLiteral("a\tb"), QStringLiteral("http://x/a"));
+    signedOne.facts.urls << QStringLiteral("http://mirror/a");
+    signedOne.facts.sha256 = hash;
+    signedOne.facts.bytes = 1234;
+    signedOne.facts.signedFile = SumEntry{hash.toLatin1(), 1234, QString()};
+    signedOne.record.sha256 = hash;
+    signedOne.record.sumHash = hash;
+    signedOne.record.folder = QStringLiteral("games/arcade");
+    const QueuedPackage plain = package(QStringLiteral("c"), QStringLiteral("http://x/c"));
+    const QString path = ProgramLayout::queueState(progDir);
+    QString error;
+    QVERIFY(QueueFile::write(path, {signedOne, plain}, &error));
+    const QList<QueuedPackage> read = QueueFile::read(path, signedOne.facts.cacheRoot);
+    QCOMPARE(read.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QueuedPackage& expected = i == 0 ? signedOne : plain;
+        QCOMPARE(read.at(i).facts.package, expected.facts.package);
+        QCOMPARE(read.at(i).facts.urls, expected.facts.urls);
+        QCOMPARE(read.at(i).facts.sha256, expected.facts.sha256);
+        QCOMPARE(read.at(i).facts.bytes, expected.facts.bytes);
+        QCOMPARE(read.at(i).facts.signedFile.has_value(), expected.facts.signedFile.has_value());
+        QCOMPARE(read.at(i).record.server, expected.record.server);
+        QCOMPARE(read.at(i).record.folder, expected.record.folder);
+        QCOMPARE(read.at(i).record.name, expected.record.name);
+        QCOMPARE(read.at(i).record.version, expected.record.version);
+        QCOMPARE(read.at(i).record.sumHash, expected.record.sumHash);
+    }
+    QCOMPARE(read.at(0).facts.signedFile->size, 1234);
+    QCOMPARE(read.at(0).facts.signedFile->sha256, hash.toLatin1());
+}
+
+void TestDownloadQueue::stateFileSkipsBadLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    const QByteArray h = hash.toLatin1();
+    QTest::newRow("no URL") << QByteArray("http://s/\t\tgame\t1\t\t\tgame/g.mpkg\t\t\t\n");
+    QTest::newRow("no server") << QByteArray("\t\tgame\t1\t\t\tgame/g.mpkg\t\t\t\tu\n");
+    QTest::newRow("above the cache")
+        << QByteArray("http://s/\t\tgame\t1\t\t\t../g.mpkg\t\t\t\tu\n");
+    QTest::newRow("bytes not a size")
+        << QByteArray("http://s/\t\tgame\t1\t\t\tgame/g.mpkg\t-5\t\t\tu\n");
+    QTest::newRow("signed size without its hash")
+        << QByteArray("http://s/\t\tgame\t1\t\t\tgame/g.mpkg\t\t5\t\tu\n");
+    QTest::newRow("a hash that is not one")
+        << QByteArray("http://s/\t\tgame\t1\tzz\t\tgame/g.mpkg\t\t\t\tu\n");
+    QTest::newRow("bad escape") << QByteArray(
+        "http://s/\t\\q\tgame\t1\t\t\tgame/g.mpkg\t\t\t\tu\n");
+    QTest::newRow("not UTF-8") << QByteArray(
+        "http://s/\t\xff\tgame\t1\t\t\tgame/g.mpkg\t\t\t\tu\n");
+    QTest::newRow("too long") << "http://s/\t\tgame\t1\t\t\tgame/g.mpkg\t\t5\t" + h + "\t" +
+                                     QByteArray(QueueFile::MaxLineBytes, 'u') + "\n";
+}
+
+void TestDownloadQueue::stateFileSkipsBadLines()
+{
+    QFETCH(QByteArray, line);
+    const QByteArray good = "http://s/\t\tgood\t1\t\t\tgood/g.mpkg\t\t\t\thttp://s/good/g.mpkg\n";
+    const QString path = ProgramLayout::queueState(progDir);
+    QVERIFY(writeFile(path, good + line + good));
+    const QList<QueuedPackage> read = QueueFile::read(path, progDir);
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read.at(1).record.name, QStringLiteral("good"));
+}
+
+QTEST_GUILESS_MAIN(TestDownloadQueue)
+#include "tst_downloadqueue.moc"

@@ -51,10 +51,12 @@ fi
 "$top/tools/deps.sh" build $sets
 
 # The program and the tool only: no tests in a build of the demo's own, with
-# Ninja, which compiles a library's files while the ones below it still link.
+# Ninja, which compiles a library's files while the ones below it still link,
+# and Qt's common headers read once (half the compiler's work).
 build=${BUILD_DIR:-$run/build}
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DBUNDOR_PRECOMPILE_QT=ON >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target Bundor bundor-repo
 

@@ -8,25 +8,14 @@
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
-#include "loadPixmap.h"
+#include "showNotice.h"
 
-#include <QPixmap>
 #include <QTimer>
 
 void mainWidget::showNotyfi(QString text, QString icon, int ms)
 {
-    // Before the events run below: an older notice's time must not cut this one short.
-    noticeTimer->stop();
     pathShown = false;
-    infoArea->removeArea(1);
-    if (!icon.isEmpty())
-        infoArea->appendIcon(1, loadPixmap(icon), QString());
-    infoArea->appendText(1, text, QString());
-    // Callers block right after this (a shell command or a modal wait):
-    // let the notice be painted first.
-    a->processEvents();
-    if (ms != 0)
-        noticeTimer->start(ms);
+    showNotice(*infoArea, *noticeTimer, text, icon, ms);
 }
 
 mainWidget::Notice mainWidget::fetchFailureNotice(FetchOutcome outcome, const QString& errorText)

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sWidget.h"
 
+#include "ZAppInfoArea.h"
+#include "ZSkinService.h"
 #include "download.h"
 #include "engine/globals.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "serverSession.h"
+#include "showNotice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +25,12 @@ sWidget::sWidget(ServerSession& shotSession)
     setAttribute(Qt::WA_NoSystemBackground);
     fullScreenModeChanged(true);
     resize(240, 320);
+    noticeArea = new ZAppInfoArea(this, "", 0, ZSkinService::clsZAppInfoArea);
+    noticeArea->setGeometry(0, 0, 240, noticeArea->sizeHint().height());
+    noticeArea->hide();
+    noticeTimer = new QTimer(this);
+    noticeTimer->setSingleShot(true);
+    connect(noticeTimer, &QTimer::timeout, this, &QWidget::hide);
     // Screenshots come from servers: a picture that would need more than
     // this (a decompression bomb) is refused instead of eating the memory.
     QImageReader::setAllocationLimit(32);
@@ -32,6 +41,10 @@ void sWidget::Show(int count, QString dir)
 {
     if (count < 1)
         return;
+    // A notice of the last opening, still up, would close this one.
+    noticeTimer->stop();
+    noticeArea->removeArea(1);
+    noticeArea->hide();
     show();
     QDir(session.cacheRoot() + dir).mkdir(ServerLayout::screenshotsName());
     shotDir = dir;
@@ -76,9 +89,13 @@ void sWidget::draw()
         options.screen = this;
         // A screenshot that fails its check is gone from the cache: not drawn.
         fetched = session.fetch(local, file, options);
-        // The viewer's Cancel is its close key: a cancelled fetch closes it.
+        // The viewer's Cancel is its close key: a cancelled fetch closes it,
+        // after the notice the other downloads' Cancel shows.
         if (fetched == FetchOutcome::Cancelled) {
-            hide();
+            noticeArea->show();
+            noticeArea->raise();
+            showNotice(*noticeArea, *noticeTimer, lang_down_cancel,
+                       QStringLiteral("res/img/warning.png"), 1000);
             return;
         }
     }
@@ -133,7 +150,12 @@ void sWidget::paintEvent(QPaintEvent*)
 
 void sWidget::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
+    // While the notice of a cancelled fetch shows, the viewer is closing:
+    // only the close keys act, at once.
+    const int key = event->key();
+    if (noticeTimer->isActive() && key != Qt::Key_F2 && key != Qt::Key_F3)
+        return;
+    switch (key) {
     case Qt::Key_Left:
         shotIndex = pageIndex(shotIndex, shotCount, -1);
         redrawSoon();

@@ -5,10 +5,13 @@
 
 #include <QPixmap>
 
+class QTimer;
 class ServerSession;
+class ZAppInfoArea;
 
 // The full-screen screenshot viewer: one screenshot at a time, paged with
-// left and right, with a bar of icons and an "n/count" counter.
+// left and right, with a bar of icons and an "n/count" counter. A fetch the
+// user cancels closes it once its notice has shown over it.
 class sWidget : public ZKbMainWidget {
     Q_OBJECT
 public:
@@ -39,6 +42,8 @@ private:
     void redrawSoon();
 
     ServerSession& session;
+    ZAppInfoArea* noticeArea;
+    QTimer* noticeTimer; // closes the viewer when the notice's time is up
     QPixmap shot;
     QString shotFile; // where shot was loaded from
     QString shotDir;  // the package directory, ending with "/"

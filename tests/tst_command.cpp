@@ -130,6 +130,10 @@ void TestCommand::usableTemplates_data()
     QTest::newRow("inside a command substitution") << "x \"$(sh -c 'y %1')\"" << false;
     QTest::newRow("piped to a shell") << "echo x %1 | sh" << false;
     QTest::newRow("piped to sh -s") << "printf '%s' %1 2>/dev/null | busybox sh -s a" << false;
+    QTest::newRow("piped to a shell in a subshell") << "echo %1 | (sh)" << false;
+    QTest::newRow("piped to a shell in a group") << "echo %1 | { true; sh -s; }" << false;
+    QTest::newRow("piped to a shell in a command substitution") << "echo %1 | x \"$(sh)\"" << false;
+    QTest::newRow("piped to a nested group") << "echo %1 | ({ x; } ; (y; sh))" << false;
     QTest::newRow("values as positional arguments") << "sh -c 'x \"$1\"' sh %1" << true;
     QTest::newRow("positional argument to eval") << "sh -c 'eval \"$1\"' sh %1" << false;
     QTest::newRow("positional argument to sh -c") << "sh -c 'bash -c \"${1}\"' sh %1" << false;
@@ -140,6 +144,8 @@ void TestCommand::usableTemplates_data()
     QTest::newRow("value after the shell's command") << "sh -c 'x' && y %1" << true;
     QTest::newRow("-c of another program") << "tar -c -f %1 x" << true;
     QTest::newRow("pipe without values before it") << "x %1; echo y | sh" << true;
+    QTest::newRow("subshell after the pipeline") << "echo %1; (sh)" << true;
+    QTest::newRow("shell after the group") << "echo %1 | { x; }; sh" << true;
     QTest::newRow("redirection of sh -c") << "sh -c 'x' >%1" << true;
 }
 

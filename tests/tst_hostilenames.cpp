@@ -180,6 +180,8 @@ void TestHostileNames::secondShellRefused_data()
     QTest::newRow("su -c") << "su -c \"" + script + " %1\"";
     QTest::newRow("eval") << "eval " + script + " %1";
     QTest::newRow("piped to a shell") << "echo " + script + " %1 | dash";
+    QTest::newRow("piped to a shell in a subshell") << "echo " + script + " %1 | (sh)";
+    QTest::newRow("piped to a shell in a group") << "echo " + script + " %1 | { true; sh -s; }";
 }
 
 void TestHostileNames::secondShellRefused()

@@ -7,7 +7,8 @@
 # passes or fails the same way every time; by hand it fuzzes $FUZZ_SECONDS
 # seconds (60) from a random seed and keeps what it finds in the build dir.
 # A target that finds a fault stops the script; its input is left in the
-# build dir, to be added to fuzz/corpus/TARGET/ once mended.
+# build dir, to be added to fuzz/corpus/TARGET/ once mended. Targets named
+# as arguments run alone (tools/fuzz.sh fuzz_command).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/deps.sh" fuzz
@@ -19,7 +20,7 @@ fi
 # The state-file targets write a file per run, some 50 times slower than
 # the others: a fifth of the runs each.
 slow_targets="fuzz_pinstate fuzz_serialstate"
-targets="fuzz_command fuzz_installedstate fuzz_listing fuzz_packageinfo fuzz_paths fuzz_pinstate fuzz_serialstate fuzz_sumfile fuzz_zconfig"
+targets=${*:-fuzz_command fuzz_installedstate fuzz_listing fuzz_packageinfo fuzz_paths fuzz_pinstate fuzz_serialstate fuzz_sumfile fuzz_zconfig}
 cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBUILD_TESTING=OFF -DBUNDOR_FUZZ=ON
 # shellcheck disable=SC2086
@@ -27,13 +28,18 @@ cmake --build "$build" -j"${JOBS:-$(nproc)}" --target $targets
 # Qt wants a runtime directory only its user can enter, as a desktop session gives one.
 mkdir -p "$build/runtime"
 chmod 700 "$build/runtime"
+# The targets run in the build dir and are given relative names only, as long
+# wherever the clone lies: the heap's layout, and with it the addresses that
+# reach libFuzzer's table of compared values, follows the lengths of the
+# names libFuzzer and the targets hold (each new input's file name among
+# them). A fixed Qt hash seed and no address randomisation do the rest.
+ln -sfn "$top/fuzz/corpus" "$build/seeds"
+cp "$top/tools/lsan.supp" "$build/lsan.supp"
 # libFuzzer's progress lines go to a log; the summary and any fault come out.
-# A fixed Qt hash seed and no address randomisation keep the paths taken, and
-# so the coverage libFuzzer steers by, the same from one run to the next.
 run() {
     log="$build/$target.log"
-    if (cd "$build" && QT_HASH_SEED=0 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$build/runtime" \
-        LSAN_OPTIONS="suppressions=$top/tools/lsan.supp" \
+    if (cd "$build" && QT_HASH_SEED=0 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=runtime \
+        LSAN_OPTIONS=suppressions=lsan.supp \
         setarch -R "./fuzz/$target" -max_len=65536 -timeout=30 -rss_limit_mb=2048 "$@") >"$log" 2>&1; then
         grep -E '^(stat::number_of_executed_units|stat::new_units_added|Done|INFO: seed:)' "$log" || true
     else
@@ -42,22 +48,31 @@ run() {
         exit 1
     fi
 }
+# The last progress line's coverage, features and corpus, and a digest of the
+# inputs kept (their names are digests of their contents): two runs from the
+# same tree give the same line.
+figures() {
+    done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$build/$target.log" | tail -n 1)
+    digest=$(cd "$build/$1" && printf '%s\n' * | LC_ALL=C sort | sha256sum | cut -c1-16)
+    echo "== $target figures: $(echo "$done_line" | grep -o -E '(cov|ft|corp): [^ ]+' | tr '\n' ' ')corpus $digest"
+}
 for target in $targets; do
-    seeds="$top/fuzz/corpus/$target"
+    seeds="seeds/$target"
     echo "== $target: saved inputs"
     run -runs=0 "$seeds"
-    corpus="$build/corpus/$target"
+    corpus="corpus/$target"
     if [ -n "${FUZZ_RUNS:-}" ]; then
         # A corpus of this run alone, so that the last run's finds change
         # nothing, and no reloading of it on a timer.
-        rm -rf "$corpus"
-        mkdir -p "$corpus"
+        rm -rf "${build:?}/$corpus"
+        mkdir -p "$build/$corpus"
         runs=$FUZZ_RUNS
         case " $slow_targets " in *" $target "*) runs=$((runs / 5)) ;; esac
         echo "== $target: $runs runs from seed 1"
         run -seed=1 -reload=0 -runs="$runs" -print_final_stats=1 "$corpus" "$seeds"
+        figures "$corpus"
     else
-        mkdir -p "$corpus"
+        mkdir -p "$build/$corpus"
         echo "== $target: $seconds s"
         run -max_total_time="$seconds" -print_final_stats=1 "$corpus" "$seeds"
     fi

@@ -77,17 +77,21 @@ public:
     {
         // A ")" that closes nothing ends no more than the command before it.
         for (; at < templ.size(); ++at)
-            list();
+            list({});
         return found;
     }
 
 private:
     // Commands up to the end or to the ")" that closes the caller's "(";
-    // whether a placeholder stands anywhere in them.
-    bool list()
+    // whether a placeholder stands anywhere in them. input: the commands
+    // whose output the list reads on its standard input (a "( ... )" or a
+    // "$( ... )" in a pipeline reads what the pipeline's earlier commands
+    // write), as does each "{ ...; }" group's list in turn.
+    bool list(const std::vector<SimpleCommand>& input)
     {
         bool placeholder = false;
-        std::vector<SimpleCommand> pipeline;
+        std::vector<SimpleCommand> pipeline = input;
+        std::vector<std::vector<SimpleCommand>> groups;
         SimpleCommand command;
         Word word;
         bool inWord = false;
@@ -104,6 +108,11 @@ private:
             endWord();
             judge(command, pipeline);
             placeholder = placeholder || command.placeholder;
+            const QString first = command.words.empty() ? QString() : programName(command.words[0]);
+            if (first == QLatin1String("{"))
+                groups.push_back(pipeline);
+            else if (first == QLatin1String("}") && !groups.empty())
+                groups.pop_back();
             pipeline.push_back(command);
             command = SimpleCommand();
         };
@@ -119,13 +128,13 @@ private:
                 endCommand();
             } else if (QStringLiteral("\n;&|").contains(c)) {
                 endCommand();
-                pipeline.clear();
+                pipeline = groups.empty() ? input : groups.back();
                 if (next == c)
                     ++at;
             } else if (c == QLatin1Char('(')) {
                 endWord();
                 ++at;
-                command.placeholder = list() || command.placeholder;
+                command.placeholder = list(pipeline) || command.placeholder;
             } else if (c == QLatin1Char('<') || c == QLatin1Char('>')) {
                 // "2>file": the digits name a descriptor, not an argument.
                 if (inWord && word.literal && !word.placeholder &&
@@ -140,7 +149,7 @@ private:
                     ++at;
             } else {
                 inWord = true;
-                wordPart(word);
+                wordPart(word, pipeline);
             }
         }
         endCommand();
@@ -149,7 +158,7 @@ private:
 
     // One quoted or unquoted piece of a word, at "at"; "at" is left on its
     // last character.
-    void wordPart(Word& word)
+    void wordPart(Word& word, const std::vector<SimpleCommand>& pipeline)
     {
         const QChar c = templ.at(at);
         if (c == QLatin1Char('\'')) {
@@ -165,23 +174,23 @@ private:
                     QStringLiteral("$`\"\\\n").contains(templ.at(at + 1)))
                     word.text += templ.at(++at);
                 else
-                    expansionOrCharacter(word);
+                    expansionOrCharacter(word, pipeline);
             }
         } else if (c == QLatin1Char('\\')) {
             if (at + 1 < templ.size())
                 word.text += templ.at(++at);
         } else {
-            expansionOrCharacter(word);
+            expansionOrCharacter(word, pipeline);
         }
     }
 
-    void expansionOrCharacter(Word& word)
+    void expansionOrCharacter(Word& word, const std::vector<SimpleCommand>& pipeline)
     {
         const QChar c = templ.at(at);
         const QChar next = at + 1 < templ.size() ? templ.at(at + 1) : QChar();
         if (c == QLatin1Char('$') && next == QLatin1Char('(')) {
             at += 2;
-            word.placeholder = list() || word.placeholder;
+            word.placeholder = list(pipeline) || word.placeholder;
             word.literal = false;
         } else if (c == QLatin1Char('$') &&
                    (next == QLatin1Char('{') || next == QLatin1Char('\''))) {

@@ -157,21 +157,22 @@ class Cancel(unittest.TestCase):
 
     def test_cancel_by_soft_key_and_back_in_every_download(self):
         # step: the slow file, its cache path, how the step is reached up to its
-        # last key, that key, the notice and the window after
+        # last key, that key, the window showing the notice and the one after
         steps = {
-            "listing": ("/E2.list", "/list", lambda session: None, CANCELLED, "mainWidget"),
+            "listing": ("/E2.list", "/list", lambda session: None, "mainWidget", "mainWidget"),
             "information": ("/game/i.nfo", "/game/i.nfo",
                             lambda session: (session.open_server(), session.move_to("game")),
-                            CANCELLED, "mainWidget"),
+                            "mainWidget", "mainWidget"),
+            # The viewer shows the notice over its own screen, then closes onto the page.
             "screenshot": ("/game/screens/0.png", "/game/screens/0.png",
                            lambda session: (session.open_server(), session.open_package("game"),
-                                            session.open_screenshots()), None, "iWidget"),
+                                            session.open_screenshots()), "sWidget", "iWidget"),
             "package": ("/game/game.mpkg", "/game/game.mpkg",
                         lambda session: (session.open_server(), session.open_package("game"),
                                          session.bundor.post("key soft2")),
-                        CANCELLED, "mainWidget"),
+                        "mainWidget", "mainWidget"),
         }
-        for step, (slow, cached, reach, notice, window) in steps.items():
+        for step, (slow, cached, reach, window, after) in steps.items():
             for key in ("soft2", "back"):
                 with self.subTest(step=step, key=key):
                     session = Session(self, self.routes(slow))
@@ -185,14 +186,36 @@ class Cancel(unittest.TestCase):
                     # The step's own "Sucess" may show for a moment before it.
                     screen = session.bundor.until(lambda screen: screen.get("info") != SUCESS)
                     self.assertEqual(screen["window"], window)
-                    if notice:
-                        self.assertEqual(screen["info"], notice)
-                        self.assertEqual(screen["list"], before["list"])
+                    self.assertEqual(screen["info"], CANCELLED)
+                    self.assertEqual(screen.get("list"), before.get("list"))
                     self.assertFalse(os.path.exists(session.cache(cached)))
                     self.assertEqual(session.parts(), [])
                     self.assertEqual(session.installed(), [])
                     self.assertEqual(session.children(), [])
+                    # The notice's 1000 ms, then the window after it.
+                    session.bundor.wait(1300)
+                    screen = session.bundor.dump()
+                    self.assertEqual(screen["window"], after)
+                    self.assertNotEqual(screen.get("info"), CANCELLED)
                     session.bundor.stop()
+
+    def test_viewer_opened_again_after_a_cancel_shows_no_notice(self):
+        routes = self.routes("/game/screens/0.png")
+        session = Session(self, routes)
+        session.open_server()
+        session.open_package("game")
+        session.open_screenshots()
+        session.bundor.post("key select")
+        session.wait_for_progress()
+        self.assertEqual(session.bundor.urgent("key back"), "ok")
+        self.assertEqual(session.bundor.reply(), "ok")
+        session.bundor.until(lambda screen: screen["window"] == "iWidget")
+        routes["/game/screens/0.png"].rate = None
+        session.open_screenshots()
+        session.bundor.key("select")
+        screen = session.bundor.dump()
+        self.assertEqual((screen["window"], screen["info"]), ("sWidget", []))
+        self.assertTrue(os.path.exists(session.cache("/game/screens/0.png")))
 
     def test_quitting_or_being_killed_mid_download_leaves_no_fetcher(self):
         # A fetch command run through the shell is the shell's child, not Bundor's.

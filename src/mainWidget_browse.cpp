@@ -12,7 +12,6 @@
 #include "engine/cacheLimit.h"
 #include "engine/command.h"
 #include "engine/dataCounter.h"
-#include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
 #include "engine/emptyDirectory.h"
 #include "engine/globals.h"

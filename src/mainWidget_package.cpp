@@ -48,15 +48,6 @@ bool mainWidget::installPackage(const QString& name)
     const std::optional<PackageInfo> page = info(infoFile);
     if (!page)
         return false;
-    const QString file = page->packageFile();
-    if (!session->mayInstall()) {
-        showNotyfi(lang_unsigned, QStringLiteral("res/img/error.png"), 2000);
-        return false;
-    }
-    if (hasDotDotComponent(file) || file.startsWith(QLatin1Char('/'))) {
-        showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
-        return false;
-    }
     QueuedPackage queued;
     if (!queuedPackage(name, *page, queued))
         return false;

@@ -312,8 +312,9 @@ class EndOfInput(unittest.TestCase):
                 status, ended = self.seconds_to_close(session)
                 self.assertEqual(status, 0)
                 # The page's cancel notice has a timer of a second: ending
-                # must not wait for it.
-                self.assertLess(ended - baseline, 0.5)
+                # must not wait for it. Waiting would cost that whole second
+                # more than the baseline; a loaded machine costs less.
+                self.assertLess(ended - baseline, 0.9)
 
 
 class Installation(unittest.TestCase):

@@ -2,14 +2,10 @@
 #include "engine/installedPackages.h"
 
 #include "format/fieldLine.h"
+#include "format/fileHash.h"
 #include "format/serverLayout.h"
 #include "format/stateFile.h"
 #include "format/utcTime.h"
-
-#include <QRegularExpression>
-#include <QStringDecoder>
-
-static const QRegularExpression hexHash(QStringLiteral("^[0-9a-f]{64}$"));
 
 InstalledPackages::InstalledPackages(const QString& path) : file(path)
 {
@@ -31,23 +27,17 @@ InstalledPackages::InstalledPackages(const QString& path) : file(path)
 
 std::optional<InstalledPackage> InstalledPackages::parse(const QByteArray& line)
 {
-    if (line.size() + 1 > MaxLineBytes)
-        return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(line);
-    if (utf8.hasError())
-        return std::nullopt;
-    const std::optional<QStringList> fields = splitFields(text);
+    const std::optional<QStringList> fields = stateLineFields(line, MaxLineBytes);
     if (!fields || fields->size() < 6 || fields->size() > 7)
         return std::nullopt;
     InstalledPackage package{fields->at(0), fields->at(1), fields->at(2),   fields->at(3),
                              fields->at(4), QDateTime(),   fields->value(6)};
     // Written only when there is one.
-    if (fields->size() == 7 && !hexHash.match(package.sumHash).hasMatch())
+    if (fields->size() == 7 && !isSha256Text(package.sumHash))
         return std::nullopt;
     package.installed = UtcTime::read(fields->at(5).toLatin1());
     if (package.server.isEmpty() || package.name.isEmpty() ||
-        (!package.sha256.isEmpty() && !hexHash.match(package.sha256).hasMatch()) ||
+        (!package.sha256.isEmpty() && !isSha256Text(package.sha256)) ||
         !package.installed.isValid())
         return std::nullopt;
     return package;
@@ -91,9 +81,9 @@ QSet<QString> InstalledPackages::namesIn(const QString& server, const QString& f
 bool InstalledPackages::record(InstalledPackage package)
 {
     package.sha256 = package.sha256.trimmed().toLower();
-    if (!hexHash.match(package.sha256).hasMatch())
+    if (!isSha256Text(package.sha256))
         package.sha256.clear();
-    if (!hexHash.match(package.sumHash).hasMatch())
+    if (!isSha256Text(package.sumHash))
         package.sumHash.clear();
     // Seconds alone, as the file keeps it: what is recorded is what is read back.
     package.installed =

@@ -2,13 +2,10 @@
 #include "engine/queueFile.h"
 
 #include "format/fieldLine.h"
+#include "format/fileHash.h"
 #include "format/listing.h"
 #include "format/stateFile.h"
 
-#include <QRegularExpression>
-#include <QStringDecoder>
-
-static const QRegularExpression hexHash(QStringLiteral("^[0-9a-f]{64}$"));
 static constexpr int fixedFields = 10;
 
 static QString optionalNumber(const std::optional<qint64>& number)
@@ -31,7 +28,7 @@ static bool readSize(const QString& field, std::optional<qint64>& size)
 
 static bool isHashOrEmpty(const QString& field)
 {
-    return field.isEmpty() || hexHash.match(field).hasMatch();
+    return field.isEmpty() || isSha256Text(field);
 }
 
 QList<QueuedPackage> QueueFile::read(const QString& path, const QString& cacheRoot)
@@ -48,13 +45,7 @@ QList<QueuedPackage> QueueFile::read(const QString& path, const QString& cacheRo
 
 std::optional<QueuedPackage> QueueFile::parse(const QByteArray& line, const QString& cacheRoot)
 {
-    if (line.size() + 1 > MaxLineBytes)
-        return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(line);
-    if (utf8.hasError())
-        return std::nullopt;
-    const std::optional<QStringList> fields = splitFields(text);
+    const std::optional<QStringList> fields = stateLineFields(line, MaxLineBytes);
     if (!fields || fields->size() <= fixedFields)
         return std::nullopt;
     QueuedPackage package;

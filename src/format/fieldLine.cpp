@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "format/fieldLine.h"
 
+#include <QStringDecoder>
+
 QString joinFields(const QStringList& fields)
 {
     QString line;
@@ -62,4 +64,15 @@ std::optional<QStringList> splitFields(QStringView line)
         }
     }
     return fields;
+}
+
+std::optional<QStringList> stateLineFields(const QByteArray& line, qsizetype maxBytes)
+{
+    if (line.size() + 1 > maxBytes)
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(line);
+    if (utf8.hasError())
+        return std::nullopt;
+    return splitFields(text);
 }

@@ -16,3 +16,8 @@ QString joinFields(const QStringList& fields);
 /// The fields of line as joinFields() wrote them; none when a "\" is
 /// followed by anything but "\", "t", "n" or "r", or ends the line.
 std::optional<QStringList> splitFields(QStringView line);
+
+/// The fields of one line of a state file (without its line feed); none
+/// when the line with its line feed takes more than maxBytes, is not
+/// UTF-8, or splitFields() refuses it.
+std::optional<QStringList> stateLineFields(const QByteArray& line, qsizetype maxBytes);

@@ -4,6 +4,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <algorithm>
+
 QString fileSha256(const QString& path)
 {
     QFile file(path);
@@ -17,4 +19,12 @@ bool hashMatches(const QString& path, const QString& expected)
 {
     const QString actual = fileSha256(path);
     return !actual.isNull() && actual.compare(expected.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool isSha256Text(QStringView text)
+{
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                      (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+           });
 }

@@ -11,3 +11,6 @@ QString fileSha256(const QString& path);
 /// True when the file at path has the SHA-256 expected, written in hex of
 /// either case, blanks around it allowed.
 bool hashMatches(const QString& path, const QString& expected);
+
+/// True when text is a SHA-256 as fileSha256() writes it: 64 lowercase hex digits.
+bool isSha256Text(QStringView text);

@@ -1,23 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sign/infoPackageEntry.h"
 
+#include "format/fileHash.h"
 #include "format/lineEnd.h"
 #include "format/listing.h"
 #include "format/packageInfo.h"
-
-#include <QRegularExpression>
 
 std::optional<SumEntry> InfoPackageEntry::of(const QByteArray& info)
 {
     PackageInfo package{QString()};
     for (const QByteArray& line : info.split('\n'))
         package.addLine(QString::fromUtf8(withoutLineEnd(line).constData()));
-    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
     const QString name = package.packageFile();
     const QString hash = package.packageHash().value_or(QString()).trimmed().toLower();
-    if (!package.packageBytes() || !hex.match(hash).hasMatch() ||
-        name.startsWith(QLatin1Char('/')) || hasDotDotComponent(name) ||
-        !SumFile::isListableName(name))
+    if (!package.packageBytes() || !isSha256Text(hash) || name.startsWith(QLatin1Char('/')) ||
+        hasDotDotComponent(name) || !SumFile::isListableName(name))
         return std::nullopt;
     return SumEntry{hash.toLatin1(), *package.packageBytes(), name};
 }

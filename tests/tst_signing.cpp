@@ -375,6 +375,9 @@ void TestSigning::pages_data()
                                  << "the entries: a line is no entry" << QByteArray();
     QTest::newRow("a hash alone") << proof + sibling + "\n\nx\n"
                                   << "the entries: a line is no entry" << QByteArray();
+    QTest::newRow("entries out of order")
+        << proof + sibling + " 3 sss.pkg\n" + sibling + " 3 screens\n\nx\n"
+        << "the entries: not sorted by name" << QByteArray();
     QTest::newRow("a bad name") << sibling + " 3 ../x\n\nx\n"
                                 << "the entries: line 1 is neither a header line nor an entry"
                                 << QByteArray();

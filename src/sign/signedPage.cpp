@@ -3,6 +3,8 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+
 static const QByteArray proofKey = "proof=";
 
 // The entries as a sum writes them, each hash in base64url: the pages'
@@ -17,6 +19,16 @@ static QByteArray entriesText(const SumFile& entries)
                     line.sliced(blank) + '\n';
     }
     return text;
+}
+
+// Entries in the order toText() writes them, so that a page has one
+// spelling only.
+static bool inWrittenOrder(const QList<SumEntry>& entries)
+{
+    return std::adjacent_find(entries.cbegin(), entries.cend(),
+                              [](const SumEntry& a, const SumEntry& b) {
+                                  return a.name.toUtf8() >= b.name.toUtf8();
+                              }) == entries.cend();
 }
 
 bool SignedPage::parseEntries(QByteArrayView text)
@@ -39,6 +51,10 @@ bool SignedPage::parseEntries(QByteArrayView text)
     if (!files.isValid() || files.header()) {
         error = QStringLiteral("the entries: ") +
                 (files.isValid() ? QStringLiteral("a header") : files.errorString());
+        return false;
+    }
+    if (!inWrittenOrder(files.entries())) {
+        error = QStringLiteral("the entries: not sorted by name");
         return false;
     }
     return true;

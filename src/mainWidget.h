@@ -203,7 +203,7 @@ private:
     // The entry waited on in front (0: none), and the ended background
     // entries whose notice has not shown yet.
     int frontEntry = 0;
-    QList<int> pendingNotices;
+    QList<PackageOutcome> pendingNotices; // of entries ended behind the screen, in turn
     // Whether the info area shows the path, not a notice.
     bool pathShown = false;
     // The Downloads list shows in place of the folder: its rows' entry ids,

@@ -17,6 +17,7 @@
 #include "serverSession.h"
 
 #include <QDir>
+#include <QTimer>
 
 void mainWidget::slot_downloads()
 {
@@ -35,6 +36,9 @@ void mainWidget::leaveDownloads()
         return;
     downloadsMode = false;
     softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
+    // The ends seen in the list leave it, once the ends signalled so far
+    // have been taken (their notices and ticks), which comes from the event loop.
+    QTimer::singleShot(0, queue, &DownloadQueue::forgetSeen);
 }
 
 void mainWidget::showDownloads()
@@ -47,6 +51,7 @@ void mainWidget::showDownloads()
         downloadRows.append(entry.id);
         appendItem(icon, downloadRowText(entry.id));
     }
+    queue->markEndedSeen();
     if (current >= 0 && current < listBox->count())
         listBox->setCurrentItem(current);
 }

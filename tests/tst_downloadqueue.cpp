@@ -23,6 +23,7 @@ private slots:
     void oneAtATimeInOrder();
     void cancel_data();
     void cancel();
+    void endedForgottenOnceSeen();
     void keptAcrossRuns();
     void stateFileRoundTrip();
     void stateFileSkipsBadLines_data();
@@ -155,6 +156,40 @@ void TestDownloadQueue::cancel()
     const QString cut = ProgramLayout::cacheRoot(progDir) + QStringLiteral("a/a.mpkg");
     if (cancelled == 0)
         QVERIFY(!QFile::exists(cut) && !QFile::exists(cut + QStringLiteral(".part")));
+}
+
+void TestDownloadQueue::endedForgottenOnceSeen()
+{
+    InstalledPackages installed(ProgramLayout::installedState(progDir));
+    DownloadQueue queue(settings, installed);
+    const int first = queue.append(package(QStringLiteral("a"), QStringLiteral("brief")));
+    const int second = queue.append(package(QStringLiteral("b"), QStringLiteral("stall")));
+    const int third = queue.append(package(QStringLiteral("c"), QStringLiteral("brief")));
+    QTRY_VERIFY_WITH_TIMEOUT(queue.entry(second)->received > 0 &&
+                                 queue.entry(first)->state == DownloadQueue::State::Installed,
+                             10000);
+    const auto names = [&queue] {
+        QStringList listed;
+        for (const DownloadQueue::Entry& entry : queue.entries())
+            listed << entry.package.record.name;
+        return listed;
+    };
+    // Not seen ended yet: every entry stays.
+    queue.forgetSeen();
+    QCOMPARE(names(), (QStringList{"a", "b", "c"}));
+    // Seen: the ended one goes, the running and the waiting one stay.
+    queue.markEndedSeen();
+    queue.forgetSeen();
+    QCOMPARE(names(), (QStringList{"b", "c"}));
+    // An entry that ends after it was seen running stays until seen ended.
+    queue.cancel(second);
+    QTRY_VERIFY_WITH_TIMEOUT(allEnded(queue), 30000);
+    queue.forgetSeen();
+    QCOMPARE(names(), (QStringList{"b", "c"}));
+    queue.markEndedSeen();
+    queue.forgetSeen();
+    QVERIFY(queue.entries().isEmpty());
+    QVERIFY(!queue.entry(first) && !queue.entry(third));
 }
 
 void TestDownloadQueue::keptAcrossRuns()

@@ -132,6 +132,17 @@ void DownloadQueue::remove(int id)
     list.removeIf([id](const Entry& entry) { return entry.id == id && hasEnded(entry.state); });
 }
 
+void DownloadQueue::markEndedSeen()
+{
+    for (Entry& entry : list)
+        entry.seen = entry.seen || hasEnded(entry.state);
+}
+
+void DownloadQueue::forgetSeen()
+{
+    list.removeIf([](const Entry& entry) { return entry.seen; });
+}
+
 void DownloadQueue::halt()
 {
     qDeleteAll(jobs);

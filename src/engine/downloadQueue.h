@@ -38,6 +38,7 @@ public:
         qint64 total = -1;      // -1 unknown
         PackageOutcome outcome; // how it ended, once it has
         bool held = false;      // read from the state file: waits until resumed
+        bool seen = false;      // shown to the user ended: forgetSeen() drops it
     };
 
     /// installed: where installs are recorded; progDir: the program
@@ -60,6 +61,11 @@ public:
     void cancel(int id);
     /// Forgets an ended entry.
     void remove(int id);
+    /// The user saw every entry as it is now: those that have ended go at
+    /// the next forgetSeen(); one that ends later stays until seen again.
+    void markEndedSeen();
+    /// Forgets the ended entries the user saw.
+    void forgetSeen();
     /// Stops every job now, as quitting does: a download is killed (its
     /// part kept where it may be continued), an installer waited for. The
     /// entries stay as they are, and the state file with them.

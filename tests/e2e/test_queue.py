@@ -147,6 +147,11 @@ class Background(unittest.TestCase):
         self.assertEqual(session.installed(), [session.package_path("third")])
         self.assertEqual(session.server.ranges("/other/other.mpkg"), [])
         self.assertFalse(os.path.exists(session.package_path("game") + ".part"))
+        # Seen ended and left, they leave the list and the dump.
+        session.bundor.key("back")
+        session.until_queue([])
+        session.bundor.choose_menu(MainMenu.Downloads)
+        self.assertEqual(session.texts(), [])
 
 
 class Servers(unittest.TestCase):

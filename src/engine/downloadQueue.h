@@ -22,9 +22,12 @@ struct QueuedPackage {
 /// Packages downloaded one at a time, in the order they were queued; each
 /// one's installer runs once its download is checked, one installer at a
 /// time, while the next package downloads. An installed package is recorded
-/// in the installed packages. The packages that wait (for their download
-/// or their installer) and the one that downloads are kept in a state file
-/// (QueueFile) whenever they change; one whose installer ran is not.
+/// in the installed packages. The packages that have not ended are kept in
+/// a state file (QueueFile) whenever they change. Read again, one that was
+/// fetched or installing has its package file checked as its download
+/// checks it before its installer runs (again); without a file that passes,
+/// it is fetched anew. One installing whose version and hash the installed
+/// packages record was installed after all: it is dropped.
 class DownloadQueue : public QObject {
     Q_OBJECT
 public:
@@ -36,9 +39,11 @@ public:
         State state = State::Waiting;
         qint64 received = 0;
         qint64 total = -1;      // -1 unknown
-        PackageOutcome outcome; // how it ended, once it has
+        PackageOutcome outcome = {}; // how it ended, once it has
         bool held = false;      // read from the state file: waits until resumed
         bool seen = false;      // shown to the user ended: forgetSeen() drops it
+        // Fetched or Installing in an earlier run: its file may be installed as it is.
+        State kept = State::Waiting;
     };
 
     /// installed: where installs are recorded; progDir: the program
@@ -95,6 +100,8 @@ private:
     void jobFetched(int id);
     void jobFinished(int id, const PackageOutcome& outcome);
     void finish(Entry& entry, State state);
+    /// Whether the installed packages record package, this version and hash.
+    bool isRecorded(const QueuedPackage& package) const;
     void save();
 
     const Settings settings;

@@ -70,6 +70,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     /// Empties the cache under the clearing notice; the list stays as it is.
@@ -99,6 +100,8 @@ private:
     void showDownloads();
     /// The Downloads list gives way: the main menu is the left key's again.
     void leaveDownloads();
+    /// The Downloads list's Cancel is offered on a row that may be cancelled alone.
+    void offerCancel();
     /// The Downloads list's row of entry: its name and its state.
     QString downloadRowText(int id) const;
     /// Queues the indexed package (of Update all) without its page; false,

@@ -17,6 +17,7 @@
 #include "serverSession.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QTimer>
 
 void mainWidget::slot_downloads()
@@ -54,6 +55,8 @@ void mainWidget::showDownloads()
     queue->markEndedSeen();
     if (current >= 0 && current < listBox->count())
         listBox->setCurrentItem(current);
+    // A row that began to install meanwhile no longer offers Cancel.
+    offerCancel();
 }
 
 QString mainWidget::downloadRowText(int id) const
@@ -83,6 +86,24 @@ QString mainWidget::downloadRowText(int id) const
         break;
     }
     return entry->package.record.name + QStringLiteral(": ") + state;
+}
+
+void mainWidget::offerCancel()
+{
+    const int row = listBox->currentItem();
+    downloadMenu->setItemEnabled(DownloadMenu::Cancel, row >= 0 && row < downloadRows.size() &&
+                                                           queue->mayCancel(downloadRows.at(row)));
+}
+
+// The list has no word of its highlight moving: the menu is set as its soft key opens it.
+bool mainWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (downloadsMode &&
+        ((event->type() == QEvent::KeyPress &&
+          static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) ||
+         (event->type() == QEvent::MouseButtonRelease && watched == softKey)))
+        offerCancel();
+    return ZKbMainWidget::eventFilter(watched, event);
 }
 
 void mainWidget::slot_cancelDownload()

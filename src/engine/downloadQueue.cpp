@@ -125,6 +125,14 @@ void DownloadQueue::resume(const QString& server)
         startNextDownload();
 }
 
+bool DownloadQueue::mayCancel(int id) const
+{
+    const Entry* found = entry(id);
+    return found &&
+           (found->state == State::Waiting || found->state == State::Downloading ||
+            found->state == State::Fetched);
+}
+
 void DownloadQueue::cancel(int id)
 {
     Entry* entry = find(id);

@@ -64,6 +64,9 @@ public:
     /// Cancels a waiting, downloading or fetched entry; an installing one
     /// goes on.
     void cancel(int id);
+    /// Whether cancel(id) stops the entry: it waits, downloads or waits
+    /// for its installer.
+    bool mayCancel(int id) const;
     /// Forgets an ended entry.
     void remove(int id);
     /// The user saw every entry as it is now: those that have ended go at

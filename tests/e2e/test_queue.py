@@ -66,6 +66,14 @@ class QueueSession(Session):
     def until_queue(self, states):
         return self.bundor.until(lambda screen: self.queue(screen) == states)
 
+    def cancel_offered(self):
+        """Whether the Downloads list's menu, opened on the highlighted row, offers Cancel."""
+        self.bundor.key("soft1")
+        menu = self.bundor.dump()["menu"]
+        self.test.assertTrue(menu["open"])
+        self.bundor.key("back")
+        return [item["enabled"] for item in menu["items"] if item["id"] == DownloadMenu.Cancel]
+
     def package_path(self, name):
         return self.cache(f"/{name}/{name}.mpkg")
 
@@ -149,6 +157,7 @@ class Background(unittest.TestCase):
         self.assertEqual(session.installed(), [session.package_path("third")])
         self.assertEqual(session.server.ranges("/other/other.mpkg"), [])
         self.assertFalse(os.path.exists(session.package_path("game") + ".part"))
+        self.assertEqual(session.cancel_offered(), [False])
         # Seen ended and left, they leave the list and the dump.
         session.bundor.key("back")
         session.until_queue([])
@@ -261,6 +270,12 @@ class Kept(unittest.TestCase):
         files["/game/game.mpkg"].release()
         session.until_queue([("game", "installing")])
         session.bundor.until(lambda screen: os.path.exists(started))
+        # An installer that runs is never cut: its row offers no Cancel.
+        session.bundor.choose_menu(MainMenu.Downloads)
+        self.assertEqual(session.texts(), ["game: Installing"])
+        session.bundor.key("select")
+        self.assertFalse(session.bundor.dump()["menu"]["open"])
+        self.assertEqual(session.cancel_offered(), [False])
         session.bundor.kill()
         session.bundor.start()
         self.assertEqual(session.queue(), [("game", "waiting")])

@@ -65,13 +65,13 @@ QString mainWidget::downloadRowText(int id) const
     QString state;
     switch (entry->state) {
     case DownloadQueue::State::Waiting:
+    case DownloadQueue::State::Fetched: // for its installer, and may still be cancelled
         state = lang_waiting;
         break;
     case DownloadQueue::State::Downloading:
         state = entry->total > 0 ? QStringLiteral("%1%").arg(entry->received * 100 / entry->total)
                                  : ProgressBar::text(entry->received, -1);
         break;
-    case DownloadQueue::State::Fetched:
     case DownloadQueue::State::Installing:
         state = lang_installing;
         break;

@@ -98,10 +98,9 @@ void mainWidget::offerCancel()
 // The list has no word of its highlight moving: the menu is set as its soft key opens it.
 bool mainWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (downloadsMode &&
-        ((event->type() == QEvent::KeyPress &&
-          static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) ||
-         (event->type() == QEvent::MouseButtonRelease && watched == softKey)))
+    if (downloadsMode && ((event->type() == QEvent::KeyPress &&
+                           static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) ||
+                          (event->type() == QEvent::MouseButtonRelease && watched == softKey)))
         offerCancel();
     return ZKbMainWidget::eventFilter(watched, event);
 }

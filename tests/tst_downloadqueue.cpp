@@ -223,9 +223,9 @@ void TestDownloadQueue::keptAcrossRuns()
 
 void TestDownloadQueue::fetchedFileAfterRestart_data()
 {
-    QTest::addColumn<int>("state"); // how far it had got, a DownloadQueue::State
-    QTest::addColumn<QByteArray>("file");            // the package file left, "" none
-    QTest::addColumn<QString>("recorded");           // the version installed, "" none
+    QTest::addColumn<int>("state");        // how far it had got, a DownloadQueue::State
+    QTest::addColumn<QByteArray>("file");  // the package file left, "" none
+    QTest::addColumn<QString>("recorded"); // the version installed, "" none
     QTest::addColumn<QStringList>("steps");
     const QByteArray whole("whole\n"); // what the fetch brings
     const QStringList install{"install a", "installed a"};
@@ -238,7 +238,8 @@ void TestDownloadQueue::fetchedFileAfterRestart_data()
     QTest::newRow("installing, recorded") << installing << whole << "1.0" << QStringList();
     QTest::newRow("installing, an older one recorded") << installing << whole << "0.9" << install;
     // Never run: the record is of an earlier install.
-    QTest::newRow("fetched, recorded") << int(DownloadQueue::State::Fetched) << whole << "1.0" << install;
+    QTest::newRow("fetched, recorded")
+        << int(DownloadQueue::State::Fetched) << whole << "1.0" << install;
 }
 
 // A package fetched, or whose installer ran when Bundor was killed.
@@ -301,7 +302,8 @@ void TestDownloadQueue::stateFileRoundTrip()
     const QString path = ProgramLayout::queueState(progDir);
     QString error;
     QVERIFY(QueueFile::write(
-        path, {{signedOne, DownloadQueue::State::Installing}, {plain, DownloadQueue::State::Waiting}},
+        path,
+        {{signedOne, DownloadQueue::State::Installing}, {plain, DownloadQueue::State::Waiting}},
         &error));
     QList<QueuedPackage> read;
     QList<DownloadQueue::State> states;
@@ -309,9 +311,8 @@ void TestDownloadQueue::stateFileRoundTrip()
         read << kept.package;
         states << kept.state;
     }
-    QCOMPARE(states,
-             (QList<DownloadQueue::State>{DownloadQueue::State::Installing,
-                                          DownloadQueue::State::Waiting}));
+    QCOMPARE(states, (QList<DownloadQueue::State>{DownloadQueue::State::Installing,
+                                                  DownloadQueue::State::Waiting}));
     for (int i = 0; i < 2; ++i) {
         const QueuedPackage& expected = i == 0 ? signedOne : plain;
         QCOMPARE(read.at(i).facts.package, expected.facts.package);
@@ -347,8 +348,8 @@ void TestDownloadQueue::stateFileSkipsBadLines_data()
         "http://s/\t\\q\tgame\t1\t\t\tgame/g.mpkg\t\t\t\tu\n");
     QTest::newRow("not UTF-8") << QByteArray(
         "http://s/\t\xff\tgame\t1\t\t\tgame/g.mpkg\t\t\t\tu\n");
-    QTest::newRow("a state unknown") << QByteArray(
-        "\tdone\thttp://s/\t\tgame\t1\t\t\tgame/g.mpkg\t\t\t\tu\n");
+    QTest::newRow("a state unknown")
+        << QByteArray("\tdone\thttp://s/\t\tgame\t1\t\t\tgame/g.mpkg\t\t\t\tu\n");
     QTest::newRow("a state alone") << QByteArray("\tinstalling\n");
     QTest::newRow("too long") << "http://s/\t\tgame\t1\t\t\tgame/g.mpkg\t\t5\t" + h + "\t" +
                                      QByteArray(QueueFile::MaxLineBytes, 'u') + "\n";

@@ -35,8 +35,8 @@ DownloadQueue::DownloadQueue(const Settings& with, InstalledPackages& installed,
 bool DownloadQueue::isRecorded(const QueuedPackage& package) const
 {
     const InstalledPackage& queued = package.record;
-    const std::optional<InstalledPackage> recorded = installedPackages.find(
-        queued.server, ServerLayout::packageDir(queued.folder, queued.name));
+    const std::optional<InstalledPackage> recorded =
+        installedPackages.find(queued.server, ServerLayout::packageDir(queued.folder, queued.name));
     return recorded && recorded->version == queued.version && recorded->sha256 == queued.sha256 &&
            recorded->sumHash == queued.sumHash;
 }
@@ -128,9 +128,8 @@ void DownloadQueue::resume(const QString& server)
 bool DownloadQueue::mayCancel(int id) const
 {
     const Entry* found = entry(id);
-    return found &&
-           (found->state == State::Waiting || found->state == State::Downloading ||
-            found->state == State::Fetched);
+    return found && (found->state == State::Waiting || found->state == State::Downloading ||
+                     found->state == State::Fetched);
 }
 
 void DownloadQueue::cancel(int id)

@@ -38,10 +38,10 @@ public:
         QueuedPackage package;
         State state = State::Waiting;
         qint64 received = 0;
-        qint64 total = -1;      // -1 unknown
+        qint64 total = -1;           // -1 unknown
         PackageOutcome outcome = {}; // how it ended, once it has
-        bool held = false;      // read from the state file: waits until resumed
-        bool seen = false;      // shown to the user ended: forgetSeen() drops it
+        bool held = false;           // read from the state file: waits until resumed
+        bool seen = false;           // shown to the user ended: forgetSeen() drops it
         // Fetched or Installing in an earlier run: its file may be installed as it is.
         State kept = State::Waiting;
     };

@@ -104,16 +104,16 @@ QByteArray QueueFile::line(const KeptPackage& kept)
     if (kept.state != DownloadQueue::State::Waiting)
         fields << QString() << DownloadQueue::stateName(kept.state);
     fields << QStringList{record.server,
-                       record.folder,
-                       record.name,
-                       record.version,
-                       facts.sha256.value_or(QString()),
-                       record.sumHash,
-                       facts.package,
-                       optionalNumber(facts.bytes),
-                       optionalNumber(signedSize),
-                       facts.signedFile ? QString::fromLatin1(facts.signedFile->sha256)
-                                        : QString()};
+                          record.folder,
+                          record.name,
+                          record.version,
+                          facts.sha256.value_or(QString()),
+                          record.sumHash,
+                          facts.package,
+                          optionalNumber(facts.bytes),
+                          optionalNumber(signedSize),
+                          facts.signedFile ? QString::fromLatin1(facts.signedFile->sha256)
+                                           : QString()};
     fields += facts.urls;
     return joinFields(fields).toUtf8() + '\n';
 }

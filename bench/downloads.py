@@ -12,6 +12,9 @@ its remote control against busybox httpd on loopback:
 - how long an urgent remote command waits for the event loop while a slow
   package download runs (the key-press-to-repaint path: each urgent command
   is carried out at the loop's next idle point, after any pending repaint);
+- how long an urgent `!dump` waits in the 2.5 s after Cancel of a package
+  download whose fetcher ignores SIGTERM (SIGKILL follows after 2 s from a
+  timer, so nothing may wait for the fetcher's end);
 - the fetch of a 100,000-entry listing through Bundor (opening the folder
   less opening it again from the cache) against busybox wget alone.
 
@@ -133,6 +136,34 @@ def urgent_latency():
     return len(waits), waits[len(waits) // 2], waits[int(len(waits) * 0.99)]
 
 
+def cancel_latency(scripts):
+    """(commands, the longest wait) of urgent dumps in the 2.5 s after Cancel
+    of a download whose fetcher ignores SIGTERM, in seconds."""
+    script = os.path.join(scripts, "deaf.sh")
+    with open(script, "w") as file:
+        file.write('case "$2" in *.mpkg) ;; *) exec busybox wget -q -O "$1" "$2" ;; esac\n'
+                   "trap '' TERM\n"
+                   'busybox wget -q -O "$1" "$2"\n'
+                   "while :; do sleep 0.1; done\n")
+    routes = {"/E2.list": Route(b"big\n"),
+              "/big/i.nfo": Route(b"info=Big\nE2=big.mpkg\nbytes=400000\n"),
+              "/big/big.mpkg": Route(b"x" * 400000, rate=50000)}
+    with SlowHttpServer(routes) as server, \
+            start(server.url, f"WgetLine = sh {script} %1 %2\n") as bundor:
+        open_package(bundor)
+        bundor.urgent("key soft2")
+        while not bundor.progress():
+            pass
+        began = time.perf_counter()
+        bundor.urgent("key soft2")
+        waits = [time.perf_counter() - began]
+        while time.perf_counter() - began < 2.5:
+            asked = time.perf_counter()
+            bundor.urgent_dump()
+            waits.append(time.perf_counter() - asked)
+    return len(waits), max(waits)
+
+
 def listing_times(root, runs=7):
     """Medians of the listing's fetch through Bundor (opening a folder, less
     opening it again from the cache) and of busybox wget alone."""
@@ -168,14 +199,18 @@ def measure():
     """The figures: {"package": (mean time, user, system, fetcher's CPU) of an
     install in seconds, "install": (Bundor's, the floor's CPU of an install
     in seconds, medians; the median and least ratio of the pairs), "urgent":
-    (commands, median, 99th percentile wait) in seconds, "listing": (fetch
+    (commands, median, 99th percentile wait) in seconds, "cancel": (commands,
+    the longest wait) after a deaf fetcher's Cancel, "listing": (fetch
     through Bundor, busybox wget alone) in seconds}."""
     with tempfile.TemporaryDirectory() as root:
         package, install = package_cpu(root)
     urgent = urgent_latency()
+    with tempfile.TemporaryDirectory() as scripts:
+        cancel = cancel_latency(scripts)
     with tempfile.TemporaryDirectory() as root:
         listing = listing_times(root)
-    return {"package": package, "install": install, "urgent": urgent, "listing": listing}
+    return {"package": package, "install": install, "urgent": urgent, "cancel": cancel,
+            "listing": listing}
 
 
 def main():
@@ -197,6 +232,9 @@ def main():
     count, median, p99 = figures["urgent"]
     print(f"urgent command during a download: {count} commands, median {median * 1000:.1f} ms, "
           f"99th percentile {p99 * 1000:.1f} ms")
+    count, longest = figures["cancel"]
+    print(f"urgent command after a deaf fetcher's Cancel: {count} commands in 2.5 s, "
+          f"the longest {longest * 1000:.1f} ms")
     through_bundor, alone = figures["listing"]
     print(f"100,000-entry listing: fetched through Bundor {through_bundor * 1000:.0f} ms, "
           f"busybox wget alone {alone * 1000:.0f} ms ({through_bundor / alone:.2f}x)")

@@ -72,6 +72,8 @@ DOWNLOAD_CPU_GOAL = 0.02
 # Bundor's CPU for a 20 MB install against the floor's.
 INSTALL_CPU_GOAL = 1.2
 URGENT_GOAL = 0.03
+# An urgent command's wait after Cancel of a fetcher that ignores SIGTERM.
+CANCEL_GOAL = 0.1
 LISTING_FETCH_GOAL = 1.1
 
 
@@ -553,6 +555,7 @@ def download_rows(figures):
     share = (user + system) / fetcher
     bundor_cpu, floor_cpu, ratio, least = figures["install"]
     count, _, p99 = figures["urgent"]
+    cancels, longest = figures["cancel"]
     through_bundor, alone = figures["listing"]
     return [
         ["Bundor's CPU during a 20 MB download (user + system)",
@@ -564,6 +567,9 @@ def download_rows(figures):
          f"{ratio:.2f}×", f"≤ {INSTALL_CPU_GOAL}×", "yes" if ratio <= INSTALL_CPU_GOAL else "NO"],
         [f"urgent command during a slow download, 99th percentile of {count}", duration(p99),
          "—", "—", f"≤ {duration(URGENT_GOAL)}", "yes" if p99 <= URGENT_GOAL else "NO"],
+        [f"urgent command after Cancel of a fetcher deaf to SIGTERM, the longest of {cancels}",
+         duration(longest), "—", "—", f"≤ {duration(CANCEL_GOAL)}",
+         "yes" if longest <= CANCEL_GOAL else "NO"],
         row("fetch of a 100,000-entry listing, opening the folder", through_bundor, alone,
             LISTING_FETCH_GOAL),
     ]

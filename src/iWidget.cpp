@@ -7,6 +7,7 @@
 #include "engine/globals.h"
 #include "engine/textHelpers.h"
 #include "menuEntries.h"
+#include "richTextLabel.h"
 #include "sWidget.h"
 
 #include <QEventLoop>
@@ -52,14 +53,14 @@ iWidget::iWidget(ServerSession& session)
     const QFont font = pageFont(19);
     setFont(font);
 
-    headerLabel = new QLabel(this);
+    headerLabel = new RichTextLabel(this);
     headerLabel->setObjectName(QStringLiteral("headerLabel"));
     headerLabel->setFixedWidth(240);
     headerLabel->setTextFormat(Qt::RichText);
     headerLabel->setWordWrap(true);
     headerLabel->setText(headerText(prog_dir));
 
-    pageLabel = new QLabel(this);
+    pageLabel = new RichTextLabel(this);
     pageLabel->setObjectName(QStringLiteral("pageLabel"));
     pageLabel->setFixedWidth(240);
     pageLabel->setFont(font);

@@ -70,6 +70,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     /// Empties the cache under the clearing notice; the list stays as it is.
@@ -99,6 +100,8 @@ private:
     void showDownloads();
     /// The Downloads list gives way: the main menu is the left key's again.
     void leaveDownloads();
+    /// The Downloads list's Cancel is offered on a row that may be cancelled alone.
+    void offerCancel();
     /// The Downloads list's row of entry: its name and its state.
     QString downloadRowText(int id) const;
     /// Queues the indexed package (of Update all) without its page; false,
@@ -203,7 +206,7 @@ private:
     // The entry waited on in front (0: none), and the ended background
     // entries whose notice has not shown yet.
     int frontEntry = 0;
-    QList<int> pendingNotices;
+    QList<PackageOutcome> pendingNotices; // of entries ended behind the screen, in turn
     // Whether the info area shows the path, not a notice.
     bool pathShown = false;
     // The Downloads list shows in place of the folder: its rows' entry ids,

@@ -157,11 +157,10 @@ void mainWidget::selected(int index)
         return;
     const QString text = item->getSubItemText(1, 0, false);
     if (downloadsMode) {
-        const DownloadQueue::Entry* entry =
-            index < downloadRows.size() ? queue->entry(downloadRows.at(index)) : nullptr;
-        if (entry && !DownloadQueue::hasEnded(entry->state) &&
-            entry->state != DownloadQueue::State::Installing)
+        if (index < downloadRows.size() && queue->mayCancel(downloadRows.at(index))) {
+            offerCancel();
             softKey->press(ZSoftKey::LEFT);
+        }
     } else if (indexMode) {
         openIndexResult(index);
     } else if (serverMode) {

@@ -17,6 +17,8 @@
 #include "serverSession.h"
 
 #include <QDir>
+#include <QKeyEvent>
+#include <QTimer>
 
 void mainWidget::slot_downloads()
 {
@@ -35,6 +37,9 @@ void mainWidget::leaveDownloads()
         return;
     downloadsMode = false;
     softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
+    // The ends seen in the list leave it, once the ends signalled so far
+    // have been taken (their notices and ticks), which comes from the event loop.
+    QTimer::singleShot(0, queue, &DownloadQueue::forgetSeen);
 }
 
 void mainWidget::showDownloads()
@@ -47,8 +52,11 @@ void mainWidget::showDownloads()
         downloadRows.append(entry.id);
         appendItem(icon, downloadRowText(entry.id));
     }
+    queue->markEndedSeen();
     if (current >= 0 && current < listBox->count())
         listBox->setCurrentItem(current);
+    // A row that began to install meanwhile no longer offers Cancel.
+    offerCancel();
 }
 
 QString mainWidget::downloadRowText(int id) const
@@ -57,13 +65,13 @@ QString mainWidget::downloadRowText(int id) const
     QString state;
     switch (entry->state) {
     case DownloadQueue::State::Waiting:
+    case DownloadQueue::State::Fetched: // for its installer, and may still be cancelled
         state = lang_waiting;
         break;
     case DownloadQueue::State::Downloading:
         state = entry->total > 0 ? QStringLiteral("%1%").arg(entry->received * 100 / entry->total)
                                  : ProgressBar::text(entry->received, -1);
         break;
-    case DownloadQueue::State::Fetched:
     case DownloadQueue::State::Installing:
         state = lang_installing;
         break;
@@ -78,6 +86,23 @@ QString mainWidget::downloadRowText(int id) const
         break;
     }
     return entry->package.record.name + QStringLiteral(": ") + state;
+}
+
+void mainWidget::offerCancel()
+{
+    const int row = listBox->currentItem();
+    downloadMenu->setItemEnabled(DownloadMenu::Cancel, row >= 0 && row < downloadRows.size() &&
+                                                           queue->mayCancel(downloadRows.at(row)));
+}
+
+// The list has no word of its highlight moving: the menu is set as its soft key opens it.
+bool mainWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (downloadsMode && ((event->type() == QEvent::KeyPress &&
+                           static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) ||
+                          (event->type() == QEvent::MouseButtonRelease && watched == softKey)))
+        offerCancel();
+    return ZKbMainWidget::eventFilter(watched, event);
 }
 
 void mainWidget::slot_cancelDownload()

@@ -63,7 +63,8 @@ void mainWidget::queueEnded(int id)
     if (const DownloadQueue::Entry* entry = queue->entry(id);
         entry && entry->state == DownloadQueue::State::Installed)
         followInstall(entry->package.record);
-    pendingNotices.append(id);
+    if (const DownloadQueue::Entry* entry = queue->entry(id))
+        pendingNotices.append(entry->outcome);
     showPendingNotice();
 }
 
@@ -72,13 +73,8 @@ void mainWidget::showPendingNotice()
     // Never over a notice of the user's own step, nor during a step in front.
     if (!pathShown || a->isBusy())
         return;
-    while (!pendingNotices.isEmpty()) {
-        const DownloadQueue::Entry* entry = queue->entry(pendingNotices.takeFirst());
-        if (!entry)
-            continue;
-        showPackageOutcome(entry->outcome);
-        return;
-    }
+    if (!pendingNotices.isEmpty())
+        showPackageOutcome(pendingNotices.takeFirst());
 }
 
 void mainWidget::slot_infoArea()

@@ -5,6 +5,7 @@
 #include "format/programLayout.h"
 #include "testFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -23,7 +24,10 @@ private slots:
     void oneAtATimeInOrder();
     void cancel_data();
     void cancel();
+    void endedForgottenOnceSeen();
     void keptAcrossRuns();
+    void fetchedFileAfterRestart_data();
+    void fetchedFileAfterRestart();
     void stateFileRoundTrip();
     void stateFileSkipsBadLines_data();
     void stateFileSkipsBadLines();
@@ -157,6 +161,40 @@ void TestDownloadQueue::cancel()
         QVERIFY(!QFile::exists(cut) && !QFile::exists(cut + QStringLiteral(".part")));
 }
 
+void TestDownloadQueue::endedForgottenOnceSeen()
+{
+    InstalledPackages installed(ProgramLayout::installedState(progDir));
+    DownloadQueue queue(settings, installed);
+    const int first = queue.append(package(QStringLiteral("a"), QStringLiteral("brief")));
+    const int second = queue.append(package(QStringLiteral("b"), QStringLiteral("stall")));
+    const int third = queue.append(package(QStringLiteral("c"), QStringLiteral("brief")));
+    QTRY_VERIFY_WITH_TIMEOUT(queue.entry(second)->received > 0 &&
+                                 queue.entry(first)->state == DownloadQueue::State::Installed,
+                             10000);
+    const auto names = [&queue] {
+        QStringList listed;
+        for (const DownloadQueue::Entry& entry : queue.entries())
+            listed << entry.package.record.name;
+        return listed;
+    };
+    // Not seen ended yet: every entry stays.
+    queue.forgetSeen();
+    QCOMPARE(names(), (QStringList{"a", "b", "c"}));
+    // Seen: the ended one goes, the running and the waiting one stay.
+    queue.markEndedSeen();
+    queue.forgetSeen();
+    QCOMPARE(names(), (QStringList{"b", "c"}));
+    // An entry that ends after it was seen running stays until seen ended.
+    queue.cancel(second);
+    QTRY_VERIFY_WITH_TIMEOUT(allEnded(queue), 30000);
+    queue.forgetSeen();
+    QCOMPARE(names(), (QStringList{"b", "c"}));
+    queue.markEndedSeen();
+    queue.forgetSeen();
+    QVERIFY(queue.entries().isEmpty());
+    QVERIFY(!queue.entry(first) && !queue.entry(third));
+}
+
 void TestDownloadQueue::keptAcrossRuns()
 {
     InstalledPackages installed(ProgramLayout::installedState(progDir));
@@ -183,6 +221,73 @@ void TestDownloadQueue::keptAcrossRuns()
     QCOMPARE(DownloadQueue(settings, installed, progDir).entries().size(), 0);
 }
 
+void TestDownloadQueue::fetchedFileAfterRestart_data()
+{
+    QTest::addColumn<int>("state");        // how far it had got, a DownloadQueue::State
+    QTest::addColumn<QByteArray>("file");  // the package file left, "" none
+    QTest::addColumn<QString>("recorded"); // the version installed, "" none
+    QTest::addColumn<QStringList>("steps");
+    const QByteArray whole("whole\n"); // what the fetch brings
+    const QStringList install{"install a", "installed a"};
+    const QStringList fetchAndInstall = QStringList{"fetch brief", "fetched brief"} + install;
+    const int installing = int(DownloadQueue::State::Installing);
+    QTest::newRow("installing, file kept") << installing << whole << "" << install;
+    QTest::newRow("installing, file gone") << installing << QByteArray() << "" << fetchAndInstall;
+    QTest::newRow("installing, file changed")
+        << installing << QByteArray("whale\n") << "" << fetchAndInstall;
+    QTest::newRow("installing, recorded") << installing << whole << "1.0" << QStringList();
+    QTest::newRow("installing, an older one recorded") << installing << whole << "0.9" << install;
+    // Never run: the record is of an earlier install.
+    QTest::newRow("fetched, recorded")
+        << int(DownloadQueue::State::Fetched) << whole << "1.0" << install;
+}
+
+// A package fetched, or whose installer ran when Bundor was killed.
+void TestDownloadQueue::fetchedFileAfterRestart()
+{
+    QFETCH(int, state);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, recorded);
+    QFETCH(QStringList, steps);
+    QueuedPackage queued = package(QStringLiteral("a"), QStringLiteral("brief"));
+    queued.facts.sha256 = QString::fromLatin1(
+        QCryptographicHash::hash("whole\n", QCryptographicHash::Sha256).toHex());
+    queued.record.sha256 = *queued.facts.sha256;
+    const QString path = queued.facts.cacheRoot + queued.facts.package;
+    if (!file.isEmpty())
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()) && writeFile(path, file));
+    InstalledPackages installed(ProgramLayout::installedState(progDir));
+    if (!recorded.isEmpty()) {
+        InstalledPackage record = queued.record;
+        record.version = recorded;
+        record.installed = QDateTime::currentDateTimeUtc();
+        QVERIFY(installed.record(record));
+    }
+    const QString stateFile = ProgramLayout::queueState(progDir);
+    QString error;
+    QVERIFY(QueueFile::write(stateFile, {{queued, DownloadQueue::State(state)}}, &error));
+
+    DownloadQueue queue(settings, installed, progDir);
+    // Its installer running, the entry is kept as installing.
+    std::optional<DownloadQueue::State> keptWhileInstalling;
+    connect(&queue, &DownloadQueue::changed, this, [&](int id) {
+        if (queue.entry(id)->state == DownloadQueue::State::Installing)
+            keptWhileInstalling = QueueFile::read(stateFile, progDir).value(0).state;
+    });
+    queue.resume(server);
+    QTRY_VERIFY_WITH_TIMEOUT(allEnded(queue), 30000);
+    QCOMPARE(log(), steps);
+    if (steps.isEmpty()) {
+        QVERIFY(queue.entries().isEmpty());
+        QVERIFY(!QFile::exists(stateFile));
+        return;
+    }
+    QCOMPARE(queue.entries().size(), 1);
+    QCOMPARE(queue.entries().first().state, DownloadQueue::State::Installed);
+    QCOMPARE(keptWhileInstalling, DownloadQueue::State::Installing);
+    QCOMPARE(installed.find(server, QStringLiteral("/a/"))->version, QStringLiteral("1.0"));
+}
+
 void TestDownloadQueue::stateFileRoundTrip()
 {
     QueuedPackage signedOne = package(QStringLiteral("a\tb"), QStringLiteral("http://x/a"));
@@ -196,9 +301,18 @@ void TestDownloadQueue::stateFileRoundTrip()
     const QueuedPackage plain = package(QStringLiteral("c"), QStringLiteral("http://x/c"));
     const QString path = ProgramLayout::queueState(progDir);
     QString error;
-    QVERIFY(QueueFile::write(path, {signedOne, plain}, &error));
-    const QList<QueuedPackage> read = QueueFile::read(path, signedOne.facts.cacheRoot);
-    QCOMPARE(read.size(), 2);
+    QVERIFY(QueueFile::write(
+        path,
+        {{signedOne, DownloadQueue::State::Installing}, {plain, DownloadQueue::State::Waiting}},
+        &error));
+    QList<QueuedPackage> read;
+    QList<DownloadQueue::State> states;
+    for (const KeptPackage& kept : QueueFile::read(path, signedOne.facts.cacheRoot)) {
+        read << kept.package;
+        states << kept.state;
+    }
+    QCOMPARE(states, (QList<DownloadQueue::State>{DownloadQueue::State::Installing,
+                                                  DownloadQueue::State::Waiting}));
     for (int i = 0; i < 2; ++i) {
         const QueuedPackage& expected = i == 0 ? signedOne : plain;
         QCOMPARE(read.at(i).facts.package, expected.facts.package);
@@ -234,6 +348,9 @@ void TestDownloadQueue::stateFileSkipsBadLines_data()
         "http://s/\t\\q\tgame\t1\t\t\tgame/g.mpkg\t\t\t\tu\n");
     QTest::newRow("not UTF-8") << QByteArray(
         "http://s/\t\xff\tgame\t1\t\t\tgame/g.mpkg\t\t\t\tu\n");
+    QTest::newRow("a state unknown")
+        << QByteArray("\tdone\thttp://s/\t\tgame\t1\t\t\tgame/g.mpkg\t\t\t\tu\n");
+    QTest::newRow("a state alone") << QByteArray("\tinstalling\n");
     QTest::newRow("too long") << "http://s/\t\tgame\t1\t\t\tgame/g.mpkg\t\t5\t" + h + "\t" +
                                      QByteArray(QueueFile::MaxLineBytes, 'u') + "\n";
 }
@@ -244,9 +361,9 @@ void TestDownloadQueue::stateFileSkipsBadLines()
     const QByteArray good = "http://s/\t\tgood\t1\t\t\tgood/g.mpkg\t\t\t\thttp://s/good/g.mpkg\n";
     const QString path = ProgramLayout::queueState(progDir);
     QVERIFY(writeFile(path, good + line + good));
-    const QList<QueuedPackage> read = QueueFile::read(path, progDir);
+    const QList<KeptPackage> read = QueueFile::read(path, progDir);
     QCOMPARE(read.size(), 2);
-    QCOMPARE(read.at(1).record.name, QStringLiteral("good"));
+    QCOMPARE(read.at(1).package.record.name, QStringLiteral("good"));
 }
 
 QTEST_GUILESS_MAIN(TestDownloadQueue)

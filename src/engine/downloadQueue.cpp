@@ -3,6 +3,7 @@
 
 #include "engine/queueFile.h"
 #include "format/programLayout.h"
+#include "format/serverLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,30 @@ DownloadQueue::DownloadQueue(const Settings& with, InstalledPackages& installed,
 {
     if (file.isEmpty())
         return;
-    for (const QueuedPackage& package : QueueFile::read(file, ProgramLayout::cacheRoot(progDir)))
-        list.append({++lastId, package, State::Waiting, 0, -1, {}, true});
+    bool dropped = false;
+    for (const KeptPackage& kept : QueueFile::read(file, ProgramLayout::cacheRoot(progDir))) {
+        if (kept.state == State::Installing && isRecorded(kept.package)) {
+            // The next install's start removes its file, as after any install.
+            lastEndedFile = kept.package.facts.cacheRoot + kept.package.facts.package;
+            dropped = true;
+            continue;
+        }
+        Entry entry{++lastId, kept.package};
+        entry.held = true;
+        entry.kept = kept.state;
+        list.append(entry);
+    }
+    if (dropped)
+        save();
+}
+
+bool DownloadQueue::isRecorded(const QueuedPackage& package) const
+{
+    const InstalledPackage& queued = package.record;
+    const std::optional<InstalledPackage> recorded =
+        installedPackages.find(queued.server, ServerLayout::packageDir(queued.folder, queued.name));
+    return recorded && recorded->version == queued.version && recorded->sha256 == queued.sha256 &&
+           recorded->sumHash == queued.sumHash;
 }
 
 DownloadQueue::~DownloadQueue()
@@ -81,7 +104,7 @@ bool DownloadQueue::holdsFile(const QString& path) const
 
 int DownloadQueue::append(const QueuedPackage& package)
 {
-    list.append({++lastId, package, State::Waiting, 0, -1, {}, false});
+    list.append({++lastId, package});
     save();
     const int id = lastId;
     emit changed(id);
@@ -100,6 +123,13 @@ void DownloadQueue::resume(const QString& server)
     }
     if (resumed)
         startNextDownload();
+}
+
+bool DownloadQueue::mayCancel(int id) const
+{
+    const Entry* found = entry(id);
+    return found && (found->state == State::Waiting || found->state == State::Downloading ||
+                     found->state == State::Fetched);
 }
 
 void DownloadQueue::cancel(int id)
@@ -130,6 +160,17 @@ void DownloadQueue::cancel(int id)
 void DownloadQueue::remove(int id)
 {
     list.removeIf([id](const Entry& entry) { return entry.id == id && hasEnded(entry.state); });
+}
+
+void DownloadQueue::markEndedSeen()
+{
+    for (Entry& entry : list)
+        entry.seen = entry.seen || hasEnded(entry.state);
+}
+
+void DownloadQueue::forgetSeen()
+{
+    list.removeIf([](const Entry& entry) { return entry.seen; });
 }
 
 void DownloadQueue::halt()
@@ -166,6 +207,12 @@ void DownloadQueue::startNextDownload()
     connect(job, &PackageJob::fetched, this, [this, id] { jobFetched(id); });
     connect(job, &PackageJob::finished, this,
             [this, id](const PackageOutcome& outcome) { jobFinished(id, outcome); });
+    const bool fileKept = next->kept != State::Waiting;
+    next->kept = State::Waiting;
+    if (fileKept && job->keptFileMatches()) {
+        jobFetched(id);
+        return;
+    }
     downloading = id;
     next->state = State::Downloading;
     next->total = facts.signedFile ? facts.signedFile->size : facts.bytes.value_or(-1);
@@ -178,6 +225,7 @@ void DownloadQueue::jobFetched(int id)
     downloading = 0;
     if (Entry* entry = find(id)) {
         entry->state = State::Fetched;
+        save();
         emit changed(id);
     }
     startNextInstall();
@@ -194,6 +242,7 @@ void DownloadQueue::startNextInstall()
         return;
     installing = next->id;
     next->state = State::Installing;
+    save();
     emit changed(next->id);
     jobs.value(next->id)->install();
 }
@@ -245,11 +294,16 @@ void DownloadQueue::save()
 {
     if (file.isEmpty())
         return;
-    QList<QueuedPackage> kept;
-    for (const Entry& entry : std::as_const(list))
-        if (entry.state == State::Waiting || entry.state == State::Downloading ||
-            entry.state == State::Fetched)
-            kept.append(entry.package);
+    QList<KeptPackage> kept;
+    for (const Entry& entry : std::as_const(list)) {
+        if (hasEnded(entry.state))
+            continue;
+        // A cut download starts again; a held entry keeps how far it had got.
+        const State state = entry.state == State::Downloading ? State::Waiting
+                            : entry.state == State::Waiting   ? entry.kept
+                                                              : entry.state;
+        kept.append({entry.package, state});
+    }
     // An empty queue leaves no file behind.
     if (kept.isEmpty()) {
         if (QFile::exists(file) && !QFile::remove(file))

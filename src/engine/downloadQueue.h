@@ -22,9 +22,12 @@ struct QueuedPackage {
 /// Packages downloaded one at a time, in the order they were queued; each
 /// one's installer runs once its download is checked, one installer at a
 /// time, while the next package downloads. An installed package is recorded
-/// in the installed packages. The packages that wait (for their download
-/// or their installer) and the one that downloads are kept in a state file
-/// (QueueFile) whenever they change; one whose installer ran is not.
+/// in the installed packages. The packages that have not ended are kept in
+/// a state file (QueueFile) whenever they change. Read again, one that was
+/// fetched or installing has its package file checked as its download
+/// checks it before its installer runs (again); without a file that passes,
+/// it is fetched anew. One installing whose version and hash the installed
+/// packages record was installed after all: it is dropped.
 class DownloadQueue : public QObject {
     Q_OBJECT
 public:
@@ -35,9 +38,12 @@ public:
         QueuedPackage package;
         State state = State::Waiting;
         qint64 received = 0;
-        qint64 total = -1;      // -1 unknown
-        PackageOutcome outcome; // how it ended, once it has
-        bool held = false;      // read from the state file: waits until resumed
+        qint64 total = -1;           // -1 unknown
+        PackageOutcome outcome = {}; // how it ended, once it has
+        bool held = false;           // read from the state file: waits until resumed
+        bool seen = false;           // shown to the user ended: forgetSeen() drops it
+        // Fetched or Installing in an earlier run: its file may be installed as it is.
+        State kept = State::Waiting;
     };
 
     /// installed: where installs are recorded; progDir: the program
@@ -58,8 +64,16 @@ public:
     /// Cancels a waiting, downloading or fetched entry; an installing one
     /// goes on.
     void cancel(int id);
+    /// Whether cancel(id) stops the entry: it waits, downloads or waits
+    /// for its installer.
+    bool mayCancel(int id) const;
     /// Forgets an ended entry.
     void remove(int id);
+    /// The user saw every entry as it is now: those that have ended go at
+    /// the next forgetSeen(); one that ends later stays until seen again.
+    void markEndedSeen();
+    /// Forgets the ended entries the user saw.
+    void forgetSeen();
     /// Stops every job now, as quitting does: a download is killed (its
     /// part kept where it may be continued), an installer waited for. The
     /// entries stay as they are, and the state file with them.
@@ -89,6 +103,8 @@ private:
     void jobFetched(int id);
     void jobFinished(int id, const PackageOutcome& outcome);
     void finish(Entry& entry, State state);
+    /// Whether the installed packages record package, this version and hash.
+    bool isRecorded(const QueuedPackage& package) const;
     void save();
 
     const Settings settings;

@@ -1,21 +1,26 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/lifeline.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/socket.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 extern char** environ;
 
-// The keeper: a shell that keeps the list of groups from lines "+GROUP" and
-// "-GROUP", with builtins alone, and kills those left when its input ends.
-// A terminal's Ctrl-C or hang-up must not end it before Bundor.
+// The keeper: a shell that waits for the end of its input (Bundor's end),
+// then keeps the list of groups from the lines "+GROUP" and "-GROUP" of its
+// descriptor 3, with builtins alone, and kills those left. A terminal's
+// Ctrl-C or hang-up must not end it before Bundor.
 static const char keeperScript[] =
-    "trap '' INT HUP TERM; groups=' '\n"
+    "trap '' INT HUP TERM\n"
+    "while read -r line; do :; done\n"
+    "groups=' '\n"
     "while read -r line; do\n"
     "  group=${line#?}\n"
     "  case $line in\n"
@@ -23,7 +28,7 @@ static const char keeperScript[] =
     "  -*) case $groups in *\" $group \"*) groups=\"${groups%% $group *} ${groups#* $group }\" ;; "
     "esac ;;\n"
     "  esac\n"
-    "done\n"
+    "done <&3\n"
     "for group in $groups; do kill -9 \"-$group\"; done 2>/dev/null\n";
 
 Lifeline& Lifeline::instance()
@@ -32,19 +37,41 @@ Lifeline& Lifeline::instance()
     return lifeline;
 }
 
+// A file only the two share. The phone's kernel predates memfd_create: there
+// an unlinked file in /tmp serves.
+static int sharedScratchFile()
+{
+    const int memory = memfd_create("bundor-lifeline", MFD_CLOEXEC);
+    if (memory >= 0)
+        return memory;
+    char name[] = "/tmp/bundor-lifeline-XXXXXX";
+    const int file = mkostemp(name, O_CLOEXEC);
+    if (file >= 0)
+        unlink(name);
+    return file;
+}
+
 Lifeline::Lifeline()
 {
-    // Started once: a watcher per command cost about as much as the command's own start.
-    // A socket rather than a pipe: send() can refuse SIGPIPE for one call,
-    // with no signal mask set and restored around each line.
+    // Started once: a watcher per command cost about as much as the command's
+    // own start. Told through a pipe or socket, the keeper woke for every
+    // command, and that wake-up moved Bundor and the starting command between
+    // processors: as much time again as the start itself.
     int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    if (pipe2(ends, O_CLOEXEC) != 0)
         return;
+    const int groups = sharedScratchFile();
+    if (groups < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return;
+    }
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_adddup2(&files, ends[0], 0);
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
+    posix_spawn_file_actions_adddup2(&files, groups, 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -61,34 +88,46 @@ Lifeline::Lifeline()
     close(ends[0]);
     if (error != 0) {
         close(ends[1]);
+        close(groups);
         return;
     }
-    socketEnd = ends[1];
+    // The pipe's write end stays open, never written, until Bundor ends.
+    groupFile = groups;
 }
 
 void Lifeline::hold(pid_t group)
 {
-    tell('+', group);
+    if (groupFile < 0 || group <= 1)
+        return;
+    held.push_back(group);
+    note('+', group);
 }
 
 void Lifeline::release(pid_t group)
 {
-    tell('-', group);
+    const auto found = std::find(held.begin(), held.end(), group);
+    if (found == held.end())
+        return;
+    held.erase(found);
+    // With nothing held the list starts again, so it grows only while a
+    // command runs throughout.
+    if (held.empty() && ftruncate(groupFile, 0) == 0)
+        groupFileLength = 0;
+    else
+        note('-', group);
 }
 
-void Lifeline::tell(char sign, pid_t group)
+void Lifeline::note(char sign, pid_t group)
 {
-    if (socketEnd < 0 || group <= 1)
-        return;
     char line[32];
     const int length = std::snprintf(line, sizeof line, "%c%d\n", sign, int(group));
-    // A line this short is sent whole or not at all; a keeper that is gone
-    // must not take Bundor with it by SIGPIPE.
-    ssize_t sent = 0;
-    while ((sent = send(socketEnd, line, size_t(length), MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    // At an offset of its own: the descriptor's offset, shared with the
+    // keeper's, stays at the start, where the keeper reads from. A line
+    // this short is written whole or not at all.
+    ssize_t written = 0;
+    while ((written = pwrite(groupFile, line, size_t(length), groupFileLength)) < 0 &&
+           errno == EINTR) {
     }
-    if (sent < 0 && errno == EPIPE) {
-        close(socketEnd);
-        socketEnd = -1;
-    }
+    if (written == length)
+        groupFileLength += length;
 }

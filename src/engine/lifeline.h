@@ -4,10 +4,13 @@
 
 #include <sys/types.h>
 
-/// A small shell, started once, that reads a socket only Bundor writes to: told the process group
-/// of each command Bundor starts and of each one that ends, it kills the groups still listed when
-/// the socket closes, so a command (and what a shell started for it) never outlives Bundor, even
-/// one killed with SIGKILL.
+#include <vector>
+
+/// A small shell, started once, that sleeps until Bundor ends (its pipe from Bundor closes), then
+/// kills the process group of each command Bundor started and had not seen end, so a command (and
+/// what a shell started for it) never outlives Bundor, even one killed with SIGKILL. The groups are
+/// kept in a file in memory the two share, which Bundor writes and the shell reads only at the end:
+/// telling it of a command wakes no process.
 class Lifeline {
 public:
     static Lifeline& instance();
@@ -18,7 +21,9 @@ public:
 
 private:
     Lifeline();
-    void tell(char sign, pid_t group);
+    void note(char sign, pid_t group);
 
-    int socketEnd = -1; // Bundor's end; -1 when the keeper could not be started
+    int groupFile = -1; // -1 when the keeper could not be started
+    off_t groupFileLength = 0;
+    std::vector<pid_t> held;
 };

@@ -27,10 +27,31 @@ qint64 PackageJob::statvfsFreeSpace(const QString& path)
     return qint64(fileSystem.f_bavail) * qint64(fileSystem.f_frsize);
 }
 
+qint64 PackageJob::cap() const
+{
+    return qMin(what.bytes.value_or(settings.maxPackageBytes), settings.maxPackageBytes);
+}
+
+bool PackageJob::matchesSignedFile() const
+{
+    return !what.signedFile || SignedTree::fileMatches(file(), *what.signedFile);
+}
+
+bool PackageJob::matchesPageHash() const
+{
+    return !what.sha256 || hashMatches(file(), *what.sha256);
+}
+
+bool PackageJob::keptFileMatches() const
+{
+    const QFileInfo kept(file());
+    return kept.isFile() && kept.size() <= cap() && matchesSignedFile() && matchesPageHash();
+}
+
 void PackageJob::start()
 {
     // The server's own size never lifts the cap: MaxPackageMiB bounds it too.
-    request.cap = qMin(what.bytes.value_or(settings.maxPackageBytes), settings.maxPackageBytes);
+    request.cap = cap();
     request.total = what.bytes.value_or(-1);
     // Only a hash can tell a continued download from a spliced one.
     request.resumable = what.sha256.has_value();
@@ -91,7 +112,7 @@ void PackageJob::urlEnded(FetchOutcome outcome)
     fetcher.release()->deleteLater();
     if (outcome == FetchOutcome::Complete) {
         DataCounter::instance().add(QFileInfo(file()).size());
-        if (what.signedFile && !SignedTree::fileMatches(file(), *what.signedFile)) {
+        if (!matchesSignedFile()) {
             QFile::remove(file());
             outcome = FetchOutcome::Rejected;
         }
@@ -119,7 +140,7 @@ void PackageJob::roundEnded(FetchOutcome outcome)
 {
     lastFetched = outcome;
     const bool complete = outcome == FetchOutcome::Complete;
-    const bool accepted = complete && (!what.sha256 || hashMatches(file(), *what.sha256));
+    const bool accepted = complete && matchesPageHash();
     if (complete && !accepted)
         QFile::remove(file());
     // A continued file that does not match is fetched once more, from the start.

@@ -62,6 +62,10 @@ public:
     void start();
     /// Runs the installer on the fetched package; finished() comes later.
     void install();
+    /// Whether the package file, fetched by an earlier run, passes the
+    /// checks a download's end makes (cap, signed size and hash, sha256),
+    /// so that install() may take it without start().
+    bool keptFileMatches() const;
     /// Stops a download as Cancelled; an installer that runs is left to end.
     void cancel();
 
@@ -80,6 +84,10 @@ private:
     void urlEnded(FetchOutcome outcome);
     void roundEnded(FetchOutcome outcome);
     void end(PackageOutcome::Step step);
+    /// The most bytes the download may bring.
+    qint64 cap() const;
+    bool matchesSignedFile() const;
+    bool matchesPageHash() const;
 
     const Settings settings;
     const PackageFacts what;

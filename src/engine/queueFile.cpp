@@ -31,11 +31,21 @@ static bool isHashOrEmpty(const QString& field)
     return field.isEmpty() || isSha256Text(field);
 }
 
-QList<QueuedPackage> QueueFile::read(const QString& path, const QString& cacheRoot)
+// The states a line may name in its leading fields.
+static std::optional<DownloadQueue::State> keptState(const QString& name)
 {
-    QList<QueuedPackage> packages;
+    for (const DownloadQueue::State state :
+         {DownloadQueue::State::Fetched, DownloadQueue::State::Installing})
+        if (name == DownloadQueue::stateName(state))
+            return state;
+    return std::nullopt;
+}
+
+QList<KeptPackage> QueueFile::read(const QString& path, const QString& cacheRoot)
+{
+    QList<KeptPackage> packages;
     StateFile::read(path, MaxEntries * MaxLineBytes, [&](const QByteArray& text) {
-        const std::optional<QueuedPackage> package = parse(text, cacheRoot);
+        const std::optional<KeptPackage> package = parse(text, cacheRoot);
         if (package && packages.size() < MaxEntries)
             packages.append(*package);
         return package.has_value();
@@ -43,14 +53,23 @@ QList<QueuedPackage> QueueFile::read(const QString& path, const QString& cacheRo
     return packages;
 }
 
-std::optional<QueuedPackage> QueueFile::parse(const QByteArray& line, const QString& cacheRoot)
+std::optional<KeptPackage> QueueFile::parse(const QByteArray& line, const QString& cacheRoot)
 {
-    const std::optional<QStringList> fields = stateLineFields(line, MaxLineBytes);
-    if (!fields || fields->size() <= fixedFields)
+    std::optional<QStringList> fields = stateLineFields(line, MaxLineBytes);
+    if (!fields)
         return std::nullopt;
-    QueuedPackage package;
-    InstalledPackage& record = package.record;
-    PackageFacts& facts = package.facts;
+    KeptPackage kept;
+    if (fields->size() > 2 && fields->at(0).isEmpty()) {
+        const std::optional<DownloadQueue::State> state = keptState(fields->at(1));
+        if (!state)
+            return std::nullopt;
+        kept.state = *state;
+        fields->remove(0, 2);
+    }
+    if (fields->size() <= fixedFields)
+        return std::nullopt;
+    InstalledPackage& record = kept.package.record;
+    PackageFacts& facts = kept.package.facts;
     record.server = fields->at(0);
     record.folder = fields->at(1);
     record.name = fields->at(2);
@@ -72,34 +91,37 @@ std::optional<QueuedPackage> QueueFile::parse(const QByteArray& line, const QStr
     if (signedSize)
         facts.signedFile = SumEntry{signedHash.toLatin1(), *signedSize, QString()};
     facts.urls = fields->mid(fixedFields);
-    return package;
+    return kept;
 }
 
-QByteArray QueueFile::line(const QueuedPackage& package)
+QByteArray QueueFile::line(const KeptPackage& kept)
 {
-    const InstalledPackage& record = package.record;
-    const PackageFacts& facts = package.facts;
+    const InstalledPackage& record = kept.package.record;
+    const PackageFacts& facts = kept.package.facts;
     const std::optional<qint64> signedSize =
         facts.signedFile ? std::optional(facts.signedFile->size) : std::nullopt;
-    QStringList fields{record.server,
-                       record.folder,
-                       record.name,
-                       record.version,
-                       facts.sha256.value_or(QString()),
-                       record.sumHash,
-                       facts.package,
-                       optionalNumber(facts.bytes),
-                       optionalNumber(signedSize),
-                       facts.signedFile ? QString::fromLatin1(facts.signedFile->sha256)
-                                        : QString()};
+    QStringList fields;
+    if (kept.state != DownloadQueue::State::Waiting)
+        fields << QString() << DownloadQueue::stateName(kept.state);
+    fields << QStringList{record.server,
+                          record.folder,
+                          record.name,
+                          record.version,
+                          facts.sha256.value_or(QString()),
+                          record.sumHash,
+                          facts.package,
+                          optionalNumber(facts.bytes),
+                          optionalNumber(signedSize),
+                          facts.signedFile ? QString::fromLatin1(facts.signedFile->sha256)
+                                           : QString()};
     fields += facts.urls;
     return joinFields(fields).toUtf8() + '\n';
 }
 
-bool QueueFile::write(const QString& path, const QList<QueuedPackage>& packages, QString* error)
+bool QueueFile::write(const QString& path, const QList<KeptPackage>& packages, QString* error)
 {
     QByteArray data;
-    for (const QueuedPackage& package : packages.first(qMin(packages.size(), MaxEntries))) {
+    for (const KeptPackage& package : packages.first(qMin(packages.size(), MaxEntries))) {
         const QByteArray text = line(package);
         // Never a line the reader would skip: one too long is not kept.
         if (text.size() <= MaxLineBytes)

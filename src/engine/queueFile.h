@@ -7,13 +7,24 @@
 #include <QList>
 #include <QString>
 
+/// A package as the state file keeps it, with how far it had got: Waiting
+/// (to download, or cut mid-way), Fetched (checked, its installer not run)
+/// or Installing (its installer was running).
+struct KeptPackage {
+    QueuedPackage package;
+    DownloadQueue::State state = DownloadQueue::State::Waiting;
+};
+
 /// The state file "queue.state" of the program directory: the packages that
-/// wait or were cut mid-way, one line each, in queue order. Its fields,
-/// joined by joinFields(): the server, the folder, the entry's name, the
-/// version, the page's sha256 (empty: none), the signed page's content
-/// hash, the package file (relative to the cache), the page's bytes (empty:
-/// none), the signed size and sha256 (both empty: unsigned), then each URL
-/// to fetch it from. A line that breaks this is skipped and the rest kept.
+/// wait, were cut mid-way or were fetched, one line each, in queue order.
+/// Its fields, joined by joinFields(): the server, the folder, the entry's
+/// name, the version, the page's sha256 (empty: none), the signed page's
+/// content hash, the package file (relative to the cache), the page's bytes
+/// (empty: none), the signed size and sha256 (both empty: unsigned), then
+/// each URL to fetch it from. The line of a package fetched or installing
+/// begins with two more fields: an empty one and the state's name, so that
+/// a reader that knows no state skips it. A line that breaks this is
+/// skipped and the rest kept.
 class QueueFile {
 public:
     /// The most entries kept, and the longest line read.
@@ -21,12 +32,12 @@ public:
     static constexpr qsizetype MaxLineBytes = 8192;
 
     /// The packages of the file at path, their facts below cacheRoot.
-    static QList<QueuedPackage> read(const QString& path, const QString& cacheRoot);
+    static QList<KeptPackage> read(const QString& path, const QString& cacheRoot);
     /// Replaces the file at path with packages in one step; false, with why
     /// in error, when it cannot.
-    static bool write(const QString& path, const QList<QueuedPackage>& packages, QString* error);
+    static bool write(const QString& path, const QList<KeptPackage>& packages, QString* error);
 
 private:
-    static std::optional<QueuedPackage> parse(const QByteArray& line, const QString& cacheRoot);
-    static QByteArray line(const QueuedPackage& package);
+    static std::optional<KeptPackage> parse(const QByteArray& line, const QString& cacheRoot);
+    static QByteArray line(const KeptPackage& kept);
 };

@@ -9,6 +9,8 @@ import hashlib
 import os
 import unittest
 
+import installer_log
+
 from bundor_remote import DownloadMenu, MainMenu, PageMenu
 from slowhttp import Route, SlowHttpServer
 from test_downloads import INSTALLED, PACKAGE, Session, info
@@ -63,6 +65,14 @@ class QueueSession(Session):
 
     def until_queue(self, states):
         return self.bundor.until(lambda screen: self.queue(screen) == states)
+
+    def cancel_offered(self):
+        """Whether the Downloads list's menu, opened on the highlighted row, offers Cancel."""
+        self.bundor.key("soft1")
+        menu = self.bundor.dump()["menu"]
+        self.test.assertTrue(menu["open"])
+        self.bundor.key("back")
+        return [item["enabled"] for item in menu["items"] if item["id"] == DownloadMenu.Cancel]
 
     def package_path(self, name):
         return self.cache(f"/{name}/{name}.mpkg")
@@ -147,6 +157,12 @@ class Background(unittest.TestCase):
         self.assertEqual(session.installed(), [session.package_path("third")])
         self.assertEqual(session.server.ranges("/other/other.mpkg"), [])
         self.assertFalse(os.path.exists(session.package_path("game") + ".part"))
+        self.assertEqual(session.cancel_offered(), [False])
+        # Seen ended and left, they leave the list and the dump.
+        session.bundor.key("back")
+        session.until_queue([])
+        session.bundor.choose_menu(MainMenu.Downloads)
+        self.assertEqual(session.texts(), [])
 
 
 class Servers(unittest.TestCase):
@@ -232,6 +248,45 @@ class Kept(unittest.TestCase):
                 self.assertEqual(session.installed(),
                                  [session.package_path("game"), session.package_path("other")])
                 session.bundor.stop()
+
+    def test_installer_cut_by_a_kill_runs_again_on_the_file_kept(self):
+        files = routes(hashed=True)
+        session = QueueSession(self, files)
+        started = session.bundor.path("started")
+        gate = session.bundor.path("gate")
+        # An installer that waits for the test's gate before it installs.
+        session.bundor.write("gated.sh", f'echo "$1" >> {started}\n'
+                             f'while [ ! -e {gate} ]; do sleep 0.05; done\n'
+                             f'printf "%s\\n" "$1" >> {session.install_log}\n')
+        with open(session.bundor.path("Bundor.cfg")) as file:
+            settings = file.read()
+        session.bundor.write("Bundor.cfg", "".join(
+            f"InstallerLine = sh {session.bundor.path('gated.sh')} %1\n"
+            if line.startswith("InstallerLine") else line + "\n"
+            for line in settings.splitlines()))
+        session.bundor.restart()
+        session.open_server()
+        session.start_hidden("game")
+        files["/game/game.mpkg"].release()
+        session.until_queue([("game", "installing")])
+        session.bundor.until(lambda screen: os.path.exists(started))
+        # An installer that runs is never cut: its row offers no Cancel.
+        session.bundor.choose_menu(MainMenu.Downloads)
+        self.assertEqual(session.texts(), ["game: Installing"])
+        session.bundor.key("select")
+        self.assertFalse(session.bundor.dump()["menu"]["open"])
+        self.assertEqual(session.cancel_offered(), [False])
+        session.bundor.kill()
+        session.bundor.start()
+        self.assertEqual(session.queue(), [("game", "waiting")])
+        session.bundor.write("gate", "")
+        session.open_server()
+        session.until_queue([("game", "installed")])
+        # The file kept passed its check: the installer ran on it again, unfetched.
+        self.assertEqual(installer_log.lines(started), [session.package_path("game")] * 2)
+        self.assertEqual(session.installed()[-1:], [session.package_path("game")])
+        self.assertEqual(session.server.ranges("/game/game.mpkg"), [None])
+        session.bundor.stop()
 
 
 if __name__ == "__main__":

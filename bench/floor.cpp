@@ -11,15 +11,17 @@
 // area below a QLabel of the header. The viewer: QPixmap::load and one
 // drawPixmap, with the bar's icons and counter drawn over it. Bundor's
 // notices: a bar above them, its icon and text drawn, painted before each
-// blocking step. Bundor's soft keys: a bar below with the two labels drawn,
-// whose right one reads Cancel while a fetch runs in front. Bundor's fonts and pixel sizes: the
-// list 19 px, the notices 15 px, the soft keys bold 15 px, the progress
-// figures 13 px.
+// blocking step; when a notice's time ends, the server and folder in it,
+// cut at the left to fit. Bundor's soft keys: a bar below with the two
+// labels drawn, whose right one reads Cancel while a fetch runs in front.
+// Bundor's fonts and pixel sizes: the list 19 px, the notices 15 px, the
+// soft keys bold 15 px, the progress figures 13 px.
 // A package download: busybox wget started without waiting, its file looked
 // at four times a second, as Bundor's fetcher does, and a progress strip
 // repainted with what came; the file renamed into place when it is whole.
 // The install's record: the file written whole with QSaveFile, as Bundor's
-// record must survive a crash in the middle of it.
+// record must survive a crash in the middle of it; the package's row then
+// shows the installed icon.
 //
 // Signed servers, when keys/ holds a key: the root is E2.root, its minisign
 // signature checked with libsodium and hashed once with SHA-256; a folder is
@@ -40,6 +42,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QStackedWidget>
 #include <QStringListModel>
@@ -55,10 +58,22 @@
 
 namespace {
 
-// The rows' icons: a server, "..", a folder or a package.
+// The rows' icons: a server, "..", a folder or a package, installed or not.
 class Rows : public QStringListModel {
 public:
     bool servers = true;
+    QSet<QString> installedNames;
+
+    // As Bundor marks a package installed: its icon decoded when first needed.
+    void markInstalled(const QString& name)
+    {
+        if (installed.isNull())
+            installed.load(QStringLiteral("res/img/installed.png"));
+        installedNames.insert(name);
+        const int row = int(stringList().indexOf(name));
+        if (row >= 0)
+            emit dataChanged(index(row), index(row), {Qt::DecorationRole});
+    }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -69,6 +84,7 @@ public:
             return server;
         return text == QLatin1String("..")         ? back
                : text.startsWith(QLatin1Char('/')) ? folder
+               : installedNames.contains(text)     ? installed
                                                    : package;
     }
 
@@ -78,6 +94,7 @@ public:
             return QStringLiteral("http.png");
         return text == QLatin1String("..")         ? QStringLiteral("back.png")
                : text.startsWith(QLatin1Char('/')) ? QStringLiteral("folder.png")
+               : installedNames.contains(text)     ? QStringLiteral("installed.png")
                                                    : QStringLiteral("pkg.png");
     }
 
@@ -85,6 +102,7 @@ public:
     QPixmap back{QStringLiteral("res/img/back.png")};
     QPixmap folder{QStringLiteral("res/img/folder.png")};
     QPixmap package{QStringLiteral("res/img/pkg.png")};
+    QPixmap installed;
 };
 
 // The screenshot over black, in an outline, with Bundor's bar: its five
@@ -302,6 +320,13 @@ public:
         strip.setParent(&window);
         strip.setGeometry(0, 320 - 48, 240, 20);
         strip.hide();
+        pathTimer.setSingleShot(true);
+        connect(&pathTimer, &QTimer::timeout, this, [this] {
+            noticeBar.icon = QPixmap();
+            noticeBar.left = noticeBar.fontMetrics().elidedText(server + folder, Qt::ElideLeft,
+                                                                noticeBar.width() - 12);
+            noticeBar.update();
+        });
         poll.setInterval(250);
         connect(&poll, &QTimer::timeout, this, &Floor::showProgress);
         connect(&download, &QProcess::finished, this, &Floor::downloaded);
@@ -453,9 +478,13 @@ private:
         return true;
     }
 
-    // Bundor's notices with their icons, painted before the work that blocks.
-    void notice(const char* text, const char* icon)
+    // Bundor's notices with their icons, painted before the work that blocks;
+    // after ms (0: never) the folder's path shows again.
+    void notice(const char* text, const char* icon, int ms = 0)
     {
+        pathTimer.stop();
+        if (ms != 0)
+            pathTimer.start(ms);
         noticeBar.icon = QPixmap(QStringLiteral("res/img/") + QLatin1String(icon));
         noticeBar.left = QLatin1String(text);
         noticeBar.repaint();
@@ -533,7 +562,7 @@ private:
         rows.servers = false;
         rows.setStringList(entries);
         list.setCurrentIndex(rows.index(0));
-        notice("Sucess", "warning.png");
+        notice("Sucess", "warning.png", 1500);
     }
 
     // The package's i.nfo, or on a signed server its i.signed, hashed once,
@@ -572,6 +601,7 @@ private:
 
     void openPage(const QString& name)
     {
+        packageName = name;
         packageDir = folder + QLatin1Char('/') + name + QLatin1Char('/');
         QDir().mkpath(QStringLiteral("cache/") + packageDir);
         const QString local = QStringLiteral("cache/") + packageDir + QStringLiteral("i.nfo");
@@ -659,7 +689,7 @@ private:
         QFile::remove(local);
         QFile::rename(local + QStringLiteral(".part"), local);
         if (trusted && !listed(local, packageFile)) {
-            notice("Signature check failed", "error.png");
+            notice("Signature check failed", "error.png", 2000);
             return;
         }
         notice("Start installing package", "warning.png");
@@ -673,7 +703,8 @@ private:
                             (server + QLatin1Char('\t') + packageDir + QLatin1Char('\n')).toUtf8());
                 state.commit();
             }
-            notice("Installed", "warning.png");
+            notice("Installed", "warning.png", 2000);
+            rows.markInstalled(packageName);
         }
         screens.setCurrentWidget(&list);
     }
@@ -697,8 +728,9 @@ private:
     ProgressStrip strip;
     QProcess download;
     QTimer poll;
+    QTimer pathTimer;
     qint64 packageBytes = -1;
-    QString server, folder, packageDir, packageFile;
+    QString server, folder, packageName, packageDir, packageFile;
     const std::optional<TrustedKey> trusted = readTrustedKey();
     // The hashes a signed tree is checked with (the floor keeps them unchecked).
     QByteArray rootSha, pageSha;

@@ -10,10 +10,18 @@
 // rows that hold its text. The package page: a QLabel in a scroll
 // area below a QLabel of the header. The viewer: QPixmap::load and one
 // drawPixmap, with the bar's icons and counter drawn over it. Bundor's
-// notices: a QLabel above them, painted before each blocking step.
+// notices: a bar above them, its icon and text drawn, painted before each
+// blocking step; when a notice's time ends, the server and folder in it,
+// cut at the left to fit. Bundor's soft keys: a bar below with the two
+// labels drawn, whose right one reads Cancel while a fetch runs in front.
+// Bundor's fonts and pixel sizes: the list 19 px, the notices 15 px, the
+// soft keys bold 15 px, the progress figures 13 px.
 // A package download: busybox wget started without waiting, its file looked
 // at four times a second, as Bundor's fetcher does, and a progress strip
 // repainted with what came; the file renamed into place when it is whole.
+// The install's record: the file written whole with QSaveFile, as Bundor's
+// record must survive a crash in the middle of it; the package's row then
+// shows the installed icon.
 //
 // Signed servers, when keys/ holds a key: the root is E2.root, its minisign
 // signature checked with libsodium and hashed once with SHA-256; a folder is
@@ -32,7 +40,9 @@
 #include <QListView>
 #include <QPainter>
 #include <QProcess>
+#include <QSaveFile>
 #include <QScrollArea>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QStackedWidget>
 #include <QStringListModel>
@@ -48,10 +58,22 @@
 
 namespace {
 
-// The rows' icons: a server, "..", a folder or a package.
+// The rows' icons: a server, "..", a folder or a package, installed or not.
 class Rows : public QStringListModel {
 public:
     bool servers = true;
+    QSet<QString> installedNames;
+
+    // As Bundor marks a package installed: its icon decoded when first needed.
+    void markInstalled(const QString& name)
+    {
+        if (installed.isNull())
+            installed.load(QStringLiteral("res/img/installed.png"));
+        installedNames.insert(name);
+        const int row = int(stringList().indexOf(name));
+        if (row >= 0)
+            emit dataChanged(index(row), index(row), {Qt::DecorationRole});
+    }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -62,6 +84,7 @@ public:
             return server;
         return text == QLatin1String("..")         ? back
                : text.startsWith(QLatin1Char('/')) ? folder
+               : installedNames.contains(text)     ? installed
                                                    : package;
     }
 
@@ -71,6 +94,7 @@ public:
             return QStringLiteral("http.png");
         return text == QLatin1String("..")         ? QStringLiteral("back.png")
                : text.startsWith(QLatin1Char('/')) ? QStringLiteral("folder.png")
+               : installedNames.contains(text)     ? QStringLiteral("installed.png")
                                                    : QStringLiteral("pkg.png");
     }
 
@@ -78,6 +102,7 @@ public:
     QPixmap back{QStringLiteral("res/img/back.png")};
     QPixmap folder{QStringLiteral("res/img/folder.png")};
     QPixmap package{QStringLiteral("res/img/pkg.png")};
+    QPixmap installed;
 };
 
 // The screenshot over black, in an outline, with Bundor's bar: its five
@@ -118,6 +143,13 @@ private:
 // figures, as Bundor's progress strip shows them.
 class ProgressStrip : public QWidget {
 public:
+    ProgressStrip()
+    {
+        QFont figures;
+        figures.setPixelSize(13);
+        setFont(figures);
+    }
+
     qint64 received = 0;
     qint64 total = -1;
 
@@ -132,6 +164,33 @@ protected:
         painter.setPen(Qt::white);
         painter.drawText(rect(), Qt::AlignCenter,
                          QStringLiteral("%1 / %2 Kb").arg(received / 1024).arg(total / 1024));
+    }
+};
+
+// A bar of Bundor's window: an icon and a text on the left, a text on the
+// right, drawn in the bar's font.
+class Bar : public QWidget {
+public:
+    explicit Bar(int height) { setFixedHeight(height); }
+
+    QPixmap icon;
+    QString left;
+    QString right;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0x22, 0x25, 0x2a));
+        painter.setPen(Qt::white);
+        int x = 6;
+        if (!icon.isNull()) {
+            painter.drawPixmap(x, (height() - icon.height()) / 2, icon);
+            x += icon.width() + 4;
+        }
+        const QRect text = rect().adjusted(x, 0, -8, 0);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, left);
+        painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, right);
     }
 };
 
@@ -212,6 +271,9 @@ public:
     {
         list.setModel(&rows);
         list.setUniformItemSizes(true);
+        QFont rowsFont;
+        rowsFont.setPixelSize(19);
+        list.setFont(rowsFont);
         pageView.setWidget(&page);
         pageView.setWidgetResizable(true);
         page.setWordWrap(true);
@@ -231,17 +293,40 @@ public:
         window.resize(240, 320);
         column.setContentsMargins(0, 0, 0, 0);
         column.setSpacing(0);
-        column.addWidget(&status);
+        QFont noticeFont;
+        noticeFont.setPixelSize(15);
+        noticeBar.setFont(noticeFont);
+        QFont keysFont(QApplication::font().family(), -1, QFont::Bold);
+        keysFont.setPixelSize(15);
+        keys.setFont(keysFont);
+        setKeys("Options", "Quit");
+        column.addWidget(&noticeBar);
         column.addWidget(&screens);
+        column.addWidget(&keys);
         QFile file(QStringLiteral("server.ini"));
         if (file.open(QIODevice::ReadOnly))
             rows.setStringList(
                 QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
         list.setCurrentIndex(rows.index(0));
-        status.setText(QStringLiteral("Choise server"));
+        noticeBar.left = QStringLiteral("Choise server");
+        // A screen's soft keys, as Bundor's screens label them.
+        connect(&screens, &QStackedWidget::currentChanged, this, [this] {
+            keys.setVisible(screens.currentWidget() != &viewer);
+            if (screens.currentWidget() == &list)
+                setKeys("Options", "Quit");
+            else if (screens.currentWidget() == &pageScreen)
+                setKeys("Options", "Ok");
+        });
         strip.setParent(&window);
         strip.setGeometry(0, 320 - 48, 240, 20);
         strip.hide();
+        pathTimer.setSingleShot(true);
+        connect(&pathTimer, &QTimer::timeout, this, [this] {
+            noticeBar.icon = QPixmap();
+            noticeBar.left = noticeBar.fontMetrics().elidedText(server + folder, Qt::ElideLeft,
+                                                                noticeBar.width() - 12);
+            noticeBar.update();
+        });
         poll.setInterval(250);
         connect(&poll, &QTimer::timeout, this, &Floor::showProgress);
         connect(&download, &QProcess::finished, this, &Floor::downloaded);
@@ -393,17 +478,29 @@ private:
         return true;
     }
 
-    // Bundor's notices, painted before the work that blocks.
-    void notice(const char* text)
+    // Bundor's notices with their icons, painted before the work that blocks;
+    // after ms (0: never) the folder's path shows again.
+    void notice(const char* text, const char* icon, int ms = 0)
     {
-        status.setText(QLatin1String(text));
-        status.repaint();
+        pathTimer.stop();
+        if (ms != 0)
+            pathTimer.start(ms);
+        noticeBar.icon = QPixmap(QStringLiteral("res/img/") + QLatin1String(icon));
+        noticeBar.left = QLatin1String(text);
+        noticeBar.repaint();
+    }
+
+    void setKeys(const char* left, const char* right)
+    {
+        keys.left = QLatin1String(left);
+        keys.right = QLatin1String(right);
+        keys.update();
     }
 
     void choose(const QString& text)
     {
         if (rows.servers) {
-            notice("Clearing cache files");
+            notice("Clearing cache files", "open_with.png");
             server = text + QLatin1Char('/');
             openFolder(QString());
         } else if (text.startsWith(QLatin1Char('/'))) {
@@ -419,9 +516,15 @@ private:
                           {QStringLiteral("wget"), QStringLiteral("-O"), file, url});
     }
 
-    static QByteArray fetched(const QString& file, const QString& url)
+    // A fetch in front: Bundor's right soft key reads Cancel while it runs.
+    QByteArray fetched(const QString& file, const QString& url)
     {
+        const QString right = keys.right;
+        keys.right = QStringLiteral("Cancel");
+        keys.repaint();
         fetch(file, url);
+        keys.right = right;
+        keys.update();
         QFile local(file);
         return local.open(QIODevice::ReadOnly) ? local.readAll() : QByteArray();
     }
@@ -449,7 +552,7 @@ private:
         folder = path;
         const QString local = QStringLiteral("cache/") + folder + QStringLiteral("/list");
         QDir().mkpath(QStringLiteral("cache/") + folder);
-        notice("Get package list");
+        notice("Get package list", "open_with.png");
         QStringList entries{QStringLiteral("..")};
         const QByteArray lines = listing(local);
         if (!lines.isEmpty())
@@ -459,7 +562,7 @@ private:
         rows.servers = false;
         rows.setStringList(entries);
         list.setCurrentIndex(rows.index(0));
-        notice("Sucess");
+        notice("Sucess", "warning.png", 1500);
     }
 
     // The package's i.nfo, or on a signed server its i.signed, hashed once,
@@ -498,12 +601,13 @@ private:
 
     void openPage(const QString& name)
     {
+        packageName = name;
         packageDir = folder + QLatin1Char('/') + name + QLatin1Char('/');
         QDir().mkpath(QStringLiteral("cache/") + packageDir);
         const QString local = QStringLiteral("cache/") + packageDir + QStringLiteral("i.nfo");
-        notice("Getting package's info");
+        notice("Getting package's info", "open_with.png");
         const QByteArray lines = packageInfo(local);
-        notice("Sucess");
+        notice("Sucess", "warning.png");
         if (lines.isEmpty())
             return;
         // The page Bundor shows: a few known keys, the last value of each.
@@ -547,11 +651,14 @@ private:
 
     void startDownload()
     {
-        notice("Downloading the package..");
+        notice("Downloading the package..", "open_with.png");
         const QString local = QStringLiteral("cache/") + packageDir + packageFile;
         QFile::remove(local + QStringLiteral(".part"));
         strip.received = 0;
         strip.total = packageBytes;
+        // Bundor is back on the folder, its soft keys Hide and Cancel.
+        screens.setCurrentWidget(&list);
+        setKeys("Hide", "Cancel");
         download.start(QStringLiteral("busybox"),
                        {QStringLiteral("wget"), QStringLiteral("-O"),
                         local + QStringLiteral(".part"), server + packageDir + packageFile});
@@ -571,6 +678,7 @@ private:
     {
         poll.stop();
         strip.hide();
+        setKeys("Options", "Quit");
         install();
         answer = QStringLiteral("ok");
     }
@@ -581,23 +689,31 @@ private:
         QFile::remove(local);
         QFile::rename(local + QStringLiteral(".part"), local);
         if (trusted && !listed(local, packageFile)) {
-            notice("Signature check failed");
+            notice("Signature check failed", "error.png", 2000);
             return;
         }
-        notice("Start installing package");
+        notice("Start installing package", "warning.png");
         if (QProcess::execute(QStringLiteral("true"), {local}) == 0) {
-            // The plainest record of the install: one line appended.
-            QFile state(QStringLiteral("installed.state"));
-            if (state.open(QIODevice::Append))
-                state.write((server + QLatin1Char('\t') + packageDir + QLatin1Char('\n')).toUtf8());
-            notice("Installed");
+            // The record written whole in one step, never half a file after a crash.
+            QFile old(QStringLiteral("installed.state"));
+            const QByteArray kept = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
+            QSaveFile state(QStringLiteral("installed.state"));
+            if (state.open(QIODevice::WriteOnly)) {
+                state.write(kept +
+                            (server + QLatin1Char('\t') + packageDir + QLatin1Char('\n')).toUtf8());
+                state.commit();
+            }
+            notice("Installed", "warning.png", 2000);
+            rows.markInstalled(packageName);
         }
         screens.setCurrentWidget(&list);
     }
 
     QWidget window;
     QVBoxLayout column{&window};
-    QLabel status;
+    // Bundor's info area and soft keys, of their heights.
+    Bar noticeBar{30};
+    Bar keys{28};
     QStackedWidget screens;
     Rows rows;
     QListView list;
@@ -612,8 +728,9 @@ private:
     ProgressStrip strip;
     QProcess download;
     QTimer poll;
+    QTimer pathTimer;
     qint64 packageBytes = -1;
-    QString server, folder, packageDir, packageFile;
+    QString server, folder, packageName, packageDir, packageFile;
     const std::optional<TrustedKey> trusted = readTrustedKey();
     // The hashes a signed tree is checked with (the floor keeps them unchecked).
     QByteArray rootSha, pageSha;

@@ -25,17 +25,26 @@ static QPixmap barIcon(const QPixmap& icon)
 
 // Whole pixels, as QFontMetrics measures: the width a caller fits its text to
 // with getWidth is the width it is painted in.
-static int rowWidth(const QList<ZAppInfoArea::Entry>& entries, const QFont& font)
+static QList<int> entryWidths(const QList<ZAppInfoArea::Entry>& entries, const QFont& font)
 {
     const QFontMetrics metrics(font);
+    QList<int> widths;
+    widths.reserve(entries.size());
+    for (const ZAppInfoArea::Entry& entry : entries)
+        widths.append(entry.isIcon ? barIcon(entry.icon).deviceIndependentSize().toSize().width()
+                                   : metrics.horizontalAdvance(entry.text));
+    return widths;
+}
+
+static int rowWidth(const QList<ZAppInfoArea::Entry>& entries, const QList<int>& widths)
+{
     int width = 0;
-    for (const ZAppInfoArea::Entry& entry : entries) {
-        if (entry.isIcon && entry.icon.isNull())
+    for (qsizetype at = 0; at < entries.size(); ++at) {
+        if (entries[at].isIcon && entries[at].icon.isNull())
             continue;
         if (width > 0)
             width += Gap;
-        width += entry.isIcon ? barIcon(entry.icon).deviceIndependentSize().toSize().width()
-                              : metrics.horizontalAdvance(entry.text);
+        width += widths[at];
     }
     return width;
 }
@@ -132,20 +141,22 @@ ZAppInfoArea::TextFit ZAppInfoArea::fitTexts(const QList<Entry>& entries, const 
     QFont sized = font;
     int size = natural;
     int overflow = 0;
+    QList<int> widths;
     for (;; --size) {
         sized.setPixelSize(size);
-        overflow = rowWidth(entries, sized) - width;
+        widths = entryWidths(entries, sized);
+        overflow = rowWidth(entries, widths) - width;
         if (overflow <= 0 || size == smallest)
             break;
     }
-    return {size, qMax(0, overflow), 0};
+    return {size, qMax(0, overflow), 0, widths};
 }
 
 // A new row starts again at its beginning; a row that fits stops any scroll.
 void ZAppInfoArea::refit()
 {
     fit = isVisible() ? fitTexts(areas.value(1), font(), rect())
-                      : TextFit{QFontInfo(font()).pixelSize(), 0, 0};
+                      : TextFit{QFontInfo(font()).pixelSize(), 0, 0, {}};
     if (fit.overflow > 0)
         ticker->start(ScrollHoldMs);
     else
@@ -173,13 +184,13 @@ void ZAppInfoArea::paintBar(QPainter& painter, const QRect& rect, const QList<En
     QFont font = painter.font();
     font.setPixelSize(fit.pixelSize);
     painter.setFont(font);
-    const QFontMetrics metrics(font);
 
     const QRect content = contentRect(rect);
     painter.setClipRect(content);
     int x = content.left();
     bool moving = false;
-    for (const Entry& entry : entries) {
+    for (qsizetype at = 0; at < entries.size(); ++at) {
+        const Entry& entry = entries[at];
         if (entry.isIcon && entry.icon.isNull())
             continue;
         // The icons before the first text stay; the rest moves under them.
@@ -194,7 +205,8 @@ void ZAppInfoArea::paintBar(QPainter& painter, const QRect& rect, const QList<En
             painter.drawPixmap(x, rect.top() + (rect.height() - size.height()) / 2, icon);
             x += size.width() + Gap;
         } else {
-            const int width = metrics.horizontalAdvance(entry.text);
+            // As measured when the row was fitted: a text is shaped once more to paint, not twice.
+            const int width = fit.widths.value(at);
             painter.drawText(QRect(x, rect.top(), width, rect.height()),
                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, entry.text);
             x += width + Gap;

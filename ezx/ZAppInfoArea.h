@@ -24,12 +24,14 @@ public:
         QString id;
     };
     /// How area 1's texts are painted: the font's pixel size, how many pixels
-    /// of the row do not fit even at the smallest size (0: it all shows), and
-    /// how far the texts have scrolled to the left so far.
+    /// of the row do not fit even at the smallest size (0: it all shows), how
+    /// far the texts have scrolled to the left so far, and each entry's width
+    /// at that size.
     struct TextFit {
         int pixelSize = 0;
         int overflow = 0;
         int offset = 0;
+        QList<int> widths;
     };
 
     ZAppInfoArea(QWidget* parent, const char* name, unsigned int flags,

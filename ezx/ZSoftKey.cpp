@@ -7,7 +7,11 @@
 #include <QApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+
+// Between a label and the bar's outer edge.
+static constexpr int Margin = 8;
 
 ZSoftKey::ZSoftKey(const QString&, QWidget* parent, QWidget*) : QWidget(parent)
 {
@@ -23,7 +27,8 @@ void ZSoftKey::setText(KEY_IDX key, const QString& text, TEXT_PRIORITY)
     if (keys[key].text == text)
         return;
     keys[key].text = text;
-    update();
+    // The other label stays as it is painted.
+    update(halfOf(key));
 }
 
 void ZSoftKey::setOptMenu(KEY_IDX key, ZOptionsMenu* menu)
@@ -65,7 +70,40 @@ bool ZSoftKey::press(KEY_IDX key)
     return false;
 }
 
-void ZSoftKey::paintEvent(QPaintEvent*)
+// A label is painted within its half: a glyph reaching past the text's end
+// stays where a change of that label repaints.
+QRect ZSoftKey::halfOf(KEY_IDX key) const
+{
+    const int middle = width() / 2;
+    return key == LEFT ? QRect(0, 0, middle, height())
+                       : QRect(middle, 0, width() - middle, height());
+}
+
+// A label's text: its half less a margin at the bar's outer edge.
+QRect ZSoftKey::labelRect(KEY_IDX key) const
+{
+    return halfOf(key).adjusted(key == LEFT ? Margin : 0, 0, key == LEFT ? 0 : -Margin, 0);
+}
+
+// The labels take turns with a few others (Cancel during a fetch): each is
+// cut to its half once, not at each paint.
+QString ZSoftKey::elided(const QString& text)
+{
+    // A handful of labels come and go; a caller setting ever new ones starts the list again.
+    if (elidedWidth != labelRect(LEFT).width() || elidedFont != font() ||
+        elidedLabels.size() >= 16) {
+        elidedLabels.clear();
+        elidedWidth = labelRect(LEFT).width();
+        elidedFont = font();
+    }
+    auto known = elidedLabels.constFind(text);
+    if (known == elidedLabels.cend())
+        known =
+            elidedLabels.insert(text, fontMetrics().elidedText(text, Qt::ElideRight, elidedWidth));
+    return *known;
+}
+
+void ZSoftKey::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     QLinearGradient shade(0, 0, 0, height());
@@ -74,14 +112,15 @@ void ZSoftKey::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), shade);
 
     painter.setPen(Qt::white);
-    const int half = width() / 2 - 8;
-    const QRect left(8, 0, half, height());
-    const QRect right(width() - 8 - half, 0, half, height());
-    const QFontMetrics metrics = fontMetrics();
-    painter.drawText(left, Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(keys[LEFT].text, Qt::ElideRight, half));
-    painter.drawText(right, Qt::AlignRight | Qt::AlignVCenter,
-                     metrics.elidedText(keys[RIGHT].text, Qt::ElideRight, half));
+    for (const KEY_IDX key : {LEFT, RIGHT}) {
+        const QRect half = halfOf(key);
+        if (!event->rect().intersects(half))
+            continue;
+        painter.setClipRect(half);
+        painter.drawText(labelRect(key),
+                         (key == LEFT ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                         elided(keys[key].text));
+    }
 }
 
 void ZSoftKey::mouseReleaseEvent(QMouseEvent* event)

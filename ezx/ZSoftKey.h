@@ -4,6 +4,8 @@
 #include "ZOptionsMenu.h"
 #include "ZSlot.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -40,5 +42,12 @@ private:
         ZSlot clicked;
         bool clickedEnabled = false;
     };
+    QRect halfOf(KEY_IDX key) const;
+    QRect labelRect(KEY_IDX key) const;
+    QString elided(const QString& text);
+
     Key keys[2];
+    QHash<QString, QString> elidedLabels;
+    int elidedWidth = -1;
+    QFont elidedFont;
 };

@@ -190,6 +190,8 @@ private:
     // The bytes this run had downloaded at the last trim of the cache.
     qint64 trimmedAtBytes = -1;
     QString pathText;
+    // A folder's path not yet cut to the info area's width; empty once area 1 shows a path.
+    QString uncutPath;
     QString language;
     ZDataSessionManager* linkManager;
     // The one pending return of the path text: a newer notice restarts it.

@@ -23,13 +23,11 @@
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
-#include "pathText.h"
 #include "serverSession.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QPixmap>
 #include <QTextStream>
 #include <QtDebug>
@@ -96,8 +94,8 @@ void mainWidget::setDir(QString path)
     curDir = path;
     pathText = server + curDir;
     qDebug("%s", qUtf8Printable(QStringLiteral("SetDir ") + pathText));
-    const int width = infoArea->getWidth(1);
-    pathText = shortenPath(pathText, width == 0 ? 228 : width, QFontMetrics(font()));
+    // Measured when the info area shows it: the folder's notices come first.
+    uncutPath = pathText;
 
     showNotyfi(lang_get_pack_list, QStringLiteral("res/img/open_with.png"), 0);
     a->processEvents();

@@ -8,8 +8,10 @@
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
+#include "pathText.h"
 #include "showNotice.h"
 
+#include <QFontMetrics>
 #include <QTimer>
 
 void mainWidget::showNotyfi(QString text, QString icon, int ms)
@@ -79,6 +81,11 @@ void mainWidget::showPendingNotice()
 
 void mainWidget::slot_infoArea()
 {
+    if (!uncutPath.isEmpty() && pathText == uncutPath) {
+        const int width = infoArea->getWidth(1);
+        pathText = shortenPath(pathText, width == 0 ? 228 : width, QFontMetrics(font()));
+    }
+    uncutPath.clear();
     infoArea->removeArea(1);
     infoArea->appendText(1, pathText, QStringLiteral("path"));
     pathShown = true;

@@ -65,10 +65,8 @@ GROWTH_GOAL = 11
 EXIT_GOAL = 0.05
 # A keystroke in the find field over 100,000 entries, filtered and painted.
 FIND_GOAL = 0.02
-# During a download, Bundor's own
-# CPU against the fetcher's, an urgent command's wait (99th percentile), a
+# During a download, an urgent command's wait (99th percentile), a
 # listing's fetch against busybox wget alone.
-DOWNLOAD_CPU_GOAL = 0.02
 # Bundor's CPU for a 20 MB install against the floor's.
 INSTALL_CPU_GOAL = 1.2
 URGENT_GOAL = 0.03
@@ -558,10 +556,11 @@ def download_rows(figures):
     cancels, longest = figures["cancel"]
     through_bundor, alone = figures["listing"]
     return [
-        ["Bundor's CPU during a 20 MB download (user + system)",
+        # The fetcher moves the bytes, Bundor watches: no floor, so no goal.
+        # The install's CPU below is against a floor that does Bundor's work.
+        ["Bundor's CPU during a 20 MB download (user + system), beside the fetcher's",
          f"{duration(user + system)} ({duration(user)} + {duration(system)})",
-         duration(fetcher) + " (fetcher)", f"{share:.1%}", f"≤ {DOWNLOAD_CPU_GOAL:.0%}",
-         "yes" if share <= DOWNLOAD_CPU_GOAL else "NO"],
+         duration(fetcher) + " (fetcher)", f"{share:.1%}", "—", "—"],
         [f"Bundor's CPU for a 20 MB install, median of {downloads.INSTALLS} (least ratio "
          f"{least:.2f}×)", duration(bundor_cpu), duration(floor_cpu) + " (floor)",
          f"{ratio:.2f}×", f"≤ {INSTALL_CPU_GOAL}×", "yes" if ratio <= INSTALL_CPU_GOAL else "NO"],

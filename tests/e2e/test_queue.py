@@ -114,13 +114,19 @@ class Background(unittest.TestCase):
         self.assertEqual(session.installed(), [session.package_path("game")])
         self.assertEqual(session.server.ranges("/game/game.mpkg"), [None])
 
-    def test_packages_queued_behind_one_are_installed_in_turn(self):
+    def three_queued(self):
+        """The files and a session in which game downloads hidden, held, and
+        the other two wait behind it."""
         files = routes()
         session = QueueSession(self, files)
         session.open_server()
         session.start_hidden("game")
         session.queue_package("other")
         session.queue_package("third")
+        return files, session
+
+    def test_packages_queued_behind_one_are_installed_in_turn(self):
+        files, session = self.three_queued()
         self.assertEqual(session.queue(), [("game", "downloading"), ("other", "waiting"),
                                            ("third", "waiting")])
         files["/game/game.mpkg"].release()
@@ -135,12 +141,7 @@ class Background(unittest.TestCase):
                          [False, False, True])
 
     def test_cancel_from_the_downloads_list(self):
-        files = routes()
-        session = QueueSession(self, files)
-        session.open_server()
-        session.start_hidden("game")
-        session.queue_package("other")
-        session.queue_package("third")
+        files, session = self.three_queued()
         session.bundor.until(lambda screen: screen["queue"][0]["received"] == HELD_AT)
         session.bundor.choose_menu(MainMenu.Downloads)
         self.assertEqual(session.texts(), ["game: 78%", "other: Waiting", "third: Waiting"])

@@ -95,6 +95,7 @@ void ZOptionsMenu::popup(QWidget* screen)
 {
     if (!screen)
         return;
+    emit aboutToShow();
     if (parentWidget() != screen)
         setParent(screen);
     if (isHidden()) {

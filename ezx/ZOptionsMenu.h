@@ -53,6 +53,10 @@ public:
     /// Closes the menu and calls entry id's slot; false when it cannot be chosen.
     bool activateItem(int id);
 
+signals:
+    /// popup() is about to open the menu: its entries may still be changed.
+    void aboutToShow();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

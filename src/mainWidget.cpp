@@ -116,6 +116,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     downloadMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
     downloadMenu->insertItem(lang_cancel, nullptr, nullptr, true, DownloadMenu::Cancel, 0);
     downloadMenu->connectItem(DownloadMenu::Cancel, this, SLOT(slot_cancelDownload()));
+    // The list tells nothing of its highlight moving: Cancel is set as the menu opens.
+    connect(downloadMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerCancel);
 
     softKey = new ZSoftKey(QString(), this, this);
     softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);

@@ -155,10 +155,8 @@ void mainWidget::selected(int index)
         return;
     const QString text = item->getSubItemText(1, 0, false);
     if (downloadsMode) {
-        if (index < downloadRows.size() && queue->mayCancel(downloadRows.at(index))) {
-            offerCancel();
+        if (index < downloadRows.size() && queue->mayCancel(downloadRows.at(index)))
             softKey->press(ZSoftKey::LEFT);
-        }
     } else if (indexMode) {
         openIndexResult(index);
     } else if (serverMode) {

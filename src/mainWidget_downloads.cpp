@@ -17,7 +17,6 @@
 #include "serverSession.h"
 
 #include <QDir>
-#include <QKeyEvent>
 #include <QTimer>
 
 void mainWidget::slot_downloads()
@@ -93,16 +92,6 @@ void mainWidget::offerCancel()
     const int row = listBox->currentItem();
     downloadMenu->setItemEnabled(DownloadMenu::Cancel, row >= 0 && row < downloadRows.size() &&
                                                            queue->mayCancel(downloadRows.at(row)));
-}
-
-// The list has no word of its highlight moving: the menu is set as its soft key opens it.
-bool mainWidget::eventFilter(QObject* watched, QEvent* event)
-{
-    if (downloadsMode && ((event->type() == QEvent::KeyPress &&
-                           static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) ||
-                          (event->type() == QEvent::MouseButtonRelease && watched == softKey)))
-        offerCancel();
-    return ZKbMainWidget::eventFilter(watched, event);
 }
 
 void mainWidget::slot_cancelDownload()

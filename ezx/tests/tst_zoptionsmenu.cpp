@@ -62,6 +62,7 @@ private slots:
     void closingKeys_data();
     void closingKeys();
     void disabledEntryCannotBeChosen();
+    void entriesSetAsItOpens();
     void changeItem();
     void clickChoosesEntry();
 
@@ -178,6 +179,21 @@ void TestZOptionsMenu::popupHighlightsFirstChoosable()
     QCOMPARE(menu->x(), 0);
     QCOMPARE(menu->geometry().bottom() + 1, screen->getSoftKey(false)->y());
     QCOMPARE(ZScreen::instance()->focusWidget(), menu);
+}
+
+// A caller sets its entries in aboutToShow: the menu opens with them as set.
+void TestZOptionsMenu::entriesSetAsItOpens()
+{
+    buildMenu();
+    int shown = 0;
+    connect(menu, &ZOptionsMenu::aboutToShow, this, [&] {
+        QVERIFY(!menu->isOpen());
+        menu->setItemEnabled(0, false);
+        ++shown;
+    });
+    open();
+    QCOMPARE(shown, 1);
+    QCOMPARE(menu->currentId(), 1);
 }
 
 void TestZOptionsMenu::upDownSkipSeparatorsAndDisabled_data()

@@ -3,6 +3,8 @@
 #include "engine/dataCounter.h"
 #include "engine/globals.h"
 #include "engine/programDir.h"
+#include "engine/programLog.h"
+#include "format/programLayout.h"
 #include "mainWidget.h"
 
 #include <QtDebug>
@@ -26,8 +28,11 @@ int main(int argc, char** argv)
 {
     qDebug("%s", banner().toLatin1().constData());
     // Before anything else: a second Bundor must not touch the first one's files.
-    if (!claimProgramDirectory(programDirectory(argv[0])))
+    const QByteArray directory = programDirectory(argv[0]);
+    if (!claimProgramDirectory(directory))
         return 1;
+    ProgramLog::instance().open(ProgramLayout::logFile(QString::fromUtf8(directory)));
+    ProgramLog::keepWarnings();
     a = new QDaemonApp(argc, argv);
     mainWidget* window = new mainWidget();
     a->setMainWidget(window);

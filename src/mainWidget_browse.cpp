@@ -298,6 +298,8 @@ bool mainWidget::fetchServerIndex()
 {
     FetchOptions options;
     options.cap = FetchCap::listing;
+    // A server without an index is searched a folder at a time.
+    options.probe = true;
     const QString packed = ServerLayout::packedIndexName();
     const FetchOutcome fetched = fetch(packed, options);
     if (fetched == FetchOutcome::Cancelled)

@@ -124,6 +124,8 @@ ServerSession::Entry ServerSession::enter(const FetchOptions& options)
     const QString rootLocal = cache + ServerLayout::rootName();
     FetchOptions rootOptions = options;
     rootOptions.cap = SignedRoot::MaxBytes;
+    // A server without a root is unsigned, not broken.
+    rootOptions.probe = true;
     // One request whatever the server: a signed root carries the root
     // listing, and a server without one is unsigned.
     const FetchOutcome rootFetched =
@@ -182,7 +184,11 @@ FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& re
         FetchOutcome outcome = fetchFile(local, ServerLayout::fileUrl(base, relative), options);
         if (outcome == FetchOutcome::Complete)
             countReceived(local);
-        if (outcome == FetchOutcome::Complete && entry && !SignedTree::fileMatches(local, *entry)) {
+        const QString mismatch = outcome == FetchOutcome::Complete && entry
+                                     ? SignedTree::fileMismatch(local, *entry)
+                                     : QString();
+        if (!mismatch.isEmpty()) {
+            qWarning("%s; refused", qUtf8Printable(mismatch));
             QFile::remove(local);
             outcome = FetchOutcome::Rejected;
         } else if (outcome == FetchOutcome::TooLarge && signedSizeCaps) {

@@ -32,6 +32,7 @@ struct FetchRequest {
     qint64 total = -1;       // the expected size, for the progress; -1 unknown
     bool resumable = false;  // a cut download keeps what it got, and the next one continues it
     bool signedSize = false; // total is a signed size: a file that comes short of it is Rejected
+    bool probe = false;      // the file may well be missing: its failure is an answer, not logged
 };
 
 /// Whether fetching local with request continues a part kept from before.
@@ -41,7 +42,9 @@ bool continuesKeptPart(const Settings& settings, const QString& local, const Fet
 /// resume command when a kept part is continued). It goes to local +
 /// ".part", which replaces local only when Complete. The file is looked at
 /// four times a second for the progress, the cap and stalling: a download
-/// is stalled when less than stallBytes came during StallSeconds.
+/// is stalled when less than stallBytes came during StallSeconds. A download
+/// that ends otherwise than Complete or Cancelled is logged as a warning,
+/// with why and the fetch command's last lines, unless it was a probe.
 class Fetcher : public QObject {
     Q_OBJECT
 public:
@@ -72,6 +75,7 @@ private:
     void commandEnded(bool succeeded);
     void finish(FetchOutcome outcome);
     FetchOutcome settle(FetchOutcome outcome);
+    void warn(FetchOutcome outcome, qint64 size) const;
 
     const Settings settings;
     const QString local;

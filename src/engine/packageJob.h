@@ -86,8 +86,9 @@ private:
     void end(PackageOutcome::Step step);
     /// The most bytes the download may bring.
     qint64 cap() const;
-    bool matchesSignedFile() const;
-    bool matchesPageHash() const;
+    // With warns, a file that fails the check is logged as refused.
+    bool matchesSignedFile(bool warns = false) const;
+    bool matchesPageHash(bool warns = false) const;
 
     const Settings settings;
     const PackageFacts what;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/command.h"
+#include "engine/commandOutput.h"
 
 #include <QObject>
 #include <QTimer>
@@ -25,6 +26,10 @@ public:
     /// Whether what the command leaves running when its leader ends stays
     /// (it is killed unless told so), as an installer's started program.
     void setLeavesRest(bool leaves) { leavesRest = leaves; }
+    /// How the command ended and, when it wrote any, the last lines of its
+    /// output, for the log: "status 1" or "signal 9", then each line after
+    /// a line feed. Empty before it has ended.
+    QString report() const;
     /// Asks the command and all it started to end (SIGTERM), and kills
     /// them (SIGKILL) if they are still there after killDelayMs; returns at once.
     void stop();
@@ -41,6 +46,8 @@ private:
     void release();
 
     StartedCommand command;
+    CommandOutput output;
+    QString endedHow;
     bool leavesRest = false;
     int pidFd = -1;
     QSocketNotifier* exitNotifier = nullptr;

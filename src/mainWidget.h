@@ -2,8 +2,11 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
+#include "engine/serverSession.h"
 #include "format/packageInfo.h"
 #include "format/serverIndex.h"
+#include "screenTexts.h"
+#include "showNotice.h"
 
 #include <QList>
 #include <QSet>
@@ -17,7 +20,7 @@ struct QueuedPackage;
 class InstalledPackages;
 struct InstalledPackage;
 class QKeyEvent;
-struct FetchOptions;
+struct FetchRequest;
 struct PackageOutcome;
 enum class FetchOutcome;
 class QPixmap;
@@ -27,7 +30,6 @@ class ZDataSessionManager;
 class ZFindField;
 class ZListBox;
 class ZOptionsMenu;
-class ServerSession;
 class ZSoftKey;
 class iWidget;
 
@@ -49,6 +51,8 @@ public:
     /// information when the user confirmed and it names a file, else nothing.
     std::optional<PackageInfo> info(QString infoPath);
     void showNotyfi(QString text, QString icon, int ms);
+    /// A notice of kind, with its icon and time.
+    void notify(const QString& text, Notice kind);
     bool fExist(const QString& path);
 
 public slots:
@@ -110,9 +114,14 @@ private:
     /// it is not to be entered.
     bool enterServer();
     /// Fetches relative (a path below the server and the cache) into the cache.
-    FetchOutcome fetch(const QString& relative, FetchOptions options);
-    /// options with the progress on this window and Cancel on its right key.
-    FetchOptions withProgress(FetchOptions options);
+    FetchOutcome fetch(const QString& relative, const FetchRequest& request);
+    /// The downloads of the window's own steps: in front, with the progress
+    /// on this window and Cancel on its right key.
+    ServerSession::FileFetcher inFront();
+    /// The page's line of the server's signature: signed with its
+    /// repository, or unsigned with the key id it has; empty where it would
+    /// tell nothing.
+    QString signatureNote() const;
     /// The notice of a fetch that did not complete: the Cancel notice when
     /// the user cancelled it, its own for a stall or a failed check, else errorText.
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
@@ -121,15 +130,14 @@ private:
     /// The notice of a package job's end: the fetch's (with the package's
     /// error), NO_SPACE, INSTALL_FAILED or INSTALLED.
     void showPackageOutcome(const PackageOutcome& outcome);
-    struct Notice {
+    struct NoticeText {
         QString text;
-        QString icon;
-        int ms;
+        Notice kind;
     };
     /// The notice of a fetch that did not complete (showFetchFailure's).
-    static Notice fetchFailureNotice(FetchOutcome outcome, const QString& errorText);
+    NoticeText fetchFailureNotice(FetchOutcome outcome, const QString& errorText) const;
     /// The notice of a package job's end (showPackageOutcome's).
-    static Notice packageOutcomeNotice(const PackageOutcome& outcome);
+    NoticeText packageOutcomeNotice(const PackageOutcome& outcome) const;
     void appendItem(const QPixmap& icon, const QString& text);
     /// The server's index, fetched into the cache once per server: false
     /// when the server has none (or it cannot be fetched or holds nothing).
@@ -192,6 +200,8 @@ private:
     // A folder's path not yet cut to the info area's width; empty once area 1 shows a path.
     QString uncutPath;
     QString language;
+    // The interface texts beyond the fixed globals.
+    ScreenTexts texts;
     ZDataSessionManager* linkManager;
     // The one pending return of the path text: a newer notice restarts it.
     QTimer* noticeTimer;

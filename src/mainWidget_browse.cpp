@@ -23,7 +23,6 @@
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
-#include "serverSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +64,7 @@ void mainWidget::setServer()
                 servers.append(line);
     }
     if (servers.isEmpty()) {
-        showNotyfi(lang_serv_empty, QStringLiteral("res/img/error.png"), 0);
+        notify(lang_serv_empty, Notice::Lasting);
         return;
     }
     // Two servers on one host differ in their ends (the port, the path): the
@@ -97,7 +96,7 @@ void mainWidget::setDir(QString path)
     // Measured when the info area shows it: the folder's notices come first.
     uncutPath = pathText;
 
-    showNotyfi(lang_get_pack_list, QStringLiteral("res/img/open_with.png"), 0);
+    notify(lang_get_pack_list, Notice::Working);
     a->processEvents();
     appendItem(loadPixmap(QStringLiteral("res/img/back.png")), QStringLiteral(".."));
 
@@ -105,10 +104,10 @@ void mainWidget::setDir(QString path)
     if (!fExist(list)) {
         // The whole chain: after a clear a deeper folder's parents are gone too.
         QDir().mkpath(session->cacheRoot() + curDir);
-        FetchOptions options;
-        options.cap = FetchCap::listing;
+        FetchRequest request;
+        request.cap = FetchCap::listing;
         const FetchOutcome fetched =
-            session->fetch(list, ServerLayout::listingFile(curDir), withProgress(options));
+            session->fetch(list, ServerLayout::listingFile(curDir), request, inFront());
         if (fetched != FetchOutcome::Complete) {
             showFetchFailure(fetched, lang_list_error);
             return;
@@ -132,20 +131,20 @@ void mainWidget::setDir(QString path)
                                                     : package,
                    entry);
     enableUpdates();
-    showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 1500);
+    notify(lang_sucess, Notice::Done);
     trimCache();
 }
 
-FetchOptions mainWidget::withProgress(FetchOptions options)
+ServerSession::FileFetcher mainWidget::inFront()
 {
-    options.screen = this;
-    options.softKey = softKey;
-    return options;
+    return [this](const QString& local, const QString& url, const FetchRequest& request) {
+        return fetchFile(local, url, FetchOptions(request, this, softKey, texts.cancelDownload));
+    };
 }
 
-FetchOutcome mainWidget::fetch(const QString& relative, FetchOptions options)
+FetchOutcome mainWidget::fetch(const QString& relative, const FetchRequest& request)
 {
-    return session->fetch(session->cacheRoot() + relative, relative, withProgress(options));
+    return session->fetch(session->cacheRoot() + relative, relative, request, inFront());
 }
 
 void mainWidget::selected(int index)
@@ -183,14 +182,14 @@ void mainWidget::selected(int index)
 
 bool mainWidget::enterServer()
 {
-    const ServerSession::Entry entry = session->enter(withProgress({}));
+    const ServerSession::Entry entry = session->enter(inFront());
     // A refused server is not entered: the server list stays.
     if (entry == ServerSession::Entry::Refused)
-        showFetchFailure(FetchOutcome::Rejected, lang_bad_signature);
+        showFetchFailure(FetchOutcome::Rejected, texts.badSignature);
     else if (entry == ServerSession::Entry::Changed)
-        showNotyfi(lang_signature_changed, QStringLiteral("res/img/error.png"), 2000);
+        notify(texts.signatureChanged, Notice::Failed);
     else if (entry == ServerSession::Entry::FutureSerial)
-        showNotyfi(lang_check_date, QStringLiteral("res/img/error.png"), 2000);
+        notify(texts.checkDate, Notice::Failed);
     else if (entry == ServerSession::Entry::Cancelled)
         showFetchFailure(FetchOutcome::Cancelled, lang_list_error);
     return entry == ServerSession::Entry::Signed || entry == ServerSession::Entry::Unsigned;
@@ -245,7 +244,7 @@ void mainWidget::slot_clearCache()
 
 void mainWidget::clearCache()
 {
-    showNotyfi(lang_clearing, QStringLiteral("res/img/open_with.png"), 0);
+    notify(lang_clearing, Notice::Working);
     // A signed server's files wait for its next visit; any other's go.
     KeptCache(session->cacheRoot()).keep();
     // Nor does anything of a package that is queued or runs.
@@ -296,7 +295,7 @@ bool mainWidget::loadServerIndex()
 
 bool mainWidget::fetchServerIndex()
 {
-    FetchOptions options;
+    FetchRequest options;
     options.cap = FetchCap::listing;
     // A server without an index is searched a folder at a time.
     options.probe = true;

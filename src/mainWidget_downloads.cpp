@@ -14,7 +14,6 @@
 #include "loadPixmap.h"
 #include "menuEntries.h"
 #include "progressBar.h"
-#include "serverSession.h"
 
 #include <QDir>
 #include <QTimer>
@@ -26,7 +25,7 @@ void mainWidget::slot_downloads()
     softKey->setOptMenu(ZSoftKey::LEFT, downloadMenu);
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
     showDownloads();
-    pathText = lang_downloads;
+    pathText = texts.downloads;
     slot_infoArea();
 }
 
@@ -65,23 +64,23 @@ QString mainWidget::downloadRowText(int id) const
     switch (entry->state) {
     case DownloadQueue::State::Waiting:
     case DownloadQueue::State::Fetched: // for its installer, and may still be cancelled
-        state = lang_waiting;
+        state = texts.waiting;
         break;
     case DownloadQueue::State::Downloading:
         state = entry->total > 0 ? QStringLiteral("%1%").arg(entry->received * 100 / entry->total)
                                  : ProgressBar::text(entry->received, -1);
         break;
     case DownloadQueue::State::Installing:
-        state = lang_installing;
+        state = texts.installing;
         break;
     case DownloadQueue::State::Installed:
-        state = lang_installed;
+        state = texts.installed;
         break;
     case DownloadQueue::State::Failed:
         state = packageOutcomeNotice(entry->outcome).text;
         break;
     case DownloadQueue::State::Cancelled:
-        state = lang_cancelled;
+        state = texts.cancelled;
         break;
     }
     return entry->package.record.name + QStringLiteral(": ") + state;
@@ -111,7 +110,7 @@ void mainWidget::slot_updateAll()
         queuedAny = queueIndexed(indexed) || queuedAny;
     curDir = from;
     if (queuedAny)
-        showNotyfi(lang_queued, QStringLiteral("res/img/warning.png"), 1000);
+        notify(texts.queued, Notice::Brief);
 }
 
 bool mainWidget::queueIndexed(const IndexedPackage& indexed)
@@ -122,7 +121,7 @@ bool mainWidget::queueIndexed(const IndexedPackage& indexed)
         ServerLayout::infoFile(ServerLayout::packageDir(indexed.folder, indexed.name));
     if (!fExist(cache + infoFile)) {
         QDir().mkpath(cache + directoryPart(infoFile));
-        FetchOptions options;
+        FetchRequest options;
         options.cap = FetchCap::info;
         const FetchOutcome fetched = fetch(infoFile, options);
         if (fetched != FetchOutcome::Complete) {
@@ -132,7 +131,7 @@ bool mainWidget::queueIndexed(const IndexedPackage& indexed)
     }
     const PackageInfo page = readPackageInfo(cache + infoFile, language);
     if (page.packageFile().isEmpty()) {
-        showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
+        notify(lang_pack_error, Notice::Failed);
         return false;
     }
     QueuedPackage queued;

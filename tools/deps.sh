@@ -32,6 +32,19 @@ packages_of() {
     esac
 }
 
+usage="usage: tools/deps.sh SET_OR_PACKAGE...
+Installs the Debian packages of the sets named (or the packages themselves)
+that are missing, through sudo unless run as root, in one apt-get call.
+  SET_OR_PACKAGE  a set: build e2e test sanitize fuzz bench screenshots cross
+                  demo demo-headless demo-wayland ci; any other word is a package
+  --help          this text"
+. "$(dirname "$0")/usage.sh"
+answer_help "$@"
+[ $# -gt 0 ] || refuse "names no set or package"
+for name in "$@"; do
+    case $name in -*) refuse "unknown option $name" ;; esac
+done
+
 missing=""
 for name in "$@"; do
     for package in $(packages_of "$name"); do

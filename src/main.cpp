@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "QDaemonApp.h"
+#include "commandLine.h"
 #include "engine/dataCounter.h"
 #include "engine/globals.h"
 #include "engine/programDir.h"
@@ -26,6 +27,9 @@ static QString banner()
 
 int main(int argc, char** argv)
 {
+    // Help and wrong usage are answered before the banner, the lock or a window.
+    if (const std::optional<int> answered = answerCommandLine(argc, argv))
+        return *answered;
     qDebug("%s", banner().toLatin1().constData());
     // Before anything else: a second Bundor must not touch the first one's files.
     const QByteArray directory = programDirectory(argv[0]);

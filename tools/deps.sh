@@ -14,7 +14,8 @@ packages_of() {
     # The end-to-end tests' servers, the real window's X tools, minisign to interchange signatures
     # with, faketime to set a clock back.
     e2e) echo busybox python3 python3-pyftpdlib xvfb xdotool x11-apps minisign faketime ;;
-    test) echo "$(packages_of build) $(packages_of e2e) clang-format" ;;
+    # The demo's test runs demo/run.sh.
+    test) echo "$(packages_of build) $(packages_of e2e) $(packages_of demo) clang-format" ;;
     sanitize) echo "$(packages_of build) $(packages_of e2e)" ;;
     fuzz) echo "$(packages_of build) clang-14 libclang-rt-14-dev" ;;
     bench) echo "$(packages_of build) libbenchmark-dev busybox python3 valgrind" ;;

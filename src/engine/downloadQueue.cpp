@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 DownloadQueue::DownloadQueue(const Settings& with, InstalledPackages& installed,
                              const QString& progDir, QObject* parent)
@@ -224,6 +225,11 @@ void DownloadQueue::jobFetched(int id)
 {
     downloading = 0;
     if (Entry* entry = find(id)) {
+        // The last progress was looked at before the file's end came.
+        if (const PackageJob* job = jobs.value(id)) {
+            entry->received = QFileInfo(job->file()).size();
+            entry->total = entry->received;
+        }
         entry->state = State::Fetched;
         save();
         emit changed(id);

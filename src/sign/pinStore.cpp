@@ -78,5 +78,5 @@ bool PinStore::save()
     QByteArray data;
     for (const QString& url : std::as_const(urls))
         data += line(url, pins.value(url));
-    return StateFile::write(file, data, &error);
+    return StateFile::write(file, data);
 }

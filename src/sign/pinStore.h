@@ -39,11 +39,10 @@ public:
     /// Records pin for each of urls (a server and its mirrors) and writes
     /// the file anew in one step. A URL a line cannot hold is left out, and
     /// so is a new one past MaxPins.
-    /// False, with why in errorString(), when it cannot be written.
+    /// False, said on stderr, when it cannot be written.
     bool setPin(const QStringList& urls, const ServerPin& pin);
     /// Drops the record of url, writing the file anew; true when there was none.
     bool forget(const QString& url);
-    QString errorString() const { return error; }
 
 private:
     static std::optional<std::pair<QString, ServerPin>> parse(const QByteArray& line);
@@ -52,5 +51,4 @@ private:
 
     QString file;
     QHash<QString, ServerPin> pins; // by URL
-    QString error;
 };

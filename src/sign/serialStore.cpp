@@ -52,5 +52,5 @@ bool SerialStore::raise(const QString& keyId, const QString& repository, qint64 
         data += (k.left(16) + QLatin1Char(' ') + QString::number(serials.value(k)) + k.mid(16))
                     .toUtf8() +
                 '\n';
-    return StateFile::write(file, data, &error);
+    return StateFile::write(file, data);
 }

@@ -24,15 +24,13 @@ public:
     /// The highest serial of all; 0 when none was seen.
     qint64 newest() const;
     /// Records serial when it is higher than the highest seen, writing the
-    /// whole file anew in one step. False, with why in errorString(), when
-    /// it cannot be written.
+    /// whole file anew in one step. False, said on stderr, when it cannot
+    /// be written.
     bool raise(const QString& keyId, const QString& repository, qint64 serial);
-    QString errorString() const { return error; }
 
 private:
     static QString key(const QString& keyId, const QString& repository);
 
     QString file;
     QHash<QString, qint64> serials; // key id + " " + repository -> serial
-    QString error;
 };

@@ -143,9 +143,11 @@ class TrustCase(unittest.TestCase):
     """Bundor trusting the demo key, on servers given as base URLs, with an
     installer that records its calls."""
 
-    def start(self, *servers, cfg="", keys=(DEMO_PUB,), state=None, env=None):
+    def start(self, *servers, cfg="", keys=(DEMO_PUB,), state=None, env=None, tmpfs=False):
         self.bundor = Bundor()
         self.addCleanup(self.bundor.stop)
+        if tmpfs:
+            self.bundor.put_on_tmpfs()
         self.install_log = os.path.join(self.bundor.base, "installed")
         installer = os.path.join(self.bundor.base, "install.sh")
         with open(installer, "w") as script:
@@ -617,6 +619,36 @@ class Dates(TrustCase):
             screen = self.choose(server.url)
             self.assertEqual(screen["info"], BAD_SIGNATURE)
             self.assertFalse(self.cached("E2.root"))
+
+
+class FullDisk(TrustCase):
+    def test_state_files_are_written_whole_or_kept(self):
+        other = make_tree("full-disk-other")
+        subprocess.run([*TOOL, "sign", "--force", other, "--name", "other", "--key", DEMO_KEY],
+                       check=True, stdout=subprocess.DEVNULL)
+        names = ("pins.state", "serials.state", "installed.state")
+        with HttpServer(SIGNED) as first, TamperProxy(first.url) as proxy, \
+                HttpServer(other) as second:
+            self.start(proxy.url, second.url, tmpfs=True)
+            self.install_chess(proxy.url)
+            self.assertInstalled(SIGNED)
+            before = {name: read(self.bundor.path(name)) for name in names}
+            self.bundor.fill_disk()
+            # Another repository, its serial and pin new, and a package
+            # installed and queued: each state file written on a full disk.
+            self.bundor.key("back", "back")
+            self.assertEqual(self.install_chess(second.url)["info"], INSTALLED)
+            self.assertEqual(len(self.installed()), 2)
+            for name in names:
+                self.assertEqual(read(self.bundor.path(name)), before[name], name)
+            self.assertFalse(os.path.exists(self.bundor.path("queue.state")))
+            for name in (*names, "queue.state"):
+                self.assertIn(f"/{name}: not written, the file before is kept: "
+                              "No space left on device", self.bundor.stderr())
+            # The pin held: a stripped root is still refused, the disk still full.
+            proxy.path, proxy.edit = "/E2.root", lambda data: None
+            self.bundor.restart()
+            self.assertEqual(self.choose(proxy.url)["info"], CHANGED)
 
 
 class Rotation(TrustCase):

@@ -23,6 +23,7 @@ private slots:
     void verdicts_data();
     void verdicts();
     void rollbackRefused();
+    void replayByEitherPinnedKeyRefused();
     void stateKeepsReadableLines_data();
     void stateKeepsReadableLines();
     void pinnedServerRefusesAnotherSignature_data();
@@ -152,9 +153,26 @@ void TestServerTrust::rollbackRefused()
     QCOMPARE(judged(100, "other"), S::Signed); // serials are kept per repository
     QCOMPARE(judged(300, "demo"), S::Signed);
     QCOMPARE(judged(200, "demo"), S::Bad);
-    const QString id = testKey().publicKey().keyIdText();
-    QCOMPARE(fileContent(ProgramLayout::serialsState(progDir)),
-             (id + " 300 demo\n" + id + " 100 other\n").toUtf8());
+    QCOMPARE(fileContent(ProgramLayout::serialsState(progDir)), "300 demo\n100 other\n");
+}
+
+// While a pin holds A and B (the "keep both" hand-over), the highest serial
+// counts for the repository whichever of them signed it.
+void TestServerTrust::replayByEitherPinnedKeyRefused()
+{
+    const SecretKey a = testKey();
+    const SecretKey b = SecretKey::generate();
+    const auto judged = [this](const QByteArray& root, const SecretKey& key) {
+        return ServerTrust(progDir).judge(url, root, signatureOf(root, key), now).status;
+    };
+    using S = ServerTrust::Status;
+    const QByteArray byA = rootText(100, now.addDays(1), "demo", {b.publicKey()});
+    const QByteArray byB = rootText(200, now.addDays(1), "demo", {a.publicKey()});
+    QCOMPARE(judged(byA, a), S::Signed);
+    QCOMPARE(judged(byB, b), S::Signed);
+    QCOMPARE(judged(byA, a), S::Bad);
+    QCOMPARE(judged(rootText(300, now.addDays(1), "demo", {b.publicKey()}), a), S::Signed);
+    QCOMPARE(judged(byB, b), S::Bad);
 }
 
 void TestServerTrust::stateKeepsReadableLines_data()
@@ -162,12 +180,20 @@ void TestServerTrust::stateKeepsReadableLines_data()
     QTest::addColumn<QByteArray>("state");
     QTest::addColumn<bool>("kept");
     const QByteArray id = testKey().publicKey().keyIdText().toLatin1();
-    QTest::newRow("sound") << id + " 500 demo\n" << true;
+    QTest::newRow("sound") << QByteArray("500 demo\n") << true;
+    // Earlier versions kept a serial per key: each counts for its repository.
+    QTest::newRow("a key's line") << id + " 500 demo\n" << true;
+    QTest::newRow("another key's line") << QByteArray("0123456789ABCDEF 500 demo\n") << true;
+    QTest::newRow("lines of two keys")
+        << "0123456789ABCDEF 50 demo\n" + id + " 500 demo\n0123456789ABCDEF 60 demo\n"
+        << true;
     QTest::newRow("a bad line after") << id + " 500 demo\nnonsense\n" << true;
     QTest::newRow("a bad line before") << "nonsense\n" + id + " 500 demo\n" << true;
     QTest::newRow("a lower serial after") << id + " 500 demo\n" + id + " 50 demo\n" << true;
     QTest::newRow("cut short") << id + " 500 demo" << false;
     QTest::newRow("serial with a sign") << id + " +500 demo\n" << false;
+    QTest::newRow("a key id of digits alone, no serial")
+        << QByteArray("1234567890123456 demo\n") << false;
     QTest::newRow("too long, cut at a line")
         << id + " 500 demo\n" + QByteArray(SerialStore::MaxBytes, 'x') << true;
 }
@@ -188,9 +214,9 @@ void TestServerTrust::stateKeepsReadableLines()
     const QByteArray other = rootText(100, now.addDays(1), QStringLiteral("other"));
     QCOMPARE(ServerTrust(progDir).judge(mirror + "x/", other, signatureOf(other), now).status,
              ServerTrust::Status::Signed);
-    const QByteArray id = testKey().publicKey().keyIdText().toLatin1();
-    QCOMPARE(fileContent(ProgramLayout::serialsState(progDir)).startsWith(id + " 500 demo\n"),
-             kept);
+    // Written anew, one line a repository.
+    QCOMPARE(fileContent(ProgramLayout::serialsState(progDir)),
+             kept ? "500 demo\n100 other\n" : "100 demo\n100 other\n");
 }
 
 void TestServerTrust::pinnedServerRefusesAnotherSignature_data()

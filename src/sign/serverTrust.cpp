@@ -109,7 +109,7 @@ ServerTrust::Verdict ServerTrust::judge(const QString& url, const QByteArray& ro
     if (dated.status != Status::Signed)
         return dated;
     // A state that cannot be written costs only the checks to come.
-    serials.raise(keyId, header.repository, header.serial);
+    serials.raise(header.repository, header.serial);
     pins.setPin(QStringList{url} + header.mirrors, {header.repository, keysAfter(*key, header)});
     return {Status::Signed, keyId, QString(), root};
 }
@@ -129,7 +129,9 @@ ServerTrust::Verdict ServerTrust::judgeDates(const QString& keyId, const SumHead
         return {Status::Bad, keyId,
                 QStringLiteral("the root expired on %1").arg(header.expires.toString(Qt::ISODate)),
                 std::nullopt};
-    if (header.serial < serials.highest(keyId, header.repository))
+    // Whichever key signed it: while a pin holds two keys, either one's
+    // older root is a replay.
+    if (header.serial < serials.highest(header.repository))
         return {Status::Bad, keyId, QStringLiteral("the root is older than one seen before"),
                 std::nullopt};
     return {Status::Signed, keyId, QString(), std::nullopt};

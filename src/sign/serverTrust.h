@@ -15,9 +15,9 @@
 /// Whether a server is signed by a key the phone trusts, judged from its
 /// E2.root as fetched (what its signature covers, and the signature): the trusted keys are the
 /// ".pub" files in ProgramLayout::keysDir, and the highest serial seen per
-/// key and repository is kept in ProgramLayout::serialsState. A server once
-/// entered signed is pinned to its keys and repository (PinStore): from
-/// then on nothing else enters it.
+/// repository, whichever key signed it, is kept in
+/// ProgramLayout::serialsState. A server once entered signed is pinned to
+/// its keys and repository (PinStore): from then on nothing else enters it.
 class ServerTrust {
 public:
     enum class Status {

@@ -361,8 +361,9 @@ class RefusedRoot(TrustCase):
             self.bundor.stop()
             self.start(server.url, state=f"{key_id(DEMO_PUB)} {serial - 1} demo\n")
             self.assertIn("/games", self.texts(self.choose(server.url)))
+            # Written anew in the form of one serial a repository.
             self.assertEqual(read(self.bundor.path("serials.state")).decode(),
-                             f"{key_id(DEMO_PUB)} {serial} demo\n")
+                             f"{serial} demo\n")
 
 
 class UnsignedServer(TrustCase):
@@ -676,6 +677,25 @@ class Rotation(TrustCase):
             # A root by the retired key is refused by the phone that followed.
             sign_tree(root, DEMO_KEY)
             self.assertEqual(self.rechoose(followed, server.url), CHANGED)
+
+    def test_replay_by_either_kept_key_refused(self):
+        second = keygen("keep-both")
+        root = make_tree("keep-both")
+        # An hour ago by the demo key, naming the second; now by the second, naming both.
+        sign_tree(root, DEMO_KEY, "--next-key", second + ".pub", env=faked_clock("-1h"))
+        older = read(os.path.join(root, "E2.root"))
+        with HttpServer(root) as server, TamperProxy(server.url) as proxy:
+            self.start(proxy.url)
+            self.assertIn("/games", self.texts(self.choose(proxy.url)))
+            sign_tree(root, second + ".key", "--next-key", DEMO_PUB)
+            self.bundor.restart()
+            self.assertIn("/games", self.texts(self.choose(proxy.url)))
+            # The demo key's older root, replayed while the pin still holds that key.
+            proxy.path, proxy.edit = "/E2.root", lambda data: older
+            self.bundor.restart()
+            self.assertEqual(self.choose(proxy.url)["info"], BAD_SIGNATURE)
+            serial = re.search(rb"serial=(\d+)", read(os.path.join(root, "E2.root")))[1]
+            self.assertEqual(read(self.bundor.path("serials.state")), serial + b" demo\n")
 
     def rechoose(self, phone, url):
         """Starts phone again and chooses url: the listing, or the notice of a refusal."""

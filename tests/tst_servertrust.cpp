@@ -24,6 +24,8 @@ private slots:
     void verdicts();
     void rollbackRefused();
     void replayByEitherPinnedKeyRefused();
+    void rootSpeaksForItsOwnServer_data();
+    void rootSpeaksForItsOwnServer();
     void stateKeepsReadableLines_data();
     void stateKeepsReadableLines();
     void pinnedServerRefusesAnotherSignature_data();
@@ -133,8 +135,7 @@ void TestServerTrust::verdicts()
     QCOMPARE(verdict.keyId, keyId);
     QCOMPARE(verdict.reason, reason);
     QCOMPARE(bool(verdict.root), verdict.status == ServerTrust::Status::Signed);
-    QCOMPARE(verdict.mirrors(),
-             verdict.root ? QStringList{"http://mirror.example/"} : QStringList());
+    QCOMPARE(verdict.mirrors, verdict.root ? QStringList{"http://mirror.example/"} : QStringList());
 }
 
 void TestServerTrust::rollbackRefused()
@@ -173,6 +174,58 @@ void TestServerTrust::replayByEitherPinnedKeyRefused()
     QCOMPARE(judged(byA, a), S::Bad);
     QCOMPARE(judged(rootText(300, now.addDays(1), "demo", {b.publicKey()}), a), S::Signed);
     QCOMPARE(judged(byB, b), S::Bad);
+}
+
+void TestServerTrust::rootSpeaksForItsOwnServer_data()
+{
+    QTest::addColumn<bool>("gamesFirst");
+    QTest::newRow("games entered first") << true;
+    QTest::newRow("tools entered first") << false;
+}
+
+// A second trusted key's root that names the games server as its mirror
+// neither re-pins it nor has it pinned to that key: the honest games root is
+// taken, and a root by the second key at the games URL refused.
+void TestServerTrust::rootSpeaksForItsOwnServer()
+{
+    QFETCH(bool, gamesFirst);
+    const SecretKey second = SecretKey::generate();
+    QFile pub(ProgramLayout::keysDir(progDir) + "second.pub");
+    QVERIFY(pub.open(QIODevice::WriteOnly));
+    pub.write(second.publicKey().toText());
+    pub.close();
+    const QString games = QStringLiteral("http://games.example/");
+    const QString tools = QStringLiteral("http://tools.example/");
+    const QString toolsMirror = QStringLiteral("http://tools-mirror.example/");
+    SumFile sum;
+    sum.setHeader({QStringLiteral("tools"), 100, now.addDays(1), {games, toolsMirror}, {}});
+    sum.addEntry({QByteArray(64, 'a'), 3, QStringLiteral("E2.list")});
+    const QByteArray toolsRoot = SignedRoot::signedPart(sum.toText(), "/net\n");
+    const QByteArray gamesRoot = rootText(100, now.addDays(1), QStringLiteral("games"));
+    const auto judged = [this](const QString& at, const QByteArray& root, const SecretKey& key) {
+        return ServerTrust(progDir).judge(at, root, signatureOf(root, key), now);
+    };
+    const auto gamesNotUsed = [] {
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("http://games.example/ is pinned for another "
+                                                "repository, not used as a mirror of "));
+    };
+    using S = ServerTrust::Status;
+    if (gamesFirst) {
+        QCOMPARE(judged(games, gamesRoot, testKey()).status, S::Signed);
+        gamesNotUsed();
+    }
+    // A mirror no record holds is pinned as the root's server's own.
+    const ServerTrust::Verdict verdict = judged(tools, toolsRoot, second);
+    QCOMPARE(verdict.status, S::Signed);
+    const QStringList mirrors =
+        gamesFirst ? QStringList{toolsMirror} : QStringList{games, toolsMirror};
+    QCOMPARE(verdict.mirrors, mirrors);
+    QCOMPARE(judged(games, gamesRoot, testKey()).status, S::Signed);
+    QCOMPARE(judged(games, toolsRoot, second).status, S::Changed);
+    // Chosen itself, a mirror is judged by its own pin: none.
+    gamesNotUsed();
+    QCOMPARE(judged(toolsMirror, toolsRoot, second).status, S::Signed);
 }
 
 void TestServerTrust::stateKeepsReadableLines_data()
@@ -236,13 +289,15 @@ void TestServerTrust::pinnedServerRefusesAnotherSignature_data()
     QTest::newRow("another repository") << url << tools << signatureOf(tools) << changed;
     QTest::newRow("failing signature")
         << url << QByteArray(next).replace("E2.list", "E2.lisT") << signatureOf(next) << changed;
-    QTest::newRow("mirror stripped") << mirror << next << QByteArray() << changed;
+    // A mirror is judged by its own pin alone: it has none.
+    QTest::newRow("mirror stripped")
+        << mirror << next << QByteArray() << int(ServerTrust::Status::Unsigned);
     QTest::newRow("another server")
         << "http://other.example/" << next << QByteArray() << int(ServerTrust::Status::Unsigned);
 }
 
-// Trust on first use: once entered signed, a server and its mirrors take
-// only a root its keys sign for its repository.
+// Trust on first use: once entered signed, a server takes only a root its
+// keys sign for its repository.
 void TestServerTrust::pinnedServerRefusesAnotherSignature()
 {
     QFETCH(QString, at);
@@ -267,7 +322,7 @@ void TestServerTrust::forgottenServerIsNew()
     QVERIFY(ServerTrust(progDir).forget(url));
     ServerTrust trust(progDir);
     QVERIFY(!trust.isPinned(url));
-    QVERIFY(trust.isPinned(mirror)); // forgotten for the server chosen alone
+    QVERIFY(PinStore(ProgramLayout::pinsState(progDir)).mirrorOf(mirror).isEmpty());
     QCOMPARE(trust.judge(url, root, QByteArray(), now).status, ServerTrust::Status::Unsigned);
 }
 

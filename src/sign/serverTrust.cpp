@@ -13,12 +13,6 @@
 // signed in the future.
 static constexpr qint64 clockSlackSeconds = 24 * 60 * 60;
 
-QStringList ServerTrust::Verdict::mirrors() const
-{
-    return status == Status::Signed && root && root->header() ? root->header()->mirrors
-                                                              : QStringList();
-}
-
 ServerTrust::ServerTrust(const QString& progDir)
     : serials(ProgramLayout::serialsState(progDir)), pins(ProgramLayout::pinsState(progDir))
 {
@@ -110,8 +104,9 @@ ServerTrust::Verdict ServerTrust::judge(const QString& url, const QByteArray& ro
         return dated;
     // A state that cannot be written costs only the checks to come.
     serials.raise(header.repository, header.serial);
-    pins.setPin(QStringList{url} + header.mirrors, {header.repository, keysAfter(*key, header)});
-    return {Status::Signed, keyId, QString(), root};
+    const QStringList mirrors =
+        pins.pinServer(url, {header.repository, keysAfter(*key, header)}, header.mirrors);
+    return {Status::Signed, keyId, QString(), root, mirrors};
 }
 
 ServerTrust::Verdict ServerTrust::judgeDates(const QString& keyId, const SumHeader& header,

@@ -479,7 +479,8 @@ class SecondVisit(TrustCase):
 
 class Pinned(TrustCase):
     """A server entered signed stays signed: whatever else is served at its
-    URL, or at its mirror's, is refused until the user forgets its key."""
+    URL, or at its mirror's once entered itself, is refused until the user
+    forgets its key."""
 
     def forget_key(self, url):
         screen = self.bundor.dump()
@@ -517,7 +518,10 @@ class Pinned(TrustCase):
                 TamperProxy(upstream.url) as mirror:
             sign_tree(root, DEMO_KEY, "--mirror", mirror.url + "/")
             self.start(primary.url, mirror.url)
+            # A mirror is judged by its own record: it is entered itself too.
             self.assertIn("/games", self.texts(self.choose(primary.url)))
+            self.bundor.key("back")
+            self.assertIn("/games", self.texts(self.choose(mirror.url)))
             # The next day the path to the phone serves another tree.
             proxy = primary if chosen == "server" else mirror
             tamper(proxy, trees)
@@ -559,6 +563,49 @@ class Pinned(TrustCase):
             self.bundor.restart()
             self.assertEqual(self.choose(proxy.url)["info"], CHANGED)
             self.assertEqual(self.installed(), [])
+
+
+class OwnServerOnly(TrustCase):
+    """A root speaks for its own server: the mirrors a root by a second
+    trusted key names never re-pin the games server, nor fill the table."""
+
+    def test_another_root_naming_the_server_as_its_mirror_changes_nothing(self):
+        second = keygen("second")
+        one, many = make_tree("tools-one"), make_tree("tools-many")
+        demo_key = read(DEMO_PUB).splitlines()[1].decode()
+        with HttpServer(SIGNED) as games, TamperProxy(games.url) as to_games:
+            for tree, mirrors in ((one, [to_games.url + "/"]),
+                                  (many, [f"http://127.0.0.1:9/m{i}/" for i in range(299)] +
+                                   [to_games.url + "/"])):
+                subprocess.run([*TOOL, "sign", "--force", tree, "--name", "tools", "--key",
+                                second + ".key", *[arg for url in mirrors for arg in ("--mirror", url)]],
+                               check=True, stdout=subprocess.DEVNULL)
+            with HttpServer(one) as tools_one, HttpServer(many) as tools_many:
+                cases = {"games entered first": (tools_one, [to_games.url, tools_one.url]),
+                         "tools entered first": (tools_one, [tools_one.url, to_games.url]),
+                         "300 mirrors, then games": (tools_many, [tools_many.url, to_games.url])}
+                for name, (tools, order) in cases.items():
+                    with self.subTest(name):
+                        to_games.upstream, to_games.path = games.url, None
+                        self.start(to_games.url, tools.url, keys=(DEMO_PUB, second + ".pub"))
+                        for url in order:
+                            self.assertIn("/games", self.texts(self.choose(url)))
+                            self.bundor.key("back")
+                        pins = read(self.bundor.path("pins.state")).decode().splitlines()
+                        self.assertIn(f"{to_games.url}/ {demo_key} demo", pins)
+                        self.assertLessEqual(sum(" mirror-of " in line for line in pins), 8)
+                        # The games root is taken as before...
+                        self.bundor.restart()
+                        self.assertIn("/games", self.texts(self.choose(to_games.url)))
+                        # ...and the tools tree by the second key refused at its URL,
+                        # and so is its root stripped.
+                        to_games.upstream = tools.url
+                        self.bundor.restart()
+                        self.assertEqual(self.choose(to_games.url)["info"], CHANGED)
+                        to_games.upstream = games.url
+                        to_games.path, to_games.edit = "/E2.root", lambda data: None
+                        self.assertEqual(self.choose(to_games.url)["info"], CHANGED)
+                        self.bundor.stop()
 
 
 class Caps(TrustCase):

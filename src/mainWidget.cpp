@@ -47,6 +47,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
         std::make_unique<InstalledPackages>(ProgramLayout::installedState(prog_dir));
     DataCounter::instance().open(ProgramLayout::dataState(prog_dir));
     queue = new DownloadQueue(programSettings, *installedPackages, prog_dir, this);
+    catalog = std::make_unique<Catalog>(prog_dir, server, *session, *installedPackages, *queue,
+                                        programSettings);
     // From the event loop: a notice is painted, which the queue's own step must not wait for.
     connect(queue, &DownloadQueue::ended, this, &mainWidget::queueEnded, Qt::QueuedConnection);
     connect(queue, &DownloadQueue::changed, this, [this] {
@@ -165,7 +167,7 @@ void mainWidget::slot_find()
     }
     // At the root of an indexed server, Find looks through every folder.
     if (!serverMode && curDir.isEmpty() && loadServerIndex()) {
-        showIndexResults(serverIndex);
+        showIndexResults(catalog->index());
         findField->open(0);
         return;
     }
@@ -184,21 +186,9 @@ void mainWidget::slot_updates()
 {
     if (serverMode || !loadServerIndex())
         return;
-    showIndexResults(updatesOfServer(), true);
+    showIndexResults(catalog->updates(), true);
     pathText = texts.updates;
     slot_infoArea();
-}
-
-QList<IndexedPackage> mainWidget::updatesOfServer() const
-{
-    QList<IndexedPackage> updates;
-    for (const IndexedPackage& indexed : std::as_const(serverIndex)) {
-        const auto record =
-            installedPackages->find(server, ServerLayout::packageDir(indexed.folder, indexed.name));
-        if (record && record->version != indexed.version)
-            updates.append(indexed);
-    }
-    return updates;
 }
 
 void mainWidget::slot_quit()

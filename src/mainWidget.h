@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
+#include "engine/catalog.h"
 #include "engine/serverSession.h"
 #include "format/packageInfo.h"
 #include "format/serverIndex.h"
@@ -80,11 +81,10 @@ private:
     void clearCache();
     /// Holds the cache within CacheMiB after a step, sparing what is in use.
     void trimCache();
-    /// Whether the cached page at path (below the cache, in normal form) is
-    /// in use, so that the cache's limit leaves it: the listing of the
-    /// folder shown (or under a page), the index the results come from, the
-    /// page open with its screenshots.
-    bool cacheFileInUse(const QString& path) const;
+    /// What the screen shows, which the cache's limit spares: the listing
+    /// of the folder shown (or under a page), the index the results come
+    /// from, the page open with its screenshots.
+    Catalog::InUse cacheInUse() const;
     /// Fetches and confirms the package entry name of curDir and queues it:
     /// with nothing else queued, waits in front on it (Hide leaves it to
     /// the background). True when the installer ran and exited with status 0.
@@ -142,15 +142,10 @@ private:
     /// The server's index, fetched into the cache once per server: false
     /// when the server has none (or it cannot be fetched or holds nothing).
     bool loadServerIndex();
-    /// Brings the server's index into the cache: E2.idx.gz unpacked where
-    /// the server has it, E2.idx else.
-    bool fetchServerIndex();
     /// Lists packages of the index, with their folders, in place of the
     /// folder's listing; back leads to the folder again. updates: the list
     /// of Updates, whose packages carry the update mark.
     void showIndexResults(const QList<IndexedPackage>& packages, bool updates = false);
-    /// The installed packages of the server whose index names another version.
-    QList<IndexedPackage> updatesOfServer() const;
     /// Marks the row of a package just installed, or drops it from Updates.
     void showInstalled(int row);
     /// A package of record was installed behind the screen: its row shown
@@ -162,11 +157,6 @@ private:
     void showUpdatesAgain();
     /// The row of results of the package entry name of folder; -1 when none.
     int resultRow(const QString& folder, const QString& name) const;
-    /// The content hash of the signed page (i.signed) of the package entry
-    /// name of folder, when it was fetched; empty when not, or unsigned.
-    QString packageSumHash(const QString& folder, const QString& name) const;
-    /// The installed packages of folder whose package changed on the server since.
-    QSet<QString> changedIn(const QString& folder) const;
     /// Enables Updates when the server is known to have an index.
     void enableUpdates();
     /// Opens the page of the indexed package of results row index.
@@ -181,10 +171,7 @@ private:
     ZOptionsMenu* optionsMenu;
     ZSoftKey* softKey;
     QList<QString> entries;
-    // The index of the server indexedServer names ("" when none is read), and
-    // whether the list shows its packages in place of a folder.
-    QList<IndexedPackage> serverIndex;
-    QString indexedServer;
+    // Whether the list shows packages of the index in place of a folder.
     bool indexMode = false;
     // The packages listed while indexMode, and the folder they were listed from.
     QList<IndexedPackage> indexResults;
@@ -194,8 +181,6 @@ private:
     QString curDir;
     // The package directory of the page open, ending with "/"; empty when none is.
     QString shownPage;
-    // The bytes this run had downloaded at the last trim of the cache.
-    qint64 trimmedAtBytes = -1;
     QString pathText;
     // A folder's path not yet cut to the info area's width; empty once area 1 shows a path.
     QString uncutPath;
@@ -212,6 +197,8 @@ private:
     std::unique_ptr<ServerSession> session;
     // What the installer took: the state file of the program directory.
     std::unique_ptr<InstalledPackages> installedPackages;
+    // The servers, the chosen one's files and index, and the cache's rules.
+    std::unique_ptr<Catalog> catalog;
     // The packages fetched and installed in turn.
     DownloadQueue* queue = nullptr;
     // The entry waited on in front (0: none), and the ended background

@@ -106,7 +106,7 @@ void mainWidget::slot_updateAll()
         return;
     const QString from = curDir;
     bool queuedAny = false;
-    for (const IndexedPackage& indexed : updatesOfServer())
+    for (const IndexedPackage& indexed : catalog->updates())
         queuedAny = queueIndexed(indexed) || queuedAny;
     curDir = from;
     if (queuedAny)
@@ -115,21 +115,14 @@ void mainWidget::slot_updateAll()
 
 bool mainWidget::queueIndexed(const IndexedPackage& indexed)
 {
-    const QString& cache = session->cacheRoot();
     curDir = indexed.folder;
-    const QString infoFile =
-        ServerLayout::infoFile(ServerLayout::packageDir(indexed.folder, indexed.name));
-    if (!fExist(cache + infoFile)) {
-        QDir().mkpath(cache + directoryPart(infoFile));
-        FetchRequest options;
-        options.cap = FetchCap::info;
-        const FetchOutcome fetched = fetch(infoFile, options);
-        if (fetched != FetchOutcome::Complete) {
-            showFetchFailure(fetched, lang_info_error);
-            return false;
-        }
+    const QString packageDir = ServerLayout::packageDir(indexed.folder, indexed.name);
+    const FetchOutcome fetched = catalog->fetchInfo(packageDir, inFront());
+    if (fetched != FetchOutcome::Complete) {
+        showFetchFailure(fetched, lang_info_error);
+        return false;
     }
-    const PackageInfo page = readPackageInfo(cache + infoFile, language);
+    const PackageInfo page = catalog->info(packageDir, language);
     if (page.packageFile().isEmpty()) {
         notify(lang_pack_error, Notice::Failed);
         return false;

@@ -27,24 +27,16 @@ bool mainWidget::installPackage(const QString& name)
 {
     if (hasDotDotComponent(name))
         return false;
-    const QString& cache = session->cacheRoot();
     notify(lang_info_get, Notice::Working);
-    QDir(cache + curDir).mkdir(name);
     // Fixed here: nothing done while a download runs may change them.
     const QString packageDir = ServerLayout::packageDir(curDir, name);
-    const QString infoFile = ServerLayout::infoFile(packageDir);
-    FetchOutcome infoFetched = FetchOutcome::Complete;
-    if (!fExist(cache + infoFile)) {
-        FetchRequest options;
-        options.cap = FetchCap::info;
-        infoFetched = fetch(infoFile, options);
-    }
+    const FetchOutcome infoFetched = catalog->fetchInfo(packageDir, inFront());
     notify(lang_sucess, Notice::Passing);
     if (infoFetched != FetchOutcome::Complete) {
         showFetchFailure(infoFetched, lang_info_error);
         return false;
     }
-    const std::optional<PackageInfo> page = info(infoFile);
+    const std::optional<PackageInfo> page = info(ServerLayout::infoFile(packageDir));
     if (!page)
         return false;
     QueuedPackage queued;
@@ -132,13 +124,13 @@ InstalledPackage mainWidget::installRecord(const QString& name, const PackageInf
                             page.versionValue().value_or(QString()),
                             page.packageHash().value_or(QString()),
                             QDateTime(),
-                            packageSumHash(curDir, name)};
+                            catalog->packageSumHash(curDir, name)};
 }
 
 std::optional<PackageInfo> mainWidget::info(QString infoPath)
 {
     qDebug("0");
-    const PackageInfo package = readPackageInfo(session->cacheRoot() + infoPath, language);
+    const PackageInfo package = catalog->info(directoryPart(infoPath), language);
     qDebug("3");
     std::optional<QString> installedVersion;
     if (const auto record = installedPackages->find(server, directoryPart(infoPath)))

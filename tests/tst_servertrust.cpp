@@ -245,6 +245,7 @@ void TestServerTrust::stateKeepsReadableLines_data()
     QTest::newRow("a lower serial after") << id + " 500 demo\n" + id + " 50 demo\n" << true;
     QTest::newRow("cut short") << id + " 500 demo" << false;
     QTest::newRow("serial with a sign") << id + " +500 demo\n" << false;
+    QTest::newRow("a serial of 16 digits") << id + " 1000000000000000 demo\n" << false;
     QTest::newRow("a key id of digits alone, no serial")
         << QByteArray("1234567890123456 demo\n") << false;
     QTest::newRow("too long, cut at a line")

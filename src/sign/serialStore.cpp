@@ -8,10 +8,9 @@
 #include <algorithm>
 
 // A line as Bundor writes it, or one of a serial per key as earlier versions
-// did. A serial Bundor records lies within a day of its clock: at most 15
-// digits, so a key id never passes for one.
-static const QRegularExpression
-    line(QStringLiteral("^(?:[0-9A-F]{16} ([1-9][0-9]{0,17})|([1-9][0-9]{0,14})) (.+)$"));
+// did (the key id first). A serial has at most 15 digits, so a key id never
+// passes for one.
+static const QRegularExpression line(QStringLiteral("^(?:[0-9A-F]{16} )?([1-9][0-9]{0,14}) (.+)$"));
 
 SerialStore::SerialStore(const QString& path) : file(path)
 {
@@ -20,8 +19,8 @@ SerialStore::SerialStore(const QString& path) : file(path)
         if (!match.hasMatch())
             return false;
         // Of two lines for one repository, by one key or by several, the higher serial holds.
-        const QString repository = match.captured(3);
-        const qint64 serial = (match.captured(1) + match.captured(2)).toLongLong();
+        const QString repository = match.captured(2);
+        const qint64 serial = match.captured(1).toLongLong();
         serials.insert(repository, std::max(serials.value(repository, 0), serial));
         return true;
     });
@@ -42,6 +41,8 @@ qint64 SerialStore::newest() const
 
 bool SerialStore::raise(const QString& repository, qint64 serial)
 {
+    if (serial > MaxSerial)
+        return false;
     if (serial <= highest(repository))
         return true;
     serials.insert(repository, serial);

@@ -199,9 +199,12 @@ protected:
 
 QByteArray sha256(const QByteArray& bytes)
 {
+    // Not the one-call SHA256(), which goes through EVP and its providers.
     QByteArray hash(SHA256_DIGEST_LENGTH, Qt::Uninitialized);
-    SHA256(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()),
-           reinterpret_cast<unsigned char*>(hash.data()));
+    SHA256_CTX context;
+    SHA256_Init(&context);
+    SHA256_Update(&context, bytes.constData(), size_t(bytes.size()));
+    SHA256_Final(reinterpret_cast<unsigned char*>(hash.data()), &context);
     return hash;
 }
 

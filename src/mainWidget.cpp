@@ -22,7 +22,6 @@
 #include "iWidget.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
-#include "serverSession.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -48,6 +47,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
         std::make_unique<InstalledPackages>(ProgramLayout::installedState(prog_dir));
     DataCounter::instance().open(ProgramLayout::dataState(prog_dir));
     queue = new DownloadQueue(programSettings, *installedPackages, prog_dir, this);
+    catalog = std::make_unique<Catalog>(prog_dir, server, *session, *installedPackages, *queue,
+                                        programSettings);
     // From the event loop: a notice is painted, which the queue's own step must not wait for.
     connect(queue, &DownloadQueue::ended, this, &mainWidget::queueEnded, Qt::QueuedConnection);
     connect(queue, &DownloadQueue::changed, this, [this] {
@@ -94,23 +95,23 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     optionsMenu->insertItem(lang_about, nullptr, nullptr, true, MainMenu::About, 3);
     optionsMenu->insertItem(lang_quit, nullptr, nullptr, true, MainMenu::Quit, 4);
     // Find goes with the browsing entries, above the separator.
-    optionsMenu->insertItem(lang_find, nullptr, nullptr, true, MainMenu::Find, 2);
+    optionsMenu->insertItem(texts.find, nullptr, nullptr, true, MainMenu::Find, 2);
     optionsMenu->connectItem(MainMenu::ClearCache, this, SLOT(slot_clearCache()));
     optionsMenu->connectItem(MainMenu::Link, this, SLOT(slot_gprs()));
     optionsMenu->connectItem(MainMenu::About, this, SLOT(slot_about()));
     optionsMenu->connectItem(MainMenu::Quit, this, SLOT(slot_quit()));
     optionsMenu->connectItem(MainMenu::Find, this, SLOT(slot_find()));
-    optionsMenu->insertItem(lang_updates, nullptr, nullptr, true, MainMenu::Updates, 3);
+    optionsMenu->insertItem(texts.updates, nullptr, nullptr, true, MainMenu::Updates, 3);
     optionsMenu->setItemEnabled(MainMenu::Updates, false);
     optionsMenu->connectItem(MainMenu::Updates, this, SLOT(slot_updates()));
     // For the highlighted server, on the server list alone.
-    optionsMenu->insertItem(lang_forget_key, nullptr, nullptr, true, MainMenu::ForgetKey, 4);
+    optionsMenu->insertItem(texts.forgetKey, nullptr, nullptr, true, MainMenu::ForgetKey, 4);
     optionsMenu->connectItem(MainMenu::ForgetKey, this, SLOT(slot_forgetKey()));
     // In the Updates list alone.
-    optionsMenu->insertItem(lang_update_all, nullptr, nullptr, true, MainMenu::UpdateAll, 4);
+    optionsMenu->insertItem(texts.updateAll, nullptr, nullptr, true, MainMenu::UpdateAll, 4);
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
     optionsMenu->connectItem(MainMenu::UpdateAll, this, SLOT(slot_updateAll()));
-    optionsMenu->insertItem(lang_downloads, nullptr, nullptr, true, MainMenu::Downloads, 5);
+    optionsMenu->insertItem(texts.downloads, nullptr, nullptr, true, MainMenu::Downloads, 5);
     optionsMenu->connectItem(MainMenu::Downloads, this, SLOT(slot_downloads()));
     // Offered by select on a row of the Downloads list that waits or runs.
     downloadMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
@@ -166,7 +167,7 @@ void mainWidget::slot_find()
     }
     // At the root of an indexed server, Find looks through every folder.
     if (!serverMode && curDir.isEmpty() && loadServerIndex()) {
-        showIndexResults(serverIndex);
+        showIndexResults(catalog->index());
         findField->open(0);
         return;
     }
@@ -185,21 +186,9 @@ void mainWidget::slot_updates()
 {
     if (serverMode || !loadServerIndex())
         return;
-    showIndexResults(updatesOfServer(), true);
-    pathText = lang_updates;
+    showIndexResults(catalog->updates(), true);
+    pathText = texts.updates;
     slot_infoArea();
-}
-
-QList<IndexedPackage> mainWidget::updatesOfServer() const
-{
-    QList<IndexedPackage> updates;
-    for (const IndexedPackage& indexed : std::as_const(serverIndex)) {
-        const auto record =
-            installedPackages->find(server, ServerLayout::packageDir(indexed.folder, indexed.name));
-        if (record && record->version != indexed.version)
-            updates.append(indexed);
-    }
-    return updates;
 }
 
 void mainWidget::slot_quit()

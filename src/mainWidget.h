@@ -2,8 +2,12 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
+#include "engine/catalog.h"
+#include "engine/serverSession.h"
 #include "format/packageInfo.h"
 #include "format/serverIndex.h"
+#include "screenTexts.h"
+#include "showNotice.h"
 
 #include <QList>
 #include <QSet>
@@ -17,7 +21,7 @@ struct QueuedPackage;
 class InstalledPackages;
 struct InstalledPackage;
 class QKeyEvent;
-struct FetchOptions;
+struct FetchRequest;
 struct PackageOutcome;
 enum class FetchOutcome;
 class QPixmap;
@@ -27,7 +31,6 @@ class ZDataSessionManager;
 class ZFindField;
 class ZListBox;
 class ZOptionsMenu;
-class ServerSession;
 class ZSoftKey;
 class iWidget;
 
@@ -49,6 +52,8 @@ public:
     /// information when the user confirmed and it names a file, else nothing.
     std::optional<PackageInfo> info(QString infoPath);
     void showNotyfi(QString text, QString icon, int ms);
+    /// A notice of kind, with its icon and time.
+    void notify(const QString& text, Notice kind);
     bool fExist(const QString& path);
 
 public slots:
@@ -76,11 +81,10 @@ private:
     void clearCache();
     /// Holds the cache within CacheMiB after a step, sparing what is in use.
     void trimCache();
-    /// Whether the cached page at path (below the cache, in normal form) is
-    /// in use, so that the cache's limit leaves it: the listing of the
-    /// folder shown (or under a page), the index the results come from, the
-    /// page open with its screenshots.
-    bool cacheFileInUse(const QString& path) const;
+    /// What the screen shows, which the cache's limit spares: the listing
+    /// of the folder shown (or under a page), the index the results come
+    /// from, the page open with its screenshots.
+    Catalog::InUse cacheInUse() const;
     /// Fetches and confirms the package entry name of curDir and queues it:
     /// with nothing else queued, waits in front on it (Hide leaves it to
     /// the background). True when the installer ran and exited with status 0.
@@ -110,9 +114,14 @@ private:
     /// it is not to be entered.
     bool enterServer();
     /// Fetches relative (a path below the server and the cache) into the cache.
-    FetchOutcome fetch(const QString& relative, FetchOptions options);
-    /// options with the progress on this window and Cancel on its right key.
-    FetchOptions withProgress(FetchOptions options);
+    FetchOutcome fetch(const QString& relative, const FetchRequest& request);
+    /// The downloads of the window's own steps: in front, with the progress
+    /// on this window and Cancel on its right key.
+    ServerSession::FileFetcher inFront();
+    /// The page's line of the server's signature: signed with its
+    /// repository, or unsigned with the key id it has; empty where it would
+    /// tell nothing.
+    QString signatureNote() const;
     /// The notice of a fetch that did not complete: the Cancel notice when
     /// the user cancelled it, its own for a stall or a failed check, else errorText.
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
@@ -121,28 +130,22 @@ private:
     /// The notice of a package job's end: the fetch's (with the package's
     /// error), NO_SPACE, INSTALL_FAILED or INSTALLED.
     void showPackageOutcome(const PackageOutcome& outcome);
-    struct Notice {
+    struct NoticeText {
         QString text;
-        QString icon;
-        int ms;
+        Notice kind;
     };
     /// The notice of a fetch that did not complete (showFetchFailure's).
-    static Notice fetchFailureNotice(FetchOutcome outcome, const QString& errorText);
+    NoticeText fetchFailureNotice(FetchOutcome outcome, const QString& errorText) const;
     /// The notice of a package job's end (showPackageOutcome's).
-    static Notice packageOutcomeNotice(const PackageOutcome& outcome);
+    NoticeText packageOutcomeNotice(const PackageOutcome& outcome) const;
     void appendItem(const QPixmap& icon, const QString& text);
     /// The server's index, fetched into the cache once per server: false
     /// when the server has none (or it cannot be fetched or holds nothing).
     bool loadServerIndex();
-    /// Brings the server's index into the cache: E2.idx.gz unpacked where
-    /// the server has it, E2.idx else.
-    bool fetchServerIndex();
     /// Lists packages of the index, with their folders, in place of the
     /// folder's listing; back leads to the folder again. updates: the list
     /// of Updates, whose packages carry the update mark.
     void showIndexResults(const QList<IndexedPackage>& packages, bool updates = false);
-    /// The installed packages of the server whose index names another version.
-    QList<IndexedPackage> updatesOfServer() const;
     /// Marks the row of a package just installed, or drops it from Updates.
     void showInstalled(int row);
     /// A package of record was installed behind the screen: its row shown
@@ -154,11 +157,6 @@ private:
     void showUpdatesAgain();
     /// The row of results of the package entry name of folder; -1 when none.
     int resultRow(const QString& folder, const QString& name) const;
-    /// The content hash of the signed page (i.signed) of the package entry
-    /// name of folder, when it was fetched; empty when not, or unsigned.
-    QString packageSumHash(const QString& folder, const QString& name) const;
-    /// The installed packages of folder whose package changed on the server since.
-    QSet<QString> changedIn(const QString& folder) const;
     /// Enables Updates when the server is known to have an index.
     void enableUpdates();
     /// Opens the page of the indexed package of results row index.
@@ -173,10 +171,7 @@ private:
     ZOptionsMenu* optionsMenu;
     ZSoftKey* softKey;
     QList<QString> entries;
-    // The index of the server indexedServer names ("" when none is read), and
-    // whether the list shows its packages in place of a folder.
-    QList<IndexedPackage> serverIndex;
-    QString indexedServer;
+    // Whether the list shows packages of the index in place of a folder.
     bool indexMode = false;
     // The packages listed while indexMode, and the folder they were listed from.
     QList<IndexedPackage> indexResults;
@@ -186,12 +181,12 @@ private:
     QString curDir;
     // The package directory of the page open, ending with "/"; empty when none is.
     QString shownPage;
-    // The bytes this run had downloaded at the last trim of the cache.
-    qint64 trimmedAtBytes = -1;
     QString pathText;
     // A folder's path not yet cut to the info area's width; empty once area 1 shows a path.
     QString uncutPath;
     QString language;
+    // The interface texts beyond the fixed globals.
+    ScreenTexts texts;
     ZDataSessionManager* linkManager;
     // The one pending return of the path text: a newer notice restarts it.
     QTimer* noticeTimer;
@@ -202,6 +197,8 @@ private:
     std::unique_ptr<ServerSession> session;
     // What the installer took: the state file of the program directory.
     std::unique_ptr<InstalledPackages> installedPackages;
+    // The servers, the chosen one's files and index, and the cache's rules.
+    std::unique_ptr<Catalog> catalog;
     // The packages fetched and installed in turn.
     DownloadQueue* queue = nullptr;
     // The entry waited on in front (0: none), and the ended background

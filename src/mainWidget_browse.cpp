@@ -9,27 +9,15 @@
 #include "ZOptionsMenu.h"
 #include "ZSoftKey.h"
 #include "download.h"
-#include "engine/cacheLimit.h"
-#include "engine/command.h"
-#include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
-#include "engine/emptyDirectory.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
-#include "engine/keptCache.h"
-#include "format/gzipFile.h"
 #include "format/listing.h"
-#include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
-#include "serverSession.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPixmap>
-#include <QTextStream>
 #include <QtDebug>
 
 void mainWidget::appendItem(const QPixmap& icon, const QString& text)
@@ -38,11 +26,6 @@ void mainWidget::appendItem(const QPixmap& icon, const QString& text)
     item->setPixmap(0, icon);
     item->appendSubItem(1, text, false, nullptr);
     listBox->insertItem(item, -1, true);
-}
-
-bool mainWidget::fExist(const QString& path)
-{
-    return QFileInfo::exists(path);
 }
 
 void mainWidget::setServer()
@@ -56,16 +39,9 @@ void mainWidget::setServer()
     pathText = lang_choise_server;
     slot_infoArea();
 
-    QStringList servers;
-    QFile file(ProgramLayout::serverListFile(prog_dir));
-    if (file.open(QIODevice::ReadOnly)) {
-        QTextStream stream(&file);
-        for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine())
-            if (!line.isEmpty() && line != QLatin1String(" "))
-                servers.append(line);
-    }
+    const QStringList servers = catalog->servers();
     if (servers.isEmpty()) {
-        showNotyfi(lang_serv_empty, QStringLiteral("res/img/error.png"), 0);
+        notify(lang_serv_empty, Notice::Lasting);
         return;
     }
     // Two servers on one host differ in their ends (the port, the path): the
@@ -97,29 +73,21 @@ void mainWidget::setDir(QString path)
     // Measured when the info area shows it: the folder's notices come first.
     uncutPath = pathText;
 
-    showNotyfi(lang_get_pack_list, QStringLiteral("res/img/open_with.png"), 0);
+    notify(lang_get_pack_list, Notice::Working);
     a->processEvents();
     appendItem(loadPixmap(QStringLiteral("res/img/back.png")), QStringLiteral(".."));
 
-    const QString list = session->cacheRoot() + ServerLayout::cachedListingFile(curDir);
-    if (!fExist(list)) {
-        // The whole chain: after a clear a deeper folder's parents are gone too.
-        QDir().mkpath(session->cacheRoot() + curDir);
-        FetchOptions options;
-        options.cap = FetchCap::listing;
-        const FetchOutcome fetched =
-            session->fetch(list, ServerLayout::listingFile(curDir), withProgress(options));
-        if (fetched != FetchOutcome::Complete) {
-            showFetchFailure(fetched, lang_list_error);
-            return;
-        }
+    const FetchOutcome fetched = catalog->fetchListing(curDir, inFront());
+    if (fetched != FetchOutcome::Complete) {
+        showFetchFailure(fetched, lang_list_error);
+        return;
     }
-    entries = readListing(list);
+    entries = catalog->listing(curDir);
     // Looked up once, not once a row: a listing may have 100,000 of them.
     const QPixmap folder = loadPixmap(QStringLiteral("res/img/folder.png"));
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
     const QSet<QString> installedNames = installedPackages->namesIn(server, curDir);
-    const QSet<QString> changedNames = changedIn(curDir);
+    const QSet<QString> changedNames = catalog->changedIn(curDir);
     // Decoded only when a row shows them: most folders hold no such package.
     const QPixmap installed =
         installedNames.isEmpty() ? QPixmap() : loadPixmap(QStringLiteral("res/img/installed.png"));
@@ -132,20 +100,20 @@ void mainWidget::setDir(QString path)
                                                     : package,
                    entry);
     enableUpdates();
-    showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 1500);
+    notify(lang_sucess, Notice::Done);
     trimCache();
 }
 
-FetchOptions mainWidget::withProgress(FetchOptions options)
+ServerSession::FileFetcher mainWidget::inFront()
 {
-    options.screen = this;
-    options.softKey = softKey;
-    return options;
+    return [this](const QString& local, const QString& url, const FetchRequest& request) {
+        return fetchFile(local, url, FetchOptions(request, this, softKey, texts.cancelDownload));
+    };
 }
 
-FetchOutcome mainWidget::fetch(const QString& relative, FetchOptions options)
+FetchOutcome mainWidget::fetch(const QString& relative, const FetchRequest& request)
 {
-    return session->fetch(session->cacheRoot() + relative, relative, withProgress(options));
+    return session->fetch(session->cacheRoot() + relative, relative, request, inFront());
 }
 
 void mainWidget::selected(int index)
@@ -183,14 +151,14 @@ void mainWidget::selected(int index)
 
 bool mainWidget::enterServer()
 {
-    const ServerSession::Entry entry = session->enter(withProgress({}));
+    const ServerSession::Entry entry = session->enter(inFront());
     // A refused server is not entered: the server list stays.
     if (entry == ServerSession::Entry::Refused)
-        showFetchFailure(FetchOutcome::Rejected, lang_bad_signature);
+        showFetchFailure(FetchOutcome::Rejected, texts.badSignature);
     else if (entry == ServerSession::Entry::Changed)
-        showNotyfi(lang_signature_changed, QStringLiteral("res/img/error.png"), 2000);
+        notify(texts.signatureChanged, Notice::Failed);
     else if (entry == ServerSession::Entry::FutureSerial)
-        showNotyfi(lang_check_date, QStringLiteral("res/img/error.png"), 2000);
+        notify(texts.checkDate, Notice::Failed);
     else if (entry == ServerSession::Entry::Cancelled)
         showFetchFailure(FetchOutcome::Cancelled, lang_list_error);
     return entry == ServerSession::Entry::Signed || entry == ServerSession::Entry::Unsigned;
@@ -238,80 +206,39 @@ void mainWidget::slot_forgetKey()
 
 void mainWidget::slot_clearCache()
 {
-    KeptCache(session->cacheRoot()).forgetAll();
-    clearCache();
+    notify(lang_clearing, Notice::Working);
+    catalog->clearAll();
     setServer();
 }
 
 void mainWidget::clearCache()
 {
-    showNotyfi(lang_clearing, QStringLiteral("res/img/open_with.png"), 0);
-    // A signed server's files wait for its next visit; any other's go.
-    KeptCache(session->cacheRoot()).keep();
-    // Nor does anything of a package that is queued or runs.
-    emptyDirectory(session->cacheRoot(), KeptCache::keptName(),
-                   [this](const QString& path) { return queue->holdsFile(path); });
-    indexedServer.clear();
-    serverIndex.clear();
+    notify(lang_clearing, Notice::Working);
+    catalog->clear();
 }
 
 void mainWidget::trimCache()
 {
-    // Only a download grows the cache: a step that fetched nothing, such as
-    // a flip to a cached screenshot, leaves it within its limit.
-    const qint64 received = DataCounter::instance().run();
-    if (received == trimmedAtBytes)
-        return;
-    trimmedAtBytes = received;
-    CacheLimit(session->cacheRoot(), programSettings.cacheBytes, [this](const QString& path) {
-        return cacheFileInUse(path);
-    }).trim();
+    catalog->trim(cacheInUse());
 }
 
-bool mainWidget::cacheFileInUse(const QString& path) const
+Catalog::InUse mainWidget::cacheInUse() const
 {
-    if (!serverMode && path == ServerLayout::normalPath(ServerLayout::cachedListingFile(curDir)))
-        return true;
-    if (indexMode && path == ServerLayout::indexName())
-        return true;
-    return !shownPage.isEmpty() &&
-           path.startsWith(ServerLayout::normalDir(shownPage) + QLatin1Char('/'));
+    Catalog::InUse inUse;
+    if (!serverMode)
+        inUse.folder = curDir;
+    inUse.index = indexMode;
+    inUse.page = shownPage;
+    return inUse;
 }
 
 bool mainWidget::loadServerIndex()
 {
-    if (indexedServer == server)
-        return !serverIndex.isEmpty();
-    indexedServer = server;
-    serverIndex.clear();
-    const QString index = ServerLayout::indexName();
+    const Catalog::IndexLoad load = catalog->loadIndex(inFront());
     // A server without an index is searched a folder at a time, without a notice.
-    if (!fExist(session->cacheRoot() + index) && !fetchServerIndex()) {
+    if (load == Catalog::IndexLoad::NotFetched)
         slot_infoArea();
-        return false;
-    }
-    serverIndex = readServerIndex(session->cacheRoot() + index);
-    return !serverIndex.isEmpty();
-}
-
-bool mainWidget::fetchServerIndex()
-{
-    FetchOptions options;
-    options.cap = FetchCap::listing;
-    const QString packed = ServerLayout::packedIndexName();
-    const FetchOutcome fetched = fetch(packed, options);
-    if (fetched == FetchOutcome::Cancelled)
-        return false;
-    // Unpacked within the plain index's own limit, into its place in the cache.
-    const std::optional<QByteArray> unpacked =
-        fetched == FetchOutcome::Complete
-            ? GzipFile::unpack(session->cacheRoot() + packed, MaxListingBytes)
-            : std::nullopt;
-    QFile::remove(session->cacheRoot() + packed);
-    if (!unpacked)
-        return fetch(ServerLayout::indexName(), options) == FetchOutcome::Complete;
-    QFile file(session->cacheRoot() + ServerLayout::indexName());
-    return file.open(QIODevice::WriteOnly) && file.write(*unpacked) == unpacked->size();
+    return load == Catalog::IndexLoad::Loaded;
 }
 
 void mainWidget::showIndexResults(const QList<IndexedPackage>& packages, bool updates)
@@ -329,10 +256,7 @@ void mainWidget::showIndexResults(const QList<IndexedPackage>& packages, bool up
     const QPixmap installed = loadPixmap(updates ? QStringLiteral("res/img/update.png")
                                                  : QStringLiteral("res/img/installed.png"));
     // Looked up once: an index may hold 100,000 packages.
-    QSet<QString> installedDirs;
-    for (const InstalledPackage& record : installedPackages->records())
-        if (record.server == server)
-            installedDirs.insert(ServerLayout::packageDir(record.folder, record.name));
+    const QSet<QString> installedDirs = catalog->installedDirs();
     for (const IndexedPackage& indexed : packages)
         appendItem(installedDirs.contains(ServerLayout::packageDir(indexed.folder, indexed.name))
                        ? installed
@@ -347,7 +271,6 @@ void mainWidget::openIndexResult(int index)
         return;
     const IndexedPackage indexed = indexResults.at(index);
     // The package's own folder for its page, fetches and record; the results stay listed.
-    QDir().mkpath(session->cacheRoot() + indexed.folder);
     curDir = indexed.folder;
     const bool installed = installPackage(indexed.name);
     curDir = resultsFrom;
@@ -389,7 +312,7 @@ void mainWidget::showUpdatesAgain()
     // Also between the steps of a package of the results, which lend curDir its folder.
     const QString shown = curDir;
     curDir = resultsFrom;
-    showIndexResults(updatesOfServer(), true);
+    showIndexResults(catalog->updates(), true);
     curDir = shown;
     const int kept = resultRow(highlighted.folder, highlighted.name);
     listBox->setCurrentItem(kept >= 0 ? kept : qMin(row, listBox->count() - 1));
@@ -403,28 +326,7 @@ int mainWidget::resultRow(const QString& folder, const QString& name) const
     return -1;
 }
 
-QString mainWidget::packageSumHash(const QString& folder, const QString& name) const
-{
-    return session->listedHash(ServerLayout::infoFile(ServerLayout::packageDir(folder, name)));
-}
-
-QSet<QString> mainWidget::changedIn(const QString& folder) const
-{
-    QSet<QString> changed;
-    for (const InstalledPackage& record : installedPackages->records()) {
-        if (record.server != server || record.folder != folder || record.sumHash.isEmpty())
-            continue;
-        const QString listed = packageSumHash(folder, record.name);
-        if (!listed.isEmpty() && listed != record.sumHash)
-            changed.insert(record.name);
-    }
-    return changed;
-}
-
 void mainWidget::enableUpdates()
 {
-    const bool indexed = indexedServer == server
-                             ? !serverIndex.isEmpty()
-                             : !session->listedHash(ServerLayout::indexName()).isEmpty();
-    optionsMenu->setItemEnabled(MainMenu::Updates, indexed);
+    optionsMenu->setItemEnabled(MainMenu::Updates, catalog->hasIndex());
 }

@@ -14,7 +14,6 @@
 #include "loadPixmap.h"
 #include "menuEntries.h"
 #include "progressBar.h"
-#include "serverSession.h"
 
 #include <QDir>
 #include <QTimer>
@@ -26,7 +25,7 @@ void mainWidget::slot_downloads()
     softKey->setOptMenu(ZSoftKey::LEFT, downloadMenu);
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
     showDownloads();
-    pathText = lang_downloads;
+    pathText = texts.downloads;
     slot_infoArea();
 }
 
@@ -65,23 +64,23 @@ QString mainWidget::downloadRowText(int id) const
     switch (entry->state) {
     case DownloadQueue::State::Waiting:
     case DownloadQueue::State::Fetched: // for its installer, and may still be cancelled
-        state = lang_waiting;
+        state = texts.waiting;
         break;
     case DownloadQueue::State::Downloading:
         state = entry->total > 0 ? QStringLiteral("%1%").arg(entry->received * 100 / entry->total)
                                  : ProgressBar::text(entry->received, -1);
         break;
     case DownloadQueue::State::Installing:
-        state = lang_installing;
+        state = texts.installing;
         break;
     case DownloadQueue::State::Installed:
-        state = lang_installed;
+        state = texts.installed;
         break;
     case DownloadQueue::State::Failed:
         state = packageOutcomeNotice(entry->outcome).text;
         break;
     case DownloadQueue::State::Cancelled:
-        state = lang_cancelled;
+        state = texts.cancelled;
         break;
     }
     return entry->package.record.name + QStringLiteral(": ") + state;
@@ -107,32 +106,25 @@ void mainWidget::slot_updateAll()
         return;
     const QString from = curDir;
     bool queuedAny = false;
-    for (const IndexedPackage& indexed : updatesOfServer())
+    for (const IndexedPackage& indexed : catalog->updates())
         queuedAny = queueIndexed(indexed) || queuedAny;
     curDir = from;
     if (queuedAny)
-        showNotyfi(lang_queued, QStringLiteral("res/img/warning.png"), 1000);
+        notify(texts.queued, Notice::Brief);
 }
 
 bool mainWidget::queueIndexed(const IndexedPackage& indexed)
 {
-    const QString& cache = session->cacheRoot();
     curDir = indexed.folder;
-    const QString infoFile =
-        ServerLayout::infoFile(ServerLayout::packageDir(indexed.folder, indexed.name));
-    if (!fExist(cache + infoFile)) {
-        QDir().mkpath(cache + directoryPart(infoFile));
-        FetchOptions options;
-        options.cap = FetchCap::info;
-        const FetchOutcome fetched = fetch(infoFile, options);
-        if (fetched != FetchOutcome::Complete) {
-            showFetchFailure(fetched, lang_info_error);
-            return false;
-        }
+    const QString packageDir = ServerLayout::packageDir(indexed.folder, indexed.name);
+    const FetchOutcome fetched = catalog->fetchInfo(packageDir, inFront());
+    if (fetched != FetchOutcome::Complete) {
+        showFetchFailure(fetched, lang_info_error);
+        return false;
     }
-    const PackageInfo page = readPackageInfo(cache + infoFile, language);
+    const PackageInfo page = catalog->info(packageDir, language);
     if (page.packageFile().isEmpty()) {
-        showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
+        notify(lang_pack_error, Notice::Failed);
         return false;
     }
     QueuedPackage queued;

@@ -20,42 +20,48 @@ void mainWidget::showNotyfi(QString text, QString icon, int ms)
     showNotice(*infoArea, *noticeTimer, text, icon, ms);
 }
 
-mainWidget::Notice mainWidget::fetchFailureNotice(FetchOutcome outcome, const QString& errorText)
+void mainWidget::notify(const QString& text, Notice kind)
+{
+    showNotyfi(text, noticeIcon(kind), noticeMs(kind));
+}
+
+mainWidget::NoticeText mainWidget::fetchFailureNotice(FetchOutcome outcome,
+                                                      const QString& errorText) const
 {
     // What the user cancelled is no failure: the page's own Cancel notice.
     if (outcome == FetchOutcome::Cancelled)
-        return {lang_down_cancel, QStringLiteral("res/img/warning.png"), 1000};
-    const QString text = outcome == FetchOutcome::Stalled    ? lang_stalled
-                         : outcome == FetchOutcome::Rejected ? lang_bad_signature
+        return {lang_down_cancel, Notice::Brief};
+    const QString text = outcome == FetchOutcome::Stalled    ? texts.stalled
+                         : outcome == FetchOutcome::Rejected ? texts.badSignature
                                                              : errorText;
-    return {text, QStringLiteral("res/img/error.png"), 2000};
+    return {text, Notice::Failed};
 }
 
 void mainWidget::showFetchFailure(FetchOutcome outcome, const QString& errorText)
 {
-    const Notice notice = fetchFailureNotice(outcome, errorText);
-    showNotyfi(notice.text, notice.icon, notice.ms);
+    const NoticeText notice = fetchFailureNotice(outcome, errorText);
+    notify(notice.text, notice.kind);
 }
 
-mainWidget::Notice mainWidget::packageOutcomeNotice(const PackageOutcome& outcome)
+mainWidget::NoticeText mainWidget::packageOutcomeNotice(const PackageOutcome& outcome) const
 {
     switch (outcome.step) {
     case PackageOutcome::NoSpace:
-        return {lang_no_space, QStringLiteral("res/img/error.png"), 2000};
+        return {texts.noSpace, Notice::Failed};
     case PackageOutcome::FetchFailed:
         return fetchFailureNotice(outcome.fetched, lang_pack_error);
     case PackageOutcome::InstallFailed:
-        return {lang_install_failed, QStringLiteral("res/img/error.png"), 2000};
+        return {texts.installFailed, Notice::Failed};
     case PackageOutcome::Installed:
         break;
     }
-    return {lang_installed, QStringLiteral("res/img/warning.png"), 2000};
+    return {texts.installed, Notice::Outcome};
 }
 
 void mainWidget::showPackageOutcome(const PackageOutcome& outcome)
 {
-    const Notice notice = packageOutcomeNotice(outcome);
-    showNotyfi(notice.text, notice.icon, notice.ms);
+    const NoticeText notice = packageOutcomeNotice(outcome);
+    notify(notice.text, notice.kind);
 }
 
 void mainWidget::queueEnded(int id)

@@ -17,7 +17,6 @@
 #include "format/serverLayout.h"
 #include "frontWait.h"
 #include "iWidget.h"
-#include "serverSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,24 +27,16 @@ bool mainWidget::installPackage(const QString& name)
 {
     if (hasDotDotComponent(name))
         return false;
-    const QString& cache = session->cacheRoot();
-    showNotyfi(lang_info_get, QStringLiteral("res/img/open_with.png"), 0);
-    QDir(cache + curDir).mkdir(name);
+    notify(lang_info_get, Notice::Working);
     // Fixed here: nothing done while a download runs may change them.
     const QString packageDir = ServerLayout::packageDir(curDir, name);
-    const QString infoFile = ServerLayout::infoFile(packageDir);
-    FetchOutcome infoFetched = FetchOutcome::Complete;
-    if (!fExist(cache + infoFile)) {
-        FetchOptions options;
-        options.cap = FetchCap::info;
-        infoFetched = fetch(infoFile, options);
-    }
-    showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 0);
+    const FetchOutcome infoFetched = catalog->fetchInfo(packageDir, inFront());
+    notify(lang_sucess, Notice::Passing);
     if (infoFetched != FetchOutcome::Complete) {
         showFetchFailure(infoFetched, lang_info_error);
         return false;
     }
-    const std::optional<PackageInfo> page = info(infoFile);
+    const std::optional<PackageInfo> page = info(ServerLayout::infoFile(packageDir));
     if (!page)
         return false;
     QueuedPackage queued;
@@ -54,7 +45,7 @@ bool mainWidget::installPackage(const QString& name)
     // One download at a time: behind one that runs, the package waits its turn.
     if (queue->isActive()) {
         queue->append(queued);
-        showNotyfi(lang_queued, QStringLiteral("res/img/warning.png"), 1000);
+        notify(texts.queued, Notice::Brief);
         return false;
     }
     return waitInFront(queue->append(queued));
@@ -64,11 +55,11 @@ bool mainWidget::queuedPackage(const QString& name, const PackageInfo& page, Que
 {
     const QString file = page.packageFile();
     if (!session->mayInstall()) {
-        showNotyfi(lang_unsigned, QStringLiteral("res/img/error.png"), 2000);
+        notify(texts.unsignedServer, Notice::Failed);
         return false;
     }
     if (hasDotDotComponent(file) || file.startsWith(QLatin1Char('/'))) {
-        showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
+        notify(lang_pack_error, Notice::Failed);
         return false;
     }
     PackageFacts& facts = queued.facts;
@@ -84,7 +75,7 @@ bool mainWidget::queuedPackage(const QString& name, const PackageInfo& page, Que
 bool mainWidget::waitInFront(int id)
 {
     frontEntry = id;
-    FrontWait front(this, softKey, lang_hide_download);
+    FrontWait front(this, softKey, texts.cancelDownload, texts.hideDownload);
     connect(&front, &FrontWait::cancelled, queue, [this, id] { queue->cancel(id); });
     connect(queue, &DownloadQueue::ended, &front, [&front, id](int ended) {
         if (ended == id)
@@ -106,7 +97,7 @@ bool mainWidget::waitInFront(int id)
         [this, id](int changed) {
             const DownloadQueue::Entry* entry = queue->entry(changed);
             if (changed == id && entry && entry->state == DownloadQueue::State::Installing)
-                showNotyfi(lang_start_install, QStringLiteral("res/img/warning.png"), 0);
+                notify(lang_start_install, Notice::Passing);
         },
         Qt::QueuedConnection);
     if (const DownloadQueue::Entry* entry = queue->entry(id))
@@ -133,13 +124,13 @@ InstalledPackage mainWidget::installRecord(const QString& name, const PackageInf
                             page.versionValue().value_or(QString()),
                             page.packageHash().value_or(QString()),
                             QDateTime(),
-                            packageSumHash(curDir, name)};
+                            catalog->packageSumHash(curDir, name)};
 }
 
 std::optional<PackageInfo> mainWidget::info(QString infoPath)
 {
     qDebug("0");
-    const PackageInfo package = readPackageInfo(session->cacheRoot() + infoPath, language);
+    const PackageInfo package = catalog->info(directoryPart(infoPath), language);
     qDebug("3");
     std::optional<QString> installedVersion;
     if (const auto record = installedPackages->find(server, directoryPart(infoPath)))
@@ -147,8 +138,10 @@ std::optional<PackageInfo> mainWidget::info(QString infoPath)
     infoWidget->pageLabel->setFont(iWidget::pageFont(13));
     // packagePage() tames each value; this pass holds the page's own limits
     // (length, table cells) across all of them.
-    const QString note = session->isSigned() ? session->signedNote() : session->unsignedNote();
-    infoWidget->pageLabel->setText(tameRichText(packagePage(package, installedVersion, note)));
+    const PageLabels labels{lang_des, texts.changes,   lang_size, lang_ver, texts.installedVersion,
+                            lang_lng, lang_install_now};
+    infoWidget->pageLabel->setText(
+        tameRichText(packagePage(package, labels, installedVersion, signatureNote())));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     shownPage = directoryPart(infoPath);
     const bool confirmed = infoWidget->Show(package.screenshotCount(), infoPath);
@@ -157,14 +150,28 @@ std::optional<PackageInfo> mainWidget::info(QString infoPath)
         qDebug("4");
         // Ok on a package that names no file: nothing to fetch.
         if (package.packageFile().isEmpty()) {
-            showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
+            notify(lang_pack_error, Notice::Failed);
             return std::nullopt;
         }
-        showNotyfi(lang_download, QStringLiteral("res/img/open_with.png"), 0);
+        notify(lang_download, Notice::Working);
         return package;
     }
-    showNotyfi(lang_down_cancel, QStringLiteral("res/img/warning.png"), 1000);
+    notify(lang_down_cancel, Notice::Brief);
     return std::nullopt;
+}
+
+QString mainWidget::signatureNote() const
+{
+    if (session->isSigned()) {
+        const QString& repository = session->signedRepository();
+        return repository.isEmpty()
+                   ? texts.signedServer
+                   : texts.signedServer + QStringLiteral(": ") + repository.toHtmlEscaped();
+    }
+    if (!session->trustsAnyKey())
+        return QString();
+    const QString& keyId = session->signingKeyId();
+    return keyId.isEmpty() ? texts.unsignedServer : texts.unsignedServer + QLatin1Char(' ') + keyId;
 }
 
 void mainWidget::slot_about()
@@ -179,7 +186,7 @@ void mainWidget::slot_about()
     const DataCounter& counter = DataCounter::instance();
     const QString used =
         QStringLiteral("<p>%1: %2 / %3</p>")
-            .arg(lang_data_used.toHtmlEscaped(), DataCounter::sizeText(counter.run()),
+            .arg(texts.dataUsed.toHtmlEscaped(), DataCounter::sizeText(counter.run()),
                  DataCounter::sizeText(counter.total()));
     infoWidget->pageLabel->setFont(iWidget::pageFont(17));
     infoWidget->pageLabel->setText(UTF(paragraph.constData()) + used);

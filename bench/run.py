@@ -500,6 +500,49 @@ STEPS = [
 ]
 
 
+# What the floor does in each step, printed under the tables: the same
+# visible work as Bundor, in the plainest way, and no more.
+FLOORS = {
+    "start": "a QApplication, its window of three bars (notices, screens, soft keys) in "
+             "Bundor's fonts, server.ini read into a QStringListModel shown by a QListView, "
+             "the list's icons decoded",
+    "open 1000": "busybox wget of E2.list (QProcess, waited for), the lines split into a "
+                 "QStringListModel with \"..\", the notices painted, Cancel on the soft key "
+                 "during the fetch",
+    "down": "QListView moving its current row",
+    "dump": "the screen and every row with its icon written as JSON, each name appended "
+            "whole unless it needs an escape",
+    "find": "the rows holding the text (and \"..\") set as the model's list and painted",
+    "page 20": "i.nfo fetched, split into keys, the page composed as Bundor composes it, "
+               "laid out once at its width in a QTextDocument (Bundor's page font) below "
+               "the header laid out the same way on its first show, and painted",
+    "flip fetched": "busybox wget of the screenshot, QPixmap::load and one drawPixmap, "
+                    "the bar's five icons and counter drawn over it",
+    "flip cached": "QPixmap::load of the cached file and the same paint",
+    "install": "busybox wget without waiting, the file looked at four times a second and "
+               "a progress strip painted, renamed into place, the installer (true) run, "
+               "the record written whole (QSaveFile), three notices and the installed icon",
+    "signed root": "E2.root fetched, its two minisign signatures checked with libsodium "
+                   "(Ed25519 over BLAKE2b-512), the root listing shown",
+    "signed folder": "E2.signed fetched, hashed once with libcrypto's SHA-256, its "
+                     "listing shown",
+    "rss": "VmHWM of the floor in the same state",
+    "exit": "the floor's own end when its input ends",
+}
+for name in ("open 10000", "open 100000"):
+    FLOORS[name] = FLOORS["open 1000"]
+FLOORS["page 2000"] = FLOORS["page 20"]
+ARMEL_FLOORS = {
+    "start": FLOORS["start"], "first 10000": FLOORS["open 1000"],
+    "second 10000": FLOORS["open 1000"] + ", after one like it", "page 20": FLOORS["page 20"],
+    "signed root": FLOORS["signed root"], "signed folder": FLOORS["signed folder"],
+}
+
+
+def floor_notes(names, floors):
+    return "\n".join(f"- {figure}: {floors[name]}." for name, figure in names)
+
+
 def millions(count):
     return f"{count / 1e6:.3g} M"
 
@@ -719,6 +762,9 @@ def main():
     print(f"Whole steps: {PAIRS} pairs of runs, Bundor and the floor alternating.\n")
     print(table(["step", "Bundor", "floor", "ratio", "least", "Bundor instr.", "floor instr.",
                  "instr. ratio", "goal", "ok"], step_rows(pairs, instructions)))
+    print("\nWhat the floor does in each step:\n")
+    print(floor_notes(STEPS, FLOORS))
+    print(f"- the memory rows: {FLOORS['rss']}; the exit: {FLOORS['exit']}.")
     rows = in_process_rows(bench, shown)
     rows.append(["CPU while the package page waits", f"{cpu:.1%}", "0", "—", "0",
                  "yes" if cpu == 0 else "NO"])
@@ -732,6 +778,8 @@ def main():
               f"{PAIRS} pairs of runs, Bundor and the floor built for armel alternating.\n")
         print(table(["step", "Bundor", "floor", "ratio", "least", "goal", "ok"],
                     armel_rows(*armel)))
+        print("\nWhat the armel floor does in each step:\n")
+        print(floor_notes([(name, figure) for name, figure, _ in ARMEL_STEPS], ARMEL_FLOORS))
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@
 // one value holds never hides another), and taming it again changes nothing.
 #include "engine/globals.h"
 #include "engine/packageInfoPage.h"
-#include "engine/richText.h"
+#include "format/richText.h"
 #include "format/listing.h"
 #include "fuzzInput.h"
 

@@ -10,7 +10,7 @@
 #include "engine/installedPackages.h"
 #include "engine/packageInfoPage.h"
 #include "engine/packageJob.h"
-#include "engine/richText.h"
+#include "format/richText.h"
 #include "engine/textHelpers.h"
 #include "format/listing.h"
 #include "format/programLayout.h"

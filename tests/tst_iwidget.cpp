@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
-#include "engine/richText.h"
+#include "format/richText.h"
 #include "iWidget.h"
 #include "serverSession.h"
 

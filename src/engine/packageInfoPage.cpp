@@ -2,7 +2,7 @@
 #include "engine/packageInfoPage.h"
 
 #include "engine/globals.h"
-#include "engine/richText.h"
+#include "format/richText.h"
 #include "engine/textHelpers.h"
 #include "format/lineEnd.h"
 #include "format/lineReader.h"

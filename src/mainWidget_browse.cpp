@@ -21,6 +21,7 @@
 #include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
+#include "format/serverLine.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
 #include "serverSession.h"
@@ -56,13 +57,14 @@ void mainWidget::setServer()
     pathText = lang_choise_server;
     slot_infoArea();
 
+    // A line's key is the trust's to judge by (ServerTrust): the row shows the URL alone.
     QStringList servers;
     QFile file(ProgramLayout::serverListFile(prog_dir));
     if (file.open(QIODevice::ReadOnly)) {
         QTextStream stream(&file);
-        for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine())
-            if (!line.isEmpty() && line != QLatin1String(" "))
-                servers.append(line);
+        for (QString text = stream.readLine(); !text.isNull(); text = stream.readLine())
+            if (const std::optional<ServerLine> line = readServerLine(text))
+                servers.append(line->url);
     }
     if (servers.isEmpty()) {
         showNotyfi(lang_serv_empty, QStringLiteral("res/img/error.png"), 0);

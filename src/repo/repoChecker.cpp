@@ -6,6 +6,7 @@
 #include "repo/indexCheck.h"
 #include "repo/nameCheck.h"
 #include "repo/packageChecker.h"
+#include "repo/siteCheck.h"
 #include "repo/textLines.h"
 
 #include <QFileInfo>
@@ -29,6 +30,7 @@ RepoReport RepoChecker::check(const QString& root)
     const QList<RepoTree::Folder> tree = RepoTree::folders(root);
     checker.reportUnlisted(tree);
     IndexCheck::check(root, tree, checker.log);
+    SiteCheck::check(root, checker.log);
     if (checker.log.isClean())
         checker.log.done(QStringLiteral("%1: no problems found in %2 and %3")
                              .arg(root, RepoReport::counted(checker.visited.size(), "folder"),
@@ -122,9 +124,9 @@ void RepoChecker::checkFolder(const QString& curDir)
         const QString problem = nameProblem(name);
         if (!problem.isNull())
             log.add(listing, line, problem);
-        const QString clash = cacheClash(name);
-        if (!clash.isNull())
-            log.add(listing, line, clash);
+        for (const QString& clash : {cacheClash(name), siteClash(name, curDir.isEmpty())})
+            if (!clash.isNull())
+                log.add(listing, line, clash);
         const QString signedName = signedClash(name);
         if (!signedName.isNull())
             log.addWarning(listing, line, signedName);

@@ -6,8 +6,8 @@
 // one value holds never hides another), and taming it again changes nothing.
 #include "engine/globals.h"
 #include "engine/packageInfoPage.h"
-#include "format/richText.h"
 #include "format/listing.h"
+#include "format/richText.h"
 #include "fuzzInput.h"
 
 #include <QRegularExpression>

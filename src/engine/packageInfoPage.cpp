@@ -2,10 +2,10 @@
 #include "engine/packageInfoPage.h"
 
 #include "engine/globals.h"
-#include "format/richText.h"
 #include "engine/textHelpers.h"
 #include "format/lineEnd.h"
 #include "format/lineReader.h"
+#include "format/richText.h"
 
 #include <QFile>
 #include <QtDebug>

@@ -49,9 +49,10 @@ RepoSite::RepoSite(const QString& treeRoot, const QString& url) : root(treeRoot)
     const SignedRoot signedRoot = SignedRoot::split(
         readCapped(RepoTree::filePath(root, ServerLayout::rootFile()), SignedRoot::MaxBytes));
     const SumFile table = SumFile::parse(SignedRoot::tableOf(signedRoot.signedText()));
-    repository = signedRoot.isValid() && table.isValid() && table.header()
-                     ? table.header()->repository
-                     : QFileInfo(QDir(root).absolutePath()).fileName();
+    signature = Signature::parse(signedRoot.signature());
+    if (signedRoot.isValid() && signature.isValid() && table.isValid())
+        header = table.header();
+    repository = header ? header->repository : QFileInfo(QDir(root).absolutePath()).fileName();
     addFolder(QString());
 }
 
@@ -77,18 +78,13 @@ void RepoSite::addCrumbs(WebPage& page, const QString& normalDir) const
 
 QString RepoSite::repositoryPart() const
 {
-    const SignedRoot signedRoot = SignedRoot::split(
-        readCapped(RepoTree::filePath(root, ServerLayout::rootFile()), SignedRoot::MaxBytes));
-    const SumFile table = SumFile::parse(SignedRoot::tableOf(signedRoot.signedText()));
-    const Signature signature = Signature::parse(signedRoot.signature());
-    const bool isSigned = signedRoot.isValid() && signature.isValid() && table.isValid() &&
-                          table.header().has_value();
+    const bool isSigned = header.has_value();
     const PublicKey key = PublicKey::read(RepoTree::filePath(root, ServerLayout::publicKeyName()));
     // The key beside the root is the one to copy only when it signed the root.
     const bool keyPublished = isSigned && key.isValid() && key.keyId() == signature.keyId();
     QString html;
     if (isSigned) {
-        const QDateTime expires = table.header()->expires;
+        const QDateTime expires = header->expires;
         html += QStringLiteral("<p class=\"signature\">Signed by key <code class=\"key-id\">") +
                 signature.keyIdText() + QStringLiteral("</code>");
         if (keyPublished)

@@ -2,10 +2,14 @@
 #pragma once
 
 #include "repo/webPage.h"
+#include "sign/signature.h"
+#include "sign/sumFile.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
+
+#include <optional>
 
 class PackageInfo;
 
@@ -51,6 +55,8 @@ private:
     QString root;
     QString serverUrl;
     QString repository;
+    std::optional<SumHeader> header; ///< E2.root's, when its signature is one
+    Signature signature;             ///< E2.root's
     QList<WebPage> site;
     QList<Download> linked;
     QSet<QString> visited;

@@ -29,7 +29,7 @@ RepoReport SiteWriter::write(const QString& root, const QString& url)
         server.chop(1);
     for (const QChar c : std::as_const(server))
         if (c.unicode() <= u' ' || c.unicode() == 0x7f) {
-            report.refused(QStringLiteral("bundor-repo: ") + url +
+            report.refused(QStringLiteral("bundor-repo: ") + server +
                            QStringLiteral(" is no server URL a line of server.ini can hold (no "
                                           "blanks or control characters)"));
             return report;

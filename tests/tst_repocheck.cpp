@@ -21,6 +21,9 @@ private slots:
     void everyProblemOfTheTree();
     void missingRootListing();
     void linkBackUpIsReported();
+    void linksListedOrNot_data();
+    void linksListedOrNot();
+    void namesNoListingCanHold();
     void entriesBeyondWhatBundorShows();
     void soundTreeSaysSo();
     void treeBeyondTheListings_data();
@@ -136,6 +139,60 @@ void TestRepoCheck::linkBackUpIsReported()
              QStringList{dir.path() + "/a/E2.list:1: folder \"a/up\": " + dir.path() +
                          "/a/up is a symbolic link: never followed, bundor-repo stays inside "
                          "its tree"});
+}
+
+void TestRepoCheck::linksListedOrNot_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QStringList>("others");
+    QTest::newRow("folder linked from outside") << "linked" << QStringList();
+    QTest::newRow("file of a package linked out") << "games/chess/extra.pkg" << QStringList();
+    QTest::newRow("in a hidden folder") << ".git/hooks" << QStringList();
+    QTest::newRow("in a folder no listing names")
+        << "Tools/more/link"
+        << QStringList{"Tools/E2.list: no listing names the folder \"Tools/more\", so Bundor "
+                       "does not show it (bundor-repo index adds it)"};
+}
+
+// A web server may follow any link of the tree: each one is reported, listed or not.
+void TestRepoCheck::linksListedOrNot()
+{
+    QFETCH(QString, link);
+    QFETCH(QStringList, others);
+    QTemporaryDir dir;
+    const QString root = indexedTree(dir);
+    QVERIFY(!root.isNull());
+    const QString path = root + '/' + link;
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(QFile::link(dir.path(), path));
+    const RepoReport report = RepoChecker::check(root);
+    QVERIFY(!report.isClean());
+    QCOMPARE(relative(report.lines(), root),
+             others + QStringList{link + ": a symbolic link: never followed, bundor-repo stays "
+                                         "inside its tree"});
+}
+
+// A name with a line feed would stand in a listing as two entries: index
+// leaves it out, saying so, and check names it.
+void TestRepoCheck::namesNoListingCanHold()
+{
+    QTemporaryDir dir;
+    const QString root = indexedTree(dir);
+    QVERIFY(!root.isNull());
+    writeFile(root + "/games/bad\nname/i.nfo", "E2=bad.pkg\n");
+    writeFile(root + "/games/bad\nname/bad.pkg", "x");
+    QVERIFY(QDir().mkpath(root + "/Tools/cr\rfolder"));
+    const QString problem = ": its name holds a line feed, a carriage return or a NUL, which no "
+                            "listing can hold: left out of the listings (rename it)";
+    const RepoReport indexed = RepoIndexer::index(root, true);
+    QVERIFY(indexed.isClean());
+    QCOMPARE(indexed.errorLines(), (QStringList{root + "/games/bad\\nname" + problem,
+                                                root + "/Tools/cr\\rfolder" + problem}));
+    QCOMPARE(fileContent(root + "/games/E2.list"), QByteArray("//arcade\nchess\n"));
+    QCOMPARE(fileContent(root + "/Tools/E2.list"), QByteArray("notes\n"));
+    QVERIFY(!fileContent(root + "/E2.idx").contains("bad"));
+    QCOMPARE(relative(RepoChecker::check(root).lines(), root),
+             (QStringList{"games/bad\\nname" + problem, "Tools/cr\\rfolder" + problem}));
 }
 
 void TestRepoCheck::soundTreeSaysSo()

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "format/serverLine.h"
 
+#include <QFile>
+#include <QTextStream>
+
 static bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
@@ -24,6 +27,19 @@ std::optional<ServerLine> readServerLine(const QString& line)
         !last.startsWith(QLatin1String("key=")))
         return ServerLine{line, QString()};
     return ServerLine{line.left(urlEnd), last.mid(4).toString()};
+}
+
+QList<ServerLine> readServerList(const QString& path)
+{
+    QList<ServerLine> servers;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return servers;
+    QTextStream stream(&file);
+    for (QString text = stream.readLine(); !text.isNull(); text = stream.readLine())
+        if (const std::optional<ServerLine> line = readServerLine(text))
+            servers.append(*line);
+    return servers;
 }
 
 QString serverLineText(const QString& url, const QString& key)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -17,6 +18,9 @@ struct ServerLine {
 /// before the blanks with that word as its key (blanks after the word
 /// dropped); any other line is a URL exactly as it stands.
 std::optional<ServerLine> readServerLine(const QString& line);
+
+/// The servers of the server list at path, in its order; empty when it cannot be read.
+QList<ServerLine> readServerList(const QString& path);
 
 /// The line that names the server at url signed by key (a ".pub" base64 line).
 QString serverLineText(const QString& url, const QString& key);

@@ -57,7 +57,7 @@ const Command commands[] = {
     {"keygen", "NAME", {QStringLiteral("--no-password")}, {}, SignCommands::keygen},
     {"sign",
      "DIR",
-     {QStringLiteral("--force")},
+     {QStringLiteral("--force"), QStringLiteral("--rename")},
      {{QStringLiteral("--key"), QStringLiteral("FILE"), Valued::Required},
       {QStringLiteral("--days"), QStringLiteral("N"), Valued::Optional},
       {QStringLiteral("--name"), QStringLiteral("NAME"), Valued::Optional},

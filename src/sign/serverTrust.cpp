@@ -7,8 +7,6 @@
 #include "sign/signedRoot.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTextStream>
 
 #include <algorithm>
 
@@ -36,17 +34,10 @@ ServerTrust::ServerTrust(const QString& progDir)
         if (key.isValid())
             keys.insert(key.keyId(), key);
     }
-    QFile list(ProgramLayout::serverListFile(progDir));
-    if (!list.open(QIODevice::ReadOnly))
-        return;
-    QTextStream stream(&list);
-    for (QString text = stream.readLine(); !text.isNull(); text = stream.readLine()) {
-        const std::optional<ServerLine> line = readServerLine(text);
-        // Of two lines for one server the first one's key holds.
-        if (line && !line->key.isEmpty() && !lineKeys.contains(line->url + QLatin1Char('/')))
-            lineKeys.insert(line->url + QLatin1Char('/'),
-                            PublicKey::fromBase64(line->key.toUtf8()));
-    }
+    // Of two lines for one server the first one's key holds.
+    for (const ServerLine& line : readServerList(ProgramLayout::serverListFile(progDir)))
+        if (!line.key.isEmpty() && !lineKeys.contains(line.url + QLatin1Char('/')))
+            lineKeys.insert(line.url + QLatin1Char('/'), PublicKey::fromBase64(line.key.toUtf8()));
 }
 
 std::optional<ServerPin> ServerTrust::linePin(const QString& url) const

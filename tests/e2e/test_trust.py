@@ -625,6 +625,63 @@ class Caps(TrustCase):
                     self.bundor.stop()
 
 
+class CacheLimit(TrustCase):
+    """CacheMiB holds every file of the cache but the package files: a
+    screenshot's signed copy counts as much as its picture."""
+
+    PACKAGES = [f"p{n}" for n in range(6)]
+    SHOTS = 4  # 24 screenshots in all, each some 75 KiB, twice over with its signed copy
+
+    def tree(self):
+        root = os.path.join(WORK, "shots")
+        files = {"E2.list": b"/games\n",
+                 "games/E2.list": "".join(name + "\n" for name in self.PACKAGES).encode()}
+        for n, name in enumerate(self.PACKAGES):
+            files[f"games/{name}/i.nfo"] = (f"info=Shots {n}\nversion=1.0\nsize=1 Kb\n"
+                                            f"lng=English\nE2={name}.mpkg\n"
+                                            f"screens={self.SHOTS}\n").encode()
+            files[f"games/{name}/{name}.mpkg"] = b"package\n"
+            for k in range(self.SHOTS):
+                files[f"games/{name}/screens/{k}.png"] = pngfiles.noisy(160, 160,
+                                                                        n * self.SHOTS + k)
+        for path, data in files.items():
+            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+            with open(os.path.join(root, path), "wb") as file:
+                file.write(data)
+        sign_tree(root, DEMO_KEY)
+        return root
+
+    def counted_bytes(self):
+        """The bytes of the cache's files but the package files."""
+        cache = os.path.join(self.bundor.dir, "cache")
+        return sum(os.path.getsize(os.path.join(top, name))
+                   for top, _, names in os.walk(cache) for name in names
+                   if not name.endswith(".mpkg"))
+
+    def test_screenshots_and_their_signed_copies_stay_within_the_limit(self):
+        limit = 1 << 20
+        with HttpServer(self.tree()) as server:
+            self.start(server.url, cfg="CacheMiB = 1\n")
+            self.choose(server.url)
+            self.choose("/games")
+            for name in self.PACKAGES:
+                self.assertEqual(self.choose(name)["window"], "iWidget")
+                self.bundor.choose_menu(PageMenu.Screenshots)
+                for k in range(self.SHOTS):
+                    with self.subTest(package=name, screenshot=k):
+                        self.assertEqual(self.bundor.dump()["window"], "sWidget")
+                        self.assertTrue(self.cached(f"games/{name}/screens/{k}.png.signed"))
+                        self.assertLessEqual(self.counted_bytes(), limit)
+                    if k + 1 < self.SHOTS:
+                        self.bundor.key("right")
+                self.bundor.key("back", "back")
+            self.assertLessEqual(self.counted_bytes(), limit)
+            # The pictures of the package seen last stay, their signed copies with them.
+            for k in range(self.SHOTS):
+                self.assertTrue(self.cached(f"games/{self.PACKAGES[-1]}/screens/{k}.png.signed"))
+            self.assertFalse(self.cached(f"games/{self.PACKAGES[0]}/screens/0.png.signed"))
+
+
 class Dates(TrustCase):
     def test_serial_two_days_ahead_is_refused(self):
         root = make_tree("future")

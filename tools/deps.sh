@@ -10,7 +10,7 @@ set -e
 # every command that needs it; the scripts name only sets.
 packages_of() {
     case "$1" in
-    build) echo cmake g++ make qt6-base-dev qt6-5compat-dev libgl-dev zlib1g-dev libsodium-dev pkg-config ;;
+    build) echo cmake g++ make qt6-base-dev libgl-dev zlib1g-dev libsodium-dev libssl-dev pkg-config ;;
     # The end-to-end tests' servers, the real window's X tools, minisign to interchange signatures
     # with, faketime to set a clock back, chromium to look at the web pages bundor-repo writes.
     e2e) echo busybox python3 python3-pyftpdlib xvfb xdotool x11-apps minisign faketime chromium ;;

@@ -160,6 +160,8 @@ wait_for() {
 
 http_port=$(kept_port http)
 http=http://127.0.0.1:$http_port
+# The repository's web page (the http server's index) gives the line that adds it.
+"$build/src/repo/bundor-repo" html "$repo" --url "$http" >/dev/null
 if [ -n "$large" ]; then
     /usr/bin/python3 "$demo/throttled-http.py" "$repo" "$http_port" "$slow_rate" &
 else

@@ -3,63 +3,67 @@
 #include "mainWidget.h"
 
 #include "download.h"
-#include "engine/command.h"
 #include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/packageInfoPage.h"
 #include "engine/packageJob.h"
-#include "engine/richText.h"
 #include "engine/textHelpers.h"
 #include "format/listing.h"
-#include "format/programLayout.h"
+#include "format/richText.h"
 #include "format/serverLayout.h"
 #include "frontWait.h"
 #include "iWidget.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QtDebug>
 
-bool mainWidget::installPackage(const QString& name)
+void mainWidget::openPackage(const View& page)
 {
-    if (hasDotDotComponent(name))
-        return false;
-    const QString& cache = session->cacheRoot();
+    if (hasDotDotComponent(page.package()))
+        return;
     notify(lang_info_get, Notice::Working);
-    QDir(cache + curDir).mkdir(name);
-    // Fixed here: nothing done while a download runs may change them.
-    const QString packageDir = ServerLayout::packageDir(curDir, name);
-    const QString infoFile = ServerLayout::infoFile(packageDir);
-    FetchOutcome infoFetched = FetchOutcome::Complete;
-    if (!fExist(cache + infoFile)) {
-        FetchRequest options;
-        options.cap = FetchCap::info;
-        infoFetched = fetch(infoFile, options);
-    }
+    catalog->fetchInfo(ServerLayout::packageDir(page.folder(), page.package()), inFront(),
+                       [this, page](FetchOutcome fetched) { showPage(page, fetched); });
+}
+
+void mainWidget::showPage(const View& page, FetchOutcome fetched)
+{
     notify(lang_sucess, Notice::Passing);
-    if (infoFetched != FetchOutcome::Complete) {
-        showFetchFailure(infoFetched, lang_info_error);
-        return false;
+    if (fetched != FetchOutcome::Complete) {
+        showFetchFailure(fetched, lang_info_error);
+        return;
     }
-    const std::optional<PackageInfo> page = info(infoFile);
-    if (!page)
-        return false;
+    const QString& folder = page.folder();
+    const QString& name = page.package();
+    setView(page);
+    const std::optional<PackageInfo> confirmed =
+        info(ServerLayout::infoFile(ServerLayout::packageDir(folder, name)));
+    setView(page.back());
+    // What changed under the page is shown now that it closed.
+    if (updatesStale) {
+        updatesStale = false;
+        showUpdatesAgain();
+    }
     QueuedPackage queued;
-    if (!queuedPackage(name, *page, queued))
-        return false;
+    if (!confirmed || !queuedPackage(folder, name, *confirmed, queued))
+        return;
     // One download at a time: behind one that runs, the package waits its turn.
     if (queue->isActive()) {
         queue->append(queued);
         notify(texts.queued, Notice::Brief);
-        return false;
+        return;
     }
-    return waitInFront(queue->append(queued));
+    waitInFront(queue->append(queued), [this, folder, name](bool installed) {
+        // Its row is looked up now: the list may have been rebuilt meanwhile.
+        if (installed)
+            markInstalled(folder, name);
+    });
 }
 
-bool mainWidget::queuedPackage(const QString& name, const PackageInfo& page, QueuedPackage& queued)
+bool mainWidget::queuedPackage(const QString& folder, const QString& name, const PackageInfo& page,
+                               QueuedPackage& queued)
 {
     const QString file = page.packageFile();
     if (!session->mayInstall()) {
@@ -72,36 +76,52 @@ bool mainWidget::queuedPackage(const QString& name, const PackageInfo& page, Que
     }
     PackageFacts& facts = queued.facts;
     facts.cacheRoot = session->cacheRoot();
-    facts.package = ServerLayout::packageDir(curDir, name) + file;
+    facts.package = ServerLayout::packageDir(folder, name) + file;
     facts.sha256 = page.packageHash();
     facts.bytes = page.packageBytes();
     session->locate(facts);
-    queued.record = installRecord(name, page);
+    queued.record = InstalledPackage{server,
+                                     folder,
+                                     name,
+                                     page.versionValue().value_or(QString()),
+                                     page.packageHash().value_or(QString()),
+                                     QDateTime(),
+                                     catalog->packageSumHash(folder, name)};
     return true;
 }
 
-bool mainWidget::waitInFront(int id)
+void mainWidget::waitInFront(int id, const std::function<void(bool)>& then)
 {
     frontEntry = id;
-    FrontWait front(this, softKey, texts.cancelDownload, texts.hideDownload);
-    connect(&front, &FrontWait::cancelled, queue, [this, id] { queue->cancel(id); });
-    connect(queue, &DownloadQueue::ended, &front, [&front, id](int ended) {
-        if (ended == id)
-            front.finish();
+    front = std::make_unique<FrontWait>(this, softKey, texts.cancelDownload, texts.hideDownload);
+    FrontWait* wait = front.get();
+    connect(wait, &FrontWait::cancelled, queue, [this, id] { queue->cancel(id); });
+    connect(wait, &FrontWait::hidden, this, [this, wait] {
+        // Not from within its own event filter: it goes once that is over,
+        // and follows the queue no more meanwhile.
+        disconnect(queue, nullptr, wait, nullptr);
+        front.release()->deleteLater();
+        frontEntry = 0;
+        // Hidden: the user is back on the folder while it goes on.
+        slot_infoArea();
     });
-    connect(queue, &DownloadQueue::changed, &front, [this, &front, id](int changed) {
+    connect(queue, &DownloadQueue::ended, wait, [this, id, then](int ended) {
+        if (ended == id)
+            frontEnded(id, then);
+    });
+    connect(queue, &DownloadQueue::changed, wait, [this, wait, id](int changed) {
         const DownloadQueue::Entry* entry = queue->entry(changed);
         if (changed != id || !entry)
             return;
         if (entry->state == DownloadQueue::State::Downloading)
-            front.showProgress(entry->received, entry->total);
+            wait->showProgress(entry->received, entry->total);
         else if (entry->state == DownloadQueue::State::Fetched)
-            front.endProgress();
+            wait->endProgress();
     });
     // Stays while the installer runs: its outcome takes its place. Shown
     // from the event loop, not from within the queue's own step.
     connect(
-        queue, &DownloadQueue::changed, &front,
+        queue, &DownloadQueue::changed, wait,
         [this, id](int changed) {
             const DownloadQueue::Entry* entry = queue->entry(changed);
             if (changed == id && entry && entry->state == DownloadQueue::State::Installing)
@@ -109,36 +129,27 @@ bool mainWidget::waitInFront(int id)
         },
         Qt::QueuedConnection);
     if (const DownloadQueue::Entry* entry = queue->entry(id))
-        front.showProgress(entry->received, entry->total);
-    const bool ended = front.wait();
+        wait->showProgress(entry->received, entry->total);
+}
+
+void mainWidget::frontEnded(int id, const std::function<void(bool)>& then)
+{
+    // The queue's own signal is still being delivered: the wait goes once that is over.
+    front.release()->deleteLater();
     frontEntry = 0;
     const DownloadQueue::Entry* entry = queue->entry(id);
-    if (!ended || !entry) {
-        // Hidden: the user is back on the folder while it goes on.
-        slot_infoArea();
-        return false;
-    }
+    if (!entry)
+        return;
     const PackageOutcome outcome = entry->outcome;
     queue->remove(id);
     showPackageOutcome(outcome);
-    return outcome.step == PackageOutcome::Installed;
-}
-
-InstalledPackage mainWidget::installRecord(const QString& name, const PackageInfo& page) const
-{
-    return InstalledPackage{server,
-                            curDir,
-                            name,
-                            page.versionValue().value_or(QString()),
-                            page.packageHash().value_or(QString()),
-                            QDateTime(),
-                            packageSumHash(curDir, name)};
+    then(outcome.step == PackageOutcome::Installed);
 }
 
 std::optional<PackageInfo> mainWidget::info(QString infoPath)
 {
     qDebug("0");
-    const PackageInfo package = readPackageInfo(session->cacheRoot() + infoPath, language);
+    const PackageInfo package = catalog->info(directoryPart(infoPath), language);
     qDebug("3");
     std::optional<QString> installedVersion;
     if (const auto record = installedPackages->find(server, directoryPart(infoPath)))
@@ -151,9 +162,7 @@ std::optional<PackageInfo> mainWidget::info(QString infoPath)
     infoWidget->pageLabel->setText(
         tameRichText(packagePage(package, labels, installedVersion, signatureNote())));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    shownPage = directoryPart(infoPath);
     const bool confirmed = infoWidget->Show(package.screenshotCount(), infoPath);
-    shownPage.clear();
     if (confirmed) {
         qDebug("4");
         // Ok on a package that names no file: nothing to fetch.

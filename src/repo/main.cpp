@@ -6,6 +6,7 @@
 #include "repo/repoIndexer.h"
 #include "repo/repoReport.h"
 #include "repo/signCommands.h"
+#include "repo/siteWriter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -63,6 +64,15 @@ const Command commands[] = {
      {},
      {},
      [](const QString& dir, const CommandOptions&) { return HashWriter::addHashes(dir); }},
+    {"html",
+     "DIR",
+     "writes the tree's web pages (index.html) for desktop browsers",
+     {},
+     {{QStringLiteral("--url"), QStringLiteral("URL"), Valued::Optional,
+       QStringLiteral("the server's URL, for the line that adds it to server.ini")}},
+     [](const QString& dir, const CommandOptions& options) {
+         return SiteWriter::write(dir, options.value(QStringLiteral("--url")));
+     }},
     {"keygen",
      "NAME",
      "makes a key pair: NAME.key (keep it secret) and NAME.pub (for the phones' keys/)",
@@ -73,7 +83,9 @@ const Command commands[] = {
     {"sign",
      "DIR",
      "checks DIR, then signs it: its pages and E2.root",
-     {{QStringLiteral("--force"), QStringLiteral("signs a tree with problems all the same")}},
+     {{QStringLiteral("--force"), QStringLiteral("signs a tree with problems all the same")},
+      {QStringLiteral("--rename"),
+       QStringLiteral("with --name, signs it under another name than its E2.root's")}},
      {secretKey,
       days,
       {QStringLiteral("--name"), QStringLiteral("NAME"), Valued::Optional,

@@ -6,8 +6,6 @@ the demo quits cleanly with Bundor."""
 
 import os
 import shutil
-import sys
-import tempfile
 import unittest
 
 from bundor_remote import Bundor, build_dir
@@ -21,12 +19,10 @@ class DemoRun(Bundor):
     the script's standard input and output."""
 
     def __init__(self, *options):
-        self.base = tempfile.mkdtemp(prefix="bundor-demo-")
+        super().__init__(install=False)
+        # The demo's run directory: its Bundor's program directory is bundor/.
         self.dir = os.path.join(self.base, "bundor")
-        self.log_path = os.path.join(self.base, "demo.log")
         self.options = options
-        self.process = None
-        self._log = None
 
     def command(self, *args, by_name=False):
         return ["sh", os.path.join(SOURCE, "demo", "run.sh"), *self.options, "--", "-remote"]

@@ -257,19 +257,20 @@ class Messages(RepoTest):
                 self.assertEqual(status, 0, output)
                 self.assertTrue(output[0].startswith("usage: bundor-repo index"), output)
                 self.assertIn("       bundor-repo verify [--verbose] DIR --pub FILE", output)
-                for command in ("index", "check", "add-hashes", "keygen", "sign", "refresh",
-                                "verify", "help [COMMAND]", "--version"):
+                for command in ("index", "check", "add-hashes", "html", "keygen", "sign",
+                                "refresh", "verify", "help [COMMAND]", "--version"):
                     self.assertTrue(any(line.startswith(f"  {command} ") for line in output),
                                     command)
         for args in (["sign", "--help"], ["help", "sign"], ["--help", "sign"]):
             with self.subTest(" ".join(args)):
                 status, output = self.repo(*args)
                 self.assertEqual(status, 0, output)
-                self.assertEqual(output[0], "usage: bundor-repo sign [--force] DIR --key FILE "
-                                 "[--days N] [--name NAME] [--mirror URL]... [--next-key FILE.pub]...")
+                self.assertEqual(output[0], "usage: bundor-repo sign [--force] [--rename] DIR --key "
+                                 "FILE [--days N] [--name NAME] [--mirror URL]... "
+                                 "[--next-key FILE.pub]...")
                 options = [line.split()[0] for line in output if line.startswith("  --")]
-                self.assertEqual(options, ["--force", "--key", "--days", "--name", "--mirror",
-                                           "--next-key"])
+                self.assertEqual(options, ["--force", "--rename", "--key", "--days", "--name",
+                                           "--mirror", "--next-key"])
 
     def test_keygen_takes_one_line_of_standard_input(self):
         base = os.path.join(tempfile.mkdtemp(prefix="bundor-keys-"), "k")

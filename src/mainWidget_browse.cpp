@@ -174,7 +174,7 @@ void mainWidget::selected(int index)
         upDir();
     } else if (isFolderEntry(text)) {
         const QString name = text.mid(1);
-        if (!hasDotDotComponent(name))
+        if (!isRefusedName(name))
             setDir(curDir + name);
     } else if (installPackage(text)) {
         showInstalled(index);
@@ -423,8 +423,10 @@ QSet<QString> mainWidget::changedIn(const QString& folder) const
 
 void mainWidget::enableUpdates()
 {
+    // A tree may publish its index packed only.
     const bool indexed = indexedServer == server
                              ? !serverIndex.isEmpty()
-                             : !session->listedHash(ServerLayout::indexName()).isEmpty();
+                             : !session->listedHash(ServerLayout::indexName()).isEmpty() ||
+                                   !session->listedHash(ServerLayout::packedIndexName()).isEmpty();
     optionsMenu->setItemEnabled(MainMenu::Updates, indexed);
 }

@@ -26,7 +26,7 @@
 
 bool mainWidget::installPackage(const QString& name)
 {
-    if (hasDotDotComponent(name))
+    if (isRefusedName(name))
         return false;
     const QString& cache = session->cacheRoot();
     showNotyfi(lang_info_get, QStringLiteral("res/img/open_with.png"), 0);
@@ -67,7 +67,7 @@ bool mainWidget::queuedPackage(const QString& name, const PackageInfo& page, Que
         showNotyfi(lang_unsigned, QStringLiteral("res/img/error.png"), 2000);
         return false;
     }
-    if (hasDotDotComponent(file) || file.startsWith(QLatin1Char('/'))) {
+    if (isRefusedName(file) || file.startsWith(QLatin1Char('/'))) {
         showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
         return false;
     }

@@ -3,7 +3,6 @@
 
 #include "ZApplication.h"
 #include "ZSoftKey.h"
-#include "engine/globals.h"
 #include "progressBar.h"
 
 #include <QKeyEvent>
@@ -17,15 +16,15 @@ static ZApplication* application()
     return qobject_cast<ZApplication*>(QCoreApplication::instance());
 }
 
-FrontWait::FrontWait(QWidget* screen, ZSoftKey* keys, const QString& hide)
-    : softKey(keys), hideText(hide)
+FrontWait::FrontWait(QWidget* screen, ZSoftKey* keys, const QString& cancel, const QString& hide)
+    : softKey(keys), cancelText(cancel), hideText(hide)
 {
     if (ZApplication* app = application())
         app->setBusy(true);
     progressShown = true;
     if (softKey) {
         rightKeyText = softKey->text(ZSoftKey::RIGHT);
-        softKey->setText(ZSoftKey::RIGHT, lang_cancel_download);
+        softKey->setText(ZSoftKey::RIGHT, cancelText);
         leftKeyText = softKey->text(ZSoftKey::LEFT);
         if (!hideText.isEmpty())
             softKey->setText(ZSoftKey::LEFT, hideText);
@@ -53,26 +52,11 @@ void FrontWait::endProgress()
     if (!progressShown)
         return;
     progressShown = false;
-    delete bar;
-    bar = nullptr;
+    delete bar.data();
     if (softKey) {
         softKey->setText(ZSoftKey::RIGHT, rightKeyText);
         softKey->setText(ZSoftKey::LEFT, leftKeyText);
     }
-}
-
-bool FrontWait::wait()
-{
-    // exec() also returns when the application quits, at once if it already has.
-    while (!finished && !hidden && loop.exec() == 0) {
-    }
-    return finished;
-}
-
-void FrontWait::finish()
-{
-    finished = true;
-    loop.quit();
 }
 
 void FrontWait::showProgress(qint64 received, qint64 total)
@@ -124,8 +108,7 @@ bool FrontWait::eventFilter(QObject* watched, QEvent* event)
             emit cancelled();
             break;
         case Input::Hide:
-            hidden = true;
-            loop.quit();
+            emit hidden();
             break;
         case Input::Other:
             break;

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "serverSession.h"
+#include "engine/serverSession.h"
 
-#include "engine/dataCounter.h"
-#include "engine/globals.h"
 #include "engine/keptCache.h"
+#include "engine/mirrorTurns.h"
 #include "engine/textHelpers.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
@@ -21,12 +20,6 @@
 
 // A page's proof and its files' entries, beyond the plain file's own cap.
 static constexpr qint64 pageAllowance = 64 * 1024;
-
-// What a download brought, as the cache sees it.
-static void countReceived(const QString& local)
-{
-    DataCounter::instance().add(QFileInfo(local).size());
-}
 
 // The file at path as far as cap allows; null when there is none.
 static QByteArray readCapped(const QString& path, qint64 cap)
@@ -69,13 +62,6 @@ bool ServerSession::isSigned() const
     return chain && judged == chosen;
 }
 
-QString ServerSession::unsignedNote() const
-{
-    if (isSigned() || !trustsAnyKey)
-        return QString();
-    return keyId.isEmpty() ? lang_unsigned : lang_unsigned + QLatin1Char(' ') + keyId;
-}
-
 std::optional<ServerSession::Entry> ServerSession::refusal(ServerTrust::Status status)
 {
     switch (status) {
@@ -99,37 +85,37 @@ bool ServerSession::forgetKey(const QString& url)
     return ServerTrust(programDir).forget(url);
 }
 
-QString ServerSession::signedNote() const
+void ServerSession::enter(const FileFetcher& fetcher, const std::function<void(Entry)>& done)
 {
-    if (!isSigned())
-        return QString();
-    return repository.isEmpty() ? lang_signed
-                                : lang_signed + QStringLiteral(": ") + repository.toHtmlEscaped();
-}
-
-ServerSession::Entry ServerSession::enter(const FetchOptions& options)
-{
-    if (!judged.isEmpty() && judged == chosen)
-        return verdict;
+    if (!judged.isEmpty() && judged == chosen) {
+        done(verdict);
+        return;
+    }
     forget();
-    ServerTrust trust(programDir);
-    trustsAnyKey = trust.hasKeys();
+    const ServerTrust trust(programDir);
+    trustsKey = trust.hasKeys();
     // A phone that trusts no key has no use for signatures: every server is
     // unsigned, and choosing one costs no request more than it ever did.
     // A server entered signed before is checked whatever keys are left.
-    if (!trustsAnyKey && !trust.isPinned(chosen)) {
+    if (!trustsKey && !trust.isPinned(chosen)) {
         judged = chosen;
-        return verdict;
+        done(verdict);
+        return;
     }
-    const QString rootLocal = cache + ServerLayout::rootName();
-    FetchOptions rootOptions = options;
-    rootOptions.cap = SignedRoot::MaxBytes;
+    FetchRequest rootRequest;
+    rootRequest.cap = SignedRoot::MaxBytes;
     // One request whatever the server: a signed root carries the root
     // listing, and a server without one is unsigned.
-    const FetchOutcome rootFetched =
-        fetchChecked(rootLocal, ServerLayout::rootFile(), nullptr, rootOptions);
-    if (rootFetched == FetchOutcome::Cancelled)
-        return Entry::Cancelled;
+    fetchChecked(cache + ServerLayout::rootName(), ServerLayout::rootFile(), std::nullopt,
+                 rootRequest, fetcher, [this, done](FetchOutcome fetched) {
+                     done(fetched == FetchOutcome::Cancelled ? Entry::Cancelled : judgeRoot());
+                 });
+}
+
+ServerSession::Entry ServerSession::judgeRoot()
+{
+    const QString rootLocal = cache + ServerLayout::rootName();
+    ServerTrust trust(programDir);
     const SignedRoot root = SignedRoot::split(readCapped(rootLocal, SignedRoot::MaxBytes));
     const ServerTrust::Verdict judgement =
         trust.judge(chosen, root.signedText(), root.isValid() ? root.signature() : QByteArray(),
@@ -167,39 +153,32 @@ QStringList ServerSession::bases() const
     return QStringList{chosen} + (isSigned() ? mirrors : QStringList());
 }
 
-FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& relative,
-                                         const SumEntry* entry, FetchOptions options)
+// The turns of one file, each fetch started when the one before ended.
+static void fetchTurns(std::shared_ptr<MirrorTurns> turns, const QString& local,
+                       const FetchRequest& request, const ServerSession::FileFetcher& fetcher,
+                       const ServerSession::Done& done)
 {
-    // The signed size lowers the cap, never lifts it; a file longer than
-    // its sum within the cap is not the signed one.
-    const bool signedSizeCaps = entry && entry->size <= options.cap;
-    if (entry) {
-        options.cap = std::min(options.cap, entry->size);
-        options.total = entry->size;
-        options.signedSize = true;
+    const QString url = turns->url();
+    if (url.isEmpty()) {
+        done(turns->outcome());
+        return;
     }
+    fetcher(local, url, request, [turns, local, request, fetcher, done](FetchOutcome outcome) {
+        turns->take(outcome);
+        fetchTurns(turns, local, request, fetcher, done);
+    });
+}
+
+void ServerSession::fetchChecked(const QString& local, const QString& relative,
+                                 const std::optional<SumEntry>& entry, FetchRequest request,
+                                 const FileFetcher& fetcher, const Done& done)
+{
+    QStringList urls;
+    for (const QString& base : bases())
+        urls.append(ServerLayout::fileUrl(base, relative));
+    auto turns = std::make_shared<MirrorTurns>(urls, local, entry, request);
     QDir().mkpath(directoryPart(local));
-    std::optional<FetchOutcome> first;
-    for (const QString& base : bases()) {
-        FetchOutcome outcome = fetchFile(local, ServerLayout::fileUrl(base, relative), options);
-        if (outcome == FetchOutcome::Complete)
-            countReceived(local);
-        if (outcome == FetchOutcome::Complete && entry && !SignedTree::fileMatches(local, *entry)) {
-            QFile::remove(local);
-            outcome = FetchOutcome::Rejected;
-        } else if (outcome == FetchOutcome::TooLarge && signedSizeCaps) {
-            outcome = FetchOutcome::Rejected;
-        }
-        if (outcome == FetchOutcome::Complete || outcome == FetchOutcome::Cancelled)
-            return outcome;
-        if (!first)
-            first = outcome;
-        // Only a failure or a stall hints that another server may do better;
-        // the check itself holds whichever server sends the file.
-        if (outcome != FetchOutcome::Failed && outcome != FetchOutcome::Stalled)
-            break;
-    }
-    return first.value_or(FetchOutcome::Failed);
+    fetchTurns(turns, local, request, fetcher, done);
 }
 
 QString ServerSession::listedHash(const QString& relative)
@@ -238,48 +217,70 @@ SignedTree::Expected ServerSession::expected(const QString& relative)
     return chain->expected(relative);
 }
 
-FetchOutcome ServerSession::fetchPage(const QString& local, const QString& relative,
-                                      const QString& signedFile, FetchOptions options)
+void ServerSession::fetchPage(const QString& local, const QString& relative,
+                              const QString& signedFile, FetchRequest request,
+                              const FileFetcher& fetcher, const Done& done)
 {
     const QString wrapper = ServerLayout::cachedProofFile(local);
-    options.cap += pageAllowance;
-    const FetchOutcome fetched = fetchChecked(wrapper, signedFile, nullptr, options);
-    if (fetched != FetchOutcome::Complete)
-        return fetched;
-    const SignedTree::Opened opened = chain->open(relative, readCapped(wrapper, options.cap));
+    request.cap += pageAllowance;
+    const qint64 cap = request.cap;
+    fetchChecked(wrapper, signedFile, std::nullopt, request, fetcher,
+                 [this, local, relative, wrapper, cap, done](FetchOutcome fetched) {
+                     done(fetched == FetchOutcome::Complete
+                              ? openPage(local, relative, readCapped(wrapper, cap))
+                              : fetched);
+                 });
+}
+
+FetchOutcome ServerSession::openPage(const QString& local, const QString& relative,
+                                     const QByteArray& page)
+{
+    // A key forgotten while the page came leaves nothing to check it against.
+    if (!chain)
+        return FetchOutcome::Rejected;
+    const SignedTree::Opened opened = chain->open(relative, page);
     // The page stays beside its plain file: a visit after this one opens it again.
     if (!opened.error.isNull()) {
-        QFile::remove(wrapper);
+        QFile::remove(ServerLayout::cachedProofFile(local));
         qWarning("%s", qUtf8Printable(opened.error));
         return FetchOutcome::Rejected;
     }
     return writeCached(local, opened.body) ? FetchOutcome::Complete : FetchOutcome::Failed;
 }
 
-FetchOutcome ServerSession::fetch(const QString& local, const QString& relative,
-                                  FetchOptions options)
+void ServerSession::fetch(const QString& local, const QString& relative,
+                          const FetchRequest& request, const FileFetcher& fetcher, const Done& done)
 {
-    if (!isSigned())
-        return fetchChecked(local, relative, nullptr, options);
+    if (!isSigned()) {
+        fetchChecked(local, relative, std::nullopt, request, fetcher, done);
+        return;
+    }
     const auto place = ServerLayout::pagePlace(relative);
     // The root listing came with the root: a cleared cache gets it again from there.
-    if (place && place->folder.isEmpty() && place->leaf == ServerLayout::listingName())
-        return writeCached(local, rootListing) ? FetchOutcome::Complete : FetchOutcome::Failed;
-    if (place)
-        return fetchPage(local, relative, place->signedFile, options);
+    if (place && place->folder.isEmpty() && place->leaf == ServerLayout::listingName()) {
+        done(writeCached(local, rootListing) ? FetchOutcome::Complete : FetchOutcome::Failed);
+        return;
+    }
+    if (place) {
+        fetchPage(local, relative, place->signedFile, request, fetcher, done);
+        return;
+    }
     const SignedTree::Expected expected = this->expected(relative);
     // A file kept from a visit before whose hash the page opened now gives is that file.
     if (QDir::cleanPath(local) == QDir::cleanPath(cache + relative) &&
         KeptCache(cache).take(chosen, relative, *chain))
         return FetchOutcome::Complete;
     // A screenshot comes with its proof, to the node its package's page gives.
-    if (const std::optional<QString> signedCopy = chain->signedFile(relative))
-        return fetchPage(local, relative, *signedCopy, options);
+    if (const std::optional<QString> signedCopy = chain->signedFile(relative)) {
+        fetchPage(local, relative, *signedCopy, request, fetcher, done);
+        return;
+    }
     if (!expected.entry) {
         qWarning("%s", qUtf8Printable(expected.error));
-        return FetchOutcome::Failed;
+        done(FetchOutcome::Failed);
+        return;
     }
-    return fetchChecked(local, relative, &*expected.entry, options);
+    fetchChecked(local, relative, expected.entry, request, fetcher, done);
 }
 
 void ServerSession::locate(PackageFacts& facts)

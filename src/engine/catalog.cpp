@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "engine/catalog.h"
+
+#include "engine/cacheLimit.h"
+#include "engine/dataCounter.h"
+#include "engine/downloadQueue.h"
+#include "engine/emptyDirectory.h"
+#include "engine/installedPackages.h"
+#include "engine/keptCache.h"
+#include "engine/packageInfoPage.h"
+#include "engine/settings.h"
+#include "engine/textHelpers.h"
+#include "format/gzipFile.h"
+#include "format/listing.h"
+#include "format/programLayout.h"
+#include "format/serverLayout.h"
+#include "format/serverLine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+Catalog::Catalog(const QString& progDir, const QString& chosen, ServerSession& serverSession,
+                 const InstalledPackages& installed, const DownloadQueue& downloads,
+                 const Settings& with)
+    : programDir(progDir), server(chosen), session(serverSession), installedPackages(installed),
+      queue(downloads), settings(with)
+{
+}
+
+QStringList Catalog::servers() const
+{
+    // A line's key is the trust's to judge by (ServerTrust): the row shows the URL alone.
+    QStringList servers;
+    for (const ServerLine& line : readServerList(ProgramLayout::serverListFile(programDir)))
+        servers.append(line.url);
+    return servers;
+}
+
+void Catalog::fetchMissing(const QString& relative, qint64 cap,
+                           const ServerSession::FileFetcher& fetcher,
+                           const ServerSession::Done& done)
+{
+    const QString local = session.cacheRoot() + relative;
+    if (QFileInfo::exists(local)) {
+        done(FetchOutcome::Complete);
+        return;
+    }
+    // The whole chain: after a clear a deeper folder's parents are gone too.
+    QDir().mkpath(directoryPart(local));
+    FetchRequest request;
+    request.cap = cap;
+    session.fetch(local, relative, request, fetcher, done);
+}
+
+void Catalog::fetchListing(const QString& folder, const ServerSession::FileFetcher& fetcher,
+                           const ServerSession::Done& done)
+{
+    // The listing's place in the cache is not its name on the server.
+    const QString local = session.cacheRoot() + ServerLayout::cachedListingFile(folder);
+    if (QFileInfo::exists(local)) {
+        done(FetchOutcome::Complete);
+        return;
+    }
+    QDir().mkpath(session.cacheRoot() + folder);
+    FetchRequest request;
+    request.cap = FetchCap::listing;
+    session.fetch(local, ServerLayout::listingFile(folder), request, fetcher, done);
+}
+
+QStringList Catalog::listing(const QString& folder) const
+{
+    return readListing(session.cacheRoot() + ServerLayout::cachedListingFile(folder));
+}
+
+void Catalog::fetchInfo(const QString& packageDir, const ServerSession::FileFetcher& fetcher,
+                        const ServerSession::Done& done)
+{
+    fetchMissing(ServerLayout::infoFile(packageDir), FetchCap::info, fetcher, done);
+}
+
+PackageInfo Catalog::info(const QString& packageDir, const QString& language) const
+{
+    return readPackageInfo(session.cacheRoot() + ServerLayout::infoFile(packageDir), language);
+}
+
+void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
+                        const std::function<void(IndexLoad)>& done)
+{
+    const auto loaded = [this] { return indexed.isEmpty() ? IndexLoad::Empty : IndexLoad::Loaded; };
+    if (indexedServer == server) {
+        done(loaded());
+        return;
+    }
+    indexedServer = server;
+    indexed.clear();
+    const QString index = session.cacheRoot() + ServerLayout::indexName();
+    const auto read = [this, index, loaded, done](bool there) {
+        if (!there) {
+            done(IndexLoad::NotFetched);
+            return;
+        }
+        indexed = readServerIndex(index);
+        done(loaded());
+    };
+    if (QFileInfo::exists(index)) {
+        read(true);
+        return;
+    }
+    // The packed index is fetched anew: what a cut fetch left is no index.
+    QFile::remove(session.cacheRoot() + ServerLayout::packedIndexName());
+    fetchMissing(
+        ServerLayout::packedIndexName(), FetchCap::listing, fetcher,
+        [this, fetcher, read](FetchOutcome fetched) { unpackIndex(fetched, fetcher, read); });
+}
+
+void Catalog::unpackIndex(FetchOutcome packedFetched, const ServerSession::FileFetcher& fetcher,
+                          const std::function<void(bool)>& done)
+{
+    const QString& cache = session.cacheRoot();
+    const QString packed = cache + ServerLayout::packedIndexName();
+    if (packedFetched == FetchOutcome::Cancelled) {
+        done(false);
+        return;
+    }
+    // Unpacked within the plain index's own limit, into its place in the cache.
+    const std::optional<QByteArray> unpacked = packedFetched == FetchOutcome::Complete
+                                                   ? GzipFile::unpack(packed, MaxListingBytes)
+                                                   : std::nullopt;
+    QFile::remove(packed);
+    if (!unpacked) {
+        fetchMissing(ServerLayout::indexName(), FetchCap::listing, fetcher,
+                     [done](FetchOutcome fetched) { done(fetched == FetchOutcome::Complete); });
+        return;
+    }
+    QFile file(cache + ServerLayout::indexName());
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(*unpacked) == unpacked->size();
+    file.close();
+    done(written);
+}
+
+bool Catalog::hasIndex()
+{
+    // A tree may publish its index packed only.
+    return indexedServer == server
+               ? !indexed.isEmpty()
+               : !session.listedHash(ServerLayout::indexName()).isEmpty() ||
+                     !session.listedHash(ServerLayout::packedIndexName()).isEmpty();
+}
+
+QList<IndexedPackage> Catalog::updates() const
+{
+    QList<IndexedPackage> updates;
+    for (const IndexedPackage& package : indexed) {
+        const auto record =
+            installedPackages.find(server, ServerLayout::packageDir(package.folder, package.name));
+        if (record && record->version != package.version)
+            updates.append(package);
+    }
+    return updates;
+}
+
+QSet<QString> Catalog::installedDirs() const
+{
+    QSet<QString> dirs;
+    for (const InstalledPackage& record : installedPackages.records())
+        if (record.server == server)
+            dirs.insert(ServerLayout::packageDir(record.folder, record.name));
+    return dirs;
+}
+
+QString Catalog::packageSumHash(const QString& folder, const QString& name) const
+{
+    return session.listedHash(ServerLayout::infoFile(ServerLayout::packageDir(folder, name)));
+}
+
+QSet<QString> Catalog::changedIn(const QString& folder) const
+{
+    QSet<QString> changed;
+    for (const InstalledPackage& record : installedPackages.records()) {
+        if (record.server != server || record.folder != folder || record.sumHash.isEmpty())
+            continue;
+        const QString listed = packageSumHash(folder, record.name);
+        if (!listed.isEmpty() && listed != record.sumHash)
+            changed.insert(record.name);
+    }
+    return changed;
+}
+
+void Catalog::clear()
+{
+    // A signed server's files wait for its next visit; any other's go.
+    KeptCache(session.cacheRoot()).keep();
+    // Nor does anything of a package that is queued or runs.
+    emptyDirectory(session.cacheRoot(), KeptCache::keptName(),
+                   [this](const QString& path) { return queue.holdsFile(path); });
+    indexedServer.clear();
+    indexed.clear();
+}
+
+void Catalog::clearAll()
+{
+    KeptCache(session.cacheRoot()).forgetAll();
+    clear();
+}
+
+void Catalog::trim(const InUse& inUse)
+{
+    // Only a download grows the cache: a step that fetched nothing, such as
+    // a flip to a cached screenshot, leaves it within its limit.
+    const qint64 received = DataCounter::instance().run();
+    if (received == trimmedAtBytes)
+        return;
+    trimmedAtBytes = received;
+    CacheLimit(session.cacheRoot(), settings.cacheBytes, [&inUse](const QString& path) {
+        return fileInUse(inUse, path);
+    }).trim();
+}
+
+bool Catalog::fileInUse(const InUse& inUse, const QString& path)
+{
+    if (inUse.folder &&
+        path == ServerLayout::normalPath(ServerLayout::cachedListingFile(*inUse.folder)))
+        return true;
+    if (inUse.index && path == ServerLayout::indexName())
+        return true;
+    return !inUse.page.isEmpty() &&
+           path.startsWith(ServerLayout::normalDir(inUse.page) + QLatin1Char('/'));
+}

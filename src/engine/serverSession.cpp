@@ -268,8 +268,10 @@ void ServerSession::fetch(const QString& local, const QString& relative,
     const SignedTree::Expected expected = this->expected(relative);
     // A file kept from a visit before whose hash the page opened now gives is that file.
     if (QDir::cleanPath(local) == QDir::cleanPath(cache + relative) &&
-        KeptCache(cache).take(chosen, relative, *chain))
-        return FetchOutcome::Complete;
+        KeptCache(cache).take(chosen, relative, *chain)) {
+        done(FetchOutcome::Complete);
+        return;
+    }
     // A screenshot comes with its proof, to the node its package's page gives.
     if (const std::optional<QString> signedCopy = chain->signedFile(relative)) {
         fetchPage(local, relative, *signedCopy, request, fetcher, done);

@@ -176,6 +176,7 @@ FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& re
         options.total = entry->size;
         options.signedSize = true;
     }
+    options.cacheRoot = cache;
     QDir().mkpath(directoryPart(local));
     std::optional<FetchOutcome> first;
     for (const QString& base : bases()) {

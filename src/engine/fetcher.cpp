@@ -154,16 +154,16 @@ FetchOutcome Fetcher::settle(FetchOutcome outcome)
     // it meant to, and that is not the signed file.
     else if (outcome == FetchOutcome::Complete && request.total >= 0 && size != request.total)
         outcome = request.signedSize ? FetchOutcome::Rejected : FetchOutcome::Failed;
-    if (outcome == FetchOutcome::Complete) {
-        if (std::rename(QFile::encodeName(partial).constData(),
-                        QFile::encodeName(local).constData()) == 0)
-            return outcome;
+    if (outcome == FetchOutcome::Complete && std::rename(QFile::encodeName(partial).constData(),
+                                                         QFile::encodeName(local).constData()) != 0)
         outcome = FetchOutcome::Failed;
-    }
     const bool kept = outcome != FetchOutcome::TooLarge && outcome != FetchOutcome::Rejected &&
                       mayKeepParts(settings, request) && size >= keptPartFloor &&
                       size <= request.cap;
     if (!kept)
         QFile::remove(partial);
+    // A stand-in's folder goes once empty: the cache holds what it held before.
+    if (partial != local + QStringLiteral(".part"))
+        QDir().rmdir(directoryPart(partial));
     return outcome;
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,11 @@ private slots:
     void sweep();
     void secondParsers_data();
     void secondParsers();
+    void standIns_data();
+    void standIns();
+    void urls_data();
+    void urls();
+    void otherValuesFetchNothing();
 
 private:
     static QStringList hostileNames();
@@ -260,6 +266,109 @@ void TestHostileNames::secondParsers()
     QCOMPARE(filesOutsideCache() - before, QSet<QString>());
     QVERIFY(!QFile::exists(sandbox.filePath(QStringLiteral("canary"))));
     QCOMPARE(calls(), expected);
+}
+
+void TestHostileNames::standIns_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("standIn"); // "HASH" for the 64 digits of a hash
+    QTest::newRow("plain, as the cache lays it out") << "/games//chess/i.nfo"
+                                                     << "/games//chess/i.nfo";
+    QTest::newRow("plain package file") << "/g/x/Chess-1.0_b~2.mpkg"
+                                        << "/g/x/Chess-1.0_b~2.mpkg";
+    QTest::newRow("package with its extension") << "/g/it's/a b.mpkg"
+                                                << ".plain/HASH.mpkg";
+    QTest::newRow("extension of the last name only") << "/g.mpkg/a b"
+                                                     << ".plain/HASH";
+    QTest::newRow("extension too long") << "/g/a b.mpkgmpkgm"
+                                        << ".plain/HASH";
+    QTest::newRow("extension not plain") << "/g/a.$(x)"
+                                         << ".plain/HASH";
+    QTest::newRow("extension of Cyrillic") << "/g/a.пак"
+                                           << ".plain/HASH";
+    QTest::newRow("dot file") << "/g/ .mpkg"
+                              << ".plain/HASH.mpkg";
+    QTest::newRow("UTF-8 folder") << "/игры/list"
+                                  << ".plain/HASH";
+    QTest::newRow("a name of a thousand quotes") << "/" + QString(1000, '\'') << ".plain/HASH";
+}
+
+// Plain paths keep the cache's layout; any other gets a plain stand-in, the
+// same for the same file ("a//b" is "a/b"), and another for another.
+void TestHostileNames::standIns()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, standIn);
+    const QString got = ServerLayout::plainStandIn(path);
+    QVERIFY(ServerLayout::isPlainText(got));
+    QVERIFY(QRegularExpression(
+                QRegularExpression::anchoredPattern(QRegularExpression::escape(standIn).replace(
+                    QStringLiteral("HASH"), QStringLiteral("[0-9a-f]{64}"))))
+                .match(got)
+                .hasMatch());
+    if (got == path)
+        return;
+    QCOMPARE(ServerLayout::plainStandIn(QString(path).replace('/', QStringLiteral("//"))), got);
+    QVERIFY(ServerLayout::plainStandIn(path + QStringLiteral("x")) != got);
+    QVERIFY(ServerLayout::plainStandIn(QStringLiteral("/x") + path) != got);
+}
+
+void TestHostileNames::urls_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("plain") << "http://h:8080/"
+                           << "/g/i.nfo"
+                           << "http://h:8080//g/i.nfo";
+    QTest::newRow("command over HTTP") << "http://h/"
+                                       << "/p$(touch${IFS}x)/i.nfo"
+                                       << "http://h//p%24%28touch%24%7BIFS%7Dx%29/i.nfo";
+    QTest::newRow("quotes and blanks over FTP") << "ftp://h/"
+                                                << "/it's \"a\"\t\r\n"
+                                                << "ftp://h//it%27s%20%22a%22%09%0D%0A";
+    QTest::newRow("percent and UTF-8") << "ftp://h/"
+                                       << "/50%/и"
+                                       << "ftp://h//50%25/%D0%B8";
+    QTest::newRow("the server's path, its escapes kept")
+        << "http://u:p@h/a b/%41/%zz/`x`/"
+        << "/i"
+        << "http://u:p@h/a%20b/%41/%25zz/%60x%60//i";
+    QTest::newRow("no scheme") << "h/$x/"
+                               << "/i"
+                               << "h/%24x//i";
+}
+
+// The URL's path as the command gets it: plain text and escapes alone.
+void TestHostileNames::urls()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, relative);
+    QFETCH(QString, url);
+    QCOMPARE(ServerLayout::fileUrl(base, relative), url);
+    QVERIFY(ServerLayout::hasInertPath(url));
+    QCOMPARE(ServerLayout::hasInertPath(base + relative), url == base + relative);
+}
+
+// The fetcher's own wall: a local path outside the cache it is told of, or
+// a URL whose path is not plain, never reaches the command.
+void TestHostileNames::otherValuesFetchNothing()
+{
+    QFile::remove(log);
+    wget = QStringLiteral("sh ") + sandbox.filePath(QStringLiteral("record.sh")) +
+           QStringLiteral(" -O %1 %2");
+    FetchOptions options;
+    options.cacheRoot = cache();
+    const QString plainUrl = QStringLiteral("http://127.0.0.1:9/a");
+    QCOMPARE(fetchFile(cache() + QStringLiteral("$(touch canary)"), plainUrl),
+             FetchOutcome::Failed);
+    QCOMPARE(fetchFile(sandbox.filePath(QStringLiteral("$(touch canary)")), plainUrl, options),
+             FetchOutcome::Failed);
+    QCOMPARE(fetchFile(cache() + QStringLiteral("a"), QStringLiteral("http://h/$(touch canary)"),
+                       options),
+             FetchOutcome::Failed);
+    QCOMPARE(calls().size(), 0);
+    QVERIFY(!QFile::exists(sandbox.filePath(QStringLiteral("canary"))));
 }
 
 QTEST_GUILESS_MAIN(TestHostileNames)

@@ -240,36 +240,36 @@ bool hasInertPath(const QString& url)
     return isInertPath(QStringView(url).mid(pathStart(url)));
 }
 
+// Not empty, and only ASCII letters, digits and the characters of extra.
+static bool isAlphanumericOr(QStringView text, const char* extra)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [extra](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+               (u > 0 && u < 128 && std::strchr(extra, char(u)));
+    });
+}
+
 // A host name or IPv4 address, or an IPv6 address in brackets, with an
 // optional port: nothing a shell could read, and no user name to pass.
 static bool isPlainAuthority(QStringView authority)
 {
-    const auto all = [](QStringView text, const char* extra) {
-        return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [extra](QChar c) {
-            const char16_t u = c.unicode();
-            return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-                   (u < 128 && u != 0 && std::strchr(extra, char(u)));
-        });
-    };
-    QStringView host = authority;
+    qsizetype hostEnd = 0;
     if (authority.startsWith(QLatin1Char('['))) {
-        const qsizetype close = authority.indexOf(QLatin1Char(']'));
-        if (close < 0 || !all(authority.mid(1, close - 1), ":."))
-            return false;
-        host = QStringView();
-        authority = authority.mid(close + 1);
-        if (authority.isEmpty())
-            return true;
-        if (!authority.startsWith(QLatin1Char(':')))
+        hostEnd = authority.indexOf(QLatin1Char(']')) + 1;
+        if (hostEnd <= 0 || !isAlphanumericOr(authority.mid(1, hostEnd - 2), ":."))
             return false;
     } else {
-        const qsizetype colon = authority.indexOf(QLatin1Char(':'));
-        host = colon < 0 ? authority : authority.left(colon);
-        authority = colon < 0 ? QStringView() : authority.mid(colon);
-        if (!all(host, ".-"))
+        hostEnd = authority.indexOf(QLatin1Char(':'));
+        if (hostEnd < 0)
+            hostEnd = authority.size();
+        if (!isAlphanumericOr(authority.left(hostEnd), ".-"))
             return false;
     }
-    return authority.isEmpty() || all(authority.mid(1), "");
+    const QStringView port = authority.mid(hostEnd);
+    return port.isEmpty() ||
+           (port.startsWith(QLatin1Char(':')) && isAlphanumericOr(port.mid(1), "") &&
+            std::all_of(port.cbegin() + 1, port.cend(), [](QChar c) { return c.isDigit(); }));
 }
 
 bool isPlainServerUrl(const QString& url)

@@ -4,10 +4,9 @@
 // whole, it carries no tag or attribute that could load anything, stays
 // within its bounds, keeps every value that has no markup of its own (what
 // one value holds never hides another), and taming it again changes nothing.
-#include "engine/globals.h"
 #include "engine/packageInfoPage.h"
-#include "engine/richText.h"
 #include "format/listing.h"
+#include "format/richText.h"
 #include "fuzzInput.h"
 
 #include <QRegularExpression>
@@ -112,17 +111,15 @@ bool onlyHarmlessTags(const QString& tamed)
     return true;
 }
 
-} // namespace
+const PageLabels labels{QStringLiteral("Description"),
+                        QStringLiteral("What's new"),
+                        QStringLiteral("Size"),
+                        QStringLiteral("Version"),
+                        QStringLiteral("Installed"),
+                        QStringLiteral("Language"),
+                        QStringLiteral("Download and install now?")};
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    lang_des = QStringLiteral("Description");
-    lang_ver = QStringLiteral("Version");
-    lang_size = QStringLiteral("Size");
-    lang_lng = QStringLiteral("Language");
-    lang_install_now = QStringLiteral("Download and install now?");
-    return 0;
-}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -137,12 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(info.packageFile() == e.file);
     FUZZ_CHECK(info.screenshotCount() == e.screens);
     FUZZ_CHECK(info.packageHash() == e.hash);
-    const QString page = packagePage(info);
-    FUZZ_CHECK(page == block(e.description, lang_des, ":<br/>", "<hr/>") +
-                           block(e.size, lang_size, ": ", "<br/>") +
-                           block(e.version, lang_ver, ": ", "<br/>") +
-                           block(e.languages, lang_lng, ": ", "<hr/>") + QStringLiteral("<b>") +
-                           lang_install_now + QStringLiteral("</b>"));
+    const QString page = packagePage(info, labels);
+    FUZZ_CHECK(page == block(e.description, labels.description, ":<br/>", "<hr/>") +
+                           block(e.size, labels.size, ": ", "<br/>") +
+                           block(e.version, labels.version, ": ", "<br/>") +
+                           block(e.languages, labels.languages, ": ", "<hr/>") +
+                           QStringLiteral("<b>") + labels.installNow + QStringLiteral("</b>"));
     if (!hasDotDotComponent(e.file))
         FUZZ_CHECK(QDir::cleanPath(QStringLiteral("/prog/cache//pkg/") + e.file)
                        .startsWith(QStringLiteral("/prog/cache/")));

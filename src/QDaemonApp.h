@@ -14,3 +14,6 @@ protected slots:
     void slotShutdown() override;
     void slotQuickQuit() override;
 };
+
+/// The application object, made first in main.
+extern QDaemonApp* a;

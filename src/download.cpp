@@ -21,7 +21,7 @@ Download::Download(const QString& local, const QString& url, const FetchOptions&
 
 FetchOutcome Download::run()
 {
-    FrontWait front(options.screen, options.softKey);
+    FrontWait front(options.screen, options.softKey, options.cancelText);
     connect(&fetcher, &Fetcher::progress, &front, &FrontWait::showProgress);
     connect(&fetcher, &Fetcher::finished, &front, &FrontWait::finish);
     connect(&front, &FrontWait::cancelled, &fetcher, &Fetcher::cancel);

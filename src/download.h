@@ -12,8 +12,14 @@ class ZSoftKey;
 
 /// What a download may take and where it shows itself.
 struct FetchOptions : FetchRequest {
-    QWidget* screen = nullptr;   // shows the progress after half a second; none without
-    ZSoftKey* softKey = nullptr; // its right key reads the cancel text meanwhile
+    FetchOptions(const FetchRequest& request = {}, QWidget* onScreen = nullptr,
+                 ZSoftKey* keys = nullptr, const QString& cancel = QString())
+        : FetchRequest(request), screen(onScreen), softKey(keys), cancelText(cancel)
+    {
+    }
+    QWidget* screen;   // shows the progress after half a second; none without
+    ZSoftKey* softKey; // its right key reads cancelText meanwhile
+    QString cancelText;
 };
 
 /// Fetches url to local with the program's settings (a Fetcher) and waits

@@ -3,7 +3,6 @@
 
 #include "ZApplication.h"
 #include "ZSoftKey.h"
-#include "engine/globals.h"
 #include "progressBar.h"
 
 #include <QKeyEvent>
@@ -17,15 +16,15 @@ static ZApplication* application()
     return qobject_cast<ZApplication*>(QCoreApplication::instance());
 }
 
-FrontWait::FrontWait(QWidget* screen, ZSoftKey* keys, const QString& hide)
-    : softKey(keys), hideText(hide)
+FrontWait::FrontWait(QWidget* screen, ZSoftKey* keys, const QString& cancel, const QString& hide)
+    : softKey(keys), cancelText(cancel), hideText(hide)
 {
     if (ZApplication* app = application())
         app->setBusy(true);
     progressShown = true;
     if (softKey) {
         rightKeyText = softKey->text(ZSoftKey::RIGHT);
-        softKey->setText(ZSoftKey::RIGHT, lang_cancel_download);
+        softKey->setText(ZSoftKey::RIGHT, cancelText);
         leftKeyText = softKey->text(ZSoftKey::LEFT);
         if (!hideText.isEmpty())
             softKey->setText(ZSoftKey::LEFT, hideText);

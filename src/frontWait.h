@@ -14,11 +14,12 @@ class ProgressBar;
 /// the cancel keys (right soft key, back), which emit cancelled(), and, when
 /// a hide text is given, the left soft key, which reads it and ends the
 /// wait as hidden. The screen (when given) shows the progress after half a
-/// second; the soft key's right key reads the cancel text.
+/// second; the soft key's right key reads cancelText.
 class FrontWait : public QObject {
     Q_OBJECT
 public:
-    FrontWait(QWidget* screen, ZSoftKey* softKey, const QString& hideText = QString());
+    FrontWait(QWidget* screen, ZSoftKey* softKey, const QString& cancelText,
+              const QString& hideText = QString());
     ~FrontWait() override;
 
     /// Waits in a nested event loop until finish() or Hide: true when
@@ -43,6 +44,7 @@ private:
     Input inputOf(QObject* watched, QEvent* event) const;
 
     ZSoftKey* softKey;
+    const QString cancelText;
     const QString hideText;
     QString leftKeyText;
     QString rightKeyText;

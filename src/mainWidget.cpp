@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The window itself: construction, keys and quitting.
+// The window itself: construction, the views and their keys, and quitting.
 #include "mainWidget.h"
 
 #include "QDaemonApp.h"
@@ -8,6 +8,7 @@
 #include "ZFindField.h"
 #include "ZJsonLine.h"
 #include "ZListBox.h"
+#include "ZListBoxItem.h"
 #include "ZOptionsMenu.h"
 #include "ZScrollPanel.h"
 #include "ZSoftKey.h"
@@ -17,12 +18,13 @@
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/programDir.h"
+#include "engine/textHelpers.h"
+#include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "iWidget.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
-#include "serverSession.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -48,10 +50,12 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
         std::make_unique<InstalledPackages>(ProgramLayout::installedState(prog_dir));
     DataCounter::instance().open(ProgramLayout::dataState(prog_dir));
     queue = new DownloadQueue(programSettings, *installedPackages, prog_dir, this);
+    catalog = std::make_unique<Catalog>(prog_dir, server, *session, *installedPackages, *queue,
+                                        programSettings);
     // From the event loop: a notice is painted, which the queue's own step must not wait for.
     connect(queue, &DownloadQueue::ended, this, &mainWidget::queueEnded, Qt::QueuedConnection);
     connect(queue, &DownloadQueue::changed, this, [this] {
-        if (downloadsMode)
+        if (view.kind() == View::Kind::Downloads)
             showDownloads();
     });
     a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
@@ -94,23 +98,23 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     optionsMenu->insertItem(lang_about, nullptr, nullptr, true, MainMenu::About, 3);
     optionsMenu->insertItem(lang_quit, nullptr, nullptr, true, MainMenu::Quit, 4);
     // Find goes with the browsing entries, above the separator.
-    optionsMenu->insertItem(lang_find, nullptr, nullptr, true, MainMenu::Find, 2);
+    optionsMenu->insertItem(texts.find, nullptr, nullptr, true, MainMenu::Find, 2);
     optionsMenu->connectItem(MainMenu::ClearCache, this, SLOT(slot_clearCache()));
     optionsMenu->connectItem(MainMenu::Link, this, SLOT(slot_gprs()));
     optionsMenu->connectItem(MainMenu::About, this, SLOT(slot_about()));
     optionsMenu->connectItem(MainMenu::Quit, this, SLOT(slot_quit()));
     optionsMenu->connectItem(MainMenu::Find, this, SLOT(slot_find()));
-    optionsMenu->insertItem(lang_updates, nullptr, nullptr, true, MainMenu::Updates, 3);
+    optionsMenu->insertItem(texts.updates, nullptr, nullptr, true, MainMenu::Updates, 3);
     optionsMenu->setItemEnabled(MainMenu::Updates, false);
     optionsMenu->connectItem(MainMenu::Updates, this, SLOT(slot_updates()));
     // For the highlighted server, on the server list alone.
-    optionsMenu->insertItem(lang_forget_key, nullptr, nullptr, true, MainMenu::ForgetKey, 4);
+    optionsMenu->insertItem(texts.forgetKey, nullptr, nullptr, true, MainMenu::ForgetKey, 4);
     optionsMenu->connectItem(MainMenu::ForgetKey, this, SLOT(slot_forgetKey()));
     // In the Updates list alone.
-    optionsMenu->insertItem(lang_update_all, nullptr, nullptr, true, MainMenu::UpdateAll, 4);
+    optionsMenu->insertItem(texts.updateAll, nullptr, nullptr, true, MainMenu::UpdateAll, 4);
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
     optionsMenu->connectItem(MainMenu::UpdateAll, this, SLOT(slot_updateAll()));
-    optionsMenu->insertItem(lang_downloads, nullptr, nullptr, true, MainMenu::Downloads, 5);
+    optionsMenu->insertItem(texts.downloads, nullptr, nullptr, true, MainMenu::Downloads, 5);
     optionsMenu->connectItem(MainMenu::Downloads, this, SLOT(slot_downloads()));
     // Offered by select on a row of the Downloads list that waits or runs.
     downloadMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
@@ -155,51 +159,139 @@ void mainWidget::keyPressEvent(QKeyEvent* event)
         upDir();
 }
 
+void mainWidget::setView(const View& next)
+{
+    // The ends seen in the Downloads list leave it once it gives way, after
+    // the ends signalled so far have been taken (their notices and ticks),
+    // which comes from the event loop.
+    if (view.kind() == View::Kind::Downloads && next.kind() != View::Kind::Downloads)
+        QTimer::singleShot(0, queue, &DownloadQueue::forgetSeen);
+    view = next;
+    applyOffers();
+}
+
+void mainWidget::applyOffers()
+{
+    const View::Offers offers = view.offers();
+    softKey->setOptMenu(ZSoftKey::LEFT, offers.downloadsMenu ? downloadMenu : optionsMenu);
+    optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
+    optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !indexResults.isEmpty());
+    optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
+}
+
+void mainWidget::showView(const View& next)
+{
+    switch (next.kind()) {
+    case View::Kind::Servers:
+        setServer();
+        break;
+    case View::Kind::Folder:
+        setDir(next.folder());
+        break;
+    case View::Kind::Results:
+        showResults(next,
+                    next.found() == View::Found::Updates ? catalog->updates() : catalog->index());
+        break;
+    case View::Kind::Downloads:
+        setView(next);
+        showDownloads();
+        pathText = texts.downloads;
+        slot_infoArea();
+        break;
+    case View::Kind::Page:
+        openPackage(next);
+        break;
+    }
+}
+
+void mainWidget::upDir()
+{
+    const View left = view;
+    const View back = view.back();
+    showView(back);
+    // The entry of the folder left, in the parent's listing, stays highlighted.
+    const bool intoParent =
+        (left.kind() == View::Kind::Folder || left.kind() == View::Kind::Servers) &&
+        back.kind() == View::Kind::Folder && left.folder().size() > back.folder().size();
+    const qsizetype row =
+        intoParent ? entries.indexOf(QLatin1Char('/') + left.folder().mid(back.folder().size()))
+                   : -1;
+    if (row >= 0)
+        listBox->setCurrentItem(int(row) + 1);
+}
+
+void mainWidget::selected(int index)
+{
+    const ZListBoxItem* item = listBox->item(index);
+    if (!item)
+        return;
+    const QString text = item->getSubItemText(1, 0, false);
+    switch (view.kind()) {
+    case View::Kind::Downloads:
+        if (index < downloadRows.size() && queue->mayCancel(downloadRows.at(index)))
+            softKey->press(ZSoftKey::LEFT);
+        return;
+    case View::Kind::Results:
+        if (index < indexResults.size())
+            openPackage(view.page(indexResults.at(index).folder, indexResults.at(index).name));
+        return;
+    case View::Kind::Servers:
+        chooseServer(text);
+        return;
+    case View::Kind::Folder:
+    case View::Kind::Page:
+        break;
+    }
+    if (text == QLatin1String("..")) {
+        upDir();
+        return;
+    }
+    // A name that climbs out of its folder is no entry of it.
+    if (hasDotDotComponent(isFolderEntry(text) ? text.mid(1) : text))
+        return;
+    showView(view.next(View::Key::Select, text));
+}
+
 void mainWidget::slot_find()
 {
     if (findField->isOpen())
         return;
     // Results have no "..": they are filtered as they are.
-    if (indexMode) {
+    if (view.kind() == View::Kind::Results) {
         findField->open(0);
         return;
     }
     // At the root of an indexed server, Find looks through every folder.
-    if (!serverMode && curDir.isEmpty() && loadServerIndex()) {
-        showIndexResults(serverIndex);
+    const View found = view.next(View::Key::Find);
+    if (found.kind() == View::Kind::Results && loadServerIndex()) {
+        showResults(found, catalog->index());
         findField->open(0);
         return;
     }
     // A folder's ".." stays first, whatever is typed.
-    findField->open(serverMode ? 0 : 1);
+    findField->open(view.kind() == View::Kind::Folder ? 1 : 0);
 }
 
 void mainWidget::findClosed()
 {
     // Back from the results is back at the root they were found from.
-    if (indexMode)
-        setDir(resultsFrom);
+    if (view.kind() == View::Kind::Results)
+        upDir();
 }
 
 void mainWidget::slot_updates()
 {
-    if (serverMode || !loadServerIndex())
+    const View updates = view.next(View::Key::Updates);
+    if (updates.kind() != View::Kind::Results || !loadServerIndex())
         return;
-    showIndexResults(updatesOfServer(), true);
-    pathText = lang_updates;
+    showResults(updates, catalog->updates());
+    pathText = texts.updates;
     slot_infoArea();
 }
 
-QList<IndexedPackage> mainWidget::updatesOfServer() const
+void mainWidget::slot_downloads()
 {
-    QList<IndexedPackage> updates;
-    for (const IndexedPackage& indexed : std::as_const(serverIndex)) {
-        const auto record =
-            installedPackages->find(server, ServerLayout::packageDir(indexed.folder, indexed.name));
-        if (record && record->version != indexed.version)
-            updates.append(indexed);
-    }
-    return updates;
+    showView(view.next(View::Key::Downloads));
 }
 
 void mainWidget::slot_quit()

@@ -2,11 +2,16 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
+#include "engine/catalog.h"
+#include "engine/serverSession.h"
 #include "format/packageInfo.h"
 #include "format/serverIndex.h"
+#include "outcomeTexts.h"
+#include "screenTexts.h"
+#include "showNotice.h"
+#include "view.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -17,7 +22,7 @@ struct QueuedPackage;
 class InstalledPackages;
 struct InstalledPackage;
 class QKeyEvent;
-struct FetchOptions;
+struct FetchRequest;
 struct PackageOutcome;
 enum class FetchOutcome;
 class QPixmap;
@@ -27,13 +32,13 @@ class ZDataSessionManager;
 class ZFindField;
 class ZListBox;
 class ZOptionsMenu;
-class ServerSession;
 class ZSoftKey;
 class iWidget;
 
-// The main window: the list of servers, folders and packages, the info area
-// with the path or a notice, the options menu and the soft keys. Its member
-// functions are split by subject into mainWidget_*.cpp.
+// The main window: the list of the view shown (View), the info area with the
+// path or a notice, the options menu and the soft keys. Its member functions
+// are split by subject into mainWidget_*.cpp; what needs no screen is the
+// catalog's and the session's.
 class mainWidget : public ZKbMainWidget {
     Q_OBJECT
 public:
@@ -49,7 +54,8 @@ public:
     /// information when the user confirmed and it names a file, else nothing.
     std::optional<PackageInfo> info(QString infoPath);
     void showNotyfi(QString text, QString icon, int ms);
-    bool fExist(const QString& path);
+    /// A notice of kind, with its icon and time.
+    void notify(const QString& text, Notice kind);
 
 public slots:
     void selected(int index);
@@ -72,22 +78,24 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /// Shows the list view next.
+    void showView(const View& next);
+    /// The view becomes next: its menu and left key as it offers them.
+    void setView(const View& next);
+    void applyOffers();
     /// Empties the cache under the clearing notice; the list stays as it is.
     void clearCache();
-    /// Holds the cache within CacheMiB after a step, sparing what is in use.
+    /// Holds the cache within CacheMiB after a step, sparing what the view shows.
     void trimCache();
-    /// Whether the cached page at path (below the cache, in normal form) is
-    /// in use, so that the cache's limit leaves it: the listing of the
-    /// folder shown (or under a page), the index the results come from, the
-    /// page open with its screenshots.
-    bool cacheFileInUse(const QString& path) const;
-    /// Fetches and confirms the package entry name of curDir and queues it:
-    /// with nothing else queued, waits in front on it (Hide leaves it to
-    /// the background). True when the installer ran and exited with status 0.
-    bool installPackage(const QString& name);
-    /// The package entry name of curDir as queued: its sources and record.
+    /// Enters the server of the server list's row text.
+    void chooseServer(const QString& text);
+    /// Opens page (a Page view) and installs its package when confirmed:
+    /// true when the installer ran and exited with status 0.
+    bool openPackage(const View& page);
+    /// The package entry name of folder as queued: its sources and record.
     /// False, with its notice, when it is not to be fetched.
-    bool queuedPackage(const QString& name, const PackageInfo& page, QueuedPackage& queued);
+    bool queuedPackage(const QString& folder, const QString& name, const PackageInfo& page,
+                       QueuedPackage& queued);
     /// Waits in front on queue entry id: true when it was installed; false
     /// when it ended otherwise (with its notice) or was hidden.
     bool waitInFront(int id);
@@ -97,72 +105,38 @@ private:
     void showPendingNotice();
     /// Lists the queue in place of the folder (the Downloads list).
     void showDownloads();
-    /// The Downloads list gives way: the main menu is the left key's again.
-    void leaveDownloads();
     /// The Downloads list's Cancel is offered on a row that may be cancelled alone.
     void offerCancel();
-    /// The Downloads list's row of entry: its name and its state.
-    QString downloadRowText(int id) const;
     /// Queues the indexed package (of Update all) without its page; false,
     /// with its notice, when it cannot be.
     bool queueIndexed(const IndexedPackage& indexed);
     /// Judges the chosen server's signature: false, with its notice, when
     /// it is not to be entered.
     bool enterServer();
-    /// Fetches relative (a path below the server and the cache) into the cache.
-    FetchOutcome fetch(const QString& relative, FetchOptions options);
-    /// options with the progress on this window and Cancel on its right key.
-    FetchOptions withProgress(FetchOptions options);
-    /// The notice of a fetch that did not complete: the Cancel notice when
-    /// the user cancelled it, its own for a stall or a failed check, else errorText.
+    /// The downloads of the window's own steps: in front, with the progress
+    /// on this window and Cancel on its right key.
+    ServerSession::FileFetcher inFront();
+    /// The page's line of the server's signature.
+    QString signatureNote() const;
+    /// The notice of a fetch that did not complete.
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
-    /// The record of the package entry name of curDir, of information page, once installed.
-    InstalledPackage installRecord(const QString& name, const PackageInfo& page) const;
-    /// The notice of a package job's end: the fetch's (with the package's
-    /// error), NO_SPACE, INSTALL_FAILED or INSTALLED.
+    /// The notice of a package job's end.
     void showPackageOutcome(const PackageOutcome& outcome);
-    struct Notice {
-        QString text;
-        QString icon;
-        int ms;
-    };
-    /// The notice of a fetch that did not complete (showFetchFailure's).
-    static Notice fetchFailureNotice(FetchOutcome outcome, const QString& errorText);
-    /// The notice of a package job's end (showPackageOutcome's).
-    static Notice packageOutcomeNotice(const PackageOutcome& outcome);
     void appendItem(const QPixmap& icon, const QString& text);
     /// The server's index, fetched into the cache once per server: false
     /// when the server has none (or it cannot be fetched or holds nothing).
     bool loadServerIndex();
-    /// Brings the server's index into the cache: E2.idx.gz unpacked where
-    /// the server has it, E2.idx else.
-    bool fetchServerIndex();
-    /// Lists packages of the index, with their folders, in place of the
-    /// folder's listing; back leads to the folder again. updates: the list
-    /// of Updates, whose packages carry the update mark.
-    void showIndexResults(const QList<IndexedPackage>& packages, bool updates = false);
-    /// The installed packages of the server whose index names another version.
-    QList<IndexedPackage> updatesOfServer() const;
-    /// Marks the row of a package just installed, or drops it from Updates.
-    void showInstalled(int row);
-    /// A package of record was installed behind the screen: its row shown
-    /// (in the folder or the results) takes the installed mark, Updates is
-    /// listed again.
-    void followInstall(const InstalledPackage& record);
+    /// Lists packages of the index as the Results view results.
+    void showResults(const View& results, const QList<IndexedPackage>& packages);
+    /// The package entry name of folder was installed: its row in the list
+    /// shown, looked up now, takes the installed mark, or Updates is listed
+    /// again without it.
+    void markInstalled(const QString& folder, const QString& name);
     /// Lists Updates again, the highlight on the package it was on (or on
     /// the row it was on, when that package left).
     void showUpdatesAgain();
     /// The row of results of the package entry name of folder; -1 when none.
     int resultRow(const QString& folder, const QString& name) const;
-    /// The content hash of the signed page (i.signed) of the package entry
-    /// name of folder, when it was fetched; empty when not, or unsigned.
-    QString packageSumHash(const QString& folder, const QString& name) const;
-    /// The installed packages of folder whose package changed on the server since.
-    QSet<QString> changedIn(const QString& folder) const;
-    /// Enables Updates when the server is known to have an index.
-    void enableUpdates();
-    /// Opens the page of the indexed package of results row index.
-    void openIndexResult(int index);
     static QString linkItemText(bool up);
 
     iWidget* infoWidget;
@@ -172,47 +146,39 @@ private:
     ZAppInfoArea* infoArea;
     ZOptionsMenu* optionsMenu;
     ZSoftKey* softKey;
+    // What the window shows, and the rows of its list: a folder's entries
+    // (after ".."), the results' packages, the Downloads list's entry ids.
+    View view;
     QList<QString> entries;
-    // The index of the server indexedServer names ("" when none is read), and
-    // whether the list shows its packages in place of a folder.
-    QList<IndexedPackage> serverIndex;
-    QString indexedServer;
-    bool indexMode = false;
-    // The packages listed while indexMode, and the folder they were listed from.
     QList<IndexedPackage> indexResults;
-    QString resultsFrom;
-    // Whether indexResults is the list of Updates.
-    bool updatesShown = false;
-    QString curDir;
-    // The package directory of the page open, ending with "/"; empty when none is.
-    QString shownPage;
-    // The bytes this run had downloaded at the last trim of the cache.
-    qint64 trimmedAtBytes = -1;
+    QList<int> downloadRows;
+    // Updates, under a page, is to be listed again once the page closes.
+    bool updatesStale = false;
     QString pathText;
     // A folder's path not yet cut to the info area's width; empty once area 1 shows a path.
     QString uncutPath;
     QString language;
+    ScreenTexts texts;
+    OutcomeTexts outcomes{texts};
     ZDataSessionManager* linkManager;
     // The one pending return of the path text: a newer notice restarts it.
     QTimer* noticeTimer;
-    bool serverMode = true;
     bool linkUp = false;
     int linkId = -1;
     // The chosen server's signature and the one way its files come into the cache.
     std::unique_ptr<ServerSession> session;
     // What the installer took: the state file of the program directory.
     std::unique_ptr<InstalledPackages> installedPackages;
+    // The servers, the chosen one's files and index, and the cache's rules.
+    std::unique_ptr<Catalog> catalog;
     // The packages fetched and installed in turn.
     DownloadQueue* queue = nullptr;
     // The entry waited on in front (0: none), and the ended background
-    // entries whose notice has not shown yet.
+    // entries whose notice has not shown yet, in turn.
     int frontEntry = 0;
-    QList<PackageOutcome> pendingNotices; // of entries ended behind the screen, in turn
+    QList<PackageOutcome> pendingNotices;
     // Whether the info area shows the path, not a notice.
     bool pathShown = false;
-    // The Downloads list shows in place of the folder: its rows' entry ids,
-    // and its menu (Cancel), the left soft key's meanwhile.
-    bool downloadsMode = false;
-    QList<int> downloadRows;
+    // The Downloads list's menu (Cancel), the left soft key's meanwhile.
     ZOptionsMenu* downloadMenu = nullptr;
 };

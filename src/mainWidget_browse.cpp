@@ -9,27 +9,15 @@
 #include "ZOptionsMenu.h"
 #include "ZSoftKey.h"
 #include "download.h"
-#include "engine/cacheLimit.h"
-#include "engine/command.h"
-#include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
-#include "engine/emptyDirectory.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
-#include "engine/keptCache.h"
-#include "format/gzipFile.h"
 #include "format/listing.h"
-#include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
-#include "serverSession.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPixmap>
-#include <QTextStream>
 #include <QtDebug>
 
 void mainWidget::appendItem(const QPixmap& icon, const QString& text)
@@ -40,32 +28,16 @@ void mainWidget::appendItem(const QPixmap& icon, const QString& text)
     listBox->insertItem(item, -1, true);
 }
 
-bool mainWidget::fExist(const QString& path)
-{
-    return QFileInfo::exists(path);
-}
-
 void mainWidget::setServer()
 {
-    serverMode = true;
-    indexMode = false;
-    leaveDownloads();
+    setView(View::serversFrom(view.browsed().folder()));
     listBox->clear();
-    optionsMenu->setItemEnabled(MainMenu::Updates, false);
-    optionsMenu->setItemEnabled(MainMenu::ForgetKey, true);
     pathText = lang_choise_server;
     slot_infoArea();
 
-    QStringList servers;
-    QFile file(ProgramLayout::serverListFile(prog_dir));
-    if (file.open(QIODevice::ReadOnly)) {
-        QTextStream stream(&file);
-        for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine())
-            if (!line.isEmpty() && line != QLatin1String(" "))
-                servers.append(line);
-    }
+    const QStringList servers = catalog->servers();
     if (servers.isEmpty()) {
-        showNotyfi(lang_serv_empty, QStringLiteral("res/img/error.png"), 0);
+        notify(lang_serv_empty, Notice::Lasting);
         return;
     }
     // Two servers on one host differ in their ends (the port, the path): the
@@ -83,43 +55,30 @@ void mainWidget::setServer()
 
 void mainWidget::setDir(QString path)
 {
-    serverMode = false;
-    indexMode = false;
-    leaveDownloads();
-    optionsMenu->setItemEnabled(MainMenu::ForgetKey, false);
-    optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
+    setView(View::folderAt(path));
     entries.clear();
     listBox->clear();
     listBox->setTextElideMode(Qt::ElideRight);
-    curDir = path;
-    pathText = server + curDir;
+    pathText = server + path;
     qDebug("%s", qUtf8Printable(QStringLiteral("SetDir ") + pathText));
     // Measured when the info area shows it: the folder's notices come first.
     uncutPath = pathText;
 
-    showNotyfi(lang_get_pack_list, QStringLiteral("res/img/open_with.png"), 0);
+    notify(lang_get_pack_list, Notice::Working);
     a->processEvents();
     appendItem(loadPixmap(QStringLiteral("res/img/back.png")), QStringLiteral(".."));
 
-    const QString list = session->cacheRoot() + ServerLayout::cachedListingFile(curDir);
-    if (!fExist(list)) {
-        // The whole chain: after a clear a deeper folder's parents are gone too.
-        QDir().mkpath(session->cacheRoot() + curDir);
-        FetchOptions options;
-        options.cap = FetchCap::listing;
-        const FetchOutcome fetched =
-            session->fetch(list, ServerLayout::listingFile(curDir), withProgress(options));
-        if (fetched != FetchOutcome::Complete) {
-            showFetchFailure(fetched, lang_list_error);
-            return;
-        }
+    const FetchOutcome fetched = catalog->fetchListing(path, inFront());
+    if (fetched != FetchOutcome::Complete) {
+        showFetchFailure(fetched, lang_list_error);
+        return;
     }
-    entries = readListing(list);
+    entries = catalog->listing(path);
     // Looked up once, not once a row: a listing may have 100,000 of them.
     const QPixmap folder = loadPixmap(QStringLiteral("res/img/folder.png"));
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
-    const QSet<QString> installedNames = installedPackages->namesIn(server, curDir);
-    const QSet<QString> changedNames = changedIn(curDir);
+    const QSet<QString> installedNames = installedPackages->namesIn(server, path);
+    const QSet<QString> changedNames = catalog->changedIn(path);
     // Decoded only when a row shows them: most folders hold no such package.
     const QPixmap installed =
         installedNames.isEmpty() ? QPixmap() : loadPixmap(QStringLiteral("res/img/installed.png"));
@@ -131,105 +90,51 @@ void mainWidget::setDir(QString path)
                    : installedNames.contains(entry) ? installed
                                                     : package,
                    entry);
-    enableUpdates();
-    showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 1500);
+    applyOffers();
+    notify(lang_sucess, Notice::Done);
     trimCache();
 }
 
-FetchOptions mainWidget::withProgress(FetchOptions options)
+ServerSession::FileFetcher mainWidget::inFront()
 {
-    options.screen = this;
-    options.softKey = softKey;
-    return options;
+    return [this](const QString& local, const QString& url, const FetchRequest& request) {
+        return fetchFile(local, url, FetchOptions(request, this, softKey, texts.cancelDownload));
+    };
 }
 
-FetchOutcome mainWidget::fetch(const QString& relative, FetchOptions options)
+void mainWidget::chooseServer(const QString& text)
 {
-    return session->fetch(session->cacheRoot() + relative, relative, withProgress(options));
-}
-
-void mainWidget::selected(int index)
-{
-    const ZListBoxItem* item = listBox->item(index);
-    if (!item)
-        return;
-    const QString text = item->getSubItemText(1, 0, false);
-    if (downloadsMode) {
-        if (index < downloadRows.size() && queue->mayCancel(downloadRows.at(index)))
-            softKey->press(ZSoftKey::LEFT);
-    } else if (indexMode) {
-        openIndexResult(index);
-    } else if (serverMode) {
-        // The server list is not shown again: the folder replaces it at once.
-        if (server != text + QLatin1Char('/')) {
-            clearCache();
-            server = text + QLatin1Char('/');
-        }
-        if (!enterServer())
-            return;
-        setDir(QString());
-        // The server's packages a run before left queued go on now.
-        queue->resume(server);
-    } else if (text == QLatin1String("..")) {
-        upDir();
-    } else if (isFolderEntry(text)) {
-        const QString name = text.mid(1);
-        if (!hasDotDotComponent(name))
-            setDir(curDir + name);
-    } else if (installPackage(text)) {
-        showInstalled(index);
+    // The server list is not shown again: the folder replaces it at once.
+    if (server != text + QLatin1Char('/')) {
+        clearCache();
+        server = text + QLatin1Char('/');
     }
+    if (!enterServer())
+        return;
+    setDir(QString());
+    // The server's packages a run before left queued go on now.
+    queue->resume(server);
 }
 
 bool mainWidget::enterServer()
 {
-    const ServerSession::Entry entry = session->enter(withProgress({}));
+    const ServerSession::Entry entry = session->enter(inFront());
     // A refused server is not entered: the server list stays.
     if (entry == ServerSession::Entry::Refused)
-        showFetchFailure(FetchOutcome::Rejected, lang_bad_signature);
+        showFetchFailure(FetchOutcome::Rejected, texts.badSignature);
     else if (entry == ServerSession::Entry::Changed)
-        showNotyfi(lang_signature_changed, QStringLiteral("res/img/error.png"), 2000);
+        notify(texts.signatureChanged, Notice::Failed);
     else if (entry == ServerSession::Entry::FutureSerial)
-        showNotyfi(lang_check_date, QStringLiteral("res/img/error.png"), 2000);
+        notify(texts.checkDate, Notice::Failed);
     else if (entry == ServerSession::Entry::Cancelled)
         showFetchFailure(FetchOutcome::Cancelled, lang_list_error);
     return entry == ServerSession::Entry::Signed || entry == ServerSession::Entry::Unsigned;
 }
 
-void mainWidget::upDir()
-{
-    if (downloadsMode && serverMode) {
-        setServer();
-        return;
-    }
-    if (downloadsMode) {
-        setDir(curDir);
-        return;
-    }
-    if (indexMode) {
-        setDir(resultsFrom);
-        return;
-    }
-    if (curDir.isEmpty()) {
-        setServer();
-        return;
-    }
-    // Nested folder entries carry their own "/" ("//arcade" in games gives
-    // games/arcade), so the parent ends just before the last one.
-    const QString parent = curDir.left(qMax(0, int(curDir.lastIndexOf(QLatin1Char('/')))));
-    // The entry of the folder left, in the parent's listing: it stays highlighted.
-    const QString left = QLatin1Char('/') + curDir.mid(parent.size());
-    curDir = parent;
-    setDir(curDir);
-    const qsizetype row = entries.indexOf(left);
-    if (row >= 0)
-        listBox->setCurrentItem(int(row) + 1);
-}
-
 void mainWidget::slot_forgetKey()
 {
     const ZListBoxItem* item = listBox->item(listBox->currentItem());
-    if (!serverMode || !item)
+    if (view.kind() != View::Kind::Servers || !item)
         return;
     const QString url = item->getSubItemText(1, 0, false) + QLatin1Char('/');
     if (!session->forgetKey(url))
@@ -238,101 +143,52 @@ void mainWidget::slot_forgetKey()
 
 void mainWidget::slot_clearCache()
 {
-    KeptCache(session->cacheRoot()).forgetAll();
-    clearCache();
+    notify(lang_clearing, Notice::Working);
+    catalog->clearAll();
     setServer();
 }
 
 void mainWidget::clearCache()
 {
-    showNotyfi(lang_clearing, QStringLiteral("res/img/open_with.png"), 0);
-    // A signed server's files wait for its next visit; any other's go.
-    KeptCache(session->cacheRoot()).keep();
-    // Nor does anything of a package that is queued or runs.
-    emptyDirectory(session->cacheRoot(), KeptCache::keptName(),
-                   [this](const QString& path) { return queue->holdsFile(path); });
-    indexedServer.clear();
-    serverIndex.clear();
+    notify(lang_clearing, Notice::Working);
+    catalog->clear();
 }
 
 void mainWidget::trimCache()
 {
-    // Only a download grows the cache: a step that fetched nothing, such as
-    // a flip to a cached screenshot, leaves it within its limit.
-    const qint64 received = DataCounter::instance().run();
-    if (received == trimmedAtBytes)
-        return;
-    trimmedAtBytes = received;
-    CacheLimit(session->cacheRoot(), programSettings.cacheBytes, [this](const QString& path) {
-        return cacheFileInUse(path);
-    }).trim();
-}
-
-bool mainWidget::cacheFileInUse(const QString& path) const
-{
-    if (!serverMode && path == ServerLayout::normalPath(ServerLayout::cachedListingFile(curDir)))
-        return true;
-    if (indexMode && path == ServerLayout::indexName())
-        return true;
-    return !shownPage.isEmpty() &&
-           path.startsWith(ServerLayout::normalDir(shownPage) + QLatin1Char('/'));
+    // The folder browsed (or the one results were found from) and the index
+    // of results stay, as does the page open with its screenshots.
+    Catalog::InUse inUse;
+    const View& browsed = view.browsed();
+    if (browsed.kind() == View::Kind::Folder || browsed.kind() == View::Kind::Results)
+        inUse.folder = browsed.folder();
+    inUse.index = browsed.kind() == View::Kind::Results;
+    if (view.kind() == View::Kind::Page)
+        inUse.page = ServerLayout::packageDir(view.folder(), view.package());
+    catalog->trim(inUse);
 }
 
 bool mainWidget::loadServerIndex()
 {
-    if (indexedServer == server)
-        return !serverIndex.isEmpty();
-    indexedServer = server;
-    serverIndex.clear();
-    const QString index = ServerLayout::indexName();
+    const Catalog::IndexLoad load = catalog->loadIndex(inFront());
     // A server without an index is searched a folder at a time, without a notice.
-    if (!fExist(session->cacheRoot() + index) && !fetchServerIndex()) {
+    if (load == Catalog::IndexLoad::NotFetched)
         slot_infoArea();
-        return false;
-    }
-    serverIndex = readServerIndex(session->cacheRoot() + index);
-    return !serverIndex.isEmpty();
+    return load == Catalog::IndexLoad::Loaded;
 }
 
-bool mainWidget::fetchServerIndex()
+void mainWidget::showResults(const View& results, const QList<IndexedPackage>& packages)
 {
-    FetchOptions options;
-    options.cap = FetchCap::listing;
-    const QString packed = ServerLayout::packedIndexName();
-    const FetchOutcome fetched = fetch(packed, options);
-    if (fetched == FetchOutcome::Cancelled)
-        return false;
-    // Unpacked within the plain index's own limit, into its place in the cache.
-    const std::optional<QByteArray> unpacked =
-        fetched == FetchOutcome::Complete
-            ? GzipFile::unpack(session->cacheRoot() + packed, MaxListingBytes)
-            : std::nullopt;
-    QFile::remove(session->cacheRoot() + packed);
-    if (!unpacked)
-        return fetch(ServerLayout::indexName(), options) == FetchOutcome::Complete;
-    QFile file(session->cacheRoot() + ServerLayout::indexName());
-    return file.open(QIODevice::WriteOnly) && file.write(*unpacked) == unpacked->size();
-}
-
-void mainWidget::showIndexResults(const QList<IndexedPackage>& packages, bool updates)
-{
-    indexMode = false;
     listBox->clear();
-    indexMode = true;
-    leaveDownloads();
-    updatesShown = updates;
-    optionsMenu->setItemEnabled(MainMenu::UpdateAll, updates && !packages.isEmpty());
     indexResults = packages;
-    resultsFrom = curDir;
+    setView(results);
+    const bool updates = results.found() == View::Found::Updates;
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
     // Every package of Updates is installed: the mark tells that a newer one waits.
     const QPixmap installed = loadPixmap(updates ? QStringLiteral("res/img/update.png")
                                                  : QStringLiteral("res/img/installed.png"));
     // Looked up once: an index may hold 100,000 packages.
-    QSet<QString> installedDirs;
-    for (const InstalledPackage& record : installedPackages->records())
-        if (record.server == server)
-            installedDirs.insert(ServerLayout::packageDir(record.folder, record.name));
+    const QSet<QString> installedDirs = catalog->installedDirs();
     for (const IndexedPackage& indexed : packages)
         appendItem(installedDirs.contains(ServerLayout::packageDir(indexed.folder, indexed.name))
                        ? installed
@@ -341,42 +197,22 @@ void mainWidget::showIndexResults(const QList<IndexedPackage>& packages, bool up
     trimCache();
 }
 
-void mainWidget::openIndexResult(int index)
+void mainWidget::markInstalled(const QString& folder, const QString& name)
 {
-    if (index < 0 || index >= indexResults.size())
-        return;
-    const IndexedPackage indexed = indexResults.at(index);
-    // The package's own folder for its page, fetches and record; the results stay listed.
-    QDir().mkpath(session->cacheRoot() + indexed.folder);
-    curDir = indexed.folder;
-    const bool installed = installPackage(indexed.name);
-    curDir = resultsFrom;
-    if (installed)
-        showInstalled(index);
-}
-
-void mainWidget::showInstalled(int row)
-{
-    if (!indexMode || !updatesShown) {
-        listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/installed.png")));
-        return;
-    }
-    // Updated, the package leaves Updates.
-    listBox->setCurrentItem(row);
-    showUpdatesAgain();
-}
-
-void mainWidget::followInstall(const InstalledPackage& record)
-{
-    if (serverMode || downloadsMode || record.server != server)
-        return;
-    if (indexMode && updatesShown) {
+    const View& shown = view.list();
+    if (shown.kind() == View::Kind::Results && shown.found() == View::Found::Updates) {
+        // Updated, the package leaves Updates; under a page, once it closes.
+        if (view.kind() == View::Kind::Page) {
+            updatesStale = true;
+            return;
+        }
         showUpdatesAgain();
         return;
     }
-    const int row = indexMode                 ? resultRow(record.folder, record.name)
-                    : record.folder == curDir ? int(entries.indexOf(record.name)) + 1 // ".." first
-                                              : -1;
+    const int row = shown.kind() == View::Kind::Results ? resultRow(folder, name)
+                    : shown.kind() == View::Kind::Folder && shown.folder() == folder
+                        ? int(entries.indexOf(name)) + 1 // ".." first
+                        : -1;
     if (row >= 0 && row < listBox->count())
         listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/installed.png")));
 }
@@ -386,11 +222,7 @@ void mainWidget::showUpdatesAgain()
     const int row = listBox->currentItem();
     const IndexedPackage highlighted =
         row >= 0 && row < indexResults.size() ? indexResults.at(row) : IndexedPackage();
-    // Also between the steps of a package of the results, which lend curDir its folder.
-    const QString shown = curDir;
-    curDir = resultsFrom;
-    showIndexResults(updatesOfServer(), true);
-    curDir = shown;
+    showResults(view, catalog->updates());
     const int kept = resultRow(highlighted.folder, highlighted.name);
     listBox->setCurrentItem(kept >= 0 ? kept : qMin(row, listBox->count() - 1));
 }
@@ -401,30 +233,4 @@ int mainWidget::resultRow(const QString& folder, const QString& name) const
         if (indexResults.at(row).folder == folder && indexResults.at(row).name == name)
             return row;
     return -1;
-}
-
-QString mainWidget::packageSumHash(const QString& folder, const QString& name) const
-{
-    return session->listedHash(ServerLayout::infoFile(ServerLayout::packageDir(folder, name)));
-}
-
-QSet<QString> mainWidget::changedIn(const QString& folder) const
-{
-    QSet<QString> changed;
-    for (const InstalledPackage& record : installedPackages->records()) {
-        if (record.server != server || record.folder != folder || record.sumHash.isEmpty())
-            continue;
-        const QString listed = packageSumHash(folder, record.name);
-        if (!listed.isEmpty() && listed != record.sumHash)
-            changed.insert(record.name);
-    }
-    return changed;
-}
-
-void mainWidget::enableUpdates()
-{
-    const bool indexed = indexedServer == server
-                             ? !serverIndex.isEmpty()
-                             : !session->listedHash(ServerLayout::indexName()).isEmpty();
-    optionsMenu->setItemEnabled(MainMenu::Updates, indexed);
 }

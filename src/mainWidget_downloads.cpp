@@ -8,38 +8,11 @@
 #include "download.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
-#include "engine/packageInfoPage.h"
-#include "engine/textHelpers.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
-#include "progressBar.h"
-#include "serverSession.h"
 
-#include <QDir>
 #include <QTimer>
-
-void mainWidget::slot_downloads()
-{
-    downloadsMode = true;
-    // The list's own menu: Cancel of the highlighted row.
-    softKey->setOptMenu(ZSoftKey::LEFT, downloadMenu);
-    optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
-    showDownloads();
-    pathText = lang_downloads;
-    slot_infoArea();
-}
-
-void mainWidget::leaveDownloads()
-{
-    if (!downloadsMode)
-        return;
-    downloadsMode = false;
-    softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
-    // The ends seen in the list leave it, once the ends signalled so far
-    // have been taken (their notices and ticks), which comes from the event loop.
-    QTimer::singleShot(0, queue, &DownloadQueue::forgetSeen);
-}
 
 void mainWidget::showDownloads()
 {
@@ -49,42 +22,13 @@ void mainWidget::showDownloads()
     const QPixmap icon = loadPixmap(QStringLiteral("res/img/pkg.png"));
     for (const DownloadQueue::Entry& entry : queue->entries()) {
         downloadRows.append(entry.id);
-        appendItem(icon, downloadRowText(entry.id));
+        appendItem(icon, outcomes.downloadRow(*queue, entry.id));
     }
     queue->markEndedSeen();
     if (current >= 0 && current < listBox->count())
         listBox->setCurrentItem(current);
     // A row that began to install meanwhile no longer offers Cancel.
     offerCancel();
-}
-
-QString mainWidget::downloadRowText(int id) const
-{
-    const DownloadQueue::Entry* entry = queue->entry(id);
-    QString state;
-    switch (entry->state) {
-    case DownloadQueue::State::Waiting:
-    case DownloadQueue::State::Fetched: // for its installer, and may still be cancelled
-        state = lang_waiting;
-        break;
-    case DownloadQueue::State::Downloading:
-        state = entry->total > 0 ? QStringLiteral("%1%").arg(entry->received * 100 / entry->total)
-                                 : ProgressBar::text(entry->received, -1);
-        break;
-    case DownloadQueue::State::Installing:
-        state = lang_installing;
-        break;
-    case DownloadQueue::State::Installed:
-        state = lang_installed;
-        break;
-    case DownloadQueue::State::Failed:
-        state = packageOutcomeNotice(entry->outcome).text;
-        break;
-    case DownloadQueue::State::Cancelled:
-        state = lang_cancelled;
-        break;
-    }
-    return entry->package.record.name + QStringLiteral(": ") + state;
 }
 
 void mainWidget::offerCancel()
@@ -97,46 +41,36 @@ void mainWidget::offerCancel()
 void mainWidget::slot_cancelDownload()
 {
     const int row = listBox->currentItem();
-    if (downloadsMode && row >= 0 && row < downloadRows.size())
+    if (view.kind() == View::Kind::Downloads && row >= 0 && row < downloadRows.size())
         queue->cancel(downloadRows.at(row));
 }
 
 void mainWidget::slot_updateAll()
 {
-    if (!indexMode || !updatesShown)
+    if (view.kind() != View::Kind::Results || view.found() != View::Found::Updates)
         return;
-    const QString from = curDir;
     bool queuedAny = false;
-    for (const IndexedPackage& indexed : updatesOfServer())
+    for (const IndexedPackage& indexed : catalog->updates())
         queuedAny = queueIndexed(indexed) || queuedAny;
-    curDir = from;
     if (queuedAny)
-        showNotyfi(lang_queued, QStringLiteral("res/img/warning.png"), 1000);
+        notify(texts.queued, Notice::Brief);
 }
 
 bool mainWidget::queueIndexed(const IndexedPackage& indexed)
 {
-    const QString& cache = session->cacheRoot();
-    curDir = indexed.folder;
-    const QString infoFile =
-        ServerLayout::infoFile(ServerLayout::packageDir(indexed.folder, indexed.name));
-    if (!fExist(cache + infoFile)) {
-        QDir().mkpath(cache + directoryPart(infoFile));
-        FetchOptions options;
-        options.cap = FetchCap::info;
-        const FetchOutcome fetched = fetch(infoFile, options);
-        if (fetched != FetchOutcome::Complete) {
-            showFetchFailure(fetched, lang_info_error);
-            return false;
-        }
+    const QString packageDir = ServerLayout::packageDir(indexed.folder, indexed.name);
+    const FetchOutcome fetched = catalog->fetchInfo(packageDir, inFront());
+    if (fetched != FetchOutcome::Complete) {
+        showFetchFailure(fetched, lang_info_error);
+        return false;
     }
-    const PackageInfo page = readPackageInfo(cache + infoFile, language);
+    const PackageInfo page = catalog->info(packageDir, language);
     if (page.packageFile().isEmpty()) {
-        showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
+        notify(lang_pack_error, Notice::Failed);
         return false;
     }
     QueuedPackage queued;
-    if (!queuedPackage(indexed.name, page, queued))
+    if (!queuedPackage(indexed.folder, indexed.name, page, queued))
         return false;
     queue->append(queued);
     return true;

@@ -22,24 +22,24 @@ void mainWidget::slot_gprs()
         optionsMenu->changeItem(MainMenu::Link, linkItemText(false), nullptr);
         return;
     }
-    showNotyfi(lang_try_connect, QStringLiteral("res/img/open_with.png"), 0);
+    notify(lang_try_connect, Notice::Working);
     QString profile;
     getProfileNamebySelect(profile);
     // The link is up only once connected() says so; a second opening before
     // that replaces the id.
     linkId = linkManager->openLink(profile);
     if (linkId < 0)
-        showNotyfi(lang_connect_f, QStringLiteral("res/img/error.png"), 2000);
+        notify(lang_connect_f, Notice::Failed);
 }
 
 void mainWidget::connected()
 {
     linkUp = true;
     optionsMenu->changeItem(MainMenu::Link, linkItemText(true), nullptr);
-    showNotyfi(lang_connected, QStringLiteral("res/img/warning.png"), 1500);
+    notify(lang_connected, Notice::Done);
 }
 
 void mainWidget::connect_f()
 {
-    showNotyfi(lang_connect_f, QStringLiteral("res/img/error.png"), 2000);
+    notify(lang_connect_f, Notice::Failed);
 }

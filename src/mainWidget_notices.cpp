@@ -20,51 +20,32 @@ void mainWidget::showNotyfi(QString text, QString icon, int ms)
     showNotice(*infoArea, *noticeTimer, text, icon, ms);
 }
 
-mainWidget::Notice mainWidget::fetchFailureNotice(FetchOutcome outcome, const QString& errorText)
+void mainWidget::notify(const QString& text, Notice kind)
 {
-    // What the user cancelled is no failure: the page's own Cancel notice.
-    if (outcome == FetchOutcome::Cancelled)
-        return {lang_down_cancel, QStringLiteral("res/img/warning.png"), 1000};
-    const QString text = outcome == FetchOutcome::Stalled    ? lang_stalled
-                         : outcome == FetchOutcome::Rejected ? lang_bad_signature
-                                                             : errorText;
-    return {text, QStringLiteral("res/img/error.png"), 2000};
+    showNotyfi(text, noticeIcon(kind), noticeMs(kind));
 }
 
 void mainWidget::showFetchFailure(FetchOutcome outcome, const QString& errorText)
 {
-    const Notice notice = fetchFailureNotice(outcome, errorText);
-    showNotyfi(notice.text, notice.icon, notice.ms);
-}
-
-mainWidget::Notice mainWidget::packageOutcomeNotice(const PackageOutcome& outcome)
-{
-    switch (outcome.step) {
-    case PackageOutcome::NoSpace:
-        return {lang_no_space, QStringLiteral("res/img/error.png"), 2000};
-    case PackageOutcome::FetchFailed:
-        return fetchFailureNotice(outcome.fetched, lang_pack_error);
-    case PackageOutcome::InstallFailed:
-        return {lang_install_failed, QStringLiteral("res/img/error.png"), 2000};
-    case PackageOutcome::Installed:
-        break;
-    }
-    return {lang_installed, QStringLiteral("res/img/warning.png"), 2000};
+    const OutcomeTexts::Text notice = outcomes.fetchFailure(outcome, errorText);
+    notify(notice.text, notice.kind);
 }
 
 void mainWidget::showPackageOutcome(const PackageOutcome& outcome)
 {
-    const Notice notice = packageOutcomeNotice(outcome);
-    showNotyfi(notice.text, notice.icon, notice.ms);
+    const OutcomeTexts::Text notice = outcomes.packageOutcome(outcome);
+    notify(notice.text, notice.kind);
 }
 
 void mainWidget::queueEnded(int id)
 {
     if (id == frontEntry)
         return;
+    // A package of this server installed behind the screen: its row shown takes the mark.
     if (const DownloadQueue::Entry* entry = queue->entry(id);
-        entry && entry->state == DownloadQueue::State::Installed)
-        followInstall(entry->package.record);
+        entry && entry->state == DownloadQueue::State::Installed &&
+        entry->package.record.server == server)
+        markInstalled(entry->package.record.folder, entry->package.record.name);
     if (const DownloadQueue::Entry* entry = queue->entry(id))
         pendingNotices.append(entry->outcome);
     showPendingNotice();

@@ -3,88 +3,92 @@
 #include "mainWidget.h"
 
 #include "download.h"
-#include "engine/command.h"
 #include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/packageInfoPage.h"
 #include "engine/packageJob.h"
-#include "engine/richText.h"
 #include "engine/textHelpers.h"
 #include "format/listing.h"
-#include "format/programLayout.h"
+#include "format/richText.h"
 #include "format/serverLayout.h"
 #include "frontWait.h"
 #include "iWidget.h"
-#include "serverSession.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QtDebug>
 
-bool mainWidget::installPackage(const QString& name)
+bool mainWidget::openPackage(const View& page)
 {
+    const QString& folder = page.folder();
+    const QString& name = page.package();
     if (hasDotDotComponent(name))
         return false;
-    const QString& cache = session->cacheRoot();
-    showNotyfi(lang_info_get, QStringLiteral("res/img/open_with.png"), 0);
-    QDir(cache + curDir).mkdir(name);
-    // Fixed here: nothing done while a download runs may change them.
-    const QString packageDir = ServerLayout::packageDir(curDir, name);
-    const QString infoFile = ServerLayout::infoFile(packageDir);
-    FetchOutcome infoFetched = FetchOutcome::Complete;
-    if (!fExist(cache + infoFile)) {
-        FetchOptions options;
-        options.cap = FetchCap::info;
-        infoFetched = fetch(infoFile, options);
-    }
-    showNotyfi(lang_sucess, QStringLiteral("res/img/warning.png"), 0);
+    notify(lang_info_get, Notice::Working);
+    const QString packageDir = ServerLayout::packageDir(folder, name);
+    const FetchOutcome infoFetched = catalog->fetchInfo(packageDir, inFront());
+    notify(lang_sucess, Notice::Passing);
     if (infoFetched != FetchOutcome::Complete) {
         showFetchFailure(infoFetched, lang_info_error);
         return false;
     }
-    const std::optional<PackageInfo> page = info(infoFile);
-    if (!page)
-        return false;
+    setView(page);
+    const std::optional<PackageInfo> confirmed = info(ServerLayout::infoFile(packageDir));
+    setView(page.back());
+    // What changed under the page is shown now that it closed.
+    if (updatesStale) {
+        updatesStale = false;
+        showUpdatesAgain();
+    }
     QueuedPackage queued;
-    if (!queuedPackage(name, *page, queued))
+    if (!confirmed || !queuedPackage(folder, name, *confirmed, queued))
         return false;
     // One download at a time: behind one that runs, the package waits its turn.
     if (queue->isActive()) {
         queue->append(queued);
-        showNotyfi(lang_queued, QStringLiteral("res/img/warning.png"), 1000);
+        notify(texts.queued, Notice::Brief);
         return false;
     }
-    return waitInFront(queue->append(queued));
+    if (!waitInFront(queue->append(queued)))
+        return false;
+    // Its row is looked up now: the list may have been rebuilt meanwhile.
+    markInstalled(folder, name);
+    return true;
 }
 
-bool mainWidget::queuedPackage(const QString& name, const PackageInfo& page, QueuedPackage& queued)
+bool mainWidget::queuedPackage(const QString& folder, const QString& name, const PackageInfo& page,
+                               QueuedPackage& queued)
 {
     const QString file = page.packageFile();
     if (!session->mayInstall()) {
-        showNotyfi(lang_unsigned, QStringLiteral("res/img/error.png"), 2000);
+        notify(texts.unsignedServer, Notice::Failed);
         return false;
     }
     if (hasDotDotComponent(file) || file.startsWith(QLatin1Char('/'))) {
-        showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
+        notify(lang_pack_error, Notice::Failed);
         return false;
     }
     PackageFacts& facts = queued.facts;
     facts.cacheRoot = session->cacheRoot();
-    facts.package = ServerLayout::packageDir(curDir, name) + file;
+    facts.package = ServerLayout::packageDir(folder, name) + file;
     facts.sha256 = page.packageHash();
     facts.bytes = page.packageBytes();
     session->locate(facts);
-    queued.record = installRecord(name, page);
+    queued.record = InstalledPackage{server,
+                                     folder,
+                                     name,
+                                     page.versionValue().value_or(QString()),
+                                     page.packageHash().value_or(QString()),
+                                     QDateTime(),
+                                     catalog->packageSumHash(folder, name)};
     return true;
 }
 
 bool mainWidget::waitInFront(int id)
 {
     frontEntry = id;
-    FrontWait front(this, softKey, lang_hide_download);
+    FrontWait front(this, softKey, texts.cancelDownload, texts.hideDownload);
     connect(&front, &FrontWait::cancelled, queue, [this, id] { queue->cancel(id); });
     connect(queue, &DownloadQueue::ended, &front, [&front, id](int ended) {
         if (ended == id)
@@ -106,7 +110,7 @@ bool mainWidget::waitInFront(int id)
         [this, id](int changed) {
             const DownloadQueue::Entry* entry = queue->entry(changed);
             if (changed == id && entry && entry->state == DownloadQueue::State::Installing)
-                showNotyfi(lang_start_install, QStringLiteral("res/img/warning.png"), 0);
+                notify(lang_start_install, Notice::Passing);
         },
         Qt::QueuedConnection);
     if (const DownloadQueue::Entry* entry = queue->entry(id))
@@ -125,21 +129,10 @@ bool mainWidget::waitInFront(int id)
     return outcome.step == PackageOutcome::Installed;
 }
 
-InstalledPackage mainWidget::installRecord(const QString& name, const PackageInfo& page) const
-{
-    return InstalledPackage{server,
-                            curDir,
-                            name,
-                            page.versionValue().value_or(QString()),
-                            page.packageHash().value_or(QString()),
-                            QDateTime(),
-                            packageSumHash(curDir, name)};
-}
-
 std::optional<PackageInfo> mainWidget::info(QString infoPath)
 {
     qDebug("0");
-    const PackageInfo package = readPackageInfo(session->cacheRoot() + infoPath, language);
+    const PackageInfo package = catalog->info(directoryPart(infoPath), language);
     qDebug("3");
     std::optional<QString> installedVersion;
     if (const auto record = installedPackages->find(server, directoryPart(infoPath)))
@@ -147,24 +140,38 @@ std::optional<PackageInfo> mainWidget::info(QString infoPath)
     infoWidget->pageLabel->setFont(iWidget::pageFont(13));
     // packagePage() tames each value; this pass holds the page's own limits
     // (length, table cells) across all of them.
-    const QString note = session->isSigned() ? session->signedNote() : session->unsignedNote();
-    infoWidget->pageLabel->setText(tameRichText(packagePage(package, installedVersion, note)));
+    const PageLabels labels{lang_des, texts.changes,   lang_size, lang_ver, texts.installedVersion,
+                            lang_lng, lang_install_now};
+    infoWidget->pageLabel->setText(
+        tameRichText(packagePage(package, labels, installedVersion, signatureNote())));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    shownPage = directoryPart(infoPath);
     const bool confirmed = infoWidget->Show(package.screenshotCount(), infoPath);
-    shownPage.clear();
     if (confirmed) {
         qDebug("4");
         // Ok on a package that names no file: nothing to fetch.
         if (package.packageFile().isEmpty()) {
-            showNotyfi(lang_pack_error, QStringLiteral("res/img/error.png"), 2000);
+            notify(lang_pack_error, Notice::Failed);
             return std::nullopt;
         }
-        showNotyfi(lang_download, QStringLiteral("res/img/open_with.png"), 0);
+        notify(lang_download, Notice::Working);
         return package;
     }
-    showNotyfi(lang_down_cancel, QStringLiteral("res/img/warning.png"), 1000);
+    notify(lang_down_cancel, Notice::Brief);
     return std::nullopt;
+}
+
+QString mainWidget::signatureNote() const
+{
+    if (session->isSigned()) {
+        const QString& repository = session->signedRepository();
+        return repository.isEmpty()
+                   ? texts.signedServer
+                   : texts.signedServer + QStringLiteral(": ") + repository.toHtmlEscaped();
+    }
+    if (!session->trustsAnyKey())
+        return QString();
+    const QString& keyId = session->signingKeyId();
+    return keyId.isEmpty() ? texts.unsignedServer : texts.unsignedServer + QLatin1Char(' ') + keyId;
 }
 
 void mainWidget::slot_about()
@@ -179,7 +186,7 @@ void mainWidget::slot_about()
     const DataCounter& counter = DataCounter::instance();
     const QString used =
         QStringLiteral("<p>%1: %2 / %3</p>")
-            .arg(lang_data_used.toHtmlEscaped(), DataCounter::sizeText(counter.run()),
+            .arg(texts.dataUsed.toHtmlEscaped(), DataCounter::sizeText(counter.run()),
                  DataCounter::sizeText(counter.total()));
     infoWidget->pageLabel->setFont(iWidget::pageFont(17));
     infoWidget->pageLabel->setText(UTF(paragraph.constData()) + used);

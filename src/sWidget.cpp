@@ -5,9 +5,9 @@
 #include "ZSkinService.h"
 #include "download.h"
 #include "engine/globals.h"
+#include "engine/serverSession.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
-#include "serverSession.h"
 #include "showNotice.h"
 
 #include <QDir>
@@ -84,18 +84,20 @@ void sWidget::draw()
     const bool missing = !QFileInfo::exists(local);
     FetchOutcome fetched = FetchOutcome::Complete;
     if (missing) {
-        FetchOptions options;
-        options.cap = FetchCap::screenshot;
-        options.screen = this;
+        FetchRequest request;
+        request.cap = FetchCap::screenshot;
         // A screenshot that fails its check is gone from the cache: not drawn.
-        fetched = session.fetch(local, file, options);
+        fetched =
+            session.fetch(local, file, request,
+                          [this](const QString& to, const QString& url, const FetchRequest& asked) {
+                              return fetchFile(to, url, FetchOptions(asked, this));
+                          });
         // The viewer's Cancel is its close key: a cancelled fetch closes it,
         // after the notice the other downloads' Cancel shows.
         if (fetched == FetchOutcome::Cancelled) {
             noticeArea->show();
             noticeArea->raise();
-            showNotice(*noticeArea, *noticeTimer, lang_down_cancel,
-                       QStringLiteral("res/img/warning.png"), 1000);
+            showNotice(*noticeArea, *noticeTimer, lang_down_cancel, Notice::Brief);
             return;
         }
     }

@@ -22,3 +22,43 @@ void showNotice(ZAppInfoArea& area, QTimer& timer, const QString& text, const QS
     if (ms != 0)
         timer.start(ms);
 }
+
+QString noticeIcon(Notice kind)
+{
+    switch (kind) {
+    case Notice::Working:
+        return QStringLiteral("res/img/open_with.png");
+    case Notice::Failed:
+    case Notice::Lasting:
+        return QStringLiteral("res/img/error.png");
+    case Notice::Passing:
+    case Notice::Brief:
+    case Notice::Done:
+    case Notice::Outcome:
+        break;
+    }
+    return QStringLiteral("res/img/warning.png");
+}
+
+int noticeMs(Notice kind)
+{
+    switch (kind) {
+    case Notice::Brief:
+        return 1000;
+    case Notice::Done:
+        return 1500;
+    case Notice::Outcome:
+    case Notice::Failed:
+        return 2000;
+    case Notice::Working:
+    case Notice::Passing:
+    case Notice::Lasting:
+        break;
+    }
+    return 0;
+}
+
+void showNotice(ZAppInfoArea& area, QTimer& timer, const QString& text, Notice kind)
+{
+    showNotice(area, timer, text, noticeIcon(kind), noticeMs(kind));
+}

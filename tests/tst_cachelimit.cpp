@@ -28,8 +28,8 @@ private slots:
     void trimmed_data();
     void trimmed();
     void sparedPagesCountAsUsed();
-    void isPage_data();
-    void isPage();
+    void counts_data();
+    void counts();
 
 private:
     void lay(const QList<CachedFile>& files);
@@ -108,8 +108,29 @@ void TestCacheLimit::trimmed_data()
                              {"games/chess/i.nfo.signed", 100, 100}}
         << QStringList() << qint64(249)
         << QStringList{"games/chess/i.nfo", "games/chess/i.nfo.signed"} << qint64(200);
-    // Screenshots and the index are pages; packages, roots and the marker are not.
-    QTest::newRow("only pages count and go")
+    // A screenshot's signed copy is its page too: both count, and go together.
+    QTest::newRow("signed copy goes with its screenshot")
+        << QList<CachedFile>{{"games/chess/screens/0.png", 100, 300},
+                             {"games/chess/screens/0.png.signed", 200, 300},
+                             {"games/chess/screens/1.png", 100, 100},
+                             {"games/chess/screens/1.png.signed", 200, 100}}
+        << QStringList() << qint64(300)
+        << QStringList{"games/chess/screens/1.png", "games/chess/screens/1.png.signed"}
+        << qint64(300);
+    QTest::newRow("packed index goes with the index")
+        << QList<CachedFile>{{"E2.idx", 100, 300}, {"E2.idx.gz", 50, 300}, {"list", 100, 100}}
+        << QStringList() << qint64(100) << QStringList{"list"} << qint64(100);
+    // A kept root is used with its server's newest page: it goes after them.
+    QTest::newRow("kept root goes after its pages")
+        << QList<CachedFile>{{".kept/abc/E2.root", 100, 900},
+                             {".kept/abc/games/list", 100, 300},
+                             {".kept/abc/list", 100, 200},
+                             {"list", 100, 250}}
+        << QStringList() << qint64(250) << QStringList{".kept/abc/E2.root", ".kept/abc/list"}
+        << qint64(200);
+    // The chosen server's root and the kept folder's marker count but stay;
+    // package files and parts neither count nor go.
+    QTest::newRow("roots and records stay, packages are not counted")
         << QList<CachedFile>{{"E2.root", 500, 900},
                              {".kept/current", 20, 900},
                              {"games/chess/chess.mpkg", 5000, 900},
@@ -117,9 +138,9 @@ void TestCacheLimit::trimmed_data()
                              {"games/chess/screens/1.png", 100, 300},
                              {"E2.idx", 100, 200}}
         << QStringList() << qint64(100)
-        << QStringList{".kept/current", "E2.idx", "E2.root", "games/chess/chess.mpkg",
+        << QStringList{".kept/current", "E2.root", "games/chess/chess.mpkg",
                        "games/chess/chess.mpkg.part"}
-        << qint64(100);
+        << qint64(520);
 }
 
 void TestCacheLimit::trimmed()
@@ -139,7 +160,9 @@ void TestCacheLimit::trimmed()
     QCOMPARE(left(), kept);
     // The predicate hears of pages alone, by their own names.
     for (const QString& path : std::as_const(asked))
-        QVERIFY2(CacheLimit::isPage(path) && !path.endsWith(".signed"), qPrintable(path));
+        QVERIFY2(CacheLimit::counts(path) && !path.endsWith(".signed") && !path.endsWith(".gz") &&
+                     !path.endsWith("E2.root"),
+                 qPrintable(path));
 }
 
 // A page the screen shows is used at each step: after it, another goes first.
@@ -151,33 +174,37 @@ void TestCacheLimit::sparedPagesCountAsUsed()
     QCOMPARE(left(), QStringList{"old/list"});
 }
 
-void TestCacheLimit::isPage_data()
+void TestCacheLimit::counts_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("page");
+    QTest::addColumn<bool>("counted");
     QTest::newRow("root listing") << "list" << true;
     QTest::newRow("listing") << "games/list" << true;
     QTest::newRow("listing's proof") << "games/list.signed" << true;
     QTest::newRow("information file") << "games/chess/i.nfo" << true;
     QTest::newRow("information file's proof") << "games/chess/i.nfo.signed" << true;
     QTest::newRow("screenshot") << "games/chess/screens/1.png" << true;
+    QTest::newRow("screenshot's signed copy") << "games/chess/screens/1.png.signed" << true;
     QTest::newRow("index") << "E2.idx" << true;
+    QTest::newRow("packed index") << "E2.idx.gz" << true;
     QTest::newRow("kept listing") << ".kept/abc/games/list" << true;
-    QTest::newRow("signed root") << "E2.root" << false;
-    QTest::newRow("packed index, unpacked at once") << "E2.idx.gz" << false;
-    QTest::newRow("kept folder's marker") << ".kept/current" << false;
+    QTest::newRow("kept screenshot's signed copy") << ".kept/abc/g/c/screens/0.png.signed" << true;
+    QTest::newRow("signed root") << "E2.root" << true;
+    QTest::newRow("kept root") << ".kept/abc/E2.root" << true;
+    QTest::newRow("kept folder's marker") << ".kept/current" << true;
     QTest::newRow("package") << "games/chess/chess.mpkg" << false;
     QTest::newRow("package part") << "games/chess/chess.mpkg.part" << false;
+    QTest::newRow("kept package") << ".kept/abc/games/chess/chess.mpkg" << false;
     QTest::newRow("picture outside screens") << "games/chess/chess.png" << false;
-    QTest::newRow("screenshot's proof") << "games/chess/screens/1.png.signed" << false;
+    QTest::newRow("package named as the index") << "games/chess/E2.idx" << false;
     QTest::newRow("listing's name inside a name") << "games/playlist" << false;
 }
 
-void TestCacheLimit::isPage()
+void TestCacheLimit::counts()
 {
     QFETCH(QString, path);
-    QFETCH(bool, page);
-    QCOMPARE(CacheLimit::isPage(path), page);
+    QFETCH(bool, counted);
+    QCOMPARE(CacheLimit::counts(path), counted);
 }
 
 QTEST_GUILESS_MAIN(TestCacheLimit)

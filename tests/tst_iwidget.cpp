@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
-#include "engine/richText.h"
+#include "engine/serverSession.h"
+#include "format/richText.h"
 #include "iWidget.h"
-#include "serverSession.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "engine/globals.h"
 #include "engine/packageInfoPage.h"
 
 #include <QLoggingCategory>
@@ -11,7 +10,6 @@
 class TestPackageInfo : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void page_data();
     void page();
     void installedVersion_data();
@@ -29,16 +27,13 @@ private:
     QTemporaryDir dir;
 };
 
-void TestPackageInfo::initTestCase()
-{
-    lang_des = QStringLiteral("Description");
-    lang_ver = QStringLiteral("Version");
-    lang_size = QStringLiteral("Size");
-    lang_lng = QStringLiteral("Language");
-    lang_install_now = QStringLiteral("Download and install now?");
-    lang_changes = QStringLiteral("What's new");
-    lang_installed_version = QStringLiteral("Installed");
-}
+static const PageLabels labels{QStringLiteral("Description"),
+                               QStringLiteral("What's new"),
+                               QStringLiteral("Size"),
+                               QStringLiteral("Version"),
+                               QStringLiteral("Installed"),
+                               QStringLiteral("Language"),
+                               QStringLiteral("Download and install now?")};
 
 static PackageInfo parsed(const QStringList& lines, const QString& language)
 {
@@ -126,9 +121,10 @@ void TestPackageInfo::installedVersion()
     QFETCH(QString, line);
     // After the version on the server, before the languages.
     const PackageInfo info = parsed({"version=2.0", "lng=English"}, QStringLiteral("en"));
-    QCOMPARE(packagePage(info, version),
+    QCOMPARE(packagePage(info, labels, version),
              "<b>Version</b>: 2.0<br/>" + line + "<b>Language</b>: English<hr/>" + question);
-    QCOMPARE(packagePage(info), "<b>Version</b>: 2.0<br/><b>Language</b>: English<hr/>" + question);
+    QCOMPARE(packagePage(info, labels),
+             "<b>Version</b>: 2.0<br/><b>Language</b>: English<hr/>" + question);
 }
 
 void TestPackageInfo::page()
@@ -136,7 +132,7 @@ void TestPackageInfo::page()
     QFETCH(QStringList, lines);
     QFETCH(QString, language);
     QFETCH(QString, page);
-    QCOMPARE(packagePage(parsed(lines, language)), page);
+    QCOMPARE(packagePage(parsed(lines, language), labels), page);
 }
 
 void TestPackageInfo::result_data()

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
+#include "download.h"
+#include "engine/serverSession.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "repoFixture.h"
-#include "serverSession.h"
 #include "sign/merkleTree.h"
 #include "sign/secretKey.h"
 #include "sign/serverTrust.h"
@@ -43,6 +44,13 @@ private:
 static const QByteArray good = "the file\n";
 static const QList<QByteArray> shots = {"png 0", "png 1"};
 static const QString primary = QStringLiteral("http://primary/");
+
+// Each download to its end, with no screen.
+static FetchOutcome plainFetch(const QString& local, const QString& url,
+                               const FetchRequest& request)
+{
+    return fetchFile(local, url, request);
+}
 
 void TestServerSession::writeServer(const QString& host, const QString& name,
                                     const QByteArray& content)
@@ -112,18 +120,18 @@ void TestServerSession::initTestCase()
 
     session = std::make_unique<ServerSession>(prog_dir, server);
     server = primary;
-    QCOMPARE(session->enter({}), ServerSession::Entry::Signed);
+    QCOMPARE(session->enter(plainFetch), ServerSession::Entry::Signed);
     // One request: the root brings the root listing along.
     QCOMPARE(takeFetched(), QStringList({primary + "/E2.root"}));
     const QString cache = ProgramLayout::cacheRoot(prog_dir);
     QCOMPARE(fileContent(cache + ServerLayout::cachedListingFile(QString())), "p\n");
     // Judged once: choosing it again fetches nothing.
-    QCOMPARE(session->enter({}), ServerSession::Entry::Signed);
+    QCOMPARE(session->enter(plainFetch), ServerSession::Entry::Signed);
     QCOMPARE(takeFetched(), QStringList());
     // Before its page nothing of the package is known, and nothing is asked for.
-    QCOMPARE(session->fetch(cache + "p/a", "/p/a", {}), FetchOutcome::Failed);
+    QCOMPARE(session->fetch(cache + "p/a", "/p/a", {}, plainFetch), FetchOutcome::Failed);
     QCOMPARE(takeFetched(), QStringList());
-    QCOMPARE(session->fetch(cache + "p/i.nfo", "/p/i.nfo", {}), FetchOutcome::Complete);
+    QCOMPARE(session->fetch(cache + "p/i.nfo", "/p/i.nfo", {}, plainFetch), FetchOutcome::Complete);
     QCOMPARE(takeFetched(), QStringList({primary + "p/i.signed"}));
     QCOMPARE(fileContent(cache + "p/i.nfo"), info);
     QVERIFY(QFile::exists(cache + "p/i.nfo.signed")); // kept for a visit after this one
@@ -155,7 +163,7 @@ void TestServerSession::fetches()
     QFETCH(FetchOutcome, outcome);
     QFETCH(QStringList, hosts);
     const QString local = ProgramLayout::cacheRoot(prog_dir) + "p/" + name;
-    QCOMPARE(session->fetch(local, "/p/" + name, {}), outcome);
+    QCOMPARE(session->fetch(local, "/p/" + name, {}, plainFetch), outcome);
     QStringList urls;
     for (const QString& host : hosts)
         urls += QStringLiteral("http://%1//p/%2").arg(host, name);
@@ -167,11 +175,11 @@ void TestServerSession::fetches()
 void TestServerSession::screenshotsComeSigned()
 {
     const QString cache = ProgramLayout::cacheRoot(prog_dir);
-    QCOMPARE(session->fetch(cache + "p/screens/0.png", "/p/screens/0.png", {}),
+    QCOMPARE(session->fetch(cache + "p/screens/0.png", "/p/screens/0.png", {}, plainFetch),
              FetchOutcome::Complete);
     QCOMPARE(takeFetched(), QStringList({primary + "p/screens/0.png.signed"}));
     QCOMPARE(fileContent(cache + "p/screens/0.png"), shots.at(0));
-    QCOMPARE(session->fetch(cache + "p/screens/1.png", "/p/screens/1.png", {}),
+    QCOMPARE(session->fetch(cache + "p/screens/1.png", "/p/screens/1.png", {}, plainFetch),
              FetchOutcome::Rejected);
     QCOMPARE(takeFetched(), QStringList({primary + "p/screens/1.png.signed"}));
     QVERIFY(!QFile::exists(cache + "p/screens/1.png"));
@@ -182,15 +190,15 @@ void TestServerSession::noKeyFetchesNothing()
 {
     QDir(ProgramLayout::keysDir(prog_dir)).removeRecursively();
     server = QStringLiteral("http://other/");
-    QCOMPARE(session->enter({}), ServerSession::Entry::Unsigned);
-    QCOMPARE(session->unsignedNote(), QString());
+    QCOMPARE(session->enter(plainFetch), ServerSession::Entry::Unsigned);
+    QVERIFY(!session->trustsAnyKey());
     QCOMPARE(takeFetched(), QStringList());
     // A server entered signed is judged whatever keys are left, until forgotten.
     server = primary;
-    QCOMPARE(session->enter({}), ServerSession::Entry::Signed);
+    QCOMPARE(session->enter(plainFetch), ServerSession::Entry::Signed);
     QCOMPARE(takeFetched(), QStringList({primary + "/E2.root"}));
     QVERIFY(session->forgetKey(primary));
-    QCOMPARE(session->enter({}), ServerSession::Entry::Unsigned);
+    QCOMPARE(session->enter(plainFetch), ServerSession::Entry::Unsigned);
     QCOMPARE(takeFetched(), QStringList());
 }
 

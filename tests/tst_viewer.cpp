@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
+#include "engine/serverSession.h"
 #include "sWidget.h"
-#include "serverSession.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,6 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Fails when a layer includes a header of a layer above it (doc/architecture.md).
+# Fails when a layer includes a header of a layer above it (doc/architecture.md),
+# and when the engine includes a Widgets header or reads a screen text.
 # Below the screens every quoted include names its folder: "format/listing.h".
 top=$(cd "$(dirname "$0")/.." && pwd)
 status=0
@@ -27,12 +28,30 @@ ezx() {
         [ -f "$top/ezx/$header" ] || echo "${place#"$top"/}: ezx may not include \"$header\""
     done
 }
+# The engine has no screen: no Widgets header, and no interface text but
+# what it is handed (the texts are the globals' lang_ names).
+qtHeaders=$(qmake6 -query QT_INSTALL_HEADERS 2>/dev/null || echo /usr/include/x86_64-linux-gnu/qt6)
+screenless() {
+    for file in "$top"/src/engine/*.h "$top"/src/engine/*.cpp; do
+        grep -n '^#include <' "$file" | while IFS= read -r line; do
+            header=${line#*<}
+            header=${header%%>*}
+            [ -f "$qtHeaders/QtWidgets/${header#QtWidgets/}" ] &&
+                echo "${file#"$top"/}:${line%%:*}: the engine may not include <$header>"
+        done
+        case $file in */globals.h | */globals.cpp) continue ;; esac
+        grep -n '\blang_[a-z_]*' "$file" | while IFS= read -r line; do
+            echo "${file#"$top"/}:${line%%:*}: the engine may not read a screen text"
+        done
+    done
+}
 problems=$(
     check format format
     check sign format sign
     check engine format sign engine
     check repo format sign repo
     ezx
+    screenless
 )
 if [ -n "$problems" ]; then
     echo "$problems"

@@ -6,13 +6,17 @@
 
 #include <functional>
 
-/// The cache's pages are its listings, information files (each with the
-/// signed page that proves it, as one), screenshots and the server's index,
-/// wherever they lie below the cache, its kept folder included. A page's
-/// last use is its modification time: a fetch sets it, trim() sets it on
-/// the pages the screen shows (unless set within the last minute), and a
-/// move to or from the kept folder keeps it. Package files, a signed root and the kept folder's
-/// marker follow rules of their own: they neither count nor go.
+/// Every file below the cache counts, its kept folder included, but the
+/// package files and the parts of downloads, which follow rules of their
+/// own: they neither count nor go. The files that may go are the pages:
+/// listings, information files, screenshots and the index, each with its
+/// proof or signed copy (and the index with its packed form) as one, and a
+/// kept server's root. A page's last use is its modification time: a fetch
+/// sets it, trim() sets it on the pages the screen shows (unless set within
+/// the last minute), and a move to or from the kept folder keeps it; a kept
+/// root counts as used with its server's newest page, so it goes after
+/// them. The chosen server's root and the kept folder's own records count
+/// and stay.
 class CacheLimit {
 public:
     /// Whether the page at path (below the cache, as ServerLayout::normalPath
@@ -23,12 +27,12 @@ public:
     CacheLimit(const QString& cacheRoot, qint64 limitBytes, Spared spared);
 
     /// Marks the spared pages used now, then removes the others, least
-    /// recently used first, until the pages take limitBytes at most (or
-    /// only spared ones are left). The bytes the pages take after.
+    /// recently used first, until the files that count take limitBytes at
+    /// most (or only those that stay are left). The bytes they take after.
     qint64 trim() const;
 
-    /// Whether path (below the cache) is a page, or a page's proof.
-    static bool isPage(const QString& path);
+    /// Whether the file at path (below the cache) counts towards the limit.
+    static bool counts(const QString& path);
 
 private:
     QString root;

@@ -5,6 +5,8 @@
 
 #include "engine/runningCommand.h"
 #include "engine/settings.h"
+#include "format/listing.h"
+#include "format/packageInfo.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,10 +21,11 @@
 enum class FetchOutcome { Complete, Failed, Cancelled, Stalled, TooLarge, Rejected };
 
 /// The most Bundor takes of each kind of file; a download that grows beyond
-/// its cap is stopped, so an endless server cannot fill the disk.
+/// its cap is stopped, so an endless server cannot fill the disk. A listing
+/// (and the index) and an i.nfo are fetched as far as their readers read.
 namespace FetchCap {
-constexpr qint64 listing = qint64(16) << 20;
-constexpr qint64 info = qint64(1) << 20;
+constexpr qint64 listing = MaxListingBytes;
+constexpr qint64 info = MaxInfoBytes;
 constexpr qint64 screenshot = qint64(8) << 20;
 } // namespace FetchCap
 

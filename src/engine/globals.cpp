@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/globals.h"
 
-QDaemonApp* a = nullptr;
-
 // Defined together so that they are constructed in this order and
 // destroyed in the reverse one.
 Settings programSettings;
@@ -39,26 +37,3 @@ QString lang_ver;
 QString lang_size;
 QString lang_lng;
 QString lang_install_now;
-QString lang_cancel_download;
-QString lang_stalled;
-QString lang_bad_signature;
-QString lang_unsigned;
-QString lang_data_used;
-QString lang_signature_changed;
-QString lang_check_date;
-QString lang_forget_key;
-QString lang_signed;
-QString lang_find;
-QString lang_updates;
-QString lang_changes;
-QString lang_installed_version;
-QString lang_installed;
-QString lang_install_failed;
-QString lang_no_space;
-QString lang_hide_download;
-QString lang_queued;
-QString lang_downloads;
-QString lang_update_all;
-QString lang_waiting;
-QString lang_installing;
-QString lang_cancelled;

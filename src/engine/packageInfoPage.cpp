@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/packageInfoPage.h"
 
-#include "engine/globals.h"
-#include "engine/richText.h"
 #include "engine/textHelpers.h"
 #include "format/lineEnd.h"
 #include "format/lineReader.h"
+#include "format/richText.h"
 
 #include <QFile>
 #include <QtDebug>
@@ -26,8 +25,8 @@ PackageInfo readPackageInfo(const QString& path, const QString& language)
     return package;
 }
 
-QString packagePage(const PackageInfo& info, const std::optional<QString>& installedVersion,
-                    const QString& note)
+QString packagePage(const PackageInfo& info, const PageLabels& labels,
+                    const std::optional<QString>& installedVersion, const QString& note)
 {
     // Each value is tamed on its own: markup that one value leaves open (a
     // comment, a tag without its ">") never reaches into the next block.
@@ -38,12 +37,12 @@ QString packagePage(const PackageInfo& info, const std::optional<QString>& insta
         return QStringLiteral("<b>") + label + QStringLiteral("</b>") + QLatin1String(separator) +
                tameRichText(*value) + QLatin1String(end);
     };
-    return block(info.descriptionValue(), lang_des, ":<br/>", "<hr/>") +
-           block(info.changesValue(), lang_changes, ":<br/>", "<hr/>") +
-           block(info.sizeValue(), lang_size, ": ", "<br/>") +
-           block(info.versionValue(), lang_ver, ": ", "<br/>") +
-           block(installedVersion, lang_installed_version, ": ", "<br/>") +
-           block(info.languagesValue(), lang_lng, ": ", "<hr/>") +
+    return block(info.descriptionValue(), labels.description, ":<br/>", "<hr/>") +
+           block(info.changesValue(), labels.changes, ":<br/>", "<hr/>") +
+           block(info.sizeValue(), labels.size, ": ", "<br/>") +
+           block(info.versionValue(), labels.version, ": ", "<br/>") +
+           block(installedVersion, labels.installedVersion, ": ", "<br/>") +
+           block(info.languagesValue(), labels.languages, ": ", "<hr/>") +
            (note.isEmpty() ? QString() : tameRichText(note) + QStringLiteral("<br/>")) +
-           QStringLiteral("<b>") + lang_install_now + QStringLiteral("</b>");
+           QStringLiteral("<b>") + labels.installNow + QStringLiteral("</b>");
 }

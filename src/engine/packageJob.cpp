@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/packageJob.h"
 
-#include "engine/dataCounter.h"
 #include "engine/textHelpers.h"
 #include "format/fileHash.h"
 #include "format/serverLayout.h"
@@ -72,14 +71,7 @@ void PackageJob::start()
         QTimer::singleShot(0, this, [this] { end(PackageOutcome::NoSpace); });
         return;
     }
-    // The signed size lowers the cap, never lifts it; a file longer than
-    // its sum within the cap is not the signed one.
-    if (what.signedFile) {
-        signedSizeCaps = what.signedFile->size <= request.cap;
-        request.cap = qMin(request.cap, what.signedFile->size);
-        request.total = what.signedFile->size;
-        request.signedSize = true;
-    }
+    turns.emplace(what.urls, file(), what.signedFile, request);
     // Fetched on every install: a copy left by an earlier one must not stand
     // in for a download that fails now.
     QFile::remove(file());
@@ -94,20 +86,17 @@ void PackageJob::start()
 
 void PackageJob::startRound()
 {
-    urlIndex = 0;
-    firstOutcome.reset();
-    tryNextUrl();
+    turns->restart();
+    // No URL at all: a file the signed tree does not list is not fetched.
+    if (turns->url().isEmpty())
+        QTimer::singleShot(0, this, [this] { roundEnded(turns->outcome()); });
+    else
+        fetchTurn();
 }
 
-void PackageJob::tryNextUrl()
+void PackageJob::fetchTurn()
 {
-    if (urlIndex >= what.urls.size()) {
-        // No URL at all: a file the signed tree does not list is not fetched.
-        QTimer::singleShot(0, this,
-                           [this] { roundEnded(firstOutcome.value_or(FetchOutcome::Failed)); });
-        return;
-    }
-    fetcher = std::make_unique<Fetcher>(settings, file(), what.urls.at(urlIndex), request);
+    fetcher = std::make_unique<Fetcher>(settings, file(), turns->url(), request);
     connect(fetcher.get(), &Fetcher::progress, this, &PackageJob::progress);
     connect(fetcher.get(), &Fetcher::finished, this, &PackageJob::urlEnded);
     fetcher->start();
@@ -117,29 +106,11 @@ void PackageJob::urlEnded(FetchOutcome outcome)
 {
     // Its own signal is still being delivered: it goes once that is over.
     fetcher.release()->deleteLater();
-    if (outcome == FetchOutcome::Complete) {
-        DataCounter::instance().add(QFileInfo(file()).size());
-        if (!matchesSignedFile()) {
-            QFile::remove(file());
-            outcome = FetchOutcome::Rejected;
-        }
-    } else if (outcome == FetchOutcome::TooLarge && signedSizeCaps) {
-        outcome = FetchOutcome::Rejected;
-    }
-    if (outcome == FetchOutcome::Complete || outcome == FetchOutcome::Cancelled) {
-        roundEnded(outcome);
-        return;
-    }
-    if (!firstOutcome)
-        firstOutcome = outcome;
-    // Only a failure or a stall hints that another server may do better;
-    // the check itself holds whichever server sends the file.
-    ++urlIndex;
-    if ((outcome == FetchOutcome::Failed || outcome == FetchOutcome::Stalled) &&
-        urlIndex < what.urls.size())
-        tryNextUrl();
+    turns->take(outcome);
+    if (turns->url().isEmpty())
+        roundEnded(turns->outcome());
     else
-        roundEnded(*firstOutcome);
+        fetchTurn();
 }
 
 // A file that is not the one the server's maintainer hashed never reaches the installer.

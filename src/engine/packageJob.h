@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/fetcher.h"
+#include "engine/mirrorTurns.h"
 #include "engine/runningCommand.h"
 #include "engine/settings.h"
 #include "sign/sumFile.h"
@@ -86,7 +87,7 @@ signals:
 
 private:
     void startRound();
-    void tryNextUrl();
+    void fetchTurn();
     void urlEnded(FetchOutcome outcome);
     void roundEnded(FetchOutcome outcome);
     void end(PackageOutcome::Step step);
@@ -99,11 +100,9 @@ private:
     const PackageFacts what;
     FreeSpace space = statvfsFreeSpace;
     FetchRequest request;
-    bool signedSizeCaps = false; // the signed size, not the page's, caps the download
-    bool continued = false;      // the first round continued a kept part
+    bool continued = false; // the first round continued a kept part
     int round = 0;
-    int urlIndex = 0;
-    std::optional<FetchOutcome> firstOutcome; // of the round's first URL
+    std::optional<MirrorTurns> turns;
     FetchOutcome lastFetched = FetchOutcome::Failed;
     bool ended = false;
     std::unique_ptr<Fetcher> fetcher;

@@ -6,6 +6,12 @@
 #include <optional>
 #include <utility>
 
+/// An information file is read as far as a download of one may go (its
+/// fetch's cap); a line longer than a page can show, line end included, is
+/// skipped whole, so that no value is a cut one.
+constexpr qint64 MaxInfoBytes = 1024 * 1024;
+constexpr qint64 MaxInfoLine = 64 * 1024;
+
 /// What a package's information file ("i.nfo") says. Lines are matched
 /// against the known keys in a fixed order; the first key that begins the
 /// line decides, and a line no key begins is ignored.

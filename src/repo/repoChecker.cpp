@@ -6,7 +6,9 @@
 #include "repo/indexCheck.h"
 #include "repo/nameCheck.h"
 #include "repo/packageChecker.h"
+#include "repo/siteCheck.h"
 #include "repo/textLines.h"
+#include "repo/treeLinks.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -14,26 +16,30 @@
 RepoReport RepoChecker::check(const QString& root)
 {
     RepoChecker checker(root);
-    const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(QString()));
-    if (QFileInfo(listing).isSymLink()) {
-        checker.log.add(listing, RepoTree::linkProblem());
-        return checker.log;
-    }
-    if (!QFileInfo(listing).isFile()) {
-        checker.log.add(
-            listing,
-            QStringLiteral("missing (bundor-repo index %1 writes the listings)").arg(root));
-        return checker.log;
-    }
-    checker.checkFolder(QString());
-    const QList<RepoTree::Folder> tree = RepoTree::folders(root);
-    checker.reportUnlisted(tree);
-    IndexCheck::check(root, tree, checker.log);
+    checker.checkTree();
+    TreeLinks::report(root, checker.log);
     if (checker.log.isClean())
         checker.log.done(QStringLiteral("%1: no problems found in %2 and %3")
                              .arg(root, RepoReport::counted(checker.visited.size(), "folder"),
                                   RepoReport::counted(checker.packagesChecked, "package")));
     return checker.log;
+}
+
+void RepoChecker::checkTree()
+{
+    const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(QString()));
+    if (QFileInfo(listing).isSymLink())
+        return;
+    if (!QFileInfo(listing).isFile()) {
+        log.add(listing,
+                QStringLiteral("missing (bundor-repo index %1 writes the listings)").arg(root));
+        return;
+    }
+    checkFolder(QString());
+    const QList<RepoTree::Folder> tree = RepoTree::folders(root);
+    reportUnlisted(tree);
+    IndexCheck::check(root, tree, log);
+    SiteCheck::check(root, log);
 }
 
 void RepoChecker::named(const QString& dir)
@@ -60,6 +66,8 @@ void RepoChecker::reportUnlisted(const QList<RepoTree::Folder>& tree)
         };
         report(folder.folders, "folder");
         report(folder.packages, "package");
+        for (const QString& path : folder.unlistable)
+            log.add(RepoTree::shownPath(path), RepoTree::unlistableProblem());
     }
 }
 
@@ -122,9 +130,9 @@ void RepoChecker::checkFolder(const QString& curDir)
         const QString problem = nameProblem(name);
         if (!problem.isNull())
             log.add(listing, line, problem);
-        const QString clash = cacheClash(name);
-        if (!clash.isNull())
-            log.add(listing, line, clash);
+        for (const QString& clash : {cacheClash(name), siteClash(name, curDir.isEmpty())})
+            if (!clash.isNull())
+                log.add(listing, line, clash);
         const QString signedName = signedClash(name);
         if (!signedName.isNull())
             log.addWarning(listing, line, signedName);

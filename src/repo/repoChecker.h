@@ -19,6 +19,9 @@ public:
 private:
     explicit RepoChecker(const QString& treeRoot) : root(treeRoot) {}
 
+    /// Everything but the links no listing leads to.
+    void checkTree();
+
     /// curDir is the folder's path as the program forms it ("" at the root).
     void checkFolder(const QString& curDir);
     bool firstVisit(const QString& dir);

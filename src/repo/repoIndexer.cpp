@@ -71,6 +71,9 @@ RepoReport RepoIndexer::index(const QString& root, bool force)
     for (const RepoTree::Folder& folder : folders) {
         for (const QString& link : folder.links)
             report.warn(link + QStringLiteral(": left out, ") + RepoTree::linkProblem());
+        for (const QString& name : folder.unlistable)
+            report.warn(RepoTree::shownPath(name) + QStringLiteral(": ") +
+                        RepoTree::unlistableProblem());
         const QString listing = RepoTree::filePath(root, ServerLayout::listingFile(folder.path));
         if (QFileInfo(listing).isSymLink()) {
             report.failed(QStringLiteral("could not write ") + listing + QStringLiteral(": ") +

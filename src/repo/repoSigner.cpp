@@ -6,6 +6,7 @@
 #include "repo/repoPages.h"
 #include "repo/repoTree.h"
 #include "repo/repoWalk.h"
+#include "repo/treeLinks.h"
 #include "sign/secretKey.h"
 #include "sign/signature.h"
 #include "sign/signedRoot.h"
@@ -55,15 +56,15 @@ static QSet<QString> listedFolders(const RepoPages& tree)
 RepoReport RepoSigner::sign(const QString& root, const SecretKey& key, const Options& options)
 {
     RepoReport report;
-    QStringList links;
-    const QStringList files = RepoWalk::files(root, &links);
-    for (const QString& link : std::as_const(links))
+    // Listed or not: a web server may follow any of them.
+    const QStringList links = TreeLinks::find(root);
+    for (const QString& link : links)
         report.failed(link + QStringLiteral(": ") + RepoTree::linkProblem());
     if (!links.isEmpty()) {
         report.failed(QStringLiteral("bundor-repo: not signing a tree with symbolic links"));
         return report;
     }
-    const RepoPages tree(files);
+    const RepoPages tree(RepoWalk::files(root));
     const QString rootPath = RepoTree::filePath(root, ServerLayout::rootFile());
     const QDateTime now = QDateTime::currentDateTimeUtc();
     SumFile table;
@@ -106,7 +107,11 @@ bool RepoSigner::writeSignedRoot(const QString& root, const SecretKey& key, cons
     const QByteArray signedPart = SignedRoot::signedPart(table.toText(), listing);
     const QByteArray comment = "timestamp:" + QByteArray::number(now.toSecsSinceEpoch()) +
                                "\tfile:" + ServerLayout::rootName().toUtf8() + "\thashed";
+    // The key beside the root, for the web page to link and users to fetch.
     return FolderSigner::writeFile(
-        RepoTree::filePath(root, ServerLayout::rootFile()),
-        SignedRoot::join(Signature::create(key, signedPart, comment).toText(), signedPart), report);
+               RepoTree::filePath(root, ServerLayout::rootFile()),
+               SignedRoot::join(Signature::create(key, signedPart, comment).toText(), signedPart),
+               report) &&
+           FolderSigner::writeFile(RepoTree::filePath(root, ServerLayout::publicKeyName()),
+                                   key.publicKey().toText(), report);
 }

@@ -22,13 +22,19 @@ static void collect(const QString& root, const QString& path, QSet<QString>& see
     if (seen.contains(QFileInfo(here).canonicalFilePath()))
         return;
     seen.insert(QFileInfo(here).canonicalFilePath());
-    RepoTree::Folder folder{path, {}, {}, {}};
+    RepoTree::Folder folder{path, {}, {}, {}, {}};
     for (const QFileInfo& entry :
          QDir(here).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
         if (entry.isSymLink())
             folder.links.append(RepoTree::filePath(here, entry.fileName()));
     for (const QString& name :
          QDir(here).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        // A listing is lines: such a name would stand in it as two entries.
+        if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')) ||
+            name.contains(QChar(0))) {
+            folder.unlistable.append(RepoTree::filePath(here, name));
+            continue;
+        }
         const bool package = QFileInfo::exists(here + QLatin1Char('/') + name + QLatin1Char('/') +
                                                ServerLayout::infoName());
         (package ? folder.packages : folder.folders).append(name);
@@ -67,4 +73,18 @@ QString RepoTree::linkOnPath(const QString& base, const QString& relative)
 QString RepoTree::linkProblem()
 {
     return QStringLiteral("a symbolic link: never followed, bundor-repo stays inside its tree");
+}
+
+QString RepoTree::unlistableProblem()
+{
+    return QStringLiteral("its name holds a line feed, a carriage return or a NUL, which no "
+                          "listing can hold: left out of the listings (rename it)");
+}
+
+QString RepoTree::shownPath(const QString& path)
+{
+    QString shown = path;
+    return shown.replace(QLatin1Char('\n'), QLatin1String("\\n"))
+        .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+        .replace(QChar(0), QLatin1String("\\0"));
 }

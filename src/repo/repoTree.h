@@ -6,7 +6,8 @@
 #include <QStringList>
 
 /// A server's file tree as it lies on disk: a directory with an "i.nfo" is a
-/// package, any other directory is a folder. Hidden directories are left out.
+/// package, any other directory is a folder. Hidden directories are left
+/// out, and so are those whose names a listing cannot hold.
 /// bundor-repo never follows a symbolic link, not even one that points
 /// inside the tree: it reads and writes nothing outside its tree.
 class RepoTree {
@@ -16,6 +17,9 @@ public:
         QStringList folders;
         QStringList packages;
         QStringList links; ///< the symbolic links in the folder, as paths that name them
+        /// Its directories whose names a listing cannot hold (a line feed,
+        /// a carriage return or a NUL), as paths that name them: left out.
+        QStringList unlistable;
     };
 
     /// The root and every folder below it, each before its subfolders; names
@@ -31,4 +35,9 @@ public:
     static QString linkOnPath(const QString& base, const QString& relative);
     /// What bundor-repo reports of such a link.
     static QString linkProblem();
+    /// What it reports of a directory whose name a listing cannot hold.
+    static QString unlistableProblem();
+    /// path as a report line shows it: its line feeds, carriage returns and
+    /// NULs as \\n, \\r and \\0.
+    static QString shownPath(const QString& path);
 };

@@ -6,6 +6,7 @@
 #include "repo/repoTree.h"
 #include "repo/repoWalk.h"
 #include "repo/treeCheck.h"
+#include "repo/treeLinks.h"
 #include "sign/publicKey.h"
 #include "sign/signature.h"
 #include "sign/signedRoot.h"
@@ -57,10 +58,7 @@ RepoReport RepoVerifier::verify(const QString& root, const PublicKey& key, bool 
     const std::optional<SumFile> table = signedTable(root, key, rootListing, log);
     if (!table)
         return log;
-    QStringList links;
-    const RepoPages pages(RepoWalk::files(root, &links));
-    for (const QString& link : std::as_const(links))
-        log.add(link, RepoTree::linkProblem());
+    const RepoPages pages(RepoWalk::files(root));
     TreeCheck check(root, *table, log);
     const QString plainRoot = RepoTree::filePath(root, ServerLayout::listingFile(QString()));
     if (rootListing != TreeCheck::readUpTo(plainRoot, SumFile::MaxBytes))
@@ -80,5 +78,6 @@ RepoReport RepoVerifier::verify(const QString& root, const PublicKey& key, bool 
     }
     for (const QString& path : pages.indexes())
         check.file(path);
+    TreeLinks::report(root, log);
     return log;
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "repo/signCommands.h"
 
+#include "format/serverLayout.h"
 #include "repo/commandOptions.h"
 #include "repo/passphrase.h"
 #include "repo/repoChecker.h"
 #include "repo/repoRefresher.h"
 #include "repo/repoSigner.h"
+#include "repo/repoTree.h"
 #include "repo/repoVerifier.h"
 #include "sign/publicKey.h"
 #include "sign/secretKey.h"
@@ -134,6 +136,38 @@ static std::optional<int> daysGiven(const CommandOptions& given, RepoReport& rep
     return std::nullopt;
 }
 
+// The repository the root names: the one the E2.root it replaces names
+// unless --name renames it (with --rename: every pinned phone refuses the
+// new one), the directory's name for a first root; none, reported, when
+// that cannot be.
+static std::optional<QString> repositoryName(const QString& dir, const CommandOptions& given,
+                                             RepoReport& report)
+{
+    const QString rootPath = RepoTree::filePath(dir, ServerLayout::rootFile());
+    const SumFile current = RepoSigner::readRoot(rootPath).first;
+    const QString currentName =
+        current.isValid() && current.header() ? current.header()->repository : QString();
+    const QString named = given.value(QStringLiteral("--name"));
+    if (!named.isEmpty() && !currentName.isEmpty() && named != currentName &&
+        !given.has(QStringLiteral("--rename"))) {
+        report.failed(QStringLiteral("bundor-repo: %1 names the repository \"%2\"; signed as "
+                                     "\"%3\", it is refused by every phone that entered the "
+                                     "server signed (\"Server signature changed\") until its user "
+                                     "forgets the server key (--rename signs it so)")
+                          .arg(rootPath, currentName, named));
+        return std::nullopt;
+    }
+    const QString name = !named.isEmpty()         ? named
+                         : !currentName.isEmpty() ? currentName
+                                                  : QFileInfo(QDir(dir).absolutePath()).fileName();
+    if (name.isEmpty() || name.contains(QLatin1Char('\n'))) {
+        report.refused(
+            QStringLiteral("bundor-repo: the repository needs a name on one line (--name NAME)"));
+        return std::nullopt;
+    }
+    return name;
+}
+
 // The signer's options from the command's, or the reason they are refused.
 static std::optional<RepoSigner::Options>
 signerOptions(const QString& dir, const CommandOptions& given, RepoReport& report)
@@ -158,14 +192,10 @@ signerOptions(const QString& dir, const CommandOptions& given, RepoReport& repor
     }
     if (!readNextKeys(given.values(QStringLiteral("--next-key")), options.nextKeys, report))
         return std::nullopt;
-    options.repository = given.value(QStringLiteral("--name"));
-    if (options.repository.isEmpty())
-        options.repository = QFileInfo(QDir(dir).absolutePath()).fileName();
-    if (options.repository.isEmpty() || options.repository.contains(QLatin1Char('\n'))) {
-        report.refused(
-            QStringLiteral("bundor-repo: the repository needs a name on one line (--name NAME)"));
+    const std::optional<QString> repository = repositoryName(dir, given, report);
+    if (!repository)
         return std::nullopt;
-    }
+    options.repository = *repository;
     return options;
 }
 

@@ -2,6 +2,7 @@
 """PNG files for end-to-end tests: written as screenshots for the viewer, read
 back from the display's shots. 8-bit RGB and RGBA, not interlaced."""
 
+import random
 import struct
 import zlib
 
@@ -32,6 +33,13 @@ def pattern(width, height, colour_at):
     """A picture whose pixel (x, y) has the colour colour_at(x, y)."""
     return _png(width, height, (b"".join(bytes(colour_at(x, y)) for x in range(width))
                                 for y in range(height)))
+
+
+def noisy(width, height, seed):
+    """A picture of pseudo-random pixels, as large as a PNG of its size gets;
+    the same one for a seed."""
+    rng = random.Random(seed)
+    return _png(width, height, (rng.randbytes(3 * width) for _ in range(height)))
 
 
 def bomb(side):

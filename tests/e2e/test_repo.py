@@ -314,8 +314,15 @@ class StaysInsideItsTree(RepoTest):
         os.symlink("chess", os.path.join(root, "games", "alias"))
         with open(os.path.join(root, "games", "E2.list"), "a") as listing:
             listing.write("//loop\nalias\n")
+        # Links no listing or page names: a folder from outside, a file of a
+        # package and one in a hidden folder, both to the file outside.
+        os.symlink(os.path.join(outside, "Tools"), os.path.join(root, "unlisted"))
+        os.symlink(secret, os.path.join(root, "games", "chess", "extra.pkg"))
+        os.makedirs(os.path.join(root, ".hidden"), exist_ok=True)
+        os.symlink(secret, os.path.join(root, ".hidden", "secret"))
+        listed = ("Tools", "hello/hello.pkg", "games/loop", "games/alias")
         links = {name: os.path.join(root, name)
-                 for name in ("Tools", "hello/hello.pkg", "games/loop", "games/alias")}
+                 for name in (*listed, "unlisted", "games/chess/extra.pkg", ".hidden/secret")}
         before = snapshot(outside)
         # Each command, its exit status and the links it names; index last,
         # since its new listings no longer lead to the links.
@@ -323,9 +330,9 @@ class StaysInsideItsTree(RepoTest):
             (["check", root], 1, links),
             (["verify", root, "--pub", DEMO_PUB], 1, links),
             (["refresh", root, "--key", DEMO_KEY], 1, ["Tools"]),
-            (["add-hashes", root], 1, links),
+            (["add-hashes", root], 1, [*listed, "unlisted"]),
             (["sign", "--force", root, "--name", "t", "--key", DEMO_KEY], 1, links),
-            (["index", "--force", root], 0, ["Tools", "games/loop", "games/alias"]),
+            (["index", "--force", root], 0, ["Tools", "games/loop", "games/alias", "unlisted"]),
         ]
         for args, expected, named in cases:
             with self.subTest(args[0]):
@@ -340,6 +347,50 @@ class StaysInsideItsTree(RepoTest):
                     self.assertNotIn(secret_hash.encode(), content, path)
         # The folder outside is no longer indexed either.
         self.assertNotIn(b"notes", open(os.path.join(root, "E2.idx"), "rb").read())
+
+
+class Maintainer(RepoTest):
+    """Where the update routine could go wrong: sign keeps the repository's
+    name, refuses to rename it unasked, and index leaves out a name no
+    listing can hold."""
+
+    def header(self, root):
+        with open(os.path.join(root, "E2.root")) as file:
+            return dict(line.rstrip("\n").split("=", 1) for line in file if "=" in line[:20])
+
+    def test_sign_keeps_the_name_and_index_leaves_out_unlistable_names(self):
+        root = self.indexed_tree()
+        sign = ["sign", root, "--key", DEMO_KEY]
+        renamed = (f"bundor-repo: {root}/E2.root names the repository \"mygames\"; signed as "
+                   "\"games\", it is refused by every phone that entered the server signed "
+                   "(\"Server signature changed\") until its user forgets the server key "
+                   "(--rename signs it so)")
+        # Each step: its arguments, its exit status, a line it prints (or
+        # none) and the repository the root names after it.
+        cases = [
+            ("first root named by --name", [*sign, "--name", "mygames"], 0, None, "mygames"),
+            ("no --name keeps the root's", sign, 0, None, "mygames"),
+            ("another --name without --rename", [*sign, "--name", "games"], 1, renamed,
+             "mygames"),
+            ("--rename", [*sign, "--name", "games", "--rename"], 0, None, "games"),
+        ]
+        for name, args, expected, line, repository in cases:
+            with self.subTest(name):
+                status, output = self.repo(*args)
+                self.assertEqual(status, expected, output)
+                if line:
+                    self.assertEqual(output, [line])
+                self.assertEqual(self.header(root)["repository"], repository)
+        os.makedirs(os.path.join(root, "games", "two\nlines"))
+        with open(os.path.join(root, "games", "two\nlines", "i.nfo"), "w") as info:
+            info.write("E2=x.pkg\n")
+        status, output = self.repo("index", root)
+        self.assertEqual(status, 0, output)
+        self.assertIn(f"{root}/games/two\\nlines: its name holds a line feed, a carriage return "
+                      "or a NUL, which no listing can hold: left out of the listings (rename it)",
+                      output)
+        with open(os.path.join(root, "games", "E2.list"), "rb") as listing:
+            self.assertEqual(listing.read(), b"//arcade\nchess\n")
 
 
 class Refresh(RepoTest):

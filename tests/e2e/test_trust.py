@@ -179,6 +179,14 @@ class TrustCase(unittest.TestCase):
     def texts(self, screen):
         return [entry["text"] for entry in screen["list"]["items"]]
 
+    def rechoose(self, phone, url):
+        """Starts phone again and chooses url: the listing, or the notice of a refusal."""
+        self.bundor = phone
+        phone.restart()
+        screen = self.choose(url)
+        return self.texts(screen) if screen["info"][0].get("icon") != "res/img/error.png" \
+            else screen["info"]
+
     def open_chess(self, server=None):
         """From the server list (or the root, without server) to chess's page; the page."""
         if server:
@@ -558,6 +566,32 @@ class Pinned(TrustCase):
             self.assertEqual(self.installed(), [])
 
 
+class ServerLineKey(TrustCase):
+    def test_key_on_the_line_pins_the_server_without_keys(self):
+        """server.ini's line carries the key as the index page gives it (E2.pub's
+        second line): entered signed with keys/ empty; a tree signed by another
+        key at that URL refused, on a phone that entered it before and on one
+        that never did."""
+        other_key = keygen("line-other")
+        other = make_tree("line-other-key", "--key", other_key + ".key")
+        pub = read(os.path.join(SIGNED, "E2.pub"))
+        self.assertEqual(pub, read(DEMO_PUB))
+        with HttpServer(SIGNED) as server, HttpServer(other) as stranger, \
+                TamperProxy(server.url) as proxy:
+            line = f"{proxy.url}  key={pub.splitlines()[1].decode()} "
+            self.start(line, keys=())
+            self.assertEqual(self.texts(self.bundor.dump()), [proxy.url])
+            page = self.open_chess(proxy.url)
+            self.assertIn("<hr>Signed: demo<br><b>", page["labels"][1])
+            self.assertEqual(proxy.requests[:2], ["/E2.root", "/games/E2.signed"])
+            visited = self.bundor
+            proxy.upstream = stranger.url
+            self.assertEqual(self.rechoose(visited, proxy.url), CHANGED)
+            self.start(line, keys=())
+            self.assertEqual(self.choose(proxy.url)["info"], CHANGED)
+            self.assertFalse(os.path.exists(self.bundor.path("pins.state")))
+
+
 class Caps(TrustCase):
     """The signed size lowers a download's cap, never lifts it."""
 
@@ -589,6 +623,63 @@ class Caps(TrustCase):
                     self.assertEqual(self.installed(), [])
                     self.assertFalse(self.cached(plain_cache_path(path)))
                     self.bundor.stop()
+
+
+class CacheLimit(TrustCase):
+    """CacheMiB holds every file of the cache but the package files: a
+    screenshot's signed copy counts as much as its picture."""
+
+    PACKAGES = [f"p{n}" for n in range(6)]
+    SHOTS = 4  # 24 screenshots in all, each some 75 KiB, twice over with its signed copy
+
+    def tree(self):
+        root = os.path.join(WORK, "shots")
+        files = {"E2.list": b"/games\n",
+                 "games/E2.list": "".join(name + "\n" for name in self.PACKAGES).encode()}
+        for n, name in enumerate(self.PACKAGES):
+            files[f"games/{name}/i.nfo"] = (f"info=Shots {n}\nversion=1.0\nsize=1 Kb\n"
+                                            f"lng=English\nE2={name}.mpkg\n"
+                                            f"screens={self.SHOTS}\n").encode()
+            files[f"games/{name}/{name}.mpkg"] = b"package\n"
+            for k in range(self.SHOTS):
+                files[f"games/{name}/screens/{k}.png"] = pngfiles.noisy(160, 160,
+                                                                        n * self.SHOTS + k)
+        for path, data in files.items():
+            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+            with open(os.path.join(root, path), "wb") as file:
+                file.write(data)
+        sign_tree(root, DEMO_KEY)
+        return root
+
+    def counted_bytes(self):
+        """The bytes of the cache's files but the package files."""
+        cache = os.path.join(self.bundor.dir, "cache")
+        return sum(os.path.getsize(os.path.join(top, name))
+                   for top, _, names in os.walk(cache) for name in names
+                   if not name.endswith(".mpkg"))
+
+    def test_screenshots_and_their_signed_copies_stay_within_the_limit(self):
+        limit = 1 << 20
+        with HttpServer(self.tree()) as server:
+            self.start(server.url, cfg="CacheMiB = 1\n")
+            self.choose(server.url)
+            self.choose("/games")
+            for name in self.PACKAGES:
+                self.assertEqual(self.choose(name)["window"], "iWidget")
+                self.bundor.choose_menu(PageMenu.Screenshots)
+                for k in range(self.SHOTS):
+                    with self.subTest(package=name, screenshot=k):
+                        self.assertEqual(self.bundor.dump()["window"], "sWidget")
+                        self.assertTrue(self.cached(f"games/{name}/screens/{k}.png.signed"))
+                        self.assertLessEqual(self.counted_bytes(), limit)
+                    if k + 1 < self.SHOTS:
+                        self.bundor.key("right")
+                self.bundor.key("back", "back")
+            self.assertLessEqual(self.counted_bytes(), limit)
+            # The pictures of the package seen last stay, their signed copies with them.
+            for k in range(self.SHOTS):
+                self.assertTrue(self.cached(f"games/{self.PACKAGES[-1]}/screens/{k}.png.signed"))
+            self.assertFalse(self.cached(f"games/{self.PACKAGES[0]}/screens/0.png.signed"))
 
 
 class Dates(TrustCase):
@@ -644,14 +735,6 @@ class Rotation(TrustCase):
             # A root by the retired key is refused by the phone that followed.
             sign_tree(root, DEMO_KEY)
             self.assertEqual(self.rechoose(followed, server.url), CHANGED)
-
-    def rechoose(self, phone, url):
-        """Starts phone again and chooses url: the listing, or the notice of a refusal."""
-        self.bundor = phone
-        phone.restart()
-        screen = self.choose(url)
-        return self.texts(screen) if screen["info"][0].get("icon") != "res/img/error.png" \
-            else screen["info"]
 
 
 class Updates(TrustCase):

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "serverSession.h"
+#include "engine/serverSession.h"
 
-#include "engine/dataCounter.h"
-#include "engine/globals.h"
 #include "engine/keptCache.h"
+#include "engine/mirrorTurns.h"
 #include "engine/textHelpers.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
@@ -21,12 +20,6 @@
 
 // A page's proof and its files' entries, beyond the plain file's own cap.
 static constexpr qint64 pageAllowance = 64 * 1024;
-
-// What a download brought, as the cache sees it.
-static void countReceived(const QString& local)
-{
-    DataCounter::instance().add(QFileInfo(local).size());
-}
 
 // The file at path as far as cap allows; null when there is none.
 static QByteArray readCapped(const QString& path, qint64 cap)
@@ -69,13 +62,6 @@ bool ServerSession::isSigned() const
     return chain && judged == chosen;
 }
 
-QString ServerSession::unsignedNote() const
-{
-    if (isSigned() || !trustsAnyKey)
-        return QString();
-    return keyId.isEmpty() ? lang_unsigned : lang_unsigned + QLatin1Char(' ') + keyId;
-}
-
 std::optional<ServerSession::Entry> ServerSession::refusal(ServerTrust::Status status)
 {
     switch (status) {
@@ -99,35 +85,27 @@ bool ServerSession::forgetKey(const QString& url)
     return ServerTrust(programDir).forget(url);
 }
 
-QString ServerSession::signedNote() const
-{
-    if (!isSigned())
-        return QString();
-    return repository.isEmpty() ? lang_signed
-                                : lang_signed + QStringLiteral(": ") + repository.toHtmlEscaped();
-}
-
-ServerSession::Entry ServerSession::enter(const FetchOptions& options)
+ServerSession::Entry ServerSession::enter(const FileFetcher& fetcher)
 {
     if (!judged.isEmpty() && judged == chosen)
         return verdict;
     forget();
     ServerTrust trust(programDir);
-    trustsAnyKey = trust.hasKeys();
+    trustsKey = trust.hasKeys();
     // A phone that trusts no key has no use for signatures: every server is
     // unsigned, and choosing one costs no request more than it ever did.
     // A server entered signed before is checked whatever keys are left.
-    if (!trustsAnyKey && !trust.isPinned(chosen)) {
+    if (!trustsKey && !trust.isPinned(chosen)) {
         judged = chosen;
         return verdict;
     }
     const QString rootLocal = cache + ServerLayout::rootName();
-    FetchOptions rootOptions = options;
-    rootOptions.cap = SignedRoot::MaxBytes;
+    FetchRequest rootRequest;
+    rootRequest.cap = SignedRoot::MaxBytes;
     // One request whatever the server: a signed root carries the root
     // listing, and a server without one is unsigned.
     const FetchOutcome rootFetched =
-        fetchChecked(rootLocal, ServerLayout::rootFile(), nullptr, rootOptions);
+        fetchChecked(rootLocal, ServerLayout::rootFile(), std::nullopt, rootRequest, fetcher);
     if (rootFetched == FetchOutcome::Cancelled)
         return Entry::Cancelled;
     const SignedRoot root = SignedRoot::split(readCapped(rootLocal, SignedRoot::MaxBytes));
@@ -166,39 +144,18 @@ QStringList ServerSession::bases() const
 }
 
 FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& relative,
-                                         const SumEntry* entry, FetchOptions options)
+                                         const std::optional<SumEntry>& entry, FetchRequest request,
+                                         const FileFetcher& fetcher)
 {
-    // The signed size lowers the cap, never lifts it; a file longer than
-    // its sum within the cap is not the signed one.
-    const bool signedSizeCaps = entry && entry->size <= options.cap;
-    if (entry) {
-        options.cap = std::min(options.cap, entry->size);
-        options.total = entry->size;
-        options.signedSize = true;
-    }
-    options.cacheRoot = cache;
+    request.cacheRoot = cache;
+    QStringList urls;
+    for (const QString& base : bases())
+        urls.append(ServerLayout::fileUrl(base, relative));
+    MirrorTurns turns(urls, local, entry, request);
     QDir().mkpath(directoryPart(local));
-    std::optional<FetchOutcome> first;
-    for (const QString& base : bases()) {
-        FetchOutcome outcome = fetchFile(local, ServerLayout::fileUrl(base, relative), options);
-        if (outcome == FetchOutcome::Complete)
-            countReceived(local);
-        if (outcome == FetchOutcome::Complete && entry && !SignedTree::fileMatches(local, *entry)) {
-            QFile::remove(local);
-            outcome = FetchOutcome::Rejected;
-        } else if (outcome == FetchOutcome::TooLarge && signedSizeCaps) {
-            outcome = FetchOutcome::Rejected;
-        }
-        if (outcome == FetchOutcome::Complete || outcome == FetchOutcome::Cancelled)
-            return outcome;
-        if (!first)
-            first = outcome;
-        // Only a failure or a stall hints that another server may do better;
-        // the check itself holds whichever server sends the file.
-        if (outcome != FetchOutcome::Failed && outcome != FetchOutcome::Stalled)
-            break;
-    }
-    return first.value_or(FetchOutcome::Failed);
+    for (QString url = turns.url(); !url.isEmpty(); url = turns.url())
+        turns.take(fetcher(local, url, request));
+    return turns.outcome();
 }
 
 QString ServerSession::listedHash(const QString& relative)
@@ -238,14 +195,15 @@ SignedTree::Expected ServerSession::expected(const QString& relative)
 }
 
 FetchOutcome ServerSession::fetchPage(const QString& local, const QString& relative,
-                                      const QString& signedFile, FetchOptions options)
+                                      const QString& signedFile, FetchRequest request,
+                                      const FileFetcher& fetcher)
 {
     const QString wrapper = ServerLayout::cachedProofFile(local);
-    options.cap += pageAllowance;
-    const FetchOutcome fetched = fetchChecked(wrapper, signedFile, nullptr, options);
+    request.cap += pageAllowance;
+    const FetchOutcome fetched = fetchChecked(wrapper, signedFile, std::nullopt, request, fetcher);
     if (fetched != FetchOutcome::Complete)
         return fetched;
-    const SignedTree::Opened opened = chain->open(relative, readCapped(wrapper, options.cap));
+    const SignedTree::Opened opened = chain->open(relative, readCapped(wrapper, request.cap));
     // The page stays beside its plain file: a visit after this one opens it again.
     if (!opened.error.isNull()) {
         QFile::remove(wrapper);
@@ -256,25 +214,25 @@ FetchOutcome ServerSession::fetchPage(const QString& local, const QString& relat
 }
 
 FetchOutcome ServerSession::fetch(const QString& local, const QString& relative,
-                                  FetchOptions options)
+                                  const FetchRequest& request, const FileFetcher& fetcher)
 {
     if (!isSigned())
-        return fetchChecked(local, relative, nullptr, options);
+        return fetchChecked(local, relative, std::nullopt, request, fetcher);
     const auto place = ServerLayout::pagePlace(relative);
     // The root listing came with the root: a cleared cache gets it again from there.
     if (place && place->folder.isEmpty() && place->leaf == ServerLayout::listingName())
         return writeCached(local, rootListing) ? FetchOutcome::Complete : FetchOutcome::Failed;
     if (place)
-        return fetchPage(local, relative, place->signedFile, options);
+        return fetchPage(local, relative, place->signedFile, request, fetcher);
     const SignedTree::Expected expected = this->expected(relative);
     // A screenshot comes with its proof, to the node its package's page gives.
     if (const std::optional<QString> signedCopy = chain->signedFile(relative))
-        return fetchPage(local, relative, *signedCopy, options);
+        return fetchPage(local, relative, *signedCopy, request, fetcher);
     if (!expected.entry) {
         qWarning("%s", qUtf8Printable(expected.error));
         return FetchOutcome::Failed;
     }
-    return fetchChecked(local, relative, &*expected.entry, options);
+    return fetchChecked(local, relative, expected.entry, request, fetcher);
 }
 
 void ServerSession::locate(PackageFacts& facts)

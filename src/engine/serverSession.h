@@ -3,7 +3,7 @@
 // it, and the one way its files come into the cache.
 #pragma once
 
-#include "download.h"
+#include "engine/fetcher.h"
 #include "engine/packageJob.h"
 #include "sign/serverTrust.h"
 #include "sign/signedTree.h"
@@ -11,13 +11,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-struct SumEntry;
-
 class ServerSession {
 public:
+    /// Fetches url to local as request allows, to its end: the caller's
+    /// way of running a download (the window's shows its progress).
+    using FileFetcher = std::function<FetchOutcome(const QString& local, const QString& url,
+                                                   const FetchRequest& request)>;
+
     /// What choosing a server came to.
     enum class Entry {
         Signed,       ///< a trusted key signs it: every file is checked
@@ -40,26 +44,25 @@ public:
     const QString& cacheRoot() const { return cache; }
 
     /// Judges the chosen server by its signed root E2.root,
-    /// fetched into the cache with options' progress (a signed root's
+    /// fetched into the cache by fetcher (a signed root's
     /// listing goes into the cache as the root's); a server judged
     /// already is not fetched again, and without a trusted key nothing is
     /// fetched: every server is unsigned. A Refused server's root files leave the
     /// cache, and the next choice of it judges it anew.
-    Entry enter(const FetchOptions& options);
+    Entry enter(const FileFetcher& fetcher);
 
     /// Forgets how the server at url was signed, so that it is judged as
     /// new the next time it is chosen. False when the record cannot be written.
     bool forgetKey(const QString& url);
 
     bool isSigned() const;
-    /// The page's line for an unsigned server: UNSIGNED and the key id of its
-    /// signature, when it has one. Empty when signed, and when the phone
-    /// trusts no key at all: then every server is unsigned and the line
-    /// would tell nothing.
-    QString unsignedNote() const;
-    /// The page's line for a signed server: SIGNED and the repository its
-    /// root sum names, as plain text. Empty when not signed.
-    QString signedNote() const;
+    /// Whether the phone trusts any key: without one every server is
+    /// unsigned, and saying so would tell nothing.
+    bool trustsAnyKey() const { return trustsKey; }
+    /// The id of the key the server's root is signed with; empty when none.
+    const QString& signingKeyId() const { return keyId; }
+    /// The repository a signed root names; empty when it names none.
+    const QString& signedRepository() const { return repository; }
 
     /// RequireSigned: packages come from signed servers only.
     void setRequireSigned(bool required) { requireSigned = required; }
@@ -67,7 +70,7 @@ public:
     bool mayInstall() const { return !requireSigned || isSigned(); }
 
     /// Fetches relative (a path on the server, as Bundor forms it) to local
-    /// in the cache. On a signed server a listing or i.nfo comes as its
+    /// in the cache by fetcher. On a signed server a listing or i.nfo comes as its
     /// signed page, checked against the root, a screenshot as its signed
     /// copy, checked against its package's page, and only the plain file
     /// reaches the cache; any other file has the size and hash of the
@@ -75,7 +78,8 @@ public:
     /// gives the progress); a file that does not match gives Rejected and
     /// is not kept, a file the tree does not list is not fetched (Failed). A fetch that
     /// fails or stalls is tried on each of a signed root's mirrors in turn.
-    FetchOutcome fetch(const QString& local, const QString& relative, FetchOptions options);
+    FetchOutcome fetch(const QString& local, const QString& relative, const FetchRequest& request,
+                       const FileFetcher& fetcher);
 
     /// Where a package file is fetched from, without fetching: facts' urls
     /// become the server's URL of its package, then each of a signed root's
@@ -94,12 +98,13 @@ private:
     /// Fetches the signed page signedFile of the listing, i.nfo or
     /// screenshot relative and puts its plain file at local once it holds.
     FetchOutcome fetchPage(const QString& local, const QString& relative, const QString& signedFile,
-                           FetchOptions options);
+                           FetchRequest request, const FileFetcher& fetcher);
     /// The entry a verdict refuses the server with; none when it enters.
     static std::optional<Entry> refusal(ServerTrust::Status status);
     /// Fetches and checks one file from the server, then from each mirror.
-    FetchOutcome fetchChecked(const QString& local, const QString& relative, const SumEntry* entry,
-                              FetchOptions options);
+    FetchOutcome fetchChecked(const QString& local, const QString& relative,
+                              const std::optional<SumEntry>& entry, FetchRequest request,
+                              const FileFetcher& fetcher);
     QStringList bases() const;
     /// Opens the cached signed page of the listing or i.nfo at page, when
     /// there is one: no request.
@@ -114,7 +119,7 @@ private:
     Entry verdict = Entry::Unsigned;
     QString keyId;
     QString repository; // the signed root's
-    bool trustsAnyKey = false;
+    bool trustsKey = false;
     bool requireSigned = false;
     QStringList mirrors;
     std::unique_ptr<SignedTree> chain;

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What the window asks of the servers and the cache, with no screen.
+#pragma once
+
+#include "engine/serverSession.h"
+#include "format/packageInfo.h"
+#include "format/serverIndex.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class DownloadQueue;
+class InstalledPackages;
+struct Settings;
+
+/// The servers of server.ini, the chosen server's listings, pages and index
+/// as the cache holds them (fetched through the session when missing, by
+/// the caller's fetcher), its Updates and changed packages, and the cache's
+/// rules: clearing it, holding it within CacheMiB, the files in use.
+class Catalog {
+public:
+    /// What the screen shows, which the cache's limit spares: the listing
+    /// of a folder, the index the results come from, a package page with
+    /// its screenshots (its directory, ending with "/").
+    struct InUse {
+        std::optional<QString> folder;
+        bool index = false;
+        QString page;
+    };
+
+    /// On the program directory progDir and the server chosen names, as the
+    /// caller keeps them while the catalog lives.
+    Catalog(const QString& progDir, const QString& chosen, ServerSession& session,
+            const InstalledPackages& installed, const DownloadQueue& queue,
+            const Settings& settings);
+
+    /// The servers of server.ini in its order, without its blank lines, each
+    /// as its URL alone (a line's key left out).
+    QStringList servers() const;
+
+    /// Brings the listing of folder into the cache, when it is not there.
+    FetchOutcome fetchListing(const QString& folder, const ServerSession::FileFetcher& fetcher);
+    /// The entries of folder's cached listing.
+    QStringList listing(const QString& folder) const;
+    /// Brings the i.nfo of the package directory packageDir into the cache,
+    /// when it is not there.
+    FetchOutcome fetchInfo(const QString& packageDir, const ServerSession::FileFetcher& fetcher);
+    /// The cached i.nfo of packageDir, read in language.
+    PackageInfo info(const QString& packageDir, const QString& language) const;
+
+    /// How loadIndex() went.
+    enum class IndexLoad {
+        Loaded,     ///< the index holds packages
+        Empty,      ///< the index holds none, or cannot be read
+        NotFetched, ///< this call fetched none: the server has none, or the fetch failed
+    };
+    /// The server's index, fetched into the cache once per server (E2.idx.gz
+    /// unpacked where the server has it, E2.idx else).
+    IndexLoad loadIndex(const ServerSession::FileFetcher& fetcher);
+    const QList<IndexedPackage>& index() const { return indexed; }
+    /// Whether the server is known to have an index: read, or listed by its
+    /// signed root.
+    bool hasIndex();
+    /// The installed packages of the server whose index names another version.
+    QList<IndexedPackage> updates() const;
+    /// The package directories of the server's installed packages.
+    QSet<QString> installedDirs() const;
+    /// The installed packages of folder whose package changed on the server since.
+    QSet<QString> changedIn(const QString& folder) const;
+    /// The content hash of the signed page of the package entry name of
+    /// folder, when it was fetched; empty when not, or unsigned.
+    QString packageSumHash(const QString& folder, const QString& name) const;
+
+    /// Empties the cache but for a signed server's files (kept for its next
+    /// visit) and the files of queued packages; the index is read anew.
+    void clear();
+    /// clear(), the kept files too.
+    void clearAll();
+    /// Holds the cache within CacheMiB after a step that downloaded, sparing
+    /// inUse.
+    void trim(const InUse& inUse);
+    /// Whether the cached page at path (below the cache, in normal form) is in use.
+    static bool fileInUse(const InUse& inUse, const QString& path);
+
+private:
+    bool fetchIndex(const ServerSession::FileFetcher& fetcher);
+    FetchOutcome fetchMissing(const QString& relative, qint64 cap,
+                              const ServerSession::FileFetcher& fetcher);
+
+    const QString& programDir;
+    const QString& server;
+    ServerSession& session;
+    const InstalledPackages& installedPackages;
+    const DownloadQueue& queue;
+    const Settings& settings;
+    // The index of the server indexedServer names ("" when none is read).
+    QList<IndexedPackage> indexed;
+    QString indexedServer;
+    // The bytes this run had downloaded at the last trim.
+    qint64 trimmedAtBytes = -1;
+};

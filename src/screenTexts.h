@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The interface texts beyond the fixed globals of engine/globals.h.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+/// The interface texts the fixed globals do not hold, read with them from
+/// the language file and handed to the screens that show them; the engine
+/// reads none of them.
+struct ScreenTexts {
+    QString cancelDownload;
+    QString stalled;
+    QString badSignature;
+    QString unsignedServer;
+    QString dataUsed;
+    QString signatureChanged;
+    QString checkDate;
+    QString forgetKey;
+    QString signedServer;
+    QString find;
+    QString updates;
+    QString changes;
+    QString installedVersion;
+    QString installed;
+    QString installFailed;
+    QString noSpace;
+    QString hideDownload;
+    QString queued;
+    QString downloads;
+    QString updateAll;
+    QString waiting;
+    QString installing;
+    QString cancelled;
+
+    /// The text of a key of the language file, fallback where it has none.
+    using Lookup = std::function<QString(const QString& key, const QString& fallback)>;
+    /// Sets the fixed globals (lang_clear_cache to lang_install_now) and
+    /// returns the rest, each key's text or its English.
+    static ScreenTexts read(const Lookup& lookup);
+};

@@ -5,6 +5,7 @@
 #include "engine/globals.h"
 #include "engine/packageJob.h"
 #include "format/serverLayout.h"
+#include "waitFor.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -170,7 +171,7 @@ void TestHostileNames::sweep()
         const QString part = handedPart(local, options);
         QVERIFY(ServerLayout::isPlainText(part));
         QVERIFY(ServerLayout::hasInertPath(url));
-        fetchFile(local, url, options);
+        fetchAndWait(local, url, options);
         expected.append({"-O", part.toUtf8(), url.toUtf8()});
         PackageFacts facts;
         facts.cacheRoot = cache;
@@ -360,12 +361,12 @@ void TestHostileNames::otherValuesFetchNothing()
     FetchOptions options;
     options.cacheRoot = cache();
     const QString plainUrl = QStringLiteral("http://127.0.0.1:9/a");
-    QCOMPARE(fetchFile(cache() + QStringLiteral("$(touch canary)"), plainUrl),
+    QCOMPARE(fetchAndWait(cache() + QStringLiteral("$(touch canary)"), plainUrl),
              FetchOutcome::Failed);
-    QCOMPARE(fetchFile(sandbox.filePath(QStringLiteral("$(touch canary)")), plainUrl, options),
+    QCOMPARE(fetchAndWait(sandbox.filePath(QStringLiteral("$(touch canary)")), plainUrl, options),
              FetchOutcome::Failed);
-    QCOMPARE(fetchFile(cache() + QStringLiteral("a"), QStringLiteral("http://h/$(touch canary)"),
-                       options),
+    QCOMPARE(fetchAndWait(cache() + QStringLiteral("a"), QStringLiteral("http://h/$(touch canary)"),
+                          options),
              FetchOutcome::Failed);
     QCOMPARE(calls().size(), 0);
     QVERIFY(!QFile::exists(sandbox.filePath(QStringLiteral("canary"))));

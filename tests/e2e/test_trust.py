@@ -7,6 +7,7 @@ the server and signed again is marked and listed under Updates."""
 
 import glob
 import hashlib
+import html
 import os
 import re
 import shlex
@@ -568,18 +569,22 @@ class Pinned(TrustCase):
 
 class ServerLineKey(TrustCase):
     def test_key_on_the_line_pins_the_server_without_keys(self):
-        """server.ini's line carries the key as the index page gives it (E2.pub's
-        second line): entered signed with keys/ empty; a tree signed by another
-        key at that URL refused, on a phone that entered it before and on one
-        that never did."""
+        """server.ini's line as the repository's web page gives it (bundor-repo
+        html: the URL and E2.pub's key): entered signed with keys/ empty; a
+        tree signed by another key at that URL refused, on a phone that
+        entered it before and on one that never did."""
         other_key = keygen("line-other")
         other = make_tree("line-other-key", "--key", other_key + ".key")
-        pub = read(os.path.join(SIGNED, "E2.pub"))
-        self.assertEqual(pub, read(DEMO_PUB))
+        self.assertEqual(read(os.path.join(SIGNED, "E2.pub")), read(DEMO_PUB))
         with HttpServer(SIGNED) as server, HttpServer(other) as stranger, \
                 TamperProxy(server.url) as proxy:
-            line = f"{proxy.url}  key={pub.splitlines()[1].decode()} "
-            self.start(line, keys=())
+            subprocess.run([*TOOL, "html", SIGNED, "--url", proxy.url], check=True,
+                           stdout=subprocess.DEVNULL)
+            page = read(os.path.join(SIGNED, "index.html")).decode()
+            line = html.unescape(re.search(r'<pre class="server-line"[^>]*>([^<]*)</pre>', page)[1])
+            self.assertEqual(line, f"{proxy.url} key={read(DEMO_PUB).splitlines()[1].decode()}")
+            # Typed on a keypad, with a blank too many on each side.
+            self.start(line.replace(" ", "  ") + " ", keys=())
             self.assertEqual(self.texts(self.bundor.dump()), [proxy.url])
             page = self.open_chess(proxy.url)
             self.assertIn("<hr>Signed: demo<br><b>", page["labels"][1])

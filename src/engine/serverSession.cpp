@@ -138,7 +138,7 @@ ServerSession::Entry ServerSession::judgeRoot()
     keyId = judgement.keyId;
     if (judgement.status == ServerTrust::Status::Signed) {
         verdict = Entry::Signed;
-        mirrors = judgement.mirrors();
+        mirrors = judgement.mirrors;
         if (const auto& header = judgement.root->header())
             repository = header->repository;
         chain = std::make_unique<SignedTree>(*judgement.root);

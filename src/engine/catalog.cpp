@@ -37,15 +37,7 @@ QStringList Catalog::servers() const
     return servers;
 }
 
-// A server without an index is searched a folder at a time: its absence is no fault.
-static const FetchRequest indexRequest = [] {
-    FetchRequest request;
-    request.cap = FetchCap::listing;
-    request.probe = true;
-    return request;
-}();
-
-void Catalog::fetchMissing(const QString& relative, const FetchRequest& request,
+void Catalog::fetchMissing(const QString& relative, qint64 cap, bool probe,
                            const ServerSession::FileFetcher& fetcher,
                            const ServerSession::Done& done)
 {
@@ -56,6 +48,9 @@ void Catalog::fetchMissing(const QString& relative, const FetchRequest& request,
     }
     // The whole chain: after a clear a deeper folder's parents are gone too.
     QDir().mkpath(directoryPart(local));
+    FetchRequest request;
+    request.cap = cap;
+    request.probe = probe;
     session.fetch(local, relative, request, fetcher, done);
 }
 
@@ -82,13 +77,16 @@ QStringList Catalog::listing(const QString& folder) const
 void Catalog::fetchInfo(const QString& packageDir, const ServerSession::FileFetcher& fetcher,
                         const ServerSession::Done& done)
 {
-    fetchMissing(ServerLayout::infoFile(packageDir), {FetchCap::info}, fetcher, done);
+    fetchMissing(ServerLayout::infoFile(packageDir), FetchCap::info, false, fetcher, done);
 }
 
 PackageInfo Catalog::info(const QString& packageDir, const QString& language) const
 {
     return readPackageInfo(session.cacheRoot() + ServerLayout::infoFile(packageDir), language);
 }
+
+// A server without an index is searched a folder at a time: its absence is no fault.
+static constexpr bool indexProbe = true;
 
 void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
                         const std::function<void(IndexLoad)>& done)
@@ -116,7 +114,7 @@ void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
     // The packed index is fetched anew: what a cut fetch left is no index.
     QFile::remove(session.cacheRoot() + ServerLayout::packedIndexName());
     fetchMissing(
-        ServerLayout::packedIndexName(), indexRequest, fetcher,
+        ServerLayout::packedIndexName(), FetchCap::listing, indexProbe, fetcher,
         [this, fetcher, read](FetchOutcome fetched) { unpackIndex(fetched, fetcher, read); });
 }
 
@@ -135,7 +133,7 @@ void Catalog::unpackIndex(FetchOutcome packedFetched, const ServerSession::FileF
                                                    : std::nullopt;
     QFile::remove(packed);
     if (!unpacked) {
-        fetchMissing(ServerLayout::indexName(), indexRequest, fetcher,
+        fetchMissing(ServerLayout::indexName(), FetchCap::listing, indexProbe, fetcher,
                      [done](FetchOutcome fetched) { done(fetched == FetchOutcome::Complete); });
         return;
     }

@@ -356,7 +356,9 @@ class Sign(SigningTest):
                                   "bundor-repo: --days takes a number of days from 1 to 36500"),
             "mirror of another scheme": (["sign", root, "--key", key, "--mirror", "file:///x"],
                                          "bundor-repo: file:///x/ is no mirror URL (http://, "
-                                         "https:// or ftp://, without blanks)"),
+                                         "https:// or ftp://, a host of letters, digits, \".\" "
+                                         "and \"-\", and a path of letters, digits, \"-._~/\" "
+                                         "and %-escapes)"),
             "verify without key": (["verify", root], "bundor-repo verify: --pub FILE is missing"),
             "verify with a bad key": (["verify", root, "--pub", root + "/E2.list"],
                                       f"{root}/E2.list: no \"untrusted comment:\" line"),

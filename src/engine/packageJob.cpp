@@ -130,8 +130,9 @@ void PackageJob::roundEnded(FetchOutcome outcome)
 void PackageJob::install()
 {
     installer = std::make_unique<RunningCommand>();
-    // What the installer starts (the program it installed) is the user's.
-    installer->setLeavesRest(true);
+    // Never cut, not even by Bundor's end; and what it starts (the program
+    // it installed) is the user's.
+    installer->setRunsToItsEnd(true);
     connect(installer.get(), &RunningCommand::ended, this, [this](bool succeeded) {
         end(succeeded ? PackageOutcome::Installed : PackageOutcome::InstallFailed);
     });

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/runningCommand.h"
 
-#include "engine/lifeline.h"
-
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -26,8 +24,8 @@ RunningCommand::~RunningCommand()
 {
     if (!isRunning())
         return;
-    // A command whose rest stays (an installer) is never cut midway.
-    if (!leavesRest)
+    // A command that runs to its end (an installer) is never cut midway.
+    if (!runsToItsEnd)
         signalCommand(command, SIGKILL);
     while (waitpid(command.pid, nullptr, 0) < 0 && errno == EINTR) {
     }
@@ -36,7 +34,9 @@ RunningCommand::~RunningCommand()
 
 bool RunningCommand::start(const QString& templ, const QStringList& values, qint64 fileLimit)
 {
-    const std::optional<StartedCommand> started = startCommand(templ, values, fileLimit);
+    const std::optional<StartedCommand> started =
+        startCommand(templ, values, fileLimit,
+                     runsToItsEnd ? CommandLife::RunsToItsEnd : CommandLife::EndsWithBundor);
     if (!started)
         return false;
     command = *started;
@@ -73,9 +73,7 @@ void RunningCommand::reap()
 void RunningCommand::release()
 {
     // Whatever the command left running goes with it, unless it is to stay.
-    if (leavesRest)
-        Lifeline::instance().release(command.pid);
-    else
+    if (!runsToItsEnd)
         endCommand(command);
     command = {};
     killTimer.stop();

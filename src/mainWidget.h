@@ -66,6 +66,7 @@ public slots:
     void slot_downloads();
     void slot_updateAll();
     void slot_cancelDownload();
+    void slot_installAgain();
     void findClosed();
     void slot_gprs();
     void slot_infoArea();
@@ -104,9 +105,11 @@ private:
     /// The Downloads list gives way: the main menu is the left key's again.
     void leaveDownloads();
     /// The Downloads list's Cancel is offered on a row that may be cancelled alone.
-    void offerCancel();
+    void offerRowEntries();
     /// The Downloads list's row of entry: its name and its state.
     QString downloadRowText(int id) const;
+    /// The entry of the Downloads list's highlighted row; 0 for none.
+    int currentDownload() const;
     /// Queues the indexed package (of Update all) without its page; false,
     /// with its notice, when it cannot be.
     bool queueIndexed(const IndexedPackage& indexed);

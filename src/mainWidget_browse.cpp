@@ -123,7 +123,8 @@ void mainWidget::selected(int index)
         return;
     const QString text = item->getSubItemText(1, 0, false);
     if (downloadsMode) {
-        if (index < downloadRows.size() && queue->mayCancel(downloadRows.at(index)))
+        const int id = index < downloadRows.size() ? downloadRows.at(index) : 0;
+        if (queue->mayCancel(id) || queue->mayInstallAgain(id))
             softKey->press(ZSoftKey::LEFT);
     } else if (indexMode) {
         openIndexResult(index);

@@ -54,7 +54,7 @@ void mainWidget::showDownloads()
     if (current >= 0 && current < listBox->count())
         listBox->setCurrentItem(current);
     // A row that began to install meanwhile no longer offers Cancel.
-    offerCancel();
+    offerRowEntries();
 }
 
 QString mainWidget::downloadRowText(int id) const
@@ -73,6 +73,9 @@ QString mainWidget::downloadRowText(int id) const
     case DownloadQueue::State::Installing:
         state = texts.installing;
         break;
+    case DownloadQueue::State::Interrupted:
+        state = texts.interrupted;
+        break;
     case DownloadQueue::State::Installed:
         state = texts.installed;
         break;
@@ -86,18 +89,27 @@ QString mainWidget::downloadRowText(int id) const
     return entry->package.record.name + QStringLiteral(": ") + state;
 }
 
-void mainWidget::offerCancel()
+int mainWidget::currentDownload() const
 {
     const int row = listBox->currentItem();
-    downloadMenu->setItemEnabled(DownloadMenu::Cancel, row >= 0 && row < downloadRows.size() &&
-                                                           queue->mayCancel(downloadRows.at(row)));
+    return downloadsMode && row >= 0 && row < downloadRows.size() ? downloadRows.at(row) : 0;
+}
+
+void mainWidget::offerRowEntries()
+{
+    const int id = currentDownload();
+    downloadMenu->setItemEnabled(DownloadMenu::InstallAgain, queue->mayInstallAgain(id));
+    downloadMenu->setItemEnabled(DownloadMenu::Cancel, queue->mayCancel(id));
 }
 
 void mainWidget::slot_cancelDownload()
 {
-    const int row = listBox->currentItem();
-    if (downloadsMode && row >= 0 && row < downloadRows.size())
-        queue->cancel(downloadRows.at(row));
+    queue->cancel(currentDownload());
+}
+
+void mainWidget::slot_installAgain()
+{
+    queue->installAgain(currentDownload());
 }
 
 void mainWidget::slot_updateAll()

@@ -140,6 +140,12 @@ void PackageJob::install()
         QTimer::singleShot(0, this, [this] { end(PackageOutcome::InstallFailed); });
 }
 
+void PackageJob::waitForInstall()
+{
+    if (installer)
+        installer->waitForEnd();
+}
+
 void PackageJob::cancel()
 {
     if (fetcher)

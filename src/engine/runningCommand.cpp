@@ -17,7 +17,7 @@ RunningCommand::RunningCommand(QObject* parent) : QObject(parent)
     killTimer.setInterval(killDelayMs);
     connect(&killTimer, &QTimer::timeout, this, [this] { signalCommand(command, SIGKILL); });
     poll.setInterval(pollMs);
-    connect(&poll, &QTimer::timeout, this, &RunningCommand::reap);
+    connect(&poll, &QTimer::timeout, this, [this] { reap(WNOHANG); });
 }
 
 RunningCommand::~RunningCommand()
@@ -43,7 +43,7 @@ bool RunningCommand::start(const QString& templ, const QStringList& values, qint
     pidFd = int(syscall(SYS_pidfd_open, command.pid, 0));
     if (pidFd >= 0) {
         exitNotifier = new QSocketNotifier(pidFd, QSocketNotifier::Read, this);
-        connect(exitNotifier, &QSocketNotifier::activated, this, &RunningCommand::reap);
+        connect(exitNotifier, &QSocketNotifier::activated, this, [this] { reap(WNOHANG); });
     } else {
         poll.start();
     }
@@ -58,11 +58,17 @@ void RunningCommand::stop()
     killTimer.start();
 }
 
-void RunningCommand::reap()
+void RunningCommand::waitForEnd()
+{
+    if (isRunning())
+        reap(0);
+}
+
+void RunningCommand::reap(int waitOptions)
 {
     int status = 0;
     pid_t waited = 0;
-    while ((waited = waitpid(command.pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    while ((waited = waitpid(command.pid, &status, waitOptions)) < 0 && errno == EINTR) {
     }
     if (waited == 0)
         return;

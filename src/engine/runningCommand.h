@@ -27,6 +27,8 @@ public:
     /// installer and the program it starts (unless told so, the command
     /// and all it started end with its leader, and with Bundor).
     void setRunsToItsEnd(bool runs) { runsToItsEnd = runs; }
+    /// Blocks until the command's leader ends, then tells it as ended() does.
+    void waitForEnd();
     /// Asks the command and all it started to end (SIGTERM), and kills
     /// them (SIGKILL) if they are still there after killDelayMs; returns at once.
     void stop();
@@ -39,7 +41,7 @@ signals:
     void ended(bool succeeded);
 
 private:
-    void reap();
+    void reap(int waitOptions);
     void release();
 
     StartedCommand command;

@@ -7,8 +7,9 @@
 // fetches into cache/ with busybox wget.
 //
 // The list: a QStringListModel in a QListView, with icons; Find sets the
-// rows that hold its text. The package page: a QLabel in a scroll
-// area below a QLabel of the header. The viewer: QPixmap::load and one
+// rows that hold its text. The package page: its text in a QTextDocument
+// laid out once at its width, in a scroll area, below the header laid out
+// the same way, in Bundor's page font. The viewer: QPixmap::load and one
 // drawPixmap, with the bar's icons and counter drawn over it. Bundor's
 // notices: a bar above them, its icon and text drawn, painted before each
 // blocking step; when a notice's time ends, the server and folder in it,
@@ -24,19 +25,17 @@
 // shows the installed icon.
 //
 // Signed servers, when keys/ holds a key: the root is E2.root, its minisign
-// signature checked with libsodium and hashed once with SHA-256; a folder is
-// its E2.signed, hashed once, and both list the plain listing they carry; a
-// package page is its i.signed, hashed once, and the package file must have
-// the SHA-256 it lists.
+// signature checked with libsodium; a folder is its E2.signed, hashed once
+// with SHA-256, and both list the plain listing they carry; a package page
+// is its i.signed, hashed once, and the package file must have the SHA-256
+// it lists. SHA-256 is libcrypto's, as Bundor's.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QProcess>
@@ -46,9 +45,13 @@
 #include <QSocketNotifier>
 #include <QStackedWidget>
 #include <QStringListModel>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -194,6 +197,48 @@ protected:
     }
 };
 
+QByteArray sha256(const QByteArray& bytes)
+{
+    // Not the one-call SHA256(), which goes through EVP and its providers.
+    QByteArray hash(SHA256_DIGEST_LENGTH, Qt::Uninitialized);
+    SHA256_CTX context;
+    SHA256_Init(&context);
+    SHA256_Update(&context, bytes.constData(), size_t(bytes.size()));
+    SHA256_Final(reinterpret_cast<unsigned char*>(hash.data()), &context);
+    return hash;
+}
+
+// Rich text laid out once for each text and width, as a careful program
+// lays out a QTextDocument, and drawn as it is laid out.
+class PageText : public QWidget {
+public:
+    explicit PageText(int margin)
+    {
+        document.setDocumentMargin(margin);
+        document.setUndoRedoEnabled(false);
+        setFixedWidth(240);
+    }
+
+    void setHtml(const QString& html)
+    {
+        document.setDefaultFont(font());
+        document.setTextWidth(width());
+        document.setHtml(html);
+    }
+
+    int textHeight() const { return qCeil(document.size().height()); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        document.drawContents(&painter, event->rect());
+    }
+
+private:
+    QTextDocument document;
+};
+
 // A minisign public key's id and key, from the second line of a .pub file.
 struct TrustedKey {
     QByteArray id;
@@ -274,17 +319,22 @@ public:
         QFont rowsFont;
         rowsFont.setPixelSize(19);
         list.setFont(rowsFont);
+        // Bundor's page font: 19 px, light.
+        QFont pageFont;
+        pageFont.setPixelSize(19);
+        pageFont.setWeight(QFont::Light);
+        page.setFont(pageFont);
+        pageView.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        pageView.setFrameStyle(0);
         pageView.setWidget(&page);
-        pageView.setWidgetResizable(true);
-        page.setWordWrap(true);
-        page.setAlignment(Qt::AlignLeft | Qt::AlignTop);
         screens.addWidget(&list);
         // The package page: Bundor's header with its logo above the page.
-        header.setText(QStringLiteral(
+        header.setFont(pageFont);
+        headerHtml = QStringLiteral(
             "<table width=\"240\" cellpadding=\"10\" bgcolor=\"#000000\"><tr><td>"
             "<img src=\"Bundor.png\" width=\"48\" height=\"48\"></td><td>"
             "<font size=\"3\" color=\"#eeeeee\"><b>Bundor</b></font><br>"
-            "<font size=\"2\" color=\"#eeeeee\">by the Bundor team</font></td></tr></table>"));
+            "<font size=\"2\" color=\"#eeeeee\">by the Bundor team</font></td></tr></table>");
         pageColumn.setContentsMargins(0, 0, 0, 0);
         pageColumn.setSpacing(0);
         pageColumn.addWidget(&header);
@@ -538,12 +588,11 @@ private:
         if (folder.isEmpty()) {
             const QByteArray table =
                 verifiedRoot(fetched(local, server + QStringLiteral("E2.root")), *trusted);
-            rootSha = QCryptographicHash::hash(table, QCryptographicHash::Sha256);
             return afterEmptyLine(table);
         }
         const QByteArray signedPage =
             fetched(local, server + folder + QStringLiteral("/E2.signed"));
-        pageSha = QCryptographicHash::hash(signedPage, QCryptographicHash::Sha256);
+        pageSha = sha256(signedPage);
         return afterEmptyLine(signedPage);
     }
 
@@ -573,7 +622,7 @@ private:
             return fetched(local, server + packageDir + QStringLiteral("i.nfo"));
         const QByteArray signedPage =
             fetched(local, server + packageDir + QStringLiteral("i.signed"));
-        pageSha = QCryptographicHash::hash(signedPage, QCryptographicHash::Sha256);
+        pageSha = sha256(signedPage);
         const QByteArray body = afterEmptyLine(signedPage);
         fileShas.clear();
         // After the proof line (when there is one), up to the empty line:
@@ -595,8 +644,7 @@ private:
     {
         QFile file(local);
         return file.open(QIODevice::ReadOnly) &&
-               QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex() ==
-                   fileShas.value(name);
+               sha256(file.readAll()).toHex() == fileShas.value(name);
     }
 
     void openPage(const QString& name)
@@ -629,10 +677,14 @@ private:
             QStringLiteral("<br/><b>Version</b>: ") + values.value(QStringLiteral("version")) +
             QStringLiteral("<br/><b>Language</b>: ") + values.value(QStringLiteral("lng")) +
             QStringLiteral("<hr/><b>Download and install now?</b>");
-        page.setText(text);
-        // Built on first use, as Bundor lays its page out on its first show.
-        if (screens.indexOf(&pageScreen) < 0)
+        page.setHtml(text);
+        page.resize(240, page.textHeight());
+        // Built on first use, as Bundor lays its header out on its first show.
+        if (screens.indexOf(&pageScreen) < 0) {
+            header.setHtml(headerHtml);
+            header.setFixedHeight(header.textHeight());
             screens.addWidget(&pageScreen);
+        }
         screens.setCurrentWidget(&pageScreen);
     }
 
@@ -721,9 +773,10 @@ private:
     QString needle;
     QWidget pageScreen;
     QVBoxLayout pageColumn{&pageScreen};
-    QLabel header;
+    PageText header{0};
+    QString headerHtml;
     QScrollArea pageView;
-    QLabel page;
+    PageText page{10};
     Viewer viewer;
     ProgressStrip strip;
     QProcess download;
@@ -733,7 +786,7 @@ private:
     QString server, folder, packageName, packageDir, packageFile;
     const std::optional<TrustedKey> trusted = readTrustedKey();
     // The hashes a signed tree is checked with (the floor keeps them unchecked).
-    QByteArray rootSha, pageSha;
+    QByteArray pageSha;
     QHash<QString, QByteArray> fileShas;
     int shotIndex = 0;
     int shotCount = 0;

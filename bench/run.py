@@ -3,7 +3,7 @@
 """Runs Bundor's benchmarks and prints two tables: every figure beside the
 floor measured in the same run, their ratio and the goal.
 
-    bench/run.py BUILD_DIR
+    bench/run.py BUILD_DIR [ARMEL_BUILD_DIR]
 
 BUILD_DIR is a build with -DBUNDOR_BENCH=ON (tools/bench.sh makes one). The
 whole steps come from the installed program and the floor (bench/bundor_floor)
@@ -12,13 +12,17 @@ driven through the same remote commands, in pairs, with package servers
 under callgrind, when valgrind is there. The in-process figures come from the
 Google Benchmark binary bench/bundor_bench; a figure it reports that has no
 row of its own is listed at the end without a floor. The download figures
-come from bench/downloads.py, in a third table.
+come from bench/downloads.py, in a third table. With ARMEL_BUILD_DIR, an
+armel build with -DBUNDOR_FLOOR=ON, a fourth table times a few steps of both
+armel programs under the emulator that BUNDOR_ARMEL_LAUNCHER names, and
+gives their stripped sizes and the libraries they load at start.
 """
 
 import collections
 import json
 import os
 import queue
+import shlex
 import shutil
 import statistics
 import subprocess
@@ -56,6 +60,13 @@ DOWN_KEYS = 200
 SIGNED_PACKAGES = 1000
 # The notices' timers run out within this many ms; then nothing is due.
 NOTICES_MS = 2100
+# Goals of the armel steps under the emulator, against the armel floor: the
+# start and a run's first step, where code runs for the first time, and a
+# step after one like it.
+ARMEL_COLD_GOAL = 1.2
+ARMEL_WARM_GOAL = 1.1
+# Start memory against the floor's: at most this much more.
+START_RSS_GOAL = 1 << 20
 # Goals against the floor: a step's time (median of pairs), its
 # instructions, peak memory; and the most a step may take on its own.
 TIME_GOAL = 1.2
@@ -109,6 +120,8 @@ def server_tree(root):
     1 MB package file, and one with a 2,000-line i.nfo."""
     for entries in (1000, 10000, 100000):
         write(root, f"l{entries}/E2.list", listing(entries))
+    # The armel run's second folder of 10,000: the first row of the first.
+    write(root, "l10000/folder-0/E2.list", listing(10000))
     write(root, "pkg/E2.list", "small\nbig\n")
     write(root, "pkg/small/i.nfo", info(20))
     write(root, "pkg/big/i.nfo", info(2000))
@@ -225,6 +238,7 @@ class Timer:
         program.start()
         program.steps(["wait 0"])
         self.samples["start"].append(time.perf_counter() - began)
+        self.samples["rss start"].append(program.peak_rss())
 
     def step(self, name, program, commands):
         began = time.perf_counter()
@@ -337,6 +351,28 @@ def big_page_run(measure, program):
     measure.exit("exit from the page", program)
 
 
+def armel_folder_run(measure, program):
+    """A run's first folder of 10,000 entries, then a second one."""
+    measure.start(program)
+    measure.step("first 10000", program, ["key select"])
+    program.steps(["wait 1600", "key down"])
+    measure.step("second 10000", program, ["key select"])
+    if len(program.rows()[0]) != 10001:
+        program._fail("the second folder is not listed whole")
+
+
+def armel_page_run(measure, program):
+    measure.start(program)
+    program.steps(["key select", "wait 1600", "key down"])
+    measure.step("page 20", program, ["key select"])
+
+
+def armel_runs(server, signed):
+    return [(f"{server.url}/l10000", (), armel_folder_run),
+            (f"{server.url}/pkg", (), armel_page_run),
+            (signed.url, (DEMO_PUB,), signed_run)]
+
+
 def runs(server, signed, flips):
     """The runs of one pair, each as (server line, keys trusted, function of
     measure and program)."""
@@ -357,22 +393,27 @@ def run_once(measure, floor, line, keys, run, wrap=()):
         program.stop()
 
 
-def whole_steps(server, signed):
-    """({step: [(Bundor, floor) per pair]}, {step: (Bundor, floor) instructions})."""
+def timed_pairs(all_runs, wrap=()):
+    """{step: [(Bundor, floor) per pair]}, each pair's two runs in turn."""
     timers = (Timer(), Timer())
     for pair in range(PAIRS):
-        for line, keys, run in runs(server, signed, FLIPS):
+        for line, keys, run in all_runs:
             # Alternating which goes first, so that neither always finds the caches warm.
             for floor in ((False, True) if pair % 2 == 0 else (True, False)):
                 # A run's value of a step: the median of its samples there.
                 before = {k: len(v) for k, v in timers[floor].samples.items()}
-                run_once(timers[floor], floor, line, keys, run)
+                run_once(timers[floor], floor, line, keys, run, wrap)
                 for name, values in timers[floor].samples.items():
                     fresh = values[before.get(name, 0):]
                     if len(fresh) > 1:
                         values[before.get(name, 0):] = [statistics.median(fresh)]
-    pairs = {name: list(zip(timers[0].samples[name], timers[1].samples[name]))
-             for name in timers[0].samples}
+    return {name: list(zip(timers[0].samples[name], timers[1].samples[name]))
+            for name in timers[0].samples}
+
+
+def whole_steps(server, signed):
+    """({step: [(Bundor, floor) per pair]}, {step: (Bundor, floor) instructions})."""
+    pairs = timed_pairs(runs(server, signed, FLIPS))
     counted = (None, None)
     if shutil.which("valgrind") and shutil.which("callgrind_control"):
         with tempfile.TemporaryDirectory(prefix="bundor-callgrind-") as out:
@@ -459,6 +500,49 @@ STEPS = [
 ]
 
 
+# What the floor does in each step, printed under the tables: the same
+# visible work as Bundor, in the plainest way, and no more.
+FLOORS = {
+    "start": "a QApplication, its window of three bars (notices, screens, soft keys) in "
+             "Bundor's fonts, server.ini read into a QStringListModel shown by a QListView, "
+             "the list's icons decoded",
+    "open 1000": "busybox wget of E2.list (QProcess, waited for), the lines split into a "
+                 "QStringListModel with \"..\", the notices painted, Cancel on the soft key "
+                 "during the fetch",
+    "down": "QListView moving its current row",
+    "dump": "the screen and every row with its icon written as JSON, each name appended "
+            "whole unless it needs an escape",
+    "find": "the rows holding the text (and \"..\") set as the model's list and painted",
+    "page 20": "i.nfo fetched, split into keys, the page composed as Bundor composes it, "
+               "laid out once at its width in a QTextDocument (Bundor's page font) below "
+               "the header laid out the same way on its first show, and painted",
+    "flip fetched": "busybox wget of the screenshot, QPixmap::load and one drawPixmap, "
+                    "the bar's five icons and counter drawn over it",
+    "flip cached": "QPixmap::load of the cached file and the same paint",
+    "install": "busybox wget without waiting, the file looked at four times a second and "
+               "a progress strip painted, renamed into place, the installer (true) run, "
+               "the record written whole (QSaveFile), three notices and the installed icon",
+    "signed root": "E2.root fetched, its two minisign signatures checked with libsodium "
+                   "(Ed25519 over BLAKE2b-512), the root listing shown",
+    "signed folder": "E2.signed fetched, hashed once with libcrypto's SHA-256, its "
+                     "listing shown",
+    "rss": "VmHWM of the floor in the same state",
+    "exit": "the floor's own end when its input ends",
+}
+for name in ("open 10000", "open 100000"):
+    FLOORS[name] = FLOORS["open 1000"]
+FLOORS["page 2000"] = FLOORS["page 20"]
+ARMEL_FLOORS = {
+    "start": FLOORS["start"], "first 10000": FLOORS["open 1000"],
+    "second 10000": FLOORS["open 1000"] + ", after one like it", "page 20": FLOORS["page 20"],
+    "signed root": FLOORS["signed root"], "signed folder": FLOORS["signed folder"],
+}
+
+
+def floor_notes(names, floors):
+    return "\n".join(f"- {figure}: {floors[name]}." for name, figure in names)
+
+
 def millions(count):
     return f"{count / 1e6:.3g} M"
 
@@ -484,6 +568,12 @@ def step_rows(pairs, instructions):
         misses = [what for what, ok in (("time", time_ok), ("instructions", instr_ok)) if not ok]
         rows.append(cells + [f"≤ {TIME_GOAL}× / ≤ {INSTRUCTIONS_GOAL}×",
                              "yes" if not misses else "NO: " + ", ".join(misses)])
+    starts = pairs["rss start"]
+    start_rss = statistics.median(b - f for b, f in starts)
+    rows.append(["RSS at the end of the start, more than the floor's",
+                 mib(statistics.median(b for b, _ in starts)),
+                 mib(statistics.median(f for _, f in starts)), "", "", "", "", "",
+                 f"≤ + {mib(START_RSS_GOAL)}", "yes" if start_rss <= START_RSS_GOAL else "NO"])
     for name, figure in (("rss 100k", "peak RSS, 100,000 entries shown"),
                          ("rss viewer", f"peak RSS, the viewer after {FLIPS} flips")):
         bundor = statistics.median(b for b, _ in pairs[name])
@@ -504,6 +594,64 @@ def step_rows(pairs, instructions):
     rows.append(["exit when input ends on the package page", duration(bundor_exit),
                  duration(statistics.median(f for _, f in exits)), "", "", "", "", "",
                  f"≤ {duration(EXIT_GOAL)}", "yes" if bundor_exit <= EXIT_GOAL else "NO"])
+    return rows
+
+
+ARMEL_STEPS = [
+    ("start", "start to the server list", ARMEL_COLD_GOAL),
+    ("first 10000", "the first folder of a run, 10,000 entries", ARMEL_COLD_GOAL),
+    ("second 10000", "a second folder of 10,000 entries in the run", ARMEL_WARM_GOAL),
+    # The page's and the signed folder's code runs for the first time in their run.
+    ("page 20", "open a package page, 20-line i.nfo", ARMEL_COLD_GOAL),
+    ("signed root", "signed server chosen, until its root is listed", ARMEL_COLD_GOAL),
+    ("signed folder", f"open a signed folder of {SIGNED_PACKAGES:,} packages", ARMEL_COLD_GOAL),
+]
+
+
+def armel_figures(armel, server, signed):
+    """The armel programs under the emulator: ({step: pairs}, {program: (stripped
+    size, libraries loaded at start)})."""
+    wrap = shlex.split(os.environ.get("BUNDOR_ARMEL_LAUNCHER", ""))
+    host = os.environ["BUNDOR_BUILD_DIR"]
+    os.environ["BUNDOR_BUILD_DIR"] = armel
+    try:
+        pairs = timed_pairs(armel_runs(server, signed), wrap)
+        loaded = {}
+        for floor in (False, True):
+            program = Program(floor, f"{server.url}/l1000", wrap)
+            try:
+                program.start()
+                program.steps(["wait 0"])
+                with open(f"/proc/{program.process.pid}/maps") as maps:
+                    libraries = {os.path.basename(line.split()[-1]) for line in maps
+                                 if ".so" in line.split()[-1]}
+                binary = program.command()[len(wrap)]
+                with tempfile.TemporaryDirectory() as out:
+                    stripped = os.path.join(out, "stripped")
+                    subprocess.run(["arm-linux-gnueabi-strip", "-o", stripped, binary], check=True)
+                    loaded[floor] = (os.path.getsize(stripped), libraries)
+                program.close()
+            finally:
+                program.stop()
+    finally:
+        os.environ["BUNDOR_BUILD_DIR"] = host
+    return pairs, loaded
+
+
+def armel_rows(pairs, loaded):
+    rows = []
+    for name, figure, goal in ARMEL_STEPS:
+        ratios = [b / f for b, f in pairs[name]]
+        median = statistics.median(ratios)
+        rows.append([figure, duration(statistics.median(b for b, _ in pairs[name])),
+                     duration(statistics.median(f for _, f in pairs[name])), f"{median:.2f}×",
+                     f"{min(ratios):.2f}×", f"≤ {goal}×", "yes" if median <= goal else "NO"])
+    (bundor_size, bundor_libs), (floor_size, floor_libs) = loaded[False], loaded[True]
+    rows.append(["the program file, stripped", f"{bundor_size:,} B", f"{floor_size:,} B",
+                 f"{bundor_size / floor_size:.2f}×", "", "—", "—"])
+    extra = ", ".join(sorted(bundor_libs - floor_libs)) or "none"
+    rows.append([f"shared objects loaded at start (Bundor's own: {extra})",
+                 str(len(bundor_libs)), str(len(floor_libs)), "", "", "—", "—"])
     return rows
 
 
@@ -591,7 +739,7 @@ def machine():
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     print(f"Machine at the start: {machine()}")
     build = os.path.abspath(sys.argv[1])
@@ -607,11 +755,16 @@ def main():
             bench, shown = in_process(build, server.url)
             pairs, instructions = whole_steps(server, signed)
             cpu = waiting_cpu(server)
+            armel = (armel_figures(os.path.abspath(sys.argv[2]), server, signed)
+                     if len(sys.argv) == 3 else None)
     download_figures = downloads.measure()
     print(f"Machine at the end: {machine()}\n")
     print(f"Whole steps: {PAIRS} pairs of runs, Bundor and the floor alternating.\n")
     print(table(["step", "Bundor", "floor", "ratio", "least", "Bundor instr.", "floor instr.",
                  "instr. ratio", "goal", "ok"], step_rows(pairs, instructions)))
+    print("\nWhat the floor does in each step:\n")
+    print(floor_notes(STEPS, FLOORS))
+    print(f"- the memory rows: {FLOORS['rss']}; the exit: {FLOORS['exit']}.")
     rows = in_process_rows(bench, shown)
     rows.append(["CPU while the package page waits", f"{cpu:.1%}", "0", "—", "0",
                  "yes" if cpu == 0 else "NO"])
@@ -620,6 +773,13 @@ def main():
     print("\nDownloads (bench/downloads.py):\n")
     print(table(["figure", "measured", "floor", "ratio", "goal", "ok"],
                 download_rows(download_figures)))
+    if armel:
+        print(f"\narmel under the emulator ({os.environ.get('BUNDOR_ARMEL_LAUNCHER', '')}): "
+              f"{PAIRS} pairs of runs, Bundor and the floor built for armel alternating.\n")
+        print(table(["step", "Bundor", "floor", "ratio", "least", "goal", "ok"],
+                    armel_rows(*armel)))
+        print("\nWhat the armel floor does in each step:\n")
+        print(floor_notes([(name, figure) for name, figure, _ in ARMEL_STEPS], ARMEL_FLOORS))
 
 
 if __name__ == "__main__":

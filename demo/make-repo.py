@@ -3,7 +3,7 @@
 """Writes the demo package repository into the directory given as argument:
 listing files, package pages, screenshots and installable package files.
 
-    demo/make-repo.py DIR [--update] [--hashes BUNDOR_REPO] [--sign BUNDOR_REPO]
+    demo/make-repo.py DIR [--update] [--hashes BUNDOR_REPO] [--sign BUNDOR_REPO] [--url URL]
 
 With --hashes, the tool BUNDOR_REPO (a built bundor-repo, or a shell-quoted
 command line that runs one, as through an emulator) writes each page's
@@ -12,7 +12,8 @@ With --sign it does that too, writes the server's
 index E2.idx (for Find on the whole server and for Updates) and signs the
 tree with the demo key demo/demo.key; a Bundor that has demo/demo.pub in its
 keys/ trusts it. The demo's deliberate faults are signed as they are
-(--force).
+(--force). Then it writes the tree's web pages (html), whose line to add the
+server names URL when --url gives it.
 
 With --update the repository is the demo's next release: "hello" comes in
 version 1.1, so a Bundor that installed hello 1.0 lists it in Updates.
@@ -443,6 +444,11 @@ def sign(tool, target):
                    check=True, stdout=subprocess.DEVNULL)
 
 
+def html(tool, target, url):
+    subprocess.run([*shlex.split(tool), "html", target, *(["--url", url] if url else [])],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="Writes the demo package repository.")
     parser.add_argument("dir")
@@ -450,7 +456,9 @@ def main(argv):
     parser.add_argument("--hashes", metavar="BUNDOR_REPO",
                         help="write the pages' sha256= and bytes= lines with this tool")
     parser.add_argument("--sign", metavar="BUNDOR_REPO",
-                        help="write those lines, index and sign with this tool")
+                        help="write those lines, index, sign and write the web pages with this "
+                             "tool")
+    parser.add_argument("--url", help="the server's address on the web pages")
     args = parser.parse_args(argv[1:])
     for folder, (subfolders, packages) in FOLDERS.items():
         for name in packages:
@@ -464,6 +472,7 @@ def main(argv):
         write(os.path.join(args.dir, folder, "E2.list"), "\n".join(lines) + "\n")
     if args.sign:
         sign(args.sign, args.dir)
+        html(args.sign, args.dir, args.url)
     print(f"demo repository written to {args.dir}" + (" and signed" if args.sign else ""))
 
 

@@ -132,6 +132,8 @@ wait_for() {
 
 http_port=$(kept_port http)
 http=http://127.0.0.1:$http_port
+# The repository's web page (the http server's index) gives the line that adds it.
+"$build/src/repo/bundor-repo" html "$repo" --url "$http" >/dev/null
 busybox httpd -f -p "127.0.0.1:$http_port" -h "$repo" &
 pids="$pids $!"
 ftp_port=$(kept_port ftp)

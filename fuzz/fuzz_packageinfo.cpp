@@ -5,8 +5,8 @@
 // within its bounds, keeps every value that has no markup of its own (what
 // one value holds never hides another), and taming it again changes nothing.
 #include "engine/packageInfoPage.h"
-#include "engine/richText.h"
 #include "format/listing.h"
+#include "format/richText.h"
 #include "fuzzInput.h"
 
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The window itself: construction, keys and quitting.
+// The window itself: construction, the views and their keys, and quitting.
 #include "mainWidget.h"
 
 #include "QDaemonApp.h"
@@ -8,6 +8,7 @@
 #include "ZFindField.h"
 #include "ZJsonLine.h"
 #include "ZListBox.h"
+#include "ZListBoxItem.h"
 #include "ZOptionsMenu.h"
 #include "ZScrollPanel.h"
 #include "ZSoftKey.h"
@@ -17,6 +18,8 @@
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/programDir.h"
+#include "engine/textHelpers.h"
+#include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "iWidget.h"
@@ -52,7 +55,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     // From the event loop: a notice is painted, which the queue's own step must not wait for.
     connect(queue, &DownloadQueue::ended, this, &mainWidget::queueEnded, Qt::QueuedConnection);
     connect(queue, &DownloadQueue::changed, this, [this] {
-        if (downloadsMode)
+        if (view.kind() == View::Kind::Downloads)
             showDownloads();
     });
     a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
@@ -160,39 +163,141 @@ void mainWidget::keyPressEvent(QKeyEvent* event)
         upDir();
 }
 
+void mainWidget::setView(const View& next)
+{
+    // The ends seen in the Downloads list leave it once it gives way, after
+    // the ends signalled so far have been taken (their notices and ticks),
+    // which comes from the event loop.
+    if (view.kind() == View::Kind::Downloads && next.kind() != View::Kind::Downloads)
+        QTimer::singleShot(0, queue, &DownloadQueue::forgetSeen);
+    view = next;
+    applyOffers();
+}
+
+void mainWidget::applyOffers()
+{
+    const View::Offers offers = view.offers();
+    softKey->setOptMenu(ZSoftKey::LEFT, offers.downloadsMenu ? downloadMenu : optionsMenu);
+    optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
+    optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !indexResults.isEmpty());
+    optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
+}
+
+void mainWidget::showView(const View& next)
+{
+    switch (next.kind()) {
+    case View::Kind::Servers:
+        setServer();
+        break;
+    case View::Kind::Folder:
+        setDir(next.folder());
+        break;
+    case View::Kind::Results:
+        showResults(next,
+                    next.found() == View::Found::Updates ? catalog->updates() : catalog->index());
+        break;
+    case View::Kind::Downloads:
+        setView(next);
+        showDownloads();
+        pathText = texts.downloads;
+        slot_infoArea();
+        break;
+    case View::Kind::Page:
+        openPackage(next);
+        break;
+    }
+}
+
+void mainWidget::upDir()
+{
+    const View left = view;
+    const View back = view.back();
+    showView(back);
+    // The entry of the folder left, in the parent's listing, stays highlighted.
+    const bool intoParent =
+        (left.kind() == View::Kind::Folder || left.kind() == View::Kind::Servers) &&
+        back.kind() == View::Kind::Folder && left.folder().size() > back.folder().size();
+    const qsizetype row =
+        intoParent ? entries.indexOf(QLatin1Char('/') + left.folder().mid(back.folder().size()))
+                   : -1;
+    if (row >= 0)
+        listBox->setCurrentItem(int(row) + 1);
+}
+
+void mainWidget::selected(int index)
+{
+    const ZListBoxItem* item = listBox->item(index);
+    if (!item)
+        return;
+    const QString text = item->getSubItemText(1, 0, false);
+    switch (view.kind()) {
+    case View::Kind::Downloads: {
+        const int id = index < downloadRows.size() ? downloadRows.at(index) : 0;
+        if (queue->mayCancel(id) || queue->mayInstallAgain(id))
+            softKey->press(ZSoftKey::LEFT);
+        return;
+    }
+    case View::Kind::Results:
+        if (index < indexResults.size())
+            openPackage(view.page(indexResults.at(index).folder, indexResults.at(index).name));
+        return;
+    case View::Kind::Servers:
+        chooseServer(text);
+        return;
+    case View::Kind::Folder:
+    case View::Kind::Page:
+        break;
+    }
+    if (text == QLatin1String("..")) {
+        upDir();
+        return;
+    }
+    // A name that climbs out of its folder is no entry of it.
+    if (hasDotDotComponent(isFolderEntry(text) ? text.mid(1) : text))
+        return;
+    showView(view.next(View::Key::Select, text));
+}
+
 void mainWidget::slot_find()
 {
     if (findField->isOpen())
         return;
     // Results have no "..": they are filtered as they are.
-    if (indexMode) {
+    if (view.kind() == View::Kind::Results) {
         findField->open(0);
         return;
     }
     // At the root of an indexed server, Find looks through every folder.
-    if (!serverMode && curDir.isEmpty() && loadServerIndex()) {
-        showIndexResults(catalog->index());
+    const View found = view.next(View::Key::Find);
+    if (found.kind() == View::Kind::Results && loadServerIndex()) {
+        showResults(found, catalog->index());
         findField->open(0);
         return;
     }
     // A folder's ".." stays first, whatever is typed.
-    findField->open(serverMode ? 0 : 1);
+    findField->open(view.kind() == View::Kind::Folder ? 1 : 0);
 }
 
 void mainWidget::findClosed()
 {
     // Back from the results is back at the root they were found from.
-    if (indexMode)
-        setDir(resultsFrom);
+    if (view.kind() == View::Kind::Results)
+        upDir();
 }
 
 void mainWidget::slot_updates()
 {
-    if (serverMode || !loadServerIndex())
+    const View updates = view.next(View::Key::Updates);
+    if (updates.kind() != View::Kind::Results || !loadServerIndex())
         return;
-    showIndexResults(catalog->updates(), true);
+    showResults(updates, catalog->updates());
     pathText = texts.updates;
     slot_infoArea();
+}
+
+void mainWidget::slot_downloads()
+{
+    showView(view.next(View::Key::Downloads));
 }
 
 void mainWidget::slot_quit()

@@ -6,11 +6,12 @@
 #include "engine/serverSession.h"
 #include "format/packageInfo.h"
 #include "format/serverIndex.h"
+#include "outcomeTexts.h"
 #include "screenTexts.h"
 #include "showNotice.h"
+#include "view.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -34,9 +35,10 @@ class ZOptionsMenu;
 class ZSoftKey;
 class iWidget;
 
-// The main window: the list of servers, folders and packages, the info area
-// with the path or a notice, the options menu and the soft keys. Its member
-// functions are split by subject into mainWidget_*.cpp.
+// The main window: the list of the view shown (View), the info area with the
+// path or a notice, the options menu and the soft keys. Its member functions
+// are split by subject into mainWidget_*.cpp; what needs no screen is the
+// catalog's and the session's.
 class mainWidget : public ZKbMainWidget {
     Q_OBJECT
 public:
@@ -54,7 +56,6 @@ public:
     void showNotyfi(QString text, QString icon, int ms);
     /// A notice of kind, with its icon and time.
     void notify(const QString& text, Notice kind);
-    bool fExist(const QString& path);
 
 public slots:
     void selected(int index);
@@ -78,21 +79,24 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /// Shows the list view next.
+    void showView(const View& next);
+    /// The view becomes next: its menu and left key as it offers them.
+    void setView(const View& next);
+    void applyOffers();
     /// Empties the cache under the clearing notice; the list stays as it is.
     void clearCache();
-    /// Holds the cache within CacheMiB after a step, sparing what is in use.
+    /// Holds the cache within CacheMiB after a step, sparing what the view shows.
     void trimCache();
-    /// What the screen shows, which the cache's limit spares: the listing
-    /// of the folder shown (or under a page), the index the results come
-    /// from, the page open with its screenshots.
-    Catalog::InUse cacheInUse() const;
-    /// Fetches and confirms the package entry name of curDir and queues it:
-    /// with nothing else queued, waits in front on it (Hide leaves it to
-    /// the background). True when the installer ran and exited with status 0.
-    bool installPackage(const QString& name);
-    /// The package entry name of curDir as queued: its sources and record.
+    /// Enters the server of the server list's row text.
+    void chooseServer(const QString& text);
+    /// Opens page (a Page view) and installs its package when confirmed:
+    /// true when the installer ran and exited with status 0.
+    bool openPackage(const View& page);
+    /// The package entry name of folder as queued: its sources and record.
     /// False, with its notice, when it is not to be fetched.
-    bool queuedPackage(const QString& name, const PackageInfo& page, QueuedPackage& queued);
+    bool queuedPackage(const QString& folder, const QString& name, const PackageInfo& page,
+                       QueuedPackage& queued);
     /// Waits in front on queue entry id: true when it was installed; false
     /// when it ended otherwise (with its notice) or was hidden.
     bool waitInFront(int id);
@@ -102,12 +106,9 @@ private:
     void showPendingNotice();
     /// Lists the queue in place of the folder (the Downloads list).
     void showDownloads();
-    /// The Downloads list gives way: the main menu is the left key's again.
-    void leaveDownloads();
-    /// The Downloads list's Cancel is offered on a row that may be cancelled alone.
+    /// The Downloads list's Cancel is offered on a row that may be cancelled
+    /// alone, its Install again on an interrupted one.
     void offerRowEntries();
-    /// The Downloads list's row of entry: its name and its state.
-    QString downloadRowText(int id) const;
     /// The entry of the Downloads list's highlighted row; 0 for none.
     int currentDownload() const;
     /// Queues the indexed package (of Update all) without its page; false,
@@ -116,54 +117,30 @@ private:
     /// Judges the chosen server's signature: false, with its notice, when
     /// it is not to be entered.
     bool enterServer();
-    /// Fetches relative (a path below the server and the cache) into the cache.
-    FetchOutcome fetch(const QString& relative, const FetchRequest& request);
     /// The downloads of the window's own steps: in front, with the progress
     /// on this window and Cancel on its right key.
     ServerSession::FileFetcher inFront();
-    /// The page's line of the server's signature: signed with its
-    /// repository, or unsigned with the key id it has; empty where it would
-    /// tell nothing.
+    /// The page's line of the server's signature.
     QString signatureNote() const;
-    /// The notice of a fetch that did not complete: the Cancel notice when
-    /// the user cancelled it, its own for a stall or a failed check, else errorText.
+    /// The notice of a fetch that did not complete.
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
-    /// The record of the package entry name of curDir, of information page, once installed.
-    InstalledPackage installRecord(const QString& name, const PackageInfo& page) const;
-    /// The notice of a package job's end: the fetch's (with the package's
-    /// error), NO_SPACE, INSTALL_FAILED or INSTALLED.
+    /// The notice of a package job's end.
     void showPackageOutcome(const PackageOutcome& outcome);
-    struct NoticeText {
-        QString text;
-        Notice kind;
-    };
-    /// The notice of a fetch that did not complete (showFetchFailure's).
-    NoticeText fetchFailureNotice(FetchOutcome outcome, const QString& errorText) const;
-    /// The notice of a package job's end (showPackageOutcome's).
-    NoticeText packageOutcomeNotice(const PackageOutcome& outcome) const;
     void appendItem(const QPixmap& icon, const QString& text);
     /// The server's index, fetched into the cache once per server: false
     /// when the server has none (or it cannot be fetched or holds nothing).
     bool loadServerIndex();
-    /// Lists packages of the index, with their folders, in place of the
-    /// folder's listing; back leads to the folder again. updates: the list
-    /// of Updates, whose packages carry the update mark.
-    void showIndexResults(const QList<IndexedPackage>& packages, bool updates = false);
-    /// Marks the row of a package just installed, or drops it from Updates.
-    void showInstalled(int row);
-    /// A package of record was installed behind the screen: its row shown
-    /// (in the folder or the results) takes the installed mark, Updates is
-    /// listed again.
-    void followInstall(const InstalledPackage& record);
+    /// Lists packages of the index as the Results view results.
+    void showResults(const View& results, const QList<IndexedPackage>& packages);
+    /// The package entry name of folder was installed: its row in the list
+    /// shown, looked up now, takes the installed mark, or Updates is listed
+    /// again without it.
+    void markInstalled(const QString& folder, const QString& name);
     /// Lists Updates again, the highlight on the package it was on (or on
     /// the row it was on, when that package left).
     void showUpdatesAgain();
     /// The row of results of the package entry name of folder; -1 when none.
     int resultRow(const QString& folder, const QString& name) const;
-    /// Enables Updates when the server is known to have an index.
-    void enableUpdates();
-    /// Opens the page of the indexed package of results row index.
-    void openIndexResult(int index);
     static QString linkItemText(bool up);
 
     iWidget* infoWidget;
@@ -173,27 +150,23 @@ private:
     ZAppInfoArea* infoArea;
     ZOptionsMenu* optionsMenu;
     ZSoftKey* softKey;
+    // What the window shows, and the rows of its list: a folder's entries
+    // (after ".."), the results' packages, the Downloads list's entry ids.
+    View view;
     QList<QString> entries;
-    // Whether the list shows packages of the index in place of a folder.
-    bool indexMode = false;
-    // The packages listed while indexMode, and the folder they were listed from.
     QList<IndexedPackage> indexResults;
-    QString resultsFrom;
-    // Whether indexResults is the list of Updates.
-    bool updatesShown = false;
-    QString curDir;
-    // The package directory of the page open, ending with "/"; empty when none is.
-    QString shownPage;
+    QList<int> downloadRows;
+    // Updates, under a page, is to be listed again once the page closes.
+    bool updatesStale = false;
     QString pathText;
     // A folder's path not yet cut to the info area's width; empty once area 1 shows a path.
     QString uncutPath;
     QString language;
-    // The interface texts beyond the fixed globals.
     ScreenTexts texts;
+    OutcomeTexts outcomes{texts};
     ZDataSessionManager* linkManager;
     // The one pending return of the path text: a newer notice restarts it.
     QTimer* noticeTimer;
-    bool serverMode = true;
     bool linkUp = false;
     int linkId = -1;
     // The chosen server's signature and the one way its files come into the cache.
@@ -205,14 +178,11 @@ private:
     // The packages fetched and installed in turn.
     DownloadQueue* queue = nullptr;
     // The entry waited on in front (0: none), and the ended background
-    // entries whose notice has not shown yet.
+    // entries whose notice has not shown yet, in turn.
     int frontEntry = 0;
-    QList<PackageOutcome> pendingNotices; // of entries ended behind the screen, in turn
+    QList<PackageOutcome> pendingNotices;
     // Whether the info area shows the path, not a notice.
     bool pathShown = false;
-    // The Downloads list shows in place of the folder: its rows' entry ids,
-    // and its menu (Cancel), the left soft key's meanwhile.
-    bool downloadsMode = false;
-    QList<int> downloadRows;
+    // The Downloads list's menu (Cancel), the left soft key's meanwhile.
     ZOptionsMenu* downloadMenu = nullptr;
 };

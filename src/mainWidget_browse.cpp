@@ -30,12 +30,8 @@ void mainWidget::appendItem(const QPixmap& icon, const QString& text)
 
 void mainWidget::setServer()
 {
-    serverMode = true;
-    indexMode = false;
-    leaveDownloads();
+    setView(View::serversFrom(view.browsed().folder()));
     listBox->clear();
-    optionsMenu->setItemEnabled(MainMenu::Updates, false);
-    optionsMenu->setItemEnabled(MainMenu::ForgetKey, true);
     pathText = lang_choise_server;
     slot_infoArea();
 
@@ -59,16 +55,11 @@ void mainWidget::setServer()
 
 void mainWidget::setDir(QString path)
 {
-    serverMode = false;
-    indexMode = false;
-    leaveDownloads();
-    optionsMenu->setItemEnabled(MainMenu::ForgetKey, false);
-    optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
+    setView(View::folderAt(path));
     entries.clear();
     listBox->clear();
     listBox->setTextElideMode(Qt::ElideRight);
-    curDir = path;
-    pathText = server + curDir;
+    pathText = server + path;
     qDebug("%s", qUtf8Printable(QStringLiteral("SetDir ") + pathText));
     // Measured when the info area shows it: the folder's notices come first.
     uncutPath = pathText;
@@ -77,17 +68,17 @@ void mainWidget::setDir(QString path)
     a->processEvents();
     appendItem(loadPixmap(QStringLiteral("res/img/back.png")), QStringLiteral(".."));
 
-    const FetchOutcome fetched = catalog->fetchListing(curDir, inFront());
+    const FetchOutcome fetched = catalog->fetchListing(path, inFront());
     if (fetched != FetchOutcome::Complete) {
         showFetchFailure(fetched, lang_list_error);
         return;
     }
-    entries = catalog->listing(curDir);
+    entries = catalog->listing(path);
     // Looked up once, not once a row: a listing may have 100,000 of them.
     const QPixmap folder = loadPixmap(QStringLiteral("res/img/folder.png"));
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
-    const QSet<QString> installedNames = installedPackages->namesIn(server, curDir);
-    const QSet<QString> changedNames = catalog->changedIn(curDir);
+    const QSet<QString> installedNames = installedPackages->namesIn(server, path);
+    const QSet<QString> changedNames = catalog->changedIn(path);
     // Decoded only when a row shows them: most folders hold no such package.
     const QPixmap installed =
         installedNames.isEmpty() ? QPixmap() : loadPixmap(QStringLiteral("res/img/installed.png"));
@@ -99,7 +90,7 @@ void mainWidget::setDir(QString path)
                    : installedNames.contains(entry) ? installed
                                                     : package,
                    entry);
-    enableUpdates();
+    applyOffers();
     notify(lang_sucess, Notice::Done);
     trimCache();
 }
@@ -111,43 +102,18 @@ ServerSession::FileFetcher mainWidget::inFront()
     };
 }
 
-FetchOutcome mainWidget::fetch(const QString& relative, const FetchRequest& request)
+void mainWidget::chooseServer(const QString& text)
 {
-    return session->fetch(session->cacheRoot() + relative, relative, request, inFront());
-}
-
-void mainWidget::selected(int index)
-{
-    const ZListBoxItem* item = listBox->item(index);
-    if (!item)
-        return;
-    const QString text = item->getSubItemText(1, 0, false);
-    if (downloadsMode) {
-        const int id = index < downloadRows.size() ? downloadRows.at(index) : 0;
-        if (queue->mayCancel(id) || queue->mayInstallAgain(id))
-            softKey->press(ZSoftKey::LEFT);
-    } else if (indexMode) {
-        openIndexResult(index);
-    } else if (serverMode) {
-        // The server list is not shown again: the folder replaces it at once.
-        if (server != text + QLatin1Char('/')) {
-            clearCache();
-            server = text + QLatin1Char('/');
-        }
-        if (!enterServer())
-            return;
-        setDir(QString());
-        // The server's packages a run before left queued go on now.
-        queue->resume(server);
-    } else if (text == QLatin1String("..")) {
-        upDir();
-    } else if (isFolderEntry(text)) {
-        const QString name = text.mid(1);
-        if (!hasDotDotComponent(name))
-            setDir(curDir + name);
-    } else if (installPackage(text)) {
-        showInstalled(index);
+    // The server list is not shown again: the folder replaces it at once.
+    if (server != text + QLatin1Char('/')) {
+        clearCache();
+        server = text + QLatin1Char('/');
     }
+    if (!enterServer())
+        return;
+    setDir(QString());
+    // The server's packages a run before left queued go on now.
+    queue->resume(server);
 }
 
 bool mainWidget::enterServer()
@@ -165,40 +131,10 @@ bool mainWidget::enterServer()
     return entry == ServerSession::Entry::Signed || entry == ServerSession::Entry::Unsigned;
 }
 
-void mainWidget::upDir()
-{
-    if (downloadsMode && serverMode) {
-        setServer();
-        return;
-    }
-    if (downloadsMode) {
-        setDir(curDir);
-        return;
-    }
-    if (indexMode) {
-        setDir(resultsFrom);
-        return;
-    }
-    if (curDir.isEmpty()) {
-        setServer();
-        return;
-    }
-    // Nested folder entries carry their own "/" ("//arcade" in games gives
-    // games/arcade), so the parent ends just before the last one.
-    const QString parent = curDir.left(qMax(0, int(curDir.lastIndexOf(QLatin1Char('/')))));
-    // The entry of the folder left, in the parent's listing: it stays highlighted.
-    const QString left = QLatin1Char('/') + curDir.mid(parent.size());
-    curDir = parent;
-    setDir(curDir);
-    const qsizetype row = entries.indexOf(left);
-    if (row >= 0)
-        listBox->setCurrentItem(int(row) + 1);
-}
-
 void mainWidget::slot_forgetKey()
 {
     const ZListBoxItem* item = listBox->item(listBox->currentItem());
-    if (!serverMode || !item)
+    if (view.kind() != View::Kind::Servers || !item)
         return;
     const QString url = item->getSubItemText(1, 0, false) + QLatin1Char('/');
     if (!session->forgetKey(url))
@@ -220,17 +156,16 @@ void mainWidget::clearCache()
 
 void mainWidget::trimCache()
 {
-    catalog->trim(cacheInUse());
-}
-
-Catalog::InUse mainWidget::cacheInUse() const
-{
+    // The folder browsed (or the one results were found from) and the index
+    // of results stay, as does the page open with its screenshots.
     Catalog::InUse inUse;
-    if (!serverMode)
-        inUse.folder = curDir;
-    inUse.index = indexMode;
-    inUse.page = shownPage;
-    return inUse;
+    const View& browsed = view.browsed();
+    if (browsed.kind() == View::Kind::Folder || browsed.kind() == View::Kind::Results)
+        inUse.folder = browsed.folder();
+    inUse.index = browsed.kind() == View::Kind::Results;
+    if (view.kind() == View::Kind::Page)
+        inUse.page = ServerLayout::packageDir(view.folder(), view.package());
+    catalog->trim(inUse);
 }
 
 bool mainWidget::loadServerIndex()
@@ -242,16 +177,12 @@ bool mainWidget::loadServerIndex()
     return load == Catalog::IndexLoad::Loaded;
 }
 
-void mainWidget::showIndexResults(const QList<IndexedPackage>& packages, bool updates)
+void mainWidget::showResults(const View& results, const QList<IndexedPackage>& packages)
 {
-    indexMode = false;
     listBox->clear();
-    indexMode = true;
-    leaveDownloads();
-    updatesShown = updates;
-    optionsMenu->setItemEnabled(MainMenu::UpdateAll, updates && !packages.isEmpty());
     indexResults = packages;
-    resultsFrom = curDir;
+    setView(results);
+    const bool updates = results.found() == View::Found::Updates;
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
     // Every package of Updates is installed: the mark tells that a newer one waits.
     const QPixmap installed = loadPixmap(updates ? QStringLiteral("res/img/update.png")
@@ -266,41 +197,22 @@ void mainWidget::showIndexResults(const QList<IndexedPackage>& packages, bool up
     trimCache();
 }
 
-void mainWidget::openIndexResult(int index)
+void mainWidget::markInstalled(const QString& folder, const QString& name)
 {
-    if (index < 0 || index >= indexResults.size())
-        return;
-    const IndexedPackage indexed = indexResults.at(index);
-    // The package's own folder for its page, fetches and record; the results stay listed.
-    curDir = indexed.folder;
-    const bool installed = installPackage(indexed.name);
-    curDir = resultsFrom;
-    if (installed)
-        showInstalled(index);
-}
-
-void mainWidget::showInstalled(int row)
-{
-    if (!indexMode || !updatesShown) {
-        listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/installed.png")));
-        return;
-    }
-    // Updated, the package leaves Updates.
-    listBox->setCurrentItem(row);
-    showUpdatesAgain();
-}
-
-void mainWidget::followInstall(const InstalledPackage& record)
-{
-    if (serverMode || downloadsMode || record.server != server)
-        return;
-    if (indexMode && updatesShown) {
+    const View& shown = view.list();
+    if (shown.kind() == View::Kind::Results && shown.found() == View::Found::Updates) {
+        // Updated, the package leaves Updates; under a page, once it closes.
+        if (view.kind() == View::Kind::Page) {
+            updatesStale = true;
+            return;
+        }
         showUpdatesAgain();
         return;
     }
-    const int row = indexMode                 ? resultRow(record.folder, record.name)
-                    : record.folder == curDir ? int(entries.indexOf(record.name)) + 1 // ".." first
-                                              : -1;
+    const int row = shown.kind() == View::Kind::Results ? resultRow(folder, name)
+                    : shown.kind() == View::Kind::Folder && shown.folder() == folder
+                        ? int(entries.indexOf(name)) + 1 // ".." first
+                        : -1;
     if (row >= 0 && row < listBox->count())
         listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/installed.png")));
 }
@@ -310,11 +222,7 @@ void mainWidget::showUpdatesAgain()
     const int row = listBox->currentItem();
     const IndexedPackage highlighted =
         row >= 0 && row < indexResults.size() ? indexResults.at(row) : IndexedPackage();
-    // Also between the steps of a package of the results, which lend curDir its folder.
-    const QString shown = curDir;
-    curDir = resultsFrom;
-    showIndexResults(catalog->updates(), true);
-    curDir = shown;
+    showResults(view, catalog->updates());
     const int kept = resultRow(highlighted.folder, highlighted.name);
     listBox->setCurrentItem(kept >= 0 ? kept : qMin(row, listBox->count() - 1));
 }
@@ -325,9 +233,4 @@ int mainWidget::resultRow(const QString& folder, const QString& name) const
         if (indexResults.at(row).folder == folder && indexResults.at(row).name == name)
             return row;
     return -1;
-}
-
-void mainWidget::enableUpdates()
-{
-    optionsMenu->setItemEnabled(MainMenu::Updates, catalog->hasIndex());
 }

@@ -8,37 +8,11 @@
 #include "download.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
-#include "engine/packageInfoPage.h"
-#include "engine/textHelpers.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
-#include "progressBar.h"
 
-#include <QDir>
 #include <QTimer>
-
-void mainWidget::slot_downloads()
-{
-    downloadsMode = true;
-    // The list's own menu: Cancel of the highlighted row.
-    softKey->setOptMenu(ZSoftKey::LEFT, downloadMenu);
-    optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
-    showDownloads();
-    pathText = texts.downloads;
-    slot_infoArea();
-}
-
-void mainWidget::leaveDownloads()
-{
-    if (!downloadsMode)
-        return;
-    downloadsMode = false;
-    softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
-    // The ends seen in the list leave it, once the ends signalled so far
-    // have been taken (their notices and ticks), which comes from the event loop.
-    QTimer::singleShot(0, queue, &DownloadQueue::forgetSeen);
-}
 
 void mainWidget::showDownloads()
 {
@@ -48,7 +22,7 @@ void mainWidget::showDownloads()
     const QPixmap icon = loadPixmap(QStringLiteral("res/img/pkg.png"));
     for (const DownloadQueue::Entry& entry : queue->entries()) {
         downloadRows.append(entry.id);
-        appendItem(icon, downloadRowText(entry.id));
+        appendItem(icon, outcomes.downloadRow(*queue, entry.id));
     }
     queue->markEndedSeen();
     if (current >= 0 && current < listBox->count())
@@ -57,42 +31,12 @@ void mainWidget::showDownloads()
     offerRowEntries();
 }
 
-QString mainWidget::downloadRowText(int id) const
-{
-    const DownloadQueue::Entry* entry = queue->entry(id);
-    QString state;
-    switch (entry->state) {
-    case DownloadQueue::State::Waiting:
-    case DownloadQueue::State::Fetched: // for its installer, and may still be cancelled
-        state = texts.waiting;
-        break;
-    case DownloadQueue::State::Downloading:
-        state = entry->total > 0 ? QStringLiteral("%1%").arg(entry->received * 100 / entry->total)
-                                 : ProgressBar::text(entry->received, -1);
-        break;
-    case DownloadQueue::State::Installing:
-        state = texts.installing;
-        break;
-    case DownloadQueue::State::Interrupted:
-        state = texts.interrupted;
-        break;
-    case DownloadQueue::State::Installed:
-        state = texts.installed;
-        break;
-    case DownloadQueue::State::Failed:
-        state = packageOutcomeNotice(entry->outcome).text;
-        break;
-    case DownloadQueue::State::Cancelled:
-        state = texts.cancelled;
-        break;
-    }
-    return entry->package.record.name + QStringLiteral(": ") + state;
-}
-
 int mainWidget::currentDownload() const
 {
     const int row = listBox->currentItem();
-    return downloadsMode && row >= 0 && row < downloadRows.size() ? downloadRows.at(row) : 0;
+    return view.kind() == View::Kind::Downloads && row >= 0 && row < downloadRows.size()
+               ? downloadRows.at(row)
+               : 0;
 }
 
 void mainWidget::offerRowEntries()
@@ -114,20 +58,17 @@ void mainWidget::slot_installAgain()
 
 void mainWidget::slot_updateAll()
 {
-    if (!indexMode || !updatesShown)
+    if (view.kind() != View::Kind::Results || view.found() != View::Found::Updates)
         return;
-    const QString from = curDir;
     bool queuedAny = false;
     for (const IndexedPackage& indexed : catalog->updates())
         queuedAny = queueIndexed(indexed) || queuedAny;
-    curDir = from;
     if (queuedAny)
         notify(texts.queued, Notice::Brief);
 }
 
 bool mainWidget::queueIndexed(const IndexedPackage& indexed)
 {
-    curDir = indexed.folder;
     const QString packageDir = ServerLayout::packageDir(indexed.folder, indexed.name);
     const FetchOutcome fetched = catalog->fetchInfo(packageDir, inFront());
     if (fetched != FetchOutcome::Complete) {
@@ -140,7 +81,7 @@ bool mainWidget::queueIndexed(const IndexedPackage& indexed)
         return false;
     }
     QueuedPackage queued;
-    if (!queuedPackage(indexed.name, page, queued))
+    if (!queuedPackage(indexed.folder, indexed.name, page, queued))
         return false;
     queue->append(queued);
     return true;

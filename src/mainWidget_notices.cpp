@@ -25,42 +25,15 @@ void mainWidget::notify(const QString& text, Notice kind)
     showNotyfi(text, noticeIcon(kind), noticeMs(kind));
 }
 
-mainWidget::NoticeText mainWidget::fetchFailureNotice(FetchOutcome outcome,
-                                                      const QString& errorText) const
-{
-    // What the user cancelled is no failure: the page's own Cancel notice.
-    if (outcome == FetchOutcome::Cancelled)
-        return {lang_down_cancel, Notice::Brief};
-    const QString text = outcome == FetchOutcome::Stalled    ? texts.stalled
-                         : outcome == FetchOutcome::Rejected ? texts.badSignature
-                                                             : errorText;
-    return {text, Notice::Failed};
-}
-
 void mainWidget::showFetchFailure(FetchOutcome outcome, const QString& errorText)
 {
-    const NoticeText notice = fetchFailureNotice(outcome, errorText);
+    const OutcomeTexts::Text notice = outcomes.fetchFailure(outcome, errorText);
     notify(notice.text, notice.kind);
-}
-
-mainWidget::NoticeText mainWidget::packageOutcomeNotice(const PackageOutcome& outcome) const
-{
-    switch (outcome.step) {
-    case PackageOutcome::NoSpace:
-        return {texts.noSpace, Notice::Failed};
-    case PackageOutcome::FetchFailed:
-        return fetchFailureNotice(outcome.fetched, lang_pack_error);
-    case PackageOutcome::InstallFailed:
-        return {texts.installFailed, Notice::Failed};
-    case PackageOutcome::Installed:
-        break;
-    }
-    return {texts.installed, Notice::Outcome};
 }
 
 void mainWidget::showPackageOutcome(const PackageOutcome& outcome)
 {
-    const NoticeText notice = packageOutcomeNotice(outcome);
+    const OutcomeTexts::Text notice = outcomes.packageOutcome(outcome);
     notify(notice.text, notice.kind);
 }
 
@@ -68,9 +41,11 @@ void mainWidget::queueEnded(int id)
 {
     if (id == frontEntry)
         return;
+    // A package of this server installed behind the screen: its row shown takes the mark.
     if (const DownloadQueue::Entry* entry = queue->entry(id);
-        entry && entry->state == DownloadQueue::State::Installed)
-        followInstall(entry->package.record);
+        entry && entry->state == DownloadQueue::State::Installed &&
+        entry->package.record.server == server)
+        markInstalled(entry->package.record.folder, entry->package.record.name);
     if (const DownloadQueue::Entry* entry = queue->entry(id))
         pendingNotices.append(entry->outcome);
     showPendingNotice();

@@ -3,44 +3,46 @@
 #include "mainWidget.h"
 
 #include "download.h"
-#include "engine/command.h"
 #include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/packageInfoPage.h"
 #include "engine/packageJob.h"
-#include "engine/richText.h"
 #include "engine/textHelpers.h"
 #include "format/listing.h"
-#include "format/programLayout.h"
+#include "format/richText.h"
 #include "format/serverLayout.h"
 #include "frontWait.h"
 #include "iWidget.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QtDebug>
 
-bool mainWidget::installPackage(const QString& name)
+bool mainWidget::openPackage(const View& page)
 {
+    const QString& folder = page.folder();
+    const QString& name = page.package();
     if (hasDotDotComponent(name))
         return false;
     notify(lang_info_get, Notice::Working);
-    // Fixed here: nothing done while a download runs may change them.
-    const QString packageDir = ServerLayout::packageDir(curDir, name);
+    const QString packageDir = ServerLayout::packageDir(folder, name);
     const FetchOutcome infoFetched = catalog->fetchInfo(packageDir, inFront());
     notify(lang_sucess, Notice::Passing);
     if (infoFetched != FetchOutcome::Complete) {
         showFetchFailure(infoFetched, lang_info_error);
         return false;
     }
-    const std::optional<PackageInfo> page = info(ServerLayout::infoFile(packageDir));
-    if (!page)
-        return false;
+    setView(page);
+    const std::optional<PackageInfo> confirmed = info(ServerLayout::infoFile(packageDir));
+    setView(page.back());
+    // What changed under the page is shown now that it closed.
+    if (updatesStale) {
+        updatesStale = false;
+        showUpdatesAgain();
+    }
     QueuedPackage queued;
-    if (!queuedPackage(name, *page, queued))
+    if (!confirmed || !queuedPackage(folder, name, *confirmed, queued))
         return false;
     // One download at a time: behind one that runs, the package waits its turn.
     if (queue->isActive()) {
@@ -48,10 +50,15 @@ bool mainWidget::installPackage(const QString& name)
         notify(texts.queued, Notice::Brief);
         return false;
     }
-    return waitInFront(queue->append(queued));
+    if (!waitInFront(queue->append(queued)))
+        return false;
+    // Its row is looked up now: the list may have been rebuilt meanwhile.
+    markInstalled(folder, name);
+    return true;
 }
 
-bool mainWidget::queuedPackage(const QString& name, const PackageInfo& page, QueuedPackage& queued)
+bool mainWidget::queuedPackage(const QString& folder, const QString& name, const PackageInfo& page,
+                               QueuedPackage& queued)
 {
     const QString file = page.packageFile();
     if (!session->mayInstall()) {
@@ -64,11 +71,17 @@ bool mainWidget::queuedPackage(const QString& name, const PackageInfo& page, Que
     }
     PackageFacts& facts = queued.facts;
     facts.cacheRoot = session->cacheRoot();
-    facts.package = ServerLayout::packageDir(curDir, name) + file;
+    facts.package = ServerLayout::packageDir(folder, name) + file;
     facts.sha256 = page.packageHash();
     facts.bytes = page.packageBytes();
     session->locate(facts);
-    queued.record = installRecord(name, page);
+    queued.record = InstalledPackage{server,
+                                     folder,
+                                     name,
+                                     page.versionValue().value_or(QString()),
+                                     page.packageHash().value_or(QString()),
+                                     QDateTime(),
+                                     catalog->packageSumHash(folder, name)};
     return true;
 }
 
@@ -116,17 +129,6 @@ bool mainWidget::waitInFront(int id)
     return outcome.step == PackageOutcome::Installed;
 }
 
-InstalledPackage mainWidget::installRecord(const QString& name, const PackageInfo& page) const
-{
-    return InstalledPackage{server,
-                            curDir,
-                            name,
-                            page.versionValue().value_or(QString()),
-                            page.packageHash().value_or(QString()),
-                            QDateTime(),
-                            catalog->packageSumHash(curDir, name)};
-}
-
 std::optional<PackageInfo> mainWidget::info(QString infoPath)
 {
     qDebug("0");
@@ -143,9 +145,7 @@ std::optional<PackageInfo> mainWidget::info(QString infoPath)
     infoWidget->pageLabel->setText(
         tameRichText(packagePage(package, labels, installedVersion, signatureNote())));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    shownPage = directoryPart(infoPath);
     const bool confirmed = infoWidget->Show(package.screenshotCount(), infoPath);
-    shownPage.clear();
     if (confirmed) {
         qDebug("4");
         // Ok on a package that names no file: nothing to fetch.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
-#include "engine/richText.h"
 #include "engine/serverSession.h"
+#include "format/richText.h"
 #include "iWidget.h"
 
 #include <QDir>

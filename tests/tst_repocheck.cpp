@@ -4,6 +4,7 @@
 #include "repo/pngCheck.h"
 #include "repo/repoChecker.h"
 #include "repo/repoIndexer.h"
+#include "repo/siteWriter.h"
 #include "repo/textLines.h"
 #include "repoFixture.h"
 
@@ -35,6 +36,9 @@ private slots:
     void names();
     void signedNames_data();
     void signedNames();
+    void siteNames_data();
+    void siteNames();
+    void pagesOlderThanTheTree();
     void utf8_data();
     void utf8();
     void png_data();
@@ -402,6 +406,87 @@ void TestRepoCheck::signedNames()
     if (!warning.isNull())
         expected.prepend(warning);
     QCOMPARE(relative(RepoChecker::check(root.path()).lines(), root.path()), expected);
+}
+
+void TestRepoCheck::siteNames_data()
+{
+    QTest::addColumn<QString>("folder"); // where the package lies, "" at the root
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("file"); // its package file
+    QTest::addColumn<QString>("problem");
+    const QString page =
+        QStringLiteral("the name \"%1\" is the one bundor-repo html writes its web pages to");
+    QTest::newRow("plain") << ""
+                           << "p"
+                           << "p.pkg" << QString();
+    QTest::newRow("a package named as the pages") << ""
+                                                  << "index.html"
+                                                  << "p.pkg"
+                                                  << "E2.list:1: " + page.arg("index.html");
+    QTest::newRow("below the root too") << "f"
+                                        << "index.html"
+                                        << "p.pkg"
+                                        << "f/E2.list:1: " + page.arg("index.html");
+    QTest::newRow("a package file named as the pages") << ""
+                                                       << "p"
+                                                       << "index.html"
+                                                       << "p/i.nfo:1: " + page.arg("index.html");
+    QTest::newRow("the published key at the root")
+        << ""
+        << "E2.pub"
+        << "p.pkg"
+        << "E2.list:1: the name \"E2.pub\" is the one bundor-repo sign writes the public key to";
+    QTest::newRow("the key's name below the root") << "f"
+                                                   << "E2.pub"
+                                                   << "p.pkg" << QString();
+}
+
+// A package or folder where html writes a page, or sign the key, is a problem.
+void TestRepoCheck::siteNames()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, package);
+    QFETCH(QString, file);
+    QFETCH(QString, problem);
+    QTemporaryDir root;
+    const QString dir = folder.isEmpty() ? package : folder + "/" + package;
+    writeFile(root.filePath("E2.list"), folder.isEmpty() ? package.toUtf8() + "\n" : "/f\n");
+    if (!folder.isEmpty())
+        writeFile(root.filePath("f/E2.list"), package.toUtf8() + "\n");
+    writeFile(root.filePath(dir + "/i.nfo"), "E2=" + file.toUtf8() + "\n");
+    writeFile(root.filePath(dir + "/" + file), "pp");
+    const QStringList lines = relative(RepoChecker::check(root.path()).lines(), root.path());
+    if (problem.isNull())
+        QVERIFY2(lines.last().startsWith("no problems found"), qPrintable(lines.join('\n')));
+    else
+        QCOMPARE(lines, QStringList{problem});
+}
+
+// Pages are judged by what html would write now: a tree changed since says
+// so, as a warning, and html brings them up to date.
+void TestRepoCheck::pagesOlderThanTheTree()
+{
+    QTemporaryDir dir;
+    const QString root = indexedTree(dir);
+    QVERIFY(!root.isNull());
+    const QString sound = root + ": no problems found in 4 folders and 5 packages";
+    QVERIFY(SiteWriter::write(root, QStringLiteral("http://x.example/repo/")).isClean());
+    QCOMPARE(RepoChecker::check(root).lines(), QStringList{sound});
+    QFile info(root + "/games/chess/i.nfo");
+    QVERIFY(info.open(QIODevice::Append));
+    info.write("lng=English\n");
+    info.close();
+    const QString older = root +
+                          "/index.html: warning: 2 of the 9 web pages are older than the "
+                          "tree (bundor-repo html " +
+                          root + " writes them anew)";
+    QCOMPARE(RepoChecker::check(root).lines(), (QStringList{older, sound}));
+    // html without --url keeps the address it was given before.
+    QVERIFY(SiteWriter::write(root, QString()).isClean());
+    QCOMPARE(RepoChecker::check(root).lines(), QStringList{sound});
+    QVERIFY(fileContent(root + "/index.html")
+                .contains("<pre class=\"server-line\" "
+                          "data-url=\"http://x.example/repo\">http://x.example/repo</pre>"));
 }
 
 void TestRepoCheck::utf8_data()

@@ -89,6 +89,11 @@ void TestServerList::servers_data()
         << QByteArray("\n \nhttp://x \n  \nhttp://x \n\thttp://y\n")
         << QStringList{"http.png http://x ", "http.png   ", "http.png http://x ",
                        "http.png \thttp://y"};
+    QTest::newRow("a key at the end: the URL alone")
+        << QByteArray("http://a key=RWSSpcBet4Wt\nftp://b \t key=x  \nhttp://c key=\nkey=d\n"
+                      "http://e key=f g\n")
+        << QStringList{"http.png http://a", "ftp.png ftp://b",
+                       "http.png http://c key=", "http.png key=d", "http.png http://e key=f g"};
     QTest::newRow("no final newline, CRLF")
         << QByteArray("ftp://a\r\nhttp://b") << QStringList{"ftp.png ftp://a", "http.png http://b"};
 }

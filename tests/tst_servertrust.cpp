@@ -8,6 +8,7 @@
 #include "sign/signedPage.h"
 #include "sign/signedRoot.h"
 #include "sign/signedTree.h"
+#include "testFiles.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -27,6 +28,8 @@ private slots:
     void stateKeepsReadableLines();
     void pinnedServerRefusesAnotherSignature_data();
     void pinnedServerRefusesAnotherSignature();
+    void serverListKeyPinsFirstVisit_data();
+    void serverListKeyPinsFirstVisit();
     void forgottenServerIsNew();
     void keysHandedOver();
     void datesJudged_data();
@@ -231,6 +234,50 @@ void TestServerTrust::pinnedServerRefusesAnotherSignature()
     ServerTrust trust(progDir);
     QVERIFY(trust.isPinned(url));
     QCOMPARE(int(trust.judge(at, root, signature, now).status), status);
+}
+
+void TestServerTrust::serverListKeyPinsFirstVisit_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<int>("status");
+    const QByteArray root = rootText(100, now.addDays(1), QStringLiteral("any name"));
+    const QByteArray pub = testKey().publicKey().toBase64();
+    const QByteArray keyed = "http://server.example key=" + pub + "\n";
+    const int changed = int(ServerTrust::Status::Changed);
+    QTest::newRow("signed by the line's key")
+        << keyed << signatureOf(root) << int(ServerTrust::Status::Signed);
+    QTest::newRow("the first line for the server holds")
+        << keyed + "http://server.example key=" + SecretKey::generate().publicKey().toBase64() +
+               "\n"
+        << signatureOf(root) << int(ServerTrust::Status::Signed);
+    QTest::newRow("unsigned") << keyed << QByteArray() << changed;
+    QTest::newRow("another key") << keyed << signatureOf(root, SecretKey::generate()) << changed;
+    QTest::newRow("failing signature") << keyed << signatureOf(root + "x") << changed;
+    QTest::newRow("the line's key is no key") << "http://server.example key=" + pub.left(40) + "\n"
+                                              << signatureOf(root) << changed;
+    QTest::newRow("a line without a key") << QByteArray("http://server.example\n") << QByteArray()
+                                          << int(ServerTrust::Status::Unsigned);
+}
+
+// keys/ is empty: the server list's line alone pins the server, and the
+// first root it takes is recorded as any other.
+void TestServerTrust::serverListKeyPinsFirstVisit()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, signature);
+    QFETCH(int, status);
+    QVERIFY(QDir(ProgramLayout::keysDir(progDir)).removeRecursively());
+    QVERIFY(writeFile(ProgramLayout::serverListFile(progDir), line));
+    const QByteArray root = rootText(100, now.addDays(1), QStringLiteral("any name"));
+    ServerTrust trust(progDir);
+    QVERIFY(!trust.hasKeys());
+    QCOMPARE(trust.isPinned(url), line.contains("key="));
+    QCOMPARE(int(trust.judge(url, root, signature, now).status), status);
+    const std::optional<ServerPin> pin = PinStore(ProgramLayout::pinsState(progDir)).pin(url);
+    QCOMPARE(pin.has_value(), status == int(ServerTrust::Status::Signed));
+    if (pin)
+        QCOMPARE(pin->repository, QStringLiteral("any name"));
 }
 
 void TestServerTrust::forgottenServerIsNew()

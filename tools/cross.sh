@@ -13,7 +13,6 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/deps.sh" cross
 build=${ARMEL_BUILD_DIR:-$top/build-armel}
 sysroot=${BUNDOR_ARMEL_SYSROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/bundor/armel-sysroot}
-tools=$top/tools/cross
 
 # The end-to-end tests that run the armel program: browsing, a package page
 # with screenshots, an install, a tampered signed tree, Find, a cancelled
@@ -24,11 +23,8 @@ test_signing.Verify.test_each_kind_of_tampering_is_reported test_signing.Sign.te
 test_trust.SignedServer.test_each_file_rewritten_in_flight_is_caught test_find.Filtering
 test_downloads.Cancel.test_cancel_by_soft_key_and_back_in_every_download"
 
-"$tools/sysroot.sh" "$sysroot"
-
-sed "s|@SYSROOT@|$sysroot|g" "$tools/armel.cmake.in" >"$sysroot.cmake"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
-    -DCMAKE_TOOLCHAIN_FILE="$sysroot.cmake" -DBUNDOR_WERROR="${BUNDOR_WERROR:-OFF}"
+BUNDOR_ARMEL_SYSROOT=$sysroot "$top/tools/cross/configure.sh" "$build" \
+    -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DBUNDOR_WERROR="${BUNDOR_WERROR:-OFF}"
 cmake --build "$build" -j"$(nproc)"
 
 # What the phone would hold: the programs stripped.

@@ -10,15 +10,15 @@ set -e
 # every command that needs it; the scripts name only sets.
 packages_of() {
     case "$1" in
-    build) echo cmake g++ make qt6-base-dev qt6-5compat-dev libgl-dev zlib1g-dev libsodium-dev pkg-config ;;
+    build) echo cmake g++ make qt6-base-dev libgl-dev zlib1g-dev libsodium-dev libssl-dev pkg-config ;;
     # The end-to-end tests' servers, the real window's X tools, minisign to interchange signatures
-    # with, faketime to set a clock back.
-    e2e) echo busybox python3 python3-pyftpdlib xvfb xdotool x11-apps minisign faketime ;;
+    # with, faketime to set a clock back, chromium to look at the web pages bundor-repo writes.
+    e2e) echo busybox python3 python3-pyftpdlib xvfb xdotool x11-apps minisign faketime chromium ;;
     test) echo "$(packages_of build) $(packages_of e2e) clang-format" ;;
     sanitize) echo "$(packages_of build) $(packages_of e2e)" ;;
     fuzz) echo "$(packages_of build) clang-14 libclang-rt-14-dev" ;;
     bench) echo "$(packages_of build) libbenchmark-dev busybox python3 valgrind" ;;
-    screenshots) echo "$(packages_of build) busybox python3 python3-pyftpdlib" ;;
+    screenshots) echo "$(packages_of build) busybox python3 python3-pyftpdlib chromium" ;;
     # tools/cross.sh: the armel cross compiler and the emulator that runs its
     # programs; the host's Qt gives moc, rcc and uic, the e2e set the servers.
     cross) echo "$(packages_of build) $(packages_of e2e) crossbuild-essential-armel qemu-user-static" ;;

@@ -20,7 +20,7 @@ fi
 # The state-file targets write a file per run, some 50 times slower than
 # the others: a fifth of the runs each.
 slow_targets="fuzz_pinstate fuzz_serialstate"
-targets=${*:-fuzz_command fuzz_installedstate fuzz_listing fuzz_packageinfo fuzz_paths fuzz_pinstate fuzz_serialstate fuzz_sumfile fuzz_zconfig}
+targets=${*:-fuzz_command fuzz_installedstate fuzz_listing fuzz_packageinfo fuzz_paths fuzz_pinstate fuzz_serialstate fuzz_serverline fuzz_sumfile fuzz_zconfig}
 cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBUILD_TESTING=OFF -DBUNDOR_FUZZ=ON
 # shellcheck disable=SC2086

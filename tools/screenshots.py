@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """Takes the README's screenshots, doc/*.png, from the real program: Bundor
 built and installed as usual, driven through -remote on the demo repository,
-which is served on 127.0.0.1 over HTTP and FTP.
+which is served on 127.0.0.1 over HTTP and FTP; and the demo's web page
+(bundor-repo html) as headless Chromium shows it at a phone's width.
 
     tools/screenshots.py        (BUILD_DIR chooses the build directory)
 
@@ -19,6 +20,7 @@ import tempfile
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(TOP, "tests", "e2e"))
 
+import headless  # noqa: E402
 from bundor_remote import Bundor, FtpServer, HttpServer, free_port  # noqa: E402
 
 
@@ -96,6 +98,23 @@ class Tour:
         self.shot("notice.png")
 
 
+# The web page's shot: a phone-sized browser window.
+SITE_SIZE = (360, 640)
+
+
+def shoot_site(doc, repo, url, tool):
+    """The demo's index page, written for url and served there, into doc/site.png."""
+    subprocess.run([tool, "html", repo, "--url", url], check=True, stdout=subprocess.DEVNULL)
+    path = os.path.join(doc, "site.png")
+    with headless.Browser(*SITE_SIZE) as browser:
+        browser.open(url + "/")
+        if browser.evaluate("document.title") != "demo":
+            raise TourError(f"{url}/ is no page of the demo")
+        with open(path, "wb") as file:
+            file.write(browser.screenshot())
+    return path
+
+
 def take(doc, build):
     """Takes the screenshots into the folder doc with the program built in
     build; the paths of the files written, in the order taken."""
@@ -103,9 +122,9 @@ def take(doc, build):
     os.makedirs(doc, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="bundor-shots-") as work:
         repo = os.path.join(work, "repo")
+        tool = os.path.join(build, "src", "repo", "bundor-repo")
         subprocess.run(["/usr/bin/python3", os.path.join(TOP, "demo", "make-repo.py"), repo,
-                        "--sign", os.path.join(build, "src", "repo", "bundor-repo")],
-                       check=True, stdout=subprocess.DEVNULL)
+                        "--sign", tool], check=True, stdout=subprocess.DEVNULL)
         with HttpServer(repo) as http, FtpServer(repo) as ftp, Bundor() as bundor:
             # As in the demo: Bundor trusts the demo key.
             with open(os.path.join(TOP, "demo", "demo.pub"), "rb") as key:
@@ -118,6 +137,7 @@ def take(doc, build):
             status = bundor.close()
             if status != 0:
                 raise TourError(f"Bundor exited with status {status}")
+            tour.taken.append(shoot_site(doc, repo, http.url, tool))
     return tour.taken
 
 

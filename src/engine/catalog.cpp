@@ -14,11 +14,11 @@
 #include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
+#include "format/serverLine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 Catalog::Catalog(const QString& progDir, const QString& chosen, ServerSession& serverSession,
                  const InstalledPackages& installed, const DownloadQueue& downloads,
@@ -30,14 +30,10 @@ Catalog::Catalog(const QString& progDir, const QString& chosen, ServerSession& s
 
 QStringList Catalog::servers() const
 {
+    // A line's key is the trust's to judge by (ServerTrust): the row shows the URL alone.
     QStringList servers;
-    QFile file(ProgramLayout::serverListFile(programDir));
-    if (file.open(QIODevice::ReadOnly)) {
-        QTextStream stream(&file);
-        for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine())
-            if (!line.isEmpty() && line != QLatin1String(" "))
-                servers.append(line);
-    }
+    for (const ServerLine& line : readServerList(ProgramLayout::serverListFile(programDir)))
+        servers.append(line.url);
     return servers;
 }
 

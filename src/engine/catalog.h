@@ -36,7 +36,8 @@ public:
             const InstalledPackages& installed, const DownloadQueue& queue,
             const Settings& settings);
 
-    /// The servers of server.ini in its order, without its blank lines.
+    /// The servers of server.ini in its order, without its blank lines, each
+    /// as its URL alone (a line's key left out).
     QStringList servers() const;
 
     /// Brings the listing of folder into the cache, when it is not there.

@@ -3,10 +3,10 @@
 
 #include "format/listing.h"
 #include "format/serverLayout.h"
+#include "format/sha256.h"
 #include "sign/signedRoot.h"
 #include "sign/sumFile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -25,9 +25,7 @@ QString KeptCache::keptName()
 QString KeptCache::keptDir(const QString& server) const
 {
     return cache + keptName() + QLatin1Char('/') +
-           QString::fromLatin1(
-               QCryptographicHash::hash(server.toUtf8(), QCryptographicHash::Sha256).toHex()) +
-           QLatin1Char('/');
+           QString::fromLatin1(Sha256::of({server.toUtf8()}).toHex()) + QLatin1Char('/');
 }
 
 void KeptCache::markSigned(const QString& server) const

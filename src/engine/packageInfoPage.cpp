@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/packageInfoPage.h"
 
-#include "engine/richText.h"
 #include "engine/textHelpers.h"
 #include "format/lineEnd.h"
 #include "format/lineReader.h"
+#include "format/richText.h"
 
 #include <QFile>
 #include <QtDebug>

@@ -1,33 +1,36 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/textHelpers.h"
 
-#include <QTextCodec>
+#include <QStringDecoder>
 
-static QString decode(QTextCodec* codec, const char* text)
+// Qt's own decoders (CP1251 and KOI8-U through ICU, which Qt loads anyway):
+// the Qt 5 codecs' library cost every start its loading. Stateless, so that
+// each call decodes its text alone, as a codec's toUnicode() did.
+static QString decode(QStringDecoder& decoder, const char* text)
 {
-    if (!codec || !text)
+    if (!decoder.isValid() || !text)
         return QString();
-    return codec->toUnicode(text);
+    return decoder.decode(QByteArrayView(text));
 }
 
-// Codecs live as long as the process; looking one up by name costs more than
-// decoding a line, and information files are decoded a line at a time.
+// Decoders live as long as the process; looking one up by name costs more
+// than decoding a line, and information files are decoded a line at a time.
 QString UTF(const char* text)
 {
-    static QTextCodec* const codec = QTextCodec::codecForName("UTF-8");
-    return decode(codec, text);
+    static QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return decode(decoder, text);
 }
 
 QString ANSI(const char* text)
 {
-    static QTextCodec* const codec = QTextCodec::codecForName("CP1251");
-    return decode(codec, text);
+    static QStringDecoder decoder("CP1251", QStringConverter::Flag::Stateless);
+    return decode(decoder, text);
 }
 
 QString KOI(const char* text)
 {
-    static QTextCodec* const codec = QTextCodec::codecForName("KOI8-U");
-    return decode(codec, text);
+    static QStringDecoder decoder("KOI8-U", QStringConverter::Flag::Stateless);
+    return decode(decoder, text);
 }
 
 QString directoryPart(const QString& path)

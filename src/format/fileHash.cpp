@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "format/fileHash.h"
 
-#include <QCryptographicHash>
+#include "format/sha256.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -9,10 +10,9 @@
 QString fileSha256(const QString& path)
 {
     QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
+    const std::optional<QByteArray> hash =
+        file.open(QIODevice::ReadOnly) ? Sha256::ofDevice(file) : std::nullopt;
+    return hash ? QString::fromLatin1(hash->toHex()) : QString();
 }
 
 bool hashMatches(const QString& path, const QString& expected)

@@ -46,6 +46,16 @@ QString packedIndexName()
     return QStringLiteral("E2.idx.gz");
 }
 
+QString publicKeyName()
+{
+    return QStringLiteral("E2.pub");
+}
+
+QString webPageName()
+{
+    return QStringLiteral("index.html");
+}
+
 QString listingFile(const QString& folder)
 {
     return folder + QLatin1Char('/') + listingName();

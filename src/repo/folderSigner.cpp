@@ -3,11 +3,11 @@
 
 #include "format/fileHash.h"
 #include "format/serverLayout.h"
+#include "format/sha256.h"
 #include "repo/repoTree.h"
 #include "sign/infoPackageEntry.h"
 #include "sign/signedPage.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -164,8 +164,8 @@ std::optional<QList<SumEntry>> FolderSigner::write(bool listed, RepoReport& repo
                                         const QByteArray& body) {
         const QByteArray content = SignedPage::content(pageEntries, body);
         if (listed)
-            entries.append({QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex(),
-                            content.size(), ServerLayout::normalPath(plain)});
+            entries.append(
+                {Sha256::of({content}).toHex(), content.size(), ServerLayout::normalPath(plain)});
     };
     const QString in = path.isEmpty() ? QString() : path + QLatin1Char('/');
     qint64 bytes = 0;

@@ -6,6 +6,7 @@
 #include "repo/repoIndexer.h"
 #include "repo/repoReport.h"
 #include "repo/signCommands.h"
+#include "repo/siteWriter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -46,6 +47,13 @@ const Command commands[] = {
      {},
      {},
      [](const QString& dir, const CommandOptions&) { return HashWriter::addHashes(dir); }},
+    {"html",
+     "DIR",
+     {},
+     {{QStringLiteral("--url"), QStringLiteral("URL"), Valued::Optional}},
+     [](const QString& dir, const CommandOptions& options) {
+         return SiteWriter::write(dir, options.value(QStringLiteral("--url")));
+     }},
     {"keygen", "NAME", {QStringLiteral("--no-password")}, {}, SignCommands::keygen},
     {"sign",
      "DIR",

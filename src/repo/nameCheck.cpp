@@ -47,3 +47,17 @@ QString signedClash(const QString& name)
                           "its own \"%2\" files")
         .arg(name, last);
 }
+
+QString siteClash(const QString& name, bool atRoot)
+{
+    const QString last = name.section(QLatin1Char('/'), -1);
+    if (last == ServerLayout::webPageName())
+        return QStringLiteral("the name \"%1\" is the one bundor-repo html writes its web pages "
+                              "to")
+            .arg(name);
+    if (atRoot && name == ServerLayout::publicKeyName())
+        return QStringLiteral("the name \"%1\" is the one bundor-repo sign writes the public key "
+                              "to")
+            .arg(name);
+    return QString();
+}

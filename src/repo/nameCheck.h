@@ -19,3 +19,9 @@ QString cacheClash(const QString& name);
 /// (".kept", "E2.root", "E2.signed", "i.signed", "list.signed",
 /// "i.nfo.signed"). Null for a good name.
 QString signedClash(const QString& name);
+
+/// What is wrong with a listing entry's or package file's name beside the
+/// web pages (bundor-repo html) and the published key: a last component
+/// "index.html" takes a page's place, and so does "E2.pub" at the root
+/// (atRoot, for a listing entry of the root). Null for a good name.
+QString siteClash(const QString& name, bool atRoot);

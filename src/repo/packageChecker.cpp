@@ -138,9 +138,9 @@ void PackageChecker::checkPackageFile(const QString& dir, const QString& infoFil
     }
     const int line =
         lastLine(lines, [&file](const PackageInfo& p) { return p.packageFile() == file; });
-    const QString problem = nameProblem(file);
-    if (!problem.isNull())
-        log.add(infoFile, line, problem);
+    for (const QString& problem : {nameProblem(file), siteClash(file, false)})
+        if (!problem.isNull())
+            log.add(infoFile, line, problem);
     const QString signedName = signedClash(file);
     if (!signedName.isNull())
         log.addWarning(infoFile, line, signedName);

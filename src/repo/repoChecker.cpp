@@ -6,6 +6,7 @@
 #include "repo/indexCheck.h"
 #include "repo/nameCheck.h"
 #include "repo/packageChecker.h"
+#include "repo/siteCheck.h"
 #include "repo/textLines.h"
 #include "repo/treeLinks.h"
 
@@ -38,6 +39,7 @@ void RepoChecker::checkTree()
     const QList<RepoTree::Folder> tree = RepoTree::folders(root);
     reportUnlisted(tree);
     IndexCheck::check(root, tree, log);
+    SiteCheck::check(root, log);
 }
 
 void RepoChecker::named(const QString& dir)
@@ -128,9 +130,9 @@ void RepoChecker::checkFolder(const QString& curDir)
         const QString problem = nameProblem(name);
         if (!problem.isNull())
             log.add(listing, line, problem);
-        const QString clash = cacheClash(name);
-        if (!clash.isNull())
-            log.add(listing, line, clash);
+        for (const QString& clash : {cacheClash(name), siteClash(name, curDir.isEmpty())})
+            if (!clash.isNull())
+                log.add(listing, line, clash);
         const QString signedName = signedClash(name);
         if (!signedName.isNull())
             log.addWarning(listing, line, signedName);

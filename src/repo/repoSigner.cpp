@@ -107,7 +107,11 @@ bool RepoSigner::writeSignedRoot(const QString& root, const SecretKey& key, cons
     const QByteArray signedPart = SignedRoot::signedPart(table.toText(), listing);
     const QByteArray comment = "timestamp:" + QByteArray::number(now.toSecsSinceEpoch()) +
                                "\tfile:" + ServerLayout::rootName().toUtf8() + "\thashed";
+    // The key beside the root, for the web page to link and users to fetch.
     return FolderSigner::writeFile(
-        RepoTree::filePath(root, ServerLayout::rootFile()),
-        SignedRoot::join(Signature::create(key, signedPart, comment).toText(), signedPart), report);
+               RepoTree::filePath(root, ServerLayout::rootFile()),
+               SignedRoot::join(Signature::create(key, signedPart, comment).toText(), signedPart),
+               report) &&
+           FolderSigner::writeFile(RepoTree::filePath(root, ServerLayout::publicKeyName()),
+                                   key.publicKey().toText(), report);
 }

@@ -31,7 +31,8 @@ public:
     static RepoReport sign(const QString& root, const SecretKey& key, const Options& options);
 
     /// Writes E2.root of the tree at root: table and listing signed by key at
-    /// now; false when it cannot be written (reported).
+    /// now, and beside it key's public half E2.pub; false when they cannot be
+    /// written (reported).
     static bool writeSignedRoot(const QString& root, const SecretKey& key, const SumFile& table,
                                 const QByteArray& listing, const QDateTime& now,
                                 RepoReport& report);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sign/merkleTree.h"
 
-#include <QCryptographicHash>
+#include "format/sha256.h"
 
 #include <algorithm>
 
-static constexpr int hashBytes = 32;
+static constexpr int hashBytes = Sha256::Bytes;
 // A listing shows 100,000 entries at most: 17 levels; a few more to spare.
 static constexpr int maxDepth = 24;
 
@@ -13,21 +13,13 @@ static constexpr int maxDepth = 24;
 // inner node passes for a leaf.
 QByteArray MerkleTree::leafHash(const Leaf& leaf)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayView("\0", 1));
-    hash.addData(leaf.name.toUtf8());
-    hash.addData(QByteArrayView("\0", 1));
-    hash.addData(leaf.contentSha);
-    return hash.result();
+    return Sha256::of(
+        {QByteArrayView("\0", 1), leaf.name.toUtf8(), QByteArrayView("\0", 1), leaf.contentSha});
 }
 
 static QByteArray nodeHash(const QByteArray& left, const QByteArray& right)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayView("\1", 1));
-    hash.addData(left);
-    hash.addData(right);
-    return hash.result();
+    return Sha256::of({QByteArrayView("\1", 1), left, right});
 }
 
 MerkleTree::MerkleTree(QList<Leaf> leaves) : sorted(std::move(leaves))
@@ -38,7 +30,7 @@ MerkleTree::MerkleTree(QList<Leaf> leaves) : sorted(std::move(leaves))
     for (const Leaf& leaf : std::as_const(sorted))
         level.append(leafHash(leaf));
     if (level.isEmpty())
-        level.append(QCryptographicHash::hash(QByteArray(), QCryptographicHash::Sha256));
+        level.append(Sha256::of({}));
     levels.append(level);
     // An odd node out goes up as it is.
     while (levels.last().size() > 1) {

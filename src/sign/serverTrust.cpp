@@ -2,6 +2,7 @@
 #include "sign/serverTrust.h"
 
 #include "format/programLayout.h"
+#include "format/serverLine.h"
 #include "sign/signature.h"
 #include "sign/signedRoot.h"
 
@@ -33,11 +34,23 @@ ServerTrust::ServerTrust(const QString& progDir)
         if (key.isValid())
             keys.insert(key.keyId(), key);
     }
+    // Of two lines for one server the first one's key holds.
+    for (const ServerLine& line : readServerList(ProgramLayout::serverListFile(progDir)))
+        if (!line.key.isEmpty() && !lineKeys.contains(line.url + QLatin1Char('/')))
+            lineKeys.insert(line.url + QLatin1Char('/'), PublicKey::fromBase64(line.key.toUtf8()));
+}
+
+std::optional<ServerPin> ServerTrust::linePin(const QString& url) const
+{
+    const auto key = lineKeys.constFind(url);
+    if (key == lineKeys.cend())
+        return std::nullopt;
+    return ServerPin{QString(), {*key}};
 }
 
 bool ServerTrust::isPinned(const QString& url) const
 {
-    return pins.pin(url).has_value();
+    return pins.pin(url).has_value() || lineKeys.contains(url);
 }
 
 bool ServerTrust::forget(const QString& url)
@@ -77,7 +90,9 @@ static QList<PublicKey> keysAfter(const PublicKey& signer, const SumHeader& head
 ServerTrust::Verdict ServerTrust::judge(const QString& url, const QByteArray& rootSigned,
                                         const QByteArray& signature, const QDateTime& now)
 {
-    const std::optional<ServerPin> pin = pins.pin(url);
+    // A record outranks the line's key: it follows the keys handed over since.
+    const std::optional<ServerPin> recorded = pins.pin(url);
+    const std::optional<ServerPin> pin = recorded ? recorded : linePin(url);
     // A signature that names no key is as good as none: whoever could
     // garble it could as well have removed it.
     const Signature sig = Signature::parse(signature);
@@ -89,7 +104,10 @@ ServerTrust::Verdict ServerTrust::judge(const QString& url, const QByteArray& ro
         return {Status::Unsigned, keyId, QString(), std::nullopt};
     if (!key)
         return {Status::Changed, keyId,
-                QStringLiteral("the server is no longer signed by a key it was signed by"),
+                recorded
+                    ? QStringLiteral("the server is no longer signed by a key it was signed by")
+                    : QStringLiteral("the server is not signed by the key its line in the "
+                                     "server list names"),
                 std::nullopt};
     // On a server once entered signed, a root that fails is what an
     // attacker serving an unsigned one would try next.
@@ -100,10 +118,10 @@ ServerTrust::Verdict ServerTrust::judge(const QString& url, const QByteArray& ro
     if (!root.isValid() || !root.header())
         return {failed, keyId, QStringLiteral("the root's table is no signed root"), std::nullopt};
     const SumHeader& header = *root.header();
-    if (pin && header.repository != pin->repository)
+    if (recorded && header.repository != recorded->repository)
         return {Status::Changed, keyId,
                 QStringLiteral("the root names repository \"%1\", not \"%2\"")
-                    .arg(header.repository, pin->repository),
+                    .arg(header.repository, recorded->repository),
                 std::nullopt};
     const Verdict dated = judgeDates(keyId, header, now);
     if (dated.status != Status::Signed)

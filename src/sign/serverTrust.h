@@ -17,7 +17,8 @@
 /// ".pub" files in ProgramLayout::keysDir, and the highest serial seen per
 /// key and repository is kept in ProgramLayout::serialsState. A server once
 /// entered signed is pinned to its keys and repository (PinStore): from
-/// then on nothing else enters it.
+/// then on nothing else enters it. A server whose line in the server list
+/// names a key is pinned to that key from its first visit.
 class ServerTrust {
 public:
     enum class Status {
@@ -52,7 +53,8 @@ public:
                   const QDateTime& now);
     /// True when at least one trusted key was read.
     bool hasKeys() const { return !keys.isEmpty(); }
-    /// True when the server at url was entered signed before.
+    /// True when the server at url was entered signed before, or its line
+    /// in the server list names a key.
     bool isPinned(const QString& url) const;
     /// Forgets how the server at url was signed: it is judged as new. False
     /// when the record cannot be written.
@@ -66,8 +68,12 @@ private:
     std::optional<PublicKey> signer(const QByteArray& keyId,
                                     const std::optional<ServerPin>& pin) const;
     Verdict judgeDates(const QString& keyId, const SumHeader& header, const QDateTime& now) const;
+    /// The pin of a server never entered signed whose line names a key: that
+    /// key for any repository (invalid when the line's key is none).
+    std::optional<ServerPin> linePin(const QString& url) const;
 
-    QHash<QByteArray, PublicKey> keys; // by key id
+    QHash<QByteArray, PublicKey> keys;  // by key id
+    QHash<QString, PublicKey> lineKeys; // by URL, with its "/"
     SerialStore serials;
     PinStore pins;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sign/signedPage.h"
 
-#include <QCryptographicHash>
+#include "format/sha256.h"
 
 #include <algorithm>
 
@@ -80,7 +80,7 @@ SignedPage SignedPage::parse(const QByteArray& text)
     }
     const QByteArrayView covered = QByteArrayView(text).sliced(contentStart);
     // Each byte is hashed here once; what is shown or read later is not hashed again.
-    page.sha = QCryptographicHash::hash(covered, QCryptographicHash::Sha256);
+    page.sha = Sha256::of({covered});
     page.covered = covered.size();
     const qsizetype blank = covered.startsWith('\n') ? 0 : covered.indexOf("\n\n");
     if (blank < 0) {
@@ -109,5 +109,5 @@ QByteArray SignedPage::content(const SumFile& entries, const QByteArray& body)
 
 QByteArray SignedPage::contentSha(const SumFile& entries, const QByteArray& body)
 {
-    return QCryptographicHash::hash(content(entries, body), QCryptographicHash::Sha256);
+    return Sha256::of({content(entries, body)});
 }

@@ -3,18 +3,17 @@
 
 #include "format/fileHash.h"
 #include "format/serverLayout.h"
+#include "format/sha256.h"
 #include "sign/infoPackageEntry.h"
 #include "sign/merkleTree.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 
 SignedTree::SignedTree(const SumFile& root) : table(root) {}
 
 bool SignedTree::matches(const QByteArray& data, const SumEntry& entry)
 {
-    return data.size() == entry.size &&
-           QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() == entry.sha256;
+    return data.size() == entry.size && Sha256::of({data}).toHex() == entry.sha256;
 }
 
 bool SignedTree::fileMatches(const QString& path, const SumEntry& entry)

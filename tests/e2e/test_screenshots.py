@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The README's screenshots: tools/screenshots.py still walks the program
-through every screen it shows and writes each picture the README names. The
-pictures are not compared with the ones in doc/."""
+through every screen it shows, and a browser through the demo's web page,
+and writes each picture the README names. The pictures are not compared
+with the ones in doc/."""
 
 import os
 import re
@@ -29,7 +30,9 @@ class ScreenshotsTest(unittest.TestCase):
             for path in taken:
                 with self.subTest(path=os.path.basename(path)):
                     picture = Picture.load(path)
-                    self.assertEqual((picture.width, picture.height), (240, 320))
+                    self.assertEqual((picture.width, picture.height),
+                                     screenshots.SITE_SIZE if path.endswith("site.png")
+                                     else (240, 320))
 
 
 if __name__ == "__main__":

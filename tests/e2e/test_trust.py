@@ -179,6 +179,14 @@ class TrustCase(unittest.TestCase):
     def texts(self, screen):
         return [entry["text"] for entry in screen["list"]["items"]]
 
+    def rechoose(self, phone, url):
+        """Starts phone again and chooses url: the listing, or the notice of a refusal."""
+        self.bundor = phone
+        phone.restart()
+        screen = self.choose(url)
+        return self.texts(screen) if screen["info"][0].get("icon") != "res/img/error.png" \
+            else screen["info"]
+
     def open_chess(self, server=None):
         """From the server list (or the root, without server) to chess's page; the page."""
         if server:
@@ -558,6 +566,32 @@ class Pinned(TrustCase):
             self.assertEqual(self.installed(), [])
 
 
+class ServerLineKey(TrustCase):
+    def test_key_on_the_line_pins_the_server_without_keys(self):
+        """server.ini's line carries the key as the index page gives it (E2.pub's
+        second line): entered signed with keys/ empty; a tree signed by another
+        key at that URL refused, on a phone that entered it before and on one
+        that never did."""
+        other_key = keygen("line-other")
+        other = make_tree("line-other-key", "--key", other_key + ".key")
+        pub = read(os.path.join(SIGNED, "E2.pub"))
+        self.assertEqual(pub, read(DEMO_PUB))
+        with HttpServer(SIGNED) as server, HttpServer(other) as stranger, \
+                TamperProxy(server.url) as proxy:
+            line = f"{proxy.url}  key={pub.splitlines()[1].decode()} "
+            self.start(line, keys=())
+            self.assertEqual(self.texts(self.bundor.dump()), [proxy.url])
+            page = self.open_chess(proxy.url)
+            self.assertIn("<hr>Signed: demo<br><b>", page["labels"][1])
+            self.assertEqual(proxy.requests[:2], ["/E2.root", "/games/E2.signed"])
+            visited = self.bundor
+            proxy.upstream = stranger.url
+            self.assertEqual(self.rechoose(visited, proxy.url), CHANGED)
+            self.start(line, keys=())
+            self.assertEqual(self.choose(proxy.url)["info"], CHANGED)
+            self.assertFalse(os.path.exists(self.bundor.path("pins.state")))
+
+
 class Caps(TrustCase):
     """The signed size lowers a download's cap, never lifts it."""
 
@@ -701,14 +735,6 @@ class Rotation(TrustCase):
             # A root by the retired key is refused by the phone that followed.
             sign_tree(root, DEMO_KEY)
             self.assertEqual(self.rechoose(followed, server.url), CHANGED)
-
-    def rechoose(self, phone, url):
-        """Starts phone again and chooses url: the listing, or the notice of a refusal."""
-        self.bundor = phone
-        phone.restart()
-        screen = self.choose(url)
-        return self.texts(screen) if screen["info"][0].get("icon") != "res/img/error.png" \
-            else screen["info"]
 
 
 class Updates(TrustCase):

@@ -16,7 +16,7 @@ stamp="$sysroot/.bundor-sysroot"
 want=$(cat "$here/sysroot.sh" "$here/pidfd-probe.c" | sha256sum | cut -d' ' -f1)
 [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && exit 0
 
-packages="qt6-base-dev qt6-5compat-dev qt6-qpa-plugins libsodium-dev zlib1g-dev libc6-dev libstdc++-12-dev"
+packages="qt6-base-dev qt6-qpa-plugins libsodium-dev libssl-dev zlib1g-dev libc6-dev libstdc++-12-dev"
 # Pulled in by the development packages but used by nothing that is built or
 # run here: GL drivers, the compilers behind them, interpreters.
 unwanted='libgl1-mesa-dri|mesa-.*|libllvm.*|libclang.*|perl|perl-base|perl-modules-.*|libperl.*|python3.*|libpython3.*'

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "engine/richText.h"
+#include "format/richText.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "view.h"
+
+#include "format/listing.h"
+
+View::View(Kind kind, const QString& folder, const View* below)
+    : what(kind), path(folder), under(below ? std::make_shared<const View>(*below) : nullptr)
+{
+}
+
+View View::folderAt(const QString& path)
+{
+    return View(Kind::Folder, path, nullptr);
+}
+
+View View::serversFrom(const QString& folder)
+{
+    return View(Kind::Servers, folder, nullptr);
+}
+
+// Nested folder entries carry their own "/" ("//arcade" in games gives
+// games/arcade), so the parent ends just before the last one.
+static QString parentOf(const QString& folder)
+{
+    return folder.left(qMax(0, int(folder.lastIndexOf(QLatin1Char('/')))));
+}
+
+const View& View::list() const
+{
+    return what == Kind::Page ? *under : *this;
+}
+
+const View& View::browsed() const
+{
+    return what == Kind::Downloads || what == Kind::Page ? *under : *this;
+}
+
+View View::results(Found found) const
+{
+    View results(Kind::Results, browsed().folder(), nullptr);
+    results.whose = found;
+    return results;
+}
+
+View View::page(const QString& folder, const QString& package) const
+{
+    View page(Kind::Page, folder, &list());
+    page.name = package;
+    return page;
+}
+
+View View::back() const
+{
+    switch (what) {
+    case Kind::Servers:
+        // The list shown over a folder (as a clear of the cache shows it)
+        // leads back into that folder's parent.
+        return path.isEmpty() ? *this : folderAt(parentOf(path));
+    case Kind::Folder:
+        return path.isEmpty() ? serversFrom(path) : folderAt(parentOf(path));
+    case Kind::Results:
+        return folderAt(path);
+    case Kind::Downloads:
+    case Kind::Page:
+        break;
+    }
+    return *under;
+}
+
+View View::next(Key key, const QString& row) const
+{
+    switch (key) {
+    case Key::Back:
+        return back();
+    case Key::Select:
+        if (what == Kind::Servers)
+            return folderAt(QString());
+        if (what != Kind::Folder)
+            return *this;
+        if (row == QLatin1String(".."))
+            return back();
+        if (isFolderEntry(row))
+            return folderAt(path + row.mid(1));
+        return page(path, row);
+    case Key::Find:
+        // At the root of an indexed server Find looks through every folder;
+        // elsewhere it filters the list in place.
+        return what == Kind::Folder && path.isEmpty() ? results(Found::Find) : *this;
+    case Key::Updates:
+        return browsed().what == Kind::Servers ? *this : results(Found::Updates);
+    case Key::Downloads:
+        if (what == Kind::Downloads || what == Kind::Page)
+            return *this;
+        break;
+    }
+    // Results are not kept: their folder takes their place below the list.
+    const View below = what == Kind::Results ? back() : *this;
+    return View(Kind::Downloads, QString(), &below);
+}
+
+View::Offers View::offers() const
+{
+    Offers offers;
+    switch (what) {
+    case Kind::Servers:
+        offers.forgetKey = true;
+        break;
+    case Kind::Folder:
+        offers.updates = true;
+        break;
+    case Kind::Results:
+        offers.updates = true;
+        offers.updateAll = whose == Found::Updates;
+        break;
+    case Kind::Downloads:
+        offers.downloadsMenu = true;
+        offers.updates = under->what != Kind::Servers;
+        break;
+    case Kind::Page:
+        return under->offers();
+    }
+    return offers;
+}
+
+bool View::operator==(const View& other) const
+{
+    if (what != other.what || path != other.path || name != other.name)
+        return false;
+    if (what == Kind::Results && whose != other.whose)
+        return false;
+    if (!under || !other.under)
+        return !under && !other.under;
+    return *under == *other.under;
+}

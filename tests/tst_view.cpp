@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "view.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(View)
+Q_DECLARE_METATYPE(View::Key)
+
+// The window's views as values: where each key leads from each view, and
+// what each view offers.
+class TestView : public QObject {
+    Q_OBJECT
+private slots:
+    void next_data();
+    void next();
+    void offers_data();
+    void offers();
+};
+
+using Key = View::Key;
+
+static View folder(const char* path)
+{
+    return View::folderAt(QString::fromUtf8(path));
+}
+
+void TestView::next_data()
+{
+    QTest::addColumn<View>("view");
+    QTest::addColumn<Key>("key");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<View>("next");
+    const View servers;
+    const View root = folder("");
+    const View games = folder("games");
+    const View arcade = folder("games/arcade");
+    const View found = root.next(Key::Find);
+    const View updates = games.next(Key::Updates);
+    const View page = games.page("games", "chess");
+    const View resultPage = updates.page("games/arcade", "pong");
+    QTest::newRow("a server") << servers << Key::Select << "http://a" << root;
+    QTest::newRow("a folder") << games << Key::Select << "//arcade" << arcade;
+    QTest::newRow("a package") << games << Key::Select << "chess" << page;
+    QTest::newRow("..") << arcade << Key::Select << ".." << games;
+    QTest::newRow("back to the parent") << arcade << Key::Back << "" << games;
+    QTest::newRow("back to the root") << games << Key::Back << "" << root;
+    QTest::newRow("back to the servers") << root << Key::Back << "" << servers;
+    QTest::newRow("back on the servers") << servers << Key::Back << "" << servers;
+    // As Clear cache shows them, over the folder it was chosen in.
+    QTest::newRow("back on the servers over a folder")
+        << View::serversFrom("games/arcade") << Key::Back << "" << games;
+    QTest::newRow("a server over a folder")
+        << View::serversFrom("games") << Key::Select << "http://a" << root;
+    QTest::newRow("Find at the root") << root << Key::Find << "" << found;
+    QTest::newRow("Find in a folder filters it") << games << Key::Find << "" << games;
+    QTest::newRow("back from Find") << found << Key::Back << "" << root;
+    QTest::newRow("back from Updates") << updates << Key::Back << "" << games;
+    QTest::newRow("Updates on the servers") << servers << Key::Updates << "" << servers;
+    QTest::newRow("Updates from Find") << found << Key::Updates << "" << root.next(Key::Updates);
+    QTest::newRow("a result opens no folder") << updates << Key::Select << "x" << updates;
+    QTest::newRow("back from a page") << page << Key::Back << "" << games;
+    QTest::newRow("back from a result's page") << resultPage << Key::Back << "" << updates;
+    QTest::newRow("back from Downloads") << games.next(Key::Downloads) << Key::Back << "" << games;
+    QTest::newRow("back from Downloads on the servers")
+        << servers.next(Key::Downloads) << Key::Back << "" << servers;
+    QTest::newRow("back from Downloads over results")
+        << updates.next(Key::Downloads) << Key::Back << "" << games;
+    QTest::newRow("Downloads again")
+        << games.next(Key::Downloads) << Key::Downloads << "" << games.next(Key::Downloads);
+    QTest::newRow("Updates from Downloads")
+        << games.next(Key::Downloads) << Key::Updates << "" << updates;
+    QTest::newRow("Updates from Downloads on the servers")
+        << servers.next(Key::Downloads) << Key::Updates << "" << servers.next(Key::Downloads);
+}
+
+void TestView::next()
+{
+    QFETCH(View, view);
+    QFETCH(Key, key);
+    QFETCH(QString, row);
+    QFETCH(View, next);
+    QVERIFY(view.next(key, row) == next);
+}
+
+void TestView::offers_data()
+{
+    QTest::addColumn<View>("view");
+    QTest::addColumn<bool>("downloadsMenu");
+    QTest::addColumn<bool>("forgetKey");
+    QTest::addColumn<bool>("updates");
+    QTest::addColumn<bool>("updateAll");
+    const View games = folder("games");
+    QTest::newRow("servers") << View() << false << true << false << false;
+    QTest::newRow("folder") << games << false << false << true << false;
+    QTest::newRow("Find") << folder("").next(Key::Find) << false << false << true << false;
+    QTest::newRow("Updates") << games.next(Key::Updates) << false << false << true << true;
+    QTest::newRow("Downloads") << games.next(Key::Downloads) << true << false << true << false;
+    QTest::newRow("Downloads on the servers")
+        << View().next(Key::Downloads) << true << false << false << false;
+    QTest::newRow("a page") << games.page("games", "chess") << false << false << true << false;
+}
+
+void TestView::offers()
+{
+    QFETCH(View, view);
+    QFETCH(bool, downloadsMenu);
+    QFETCH(bool, forgetKey);
+    QFETCH(bool, updates);
+    QFETCH(bool, updateAll);
+    const View::Offers offers = view.offers();
+    QCOMPARE(offers.downloadsMenu, downloadsMenu);
+    QCOMPARE(offers.forgetKey, forgetKey);
+    QCOMPARE(offers.updates, updates);
+    QCOMPARE(offers.updateAll, updateAll);
+}
+
+QTEST_APPLESS_MAIN(TestView)
+#include "tst_view.moc"

@@ -3,6 +3,7 @@
 #include "engine/command.h"
 #include "engine/commandTemplate.h"
 #include "engine/globals.h"
+#include "waitFor.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -146,7 +147,7 @@ void TestHostileNames::sweep()
     for (const QString& name : names) {
         const QString local = cache + name;
         const QString url = QStringLiteral("http://127.0.0.1/") + name + QStringLiteral("/i.nfo");
-        fetchFile(local, url);
+        fetchAndWait(local, url);
         expected.append({"-O", (local + QStringLiteral(".part")).toUtf8(), url.toUtf8()});
         QVERIFY(runCommand(installerLine, {local}));
         expected.append({"install", local.toUtf8()});

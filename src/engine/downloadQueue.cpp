@@ -289,8 +289,7 @@ void DownloadQueue::jobFinished(int id, const PackageOutcome& outcome)
     if (outcome.step == PackageOutcome::Installed) {
         InstalledPackage record = entry->package.record;
         record.installed = QDateTime::currentDateTimeUtc();
-        if (!installedPackages.record(record))
-            qWarning("%s", qUtf8Printable(installedPackages.errorString()));
+        installedPackages.record(record);
     }
     // A phone has a few MB free: the cache keeps the package of the last install alone.
     if (outcome.step != PackageOutcome::NoSpace) {
@@ -343,7 +342,5 @@ void DownloadQueue::save()
             qWarning("%s: cannot remove it", qUtf8Printable(file));
         return;
     }
-    QString error;
-    if (!QueueFile::write(file, kept, &error))
-        qWarning("%s: %s", qUtf8Printable(file), qUtf8Printable(error));
+    QueueFile::write(file, kept);
 }

@@ -20,7 +20,7 @@ DownloadQueue::DownloadQueue(const Settings& with, InstalledPackages& installed,
     for (const KeptPackage& kept : QueueFile::read(file, ProgramLayout::cacheRoot(progDir))) {
         if (kept.state == State::Installing && isRecorded(kept.package)) {
             // The next install's start removes its file, as after any install.
-            lastEndedFile = kept.package.facts.cacheRoot + kept.package.facts.package;
+            lastEndedFile = packageFile(kept.package.facts);
             dropped = true;
             continue;
         }
@@ -105,8 +105,7 @@ bool DownloadQueue::holdsFile(const QString& path) const
     // Paths as the cache's walk and the server's layout spell them ("cache//game/...").
     const QString clean = QDir::cleanPath(path);
     return std::any_of(list.cbegin(), list.cend(), [&clean](const Entry& entry) {
-        const QString own =
-            QDir::cleanPath(entry.package.facts.cacheRoot + entry.package.facts.package);
+        const QString own = QDir::cleanPath(packageFile(entry.package.facts));
         return !hasEnded(entry.state) && (clean == own || clean == own + QStringLiteral(".part"));
     });
 }
@@ -172,7 +171,7 @@ void DownloadQueue::cancel(int id)
         break;
     case State::Fetched:
     case State::Interrupted:
-        QFile::remove(entry->package.facts.cacheRoot + entry->package.facts.package);
+        QFile::remove(packageFile(entry->package.facts));
         finish(*entry, State::Cancelled);
         break;
     case State::Installing:
@@ -293,7 +292,7 @@ void DownloadQueue::jobFinished(int id, const PackageOutcome& outcome)
     }
     // A phone has a few MB free: the cache keeps the package of the last install alone.
     if (outcome.step != PackageOutcome::NoSpace) {
-        const QString own = entry->package.facts.cacheRoot + entry->package.facts.package;
+        const QString own = packageFile(entry->package.facts);
         if (!lastEndedFile.isEmpty() && lastEndedFile != own && !holdsFile(lastEndedFile))
             QFile::remove(lastEndedFile);
         lastEndedFile = own;

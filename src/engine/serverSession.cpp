@@ -171,6 +171,7 @@ void ServerSession::fetchChecked(const QString& local, const QString& relative,
                                  const std::optional<SumEntry>& entry, FetchRequest request,
                                  const FileFetcher& fetcher, const Done& done)
 {
+    request.cacheRoot = cache;
     QStringList urls;
     for (const QString& base : bases())
         urls.append(ServerLayout::fileUrl(base, relative));

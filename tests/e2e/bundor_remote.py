@@ -28,6 +28,7 @@ BUNDOR_TIME_FACTOR stretches the reply timeout for an emulator's pace.
 import atexit
 import errno
 import functools
+import hashlib
 import json
 import os
 import queue
@@ -42,6 +43,7 @@ import threading
 import time
 import types
 import unittest
+import urllib.parse
 
 # How much slower than this machine the programs run (an emulator's pace).
 TIME_FACTOR = float(os.environ.get("BUNDOR_TIME_FACTOR", "1"))
@@ -418,6 +420,31 @@ class Bundor:
             subprocess.run(["umount", "-l", self.dir], check=True)
             self._mounted = False
         shutil.rmtree(self.base, ignore_errors=True)
+
+
+PLAIN = frozenset("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~/")
+
+
+def stand_in(path):
+    """The path below the cache under which Bundor hands the file at path
+    to a command (ServerLayout::plainStandIn): path itself when plain, else
+    ".plain/" + the SHA-256 of its normal path, with a plain extension kept."""
+    if all(c in PLAIN for c in path):
+        return path
+    parts = [part for part in path.split("/") if part]
+    normal = (None if path.endswith("/") or not parts or "." in parts or ".." in parts
+              else "/".join(parts))
+    digest = hashlib.sha256((path if normal is None else normal).encode()).hexdigest()
+    name = path.split("/")[-1]
+    dot = name.rfind(".")
+    extension = name[dot + 1:] if dot > 0 else ""
+    plain = 0 < len(extension) <= 8 and all(c.isascii() and c.isalnum() for c in extension)
+    return ".plain/" + digest + ("." + extension if plain else "")
+
+
+def server_url(base, path):
+    """The URL Bundor asks for: every name percent-encoded, over HTTP and FTP alike."""
+    return base + urllib.parse.quote(path, safe="/")
 
 
 def free_port():

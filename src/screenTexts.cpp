@@ -71,6 +71,8 @@ ScreenTexts ScreenTexts::read(const Lookup& lookup)
         {&ScreenTexts::waiting, "WAITING", "Waiting"},
         {&ScreenTexts::installing, "INSTALLING", "Installing"},
         {&ScreenTexts::cancelled, "CANCELLED", "Cancelled"},
+        {&ScreenTexts::interrupted, "INTERRUPTED", "Interrupted"},
+        {&ScreenTexts::installAgain, "INSTALL_AGAIN", "Install again"},
         {&ScreenTexts::thisRun, "THIS_RUN", "this run"},
         {&ScreenTexts::inAll, "IN_ALL", "in all"},
     };

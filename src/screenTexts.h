@@ -35,6 +35,8 @@ struct ScreenTexts {
     QString waiting;
     QString installing;
     QString cancelled;
+    QString interrupted;
+    QString installAgain;
     QString thisRun;
     QString inAll;
     SizeUnits units;

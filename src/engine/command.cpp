@@ -128,7 +128,7 @@ static std::optional<pid_t> spawn(const QStringList& arguments, QByteArray& mark
 }
 
 std::optional<StartedCommand> startCommand(const QString& templ, const QStringList& values,
-                                           qint64 fileLimit, int output)
+                                           qint64 fileLimit, CommandLife life, int output)
 {
     static unsigned serial = 0;
     static const QByteArray markPrefix = QByteArray(markName) + QByteArray::number(getpid()) + '.';
@@ -145,7 +145,8 @@ std::optional<StartedCommand> startCommand(const QString& templ, const QStringLi
     if (!pid)
         return std::nullopt;
     command.pid = *pid;
-    Lifeline::instance().hold(command.pid);
+    if (life == CommandLife::EndsWithBundor)
+        Lifeline::instance().hold(command.pid, command.mark.constData());
     return command;
 }
 

@@ -142,8 +142,9 @@ void PackageJob::roundEnded(FetchOutcome outcome)
 void PackageJob::install()
 {
     installer = std::make_unique<RunningCommand>();
-    // What the installer starts (the program it installed) is the user's.
-    installer->setLeavesRest(true);
+    // Never cut, not even by Bundor's end; and what it starts (the program
+    // it installed) is the user's.
+    installer->setRunsToItsEnd(true);
     connect(installer.get(), &RunningCommand::ended, this, [this](bool succeeded) {
         if (!succeeded)
             qWarning("%s: the installer ended with %s", qUtf8Printable(file()),
@@ -154,6 +155,12 @@ void PackageJob::install()
         qWarning("%s: the installer could not be started", qUtf8Printable(file()));
         QTimer::singleShot(0, this, [this] { end(PackageOutcome::InstallFailed); });
     }
+}
+
+void PackageJob::waitForInstall()
+{
+    if (installer)
+        installer->waitForEnd();
 }
 
 void PackageJob::cancel()

@@ -118,7 +118,7 @@ QByteArray QueueFile::line(const KeptPackage& kept)
     return joinFields(fields).toUtf8() + '\n';
 }
 
-bool QueueFile::write(const QString& path, const QList<KeptPackage>& packages, QString* error)
+bool QueueFile::write(const QString& path, const QList<KeptPackage>& packages)
 {
     QByteArray data;
     for (const KeptPackage& package : packages.first(qMin(packages.size(), MaxEntries))) {
@@ -127,5 +127,5 @@ bool QueueFile::write(const QString& path, const QList<KeptPackage>& packages, Q
         if (text.size() <= MaxLineBytes)
             data += text;
     }
-    return StateFile::write(path, data, error);
+    return StateFile::write(path, data);
 }

@@ -138,7 +138,7 @@ ServerSession::Entry ServerSession::judgeRoot()
     keyId = judgement.keyId;
     if (judgement.status == ServerTrust::Status::Signed) {
         verdict = Entry::Signed;
-        mirrors = judgement.mirrors();
+        mirrors = judgement.mirrors;
         if (const auto& header = judgement.root->header())
             repository = header->repository;
         chain = std::make_unique<SignedTree>(*judgement.root);
@@ -171,6 +171,7 @@ void ServerSession::fetchChecked(const QString& local, const QString& relative,
                                  const std::optional<SumEntry>& entry, FetchRequest request,
                                  const FileFetcher& fetcher, const Done& done)
 {
+    request.cacheRoot = cache;
     QStringList urls;
     for (const QString& base : bases())
         urls.append(ServerLayout::fileUrl(base, relative));

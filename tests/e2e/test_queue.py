@@ -141,6 +141,26 @@ class Background(unittest.TestCase):
         self.assertEqual([os.path.exists(session.package_path(name)) for name in NAMES],
                          [False, False, True])
 
+    def test_queue_state_kept_whole_on_a_full_disk(self):
+        files = routes()
+        session = QueueSession(self, files, tmpfs=True)
+        session.open_server()
+        session.start_hidden("game")
+        session.queue_package("other")
+        state = session.bundor.path("queue.state")
+        with open(state, "rb") as file:
+            before = file.read()
+        self.assertEqual(before.count(b"\n"), 2)
+        session.bundor.fill_disk()
+        session.queue_package("third")
+        with open(state, "rb") as file:
+            self.assertEqual(file.read(), before)
+        self.assertIn("/queue.state: not written, the file before is kept: No space left on device",
+                      session.bundor.stderr())
+        # The queue itself goes on.
+        files["/game/game.mpkg"].release()
+        session.until_queue([(name, "installed") for name in NAMES])
+
     def test_cancel_from_the_downloads_list(self):
         files, session = self.three_queued()
         session.bundor.until(lambda screen: screen["queue"][0]["received"] == HELD_AT)

@@ -249,7 +249,7 @@ void mainWidget::selected(int index)
         return;
     }
     // A name that climbs out of its folder is no entry of it.
-    if (hasDotDotComponent(isFolderEntry(text) ? text.mid(1) : text))
+    if (isRefusedName(isFolderEntry(text) ? text.mid(1) : text))
         return;
     showView(view.next(View::Key::Select, text));
 }

@@ -23,7 +23,7 @@
 
 void mainWidget::openPackage(const View& page)
 {
-    if (hasDotDotComponent(page.package()))
+    if (isRefusedName(page.package()))
         return;
     notify(lang_info_get, Notice::Working);
     catalog->fetchInfo(ServerLayout::packageDir(page.folder(), page.package()), inFront(),
@@ -72,7 +72,7 @@ bool mainWidget::queuedPackage(const QString& folder, const QString& name, const
         notify(texts.unsignedServer, Notice::Failed);
         return false;
     }
-    if (hasDotDotComponent(file) || file.startsWith(QLatin1Char('/'))) {
+    if (isRefusedName(file) || file.startsWith(QLatin1Char('/'))) {
         notify(lang_pack_error, Notice::Failed);
         return false;
     }

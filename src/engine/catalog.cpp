@@ -142,8 +142,11 @@ void Catalog::unpackIndex(FetchOutcome packedFetched, const ServerSession::FileF
 
 bool Catalog::hasIndex()
 {
-    return indexedServer == server ? !indexed.isEmpty()
-                                   : !session.listedHash(ServerLayout::indexName()).isEmpty();
+    // A tree may publish its index packed only.
+    return indexedServer == server
+               ? !indexed.isEmpty()
+               : !session.listedHash(ServerLayout::indexName()).isEmpty() ||
+                     !session.listedHash(ServerLayout::packedIndexName()).isEmpty();
 }
 
 QList<IndexedPackage> Catalog::updates() const

@@ -83,7 +83,7 @@ std::optional<KeptPackage> QueueFile::parse(const QByteArray& line, const QStrin
     std::optional<qint64> signedSize;
     const QString signedHash = fields->at(9);
     if (record.server.isEmpty() || record.name.isEmpty() || facts.package.isEmpty() ||
-        hasDotDotComponent(facts.package) || !isHashOrEmpty(record.sha256) ||
+        isRefusedName(facts.package) || !isHashOrEmpty(record.sha256) ||
         !isHashOrEmpty(record.sumHash) || !readSize(fields->at(7), facts.bytes) ||
         !readSize(fields->at(8), signedSize) || !isHashOrEmpty(signedHash) ||
         signedSize.has_value() != !signedHash.isEmpty())

@@ -126,13 +126,16 @@ ServerSession::Entry ServerSession::judgeRoot()
         return *refused;
     }
     if (judgement.status == ServerTrust::Status::Signed) {
-        // What the new root says is unchanged since a visit before is not fetched again.
+        chain = std::make_unique<SignedTree>(*judgement.root);
+        // What the new root proves unchanged since a visit before is not fetched again.
         const KeptCache kept(cache);
-        kept.restore(chosen, *judgement.root);
+        kept.restore(chosen, *chain);
         kept.markSigned(chosen);
         rootListing = SignedRoot::listingOf(root.signedText());
-        if (!writeCached(cache + ServerLayout::cachedListingFile(QString()), rootListing))
+        if (!writeCached(cache + ServerLayout::cachedListingFile(QString()), rootListing)) {
+            chain.reset();
             return Entry::Cancelled;
+        }
     }
     judged = chosen;
     keyId = judgement.keyId;
@@ -141,7 +144,6 @@ ServerSession::Entry ServerSession::judgeRoot()
         mirrors = judgement.mirrors;
         if (const auto& header = judgement.root->header())
             repository = header->repository;
-        chain = std::make_unique<SignedTree>(*judgement.root);
     }
     return verdict;
 }
@@ -265,6 +267,12 @@ void ServerSession::fetch(const QString& local, const QString& relative,
         return;
     }
     const SignedTree::Expected expected = this->expected(relative);
+    // A file kept from a visit before whose hash the page opened now gives is that file.
+    if (QDir::cleanPath(local) == QDir::cleanPath(cache + relative) &&
+        KeptCache(cache).take(chosen, relative, *chain)) {
+        done(FetchOutcome::Complete);
+        return;
+    }
     // A screenshot comes with its proof, to the node its package's page gives.
     if (const std::optional<QString> signedCopy = chain->signedFile(relative)) {
         fetchPage(local, relative, *signedCopy, request, fetcher, done);
@@ -289,6 +297,7 @@ void ServerSession::locate(PackageFacts& facts)
             return;
         }
         facts.signedFile = *expected.entry;
+        KeptCache(cache).take(chosen, facts.package, *chain);
     }
     for (const QString& base : bases())
         facts.urls.append(ServerLayout::fileUrl(base, facts.package));

@@ -85,6 +85,12 @@ QString keptName()
     return QStringLiteral(".kept");
 }
 
+bool isOwnName(const QString& name)
+{
+    return name == keptName() || name == cachedListingName() || name == rootName() ||
+           name == cachedProofFile(cachedListingName()) || name == cachedProofFile(infoName());
+}
+
 QString packageDir(const QString& folder, const QString& name)
 {
     return folder + QLatin1Char('/') + name + QLatin1Char('/');

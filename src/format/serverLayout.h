@@ -34,6 +34,11 @@ QString cachedListingName();
 QString cachedListingFile(const QString& folder);
 /// The cache's folder of a signed server's files kept between visits: ".kept".
 QString keptName();
+/// True when name, one component of a path, is one the cache keeps
+/// Bundor's own files under: the kept folder, a cached listing and the
+/// signed pages kept beside the plain files, the root. No server's name may
+/// hold one, so that no server writes what Bundor reads as its own.
+bool isOwnName(const QString& name);
 /// The signed page a signed server proves a cached listing, i.nfo or
 /// screenshot with, kept beside it in the cache: cachedFile + ".signed".
 QString cachedProofFile(const QString& cachedFile);

@@ -18,6 +18,7 @@ from slowhttp import Route, SlowHttpServer
 from test_downloads import INSTALLED, PACKAGE, Session, info
 
 QUEUED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Queued", "id": ""}]
+CANCELLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Cancel of downloading", "id": ""}]
 NAMES = ("game", "other", "third")
 HELD_AT = 80000  # more than the 64 KiB worth continuing
 
@@ -167,12 +168,14 @@ class Background(unittest.TestCase):
         session.bundor.until(lambda screen: screen["queue"][0]["received"] == HELD_AT)
         session.bundor.choose_menu(MainMenu.Downloads)
         self.assertEqual(session.texts(), ["game: 78%", "other: Waiting", "third: Waiting"])
-        # The waiting one, then the running one.
+        # The waiting one, then the running one: each told as a cancelled download.
         for row in (1, 0):
             session.bundor.key(*["up"] * 2, *["down"] * row, "select")
             self.assertTrue(session.bundor.dump()["menu"]["open"])
             self.assertEqual(session.bundor.dump()["menu"]["current"], DownloadMenu.Cancel)
             session.bundor.key("select")
+            session.bundor.until(lambda screen: screen["info"] == CANCELLED)
+            session.bundor.wait(1100)
         session.until_queue([("game", "cancelled"), ("other", "cancelled"),
                              ("third", "installed")])
         self.assertEqual(session.texts(), ["game: Cancelled", "other: Cancelled",

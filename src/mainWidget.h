@@ -73,6 +73,7 @@ public slots:
     void findClosed();
     void slot_gprs();
     void slot_infoArea();
+    void slot_rightKey();
     void slot_quit();
     void connected();
     void connect_f();
@@ -193,6 +194,7 @@ private:
     // The one pending return of the path text: a newer notice restarts it.
     QTimer* noticeTimer;
     bool linkUp = false;
+    bool quitToldOfQueue = false; // Quit with the queue active said so once
     int linkId = -1;
     // The chosen server's signature and the one way its files come into the cache.
     std::unique_ptr<ServerSession> session;

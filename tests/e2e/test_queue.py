@@ -117,6 +117,17 @@ class Background(unittest.TestCase):
         self.assertEqual(session.installed(), [session.package_path("game")])
         self.assertEqual(session.server.ranges("/game/game.mpkg"), [None])
 
+    def test_quit_with_the_queue_running_says_so_once(self):
+        session = QueueSession(self, routes())
+        session.open_server()
+        session.start_hidden("game")
+        session.bundor.key("soft2")
+        self.assertEqual(session.bundor.dump()["info"],
+                         [{"icon": "res/img/warning.png", "id": ""},
+                          {"text": "Downloads go on next start", "id": ""}])
+        session.bundor.post("key soft2")
+        self.assertEqual(session.bundor.exit_status(), 0)
+
     def three_queued(self):
         """The files and a session in which game downloads hidden, held, and
         the other two wait behind it."""

@@ -62,6 +62,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
             if (view.kind() == View::Kind::Downloads)
                 showDownloads();
         });
+        // The title follows a hidden download, unless a notice stands there.
+        if (pathShown && hiddenDownloadText() != shownQueueText)
+            slot_infoArea();
     });
     a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
     // Quitting ends the downloads with their fetch commands and all they started.

@@ -163,6 +163,8 @@ private:
     /// The row of results of the package entry name of folder; -1 when none.
     int resultRow(const QString& folder, const QString& name) const;
     static QString linkItemText(bool up);
+    /// The progress of the download the queue runs hidden ("43%"), empty when none does.
+    QString hiddenDownloadText() const;
 
     iWidget* infoWidget;
     ZListBox* listBox;
@@ -195,6 +197,7 @@ private:
     QTimer* noticeTimer;
     bool linkUp = false;
     bool quitToldOfQueue = false; // Quit with the queue active said so once
+    QString shownQueueText;       // the hidden download's progress the title shows
     int linkId = -1;
     // The chosen server's signature and the one way its files come into the cache.
     std::unique_ptr<ServerSession> session;

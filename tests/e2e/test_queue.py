@@ -117,6 +117,19 @@ class Background(unittest.TestCase):
         self.assertEqual(session.installed(), [session.package_path("game")])
         self.assertEqual(session.server.ranges("/game/game.mpkg"), [None])
 
+    def test_hidden_download_shows_in_the_title(self):
+        files = routes()
+        session = QueueSession(self, files)
+        session.open_server()
+        session.start_hidden("game")
+        # After the path, as the Downloads list has it, once held mid-way.
+        screen = session.bundor.until(lambda screen: screen["info"][-1] == {"text": "78%", "id": "queue"})
+        self.assertEqual([entry["id"] for entry in screen["info"]], ["path", "queue"])
+        self.assertEqual(screen["queue"][0]["received"], HELD_AT)
+        files["/game/game.mpkg"].release()
+        session.bundor.until(lambda screen: screen["info"] == INSTALLED)
+        session.bundor.until(lambda screen: [e["id"] for e in screen["info"]] == ["path"])
+
     def test_quit_with_the_queue_running_says_so_once(self):
         session = QueueSession(self, routes())
         session.open_server()

@@ -60,6 +60,11 @@ QString webPageName()
     return QStringLiteral("index.html");
 }
 
+QString indexDiffName()
+{
+    return QStringLiteral("E2.idx.diff");
+}
+
 QString listingFile(const QString& folder)
 {
     return folder + QLatin1Char('/') + listingName();

@@ -19,6 +19,7 @@ QString signedListingName(); // "E2.signed", a folder's listing with its proof
 QString signedInfoName();    // "i.signed", a package's i.nfo with its proof and hashes
 QString indexName();         // "E2.idx", the root's index of every package
 QString packedIndexName();   // "E2.idx.gz", the same index packed with gzip
+QString indexDiffName();     // "E2.idx.diff", the diff from the index before to this one
 QString publicKeyName();     // "E2.pub", the public key that signs the tree, beside its root
 QString webPageName();       // "index.html", the web page of the root, a folder or a package
 

@@ -97,7 +97,9 @@ QString plainStandIn(const QString& path);
 /// scheme and authority as they stand, and its path and relative's with
 /// every byte of their UTF-8 that is not plain text percent-encoded (a "%"
 /// of the server's own that starts an escape stays), over http:// and
-/// ftp:// alike. Empty when server names no scheme and authority.
+/// ftp:// alike, joined by one "/" and with no empty path segment (runs
+/// of "/" written once), whether server ends with "/" or not. Empty when
+/// server names no scheme and authority.
 QString fileUrl(const QString& server, const QString& relative);
 
 /// Whether url is scheme://authority followed by a path of plain text and

@@ -25,7 +25,8 @@ QString webPageName();       // "index.html", the web page of the root, a folder
 
 /// Paths relative to the server's root (and to the cache's). folder is a
 /// path as Bundor forms it: "" at the root, nested folders carry their own
-/// "/", so root-level files have two slashes in a row on the server.
+/// "/", so root-level files have two slashes in a row here (fileUrl()
+/// writes them once).
 
 /// A folder's listing on the server: folder + "/E2.list".
 QString listingFile(const QString& folder);

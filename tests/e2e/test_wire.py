@@ -9,11 +9,10 @@ import shutil
 import tempfile
 import unittest
 
-import pngfiles
 from bundor_remote import HttpServer, MainMenu
 from tamperproxy import TamperProxy, flip
-from wiresteps import (BIG_STEPS, DEMO_PUB, DEMO_STEPS, PAGE_CANCEL_ID, Driver, big_tree,
-                       demo_tree, measure, sign)
+from wiresteps import (BIG_STEPS, DEMO_PUB, DEMO_STEPS, INSTALLED, Driver, big_tree, demo_tree,
+                       measure, release, return_tree, visit)
 
 ABOUT_ID = 3
 
@@ -62,20 +61,6 @@ class Wire(unittest.TestCase):
         self.assertEqual([row[1] for row in without], [1, 1])
 
 
-INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "id": ""}]
-
-
-def release(root, version):
-    """p0300 of the 1k tree at root at version, indexed and signed again."""
-    info = f"{root}/big/p0300/i.nfo"
-    with open(info) as file:
-        lines = [line if not line.startswith("version=") else f"version={version}\n"
-                 for line in file]
-    with open(info, "w") as file:
-        file.writelines(lines)
-    sign(root)
-
-
 class ReturnVisit(unittest.TestCase):
     """The 1k tree visited again after a restart, once a package other than
     the one looked at changed: what is fetched is what changed."""
@@ -83,32 +68,7 @@ class ReturnVisit(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="bundor-return-")
         self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
-        self.root = f"{self.work}/big"
-        os.makedirs(f"{self.root}/big/p0500/screens")
-        with open(f"{self.root}/big/p0500/screens/0.png", "wb") as file:
-            file.write(pngfiles.solid(240, 320, (10, 20, 30)))
-        big_tree(self.root)
-        with open(f"{self.root}/big/p0500/i.nfo", "a") as file:
-            file.write("screens=1\n")
-        sign(self.root)
-
-    def visit(self, driver, url, install=()):
-        """Choose, the 1k folder, p0500's page and its screenshot (after
-        installing each of install), whole-server Find; back at the root."""
-        driver.choose(url)
-        driver.choose("/big")
-        for name in install:
-            driver.choose(name)
-            driver.bundor.key("soft2")
-            driver.bundor.until(lambda screen: screen["info"] == INSTALLED)
-        driver.choose("p0500")
-        driver.bundor.key("soft1", "select")
-        self.assertEqual(driver.bundor.dump()["window"], "sWidget")
-        driver.bundor.key("soft2")
-        driver.menu(PAGE_CANCEL_ID)
-        driver.choose("..")
-        driver.menu(MainMenu.Find)
-        driver.bundor.key("back")
+        self.root = return_tree(f"{self.work}/big")
 
     def updates(self, driver):
         driver.menu(MainMenu.Updates)
@@ -120,12 +80,17 @@ class ReturnVisit(unittest.TestCase):
         with HttpServer(self.root) as server, TamperProxy(server.url) as proxy:
             driver = Driver(proxy.url, [DEMO_PUB])
             self.addCleanup(driver.stop)
-            self.visit(driver, proxy.url, install=["p0300", "p0500"])
+            visit(driver, proxy.url, install=["p0300", "p0500"])
+            # Nothing changed: the root alone.
+            driver.bundor.restart()
+            proxy.requests.clear()
+            visit(driver, proxy.url)
+            self.assertEqual(proxy.requests, ["/E2.root"])
             release(self.root, "2.0")
             driver.bundor.restart()
             proxy.requests.clear()
             wire = proxy.wire
-            self.visit(driver, proxy.url)
+            visit(driver, proxy.url)
             # The root, the page shown (its folder's node changed) and the
             # index's diff: the 1k folder's listing, whose hash is the same,
             # and the screenshot, whose hash the new page gives, are kept.
@@ -154,13 +119,13 @@ class ReturnVisit(unittest.TestCase):
                 with self.subTest(case), TamperProxy(server.url, "/E2.idx.diff",
                                                      edit or (lambda data: data)) as proxy:
                     driver = Driver(proxy.url, [DEMO_PUB])
-                    self.visit(driver, proxy.url, install=["p0300"])
+                    visit(driver, proxy.url, install=["p0300"])
                     release(self.root, f"{version}.0")
                     if edit is None:
                         release(self.root, f"{version}.1")
                     driver.bundor.restart()
                     proxy.requests.clear()
-                    self.visit(driver, proxy.url)
+                    visit(driver, proxy.url)
                     self.assertEqual(proxy.requests[-2:], ["/E2.idx.diff", "/E2.idx.gz"])
                     self.assertEqual(self.updates(driver), ["big/p0300"])
                     driver.stop()

@@ -40,7 +40,7 @@ QStringList Catalog::servers() const
     return servers;
 }
 
-void Catalog::fetchMissing(const QString& relative, qint64 cap,
+void Catalog::fetchMissing(const QString& relative, qint64 cap, bool probe,
                            const ServerSession::FileFetcher& fetcher,
                            const ServerSession::Done& done)
 {
@@ -53,6 +53,7 @@ void Catalog::fetchMissing(const QString& relative, qint64 cap,
     QDir().mkpath(directoryPart(local));
     FetchRequest request;
     request.cap = cap;
+    request.probe = probe;
     session.fetch(local, relative, request, fetcher, done);
 }
 
@@ -79,13 +80,16 @@ QStringList Catalog::listing(const QString& folder) const
 void Catalog::fetchInfo(const QString& packageDir, const ServerSession::FileFetcher& fetcher,
                         const ServerSession::Done& done)
 {
-    fetchMissing(ServerLayout::infoFile(packageDir), FetchCap::info, fetcher, done);
+    fetchMissing(ServerLayout::infoFile(packageDir), FetchCap::info, false, fetcher, done);
 }
 
 PackageInfo Catalog::info(const QString& packageDir, const QString& language) const
 {
     return readPackageInfo(session.cacheRoot() + ServerLayout::infoFile(packageDir), language);
 }
+
+// A server without an index is searched a folder at a time: its absence is no fault.
+static constexpr bool indexProbe = true;
 
 void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
                         const std::function<void(IndexLoad)>& done)
@@ -114,7 +118,7 @@ void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
         // The packed index is fetched anew: what a cut fetch left is no index.
         QFile::remove(session.cacheRoot() + ServerLayout::packedIndexName());
         fetchMissing(
-            ServerLayout::packedIndexName(), FetchCap::listing, fetcher,
+            ServerLayout::packedIndexName(), FetchCap::listing, indexProbe, fetcher,
             [this, fetcher, read](FetchOutcome fetched) { unpackIndex(fetched, fetcher, read); });
     };
     // The index of a visit before, with the root's diff from it, costs the change alone.
@@ -124,7 +128,7 @@ void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
         return;
     }
     QFile::remove(session.cacheRoot() + ServerLayout::indexDiffName());
-    fetchMissing(ServerLayout::indexDiffName(), FetchCap::listing, fetcher,
+    fetchMissing(ServerLayout::indexDiffName(), FetchCap::listing, indexProbe, fetcher,
                  [this, base, whole, read](FetchOutcome fetched) {
                      if (fetched == FetchOutcome::Cancelled)
                          read(false);
@@ -168,7 +172,7 @@ void Catalog::unpackIndex(FetchOutcome packedFetched, const ServerSession::FileF
                                                    : std::nullopt;
     QFile::remove(packed);
     if (!unpacked) {
-        fetchMissing(ServerLayout::indexName(), FetchCap::listing, fetcher,
+        fetchMissing(ServerLayout::indexName(), FetchCap::listing, indexProbe, fetcher,
                      [done](FetchOutcome fetched) { done(fetched == FetchOutcome::Complete); });
         return;
     }

@@ -74,6 +74,7 @@ ScreenTexts ScreenTexts::read(const Lookup& lookup)
         {&ScreenTexts::interrupted, "INTERRUPTED", "Interrupted"},
         {&ScreenTexts::installAgain, "INSTALL_AGAIN", "Install again"},
         {&ScreenTexts::back, "BACK", "Back"},
+        {&ScreenTexts::nothingFound, "NOTHING_FOUND", "Nothing found"},
         {&ScreenTexts::queueKept, "QUEUE_KEPT", "Downloads go on next start"},
         {&ScreenTexts::thisRun, "THIS_RUN", "this run"},
         {&ScreenTexts::inAll, "IN_ALL", "in all"},

@@ -38,6 +38,7 @@ struct ScreenTexts {
     QString interrupted;
     QString installAgain;
     QString back;
+    QString nothingFound;
     QString queueKept;
     QString thisRun;
     QString inAll;

@@ -94,6 +94,9 @@ class Filtering(FindCase):
                 screen = bundor.dump()
                 self.assertEqual(screen["find"], opened(text))
                 self.assertEqual(screen["list"]["items"], [BACK] + [item(e) for e in entries])
+                # Where nothing but ".." is left, the list says so.
+                self.assertEqual(screen["list"].get("nomatch"),
+                                 "Nothing found" if text and not entries else None)
                 if text and entries:
                     # The highlight on the first match.
                     self.assertEqual(screen["list"]["current"], 1)
@@ -291,6 +294,10 @@ class WholeServer(FindCase):
         bundor = self.start()
         every = ["hello", "games/snake", "games/arcade/pinball", "games/arcade/pong"]
         self.assertEqual(self.shown(self.open_find()), every)
+        bundor.send("text qq")
+        self.assertEqual(bundor.dump()["list"], {"current": -1, "items": [],
+                                                 "nomatch": "Nothing found"})
+        bundor.key("back", "back")
         bundor.send("text p")
         self.assertEqual(self.shown(bundor.dump()), every[2:])
         bundor.send("text on")

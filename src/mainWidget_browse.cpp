@@ -158,8 +158,11 @@ void mainWidget::slot_forgetKey()
     if (view.kind() != View::Kind::Servers || !item)
         return;
     const QString url = item->getSubItemText(1, 0, false) + QLatin1Char('/');
-    if (!session->forgetKey(url))
+    if (!session->forgetKey(url)) {
         qWarning("%s: cannot forget its key", qUtf8Printable(url));
+        return;
+    }
+    notify(texts.keyForgotten, Notice::Done);
 }
 
 void mainWidget::slot_clearCache()

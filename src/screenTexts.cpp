@@ -74,6 +74,8 @@ ScreenTexts ScreenTexts::read(const Lookup& lookup)
         {&ScreenTexts::interrupted, "INTERRUPTED", "Interrupted"},
         {&ScreenTexts::installAgain, "INSTALL_AGAIN", "Install again"},
         {&ScreenTexts::back, "BACK", "Back"},
+        {&ScreenTexts::keyToAdd, "KEY_TO_ADD", "key %1, its .pub goes in keys/"},
+        {&ScreenTexts::keyForgotten, "KEY_FORGOTTEN", "Server key forgotten"},
         {&ScreenTexts::nothingFound, "NOTHING_FOUND", "Nothing found"},
         {&ScreenTexts::queueKept, "QUEUE_KEPT", "Downloads go on next start"},
         {&ScreenTexts::thisRun, "THIS_RUN", "this run"},

@@ -384,7 +384,8 @@ class UnsignedServer(TrustCase):
         with HttpServer(root) as server:
             self.start(server.url)
             page = self.open_chess(server.url)
-            self.assertIn(f"Unsigned server {key_id(other + '.pub')}<br>", page["labels"][1])
+            self.assertIn(f"Unsigned server: key {key_id(other + '.pub')}, its .pub goes in "
+                          "keys/<br>", page["labels"][1])
             self.bundor.key("soft2")
             self.assertEqual(self.bundor.dump()["info"], INSTALLED)
             self.assertInstalled(root)
@@ -496,6 +497,9 @@ class Pinned(TrustCase):
         steps = self.texts(screen).index(url) - screen["list"]["current"]
         self.bundor.key(*["down" if steps > 0 else "up"] * abs(steps))
         self.bundor.choose_menu(MainMenu.ForgetKey)
+        self.assertEqual(self.bundor.dump()["info"],
+                         [{"icon": "res/img/warning.png", "id": ""},
+                          {"text": "Server key forgotten", "id": ""}])
 
     def test_downgrade_refused_for_the_server_and_its_mirror(self):
         other_key = keygen("pin-other")

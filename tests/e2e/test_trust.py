@@ -869,16 +869,22 @@ class Updates(TrustCase):
             # is marked at once, before its page is fetched; the list of
             # Updates has it from the index.
             self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/update.png")
+            # Find's results mark it as its folder does.
+            self.bundor.key("back")
+            found = self.menu(MainMenu.Find)
+            self.assertEqual(self.icons(found)["chess · games"], "res/img/update.png")
+            self.bundor.key("soft2")
+            self.choose("/games")
             updates = self.menu(MainMenu.Updates)
-            self.assertEqual(self.texts(updates), ["games/chess"])
-            self.assertEqual(self.icons(updates)["games/chess"], "res/img/update.png")
+            self.assertEqual(self.texts(updates), ["chess · games"])
+            self.assertEqual(self.icons(updates)["chess · games"], "res/img/update.png")
             self.assertEqual(updates["info"], [{"text": "Updates", "id": "path"}])
-            page = self.choose("games/chess")
+            page = self.choose("chess · games")
             self.assertIn("9.9", page["labels"][1])
             self.menu(PageMenu.Cancel)
-            self.assertEqual(self.texts(self.bundor.dump()), ["games/chess"])
+            self.assertEqual(self.texts(self.bundor.dump()), ["chess · games"])
             # Updated, the package leaves the list, which keeps its title.
-            self.choose("games/chess")
+            self.choose("chess · games")
             self.bundor.key("soft2")
             screen = self.bundor.dump()
             self.assertEqual((screen["info"], self.texts(screen)), (INSTALLED, []))

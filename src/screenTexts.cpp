@@ -71,6 +71,8 @@ ScreenTexts ScreenTexts::read(const Lookup& lookup)
         {&ScreenTexts::waiting, "WAITING", "Waiting"},
         {&ScreenTexts::installing, "INSTALLING", "Installing"},
         {&ScreenTexts::cancelled, "CANCELLED", "Cancelled"},
+        {&ScreenTexts::interrupted, "INTERRUPTED", "Interrupted"},
+        {&ScreenTexts::installAgain, "INSTALL_AGAIN", "Install again"},
     };
     for (const Fixed& text : fixed)
         *text.global = lookup(QString::fromLatin1(text.key), QString::fromLatin1(text.fallback));

@@ -33,6 +33,8 @@ struct ScreenTexts {
     QString waiting;
     QString installing;
     QString cancelled;
+    QString interrupted;
+    QString installAgain;
 
     /// The text of a key of the language file, fallback where it has none.
     using Lookup = std::function<QString(const QString& key, const QString& fallback)>;

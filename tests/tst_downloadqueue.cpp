@@ -26,6 +26,7 @@ private slots:
     void cancel();
     void endedForgottenOnceSeen();
     void keptAcrossRuns();
+    void quitTakesTheInstallersOutcome();
     void fetchedFileAfterRestart_data();
     void fetchedFileAfterRestart();
     void stateFileRoundTrip();
@@ -221,6 +222,29 @@ void TestDownloadQueue::keptAcrossRuns()
     QCOMPARE(DownloadQueue(settings, installed, progDir).entries().size(), 0);
 }
 
+// Quitting waits for the installer that runs and takes its outcome; the
+// package queued behind it stays queued, unstarted.
+void TestDownloadQueue::quitTakesTheInstallersOutcome()
+{
+    InstalledPackages installed(ProgramLayout::installedState(progDir));
+    {
+        DownloadQueue queue(settings, installed, progDir);
+        const int first = queue.append(package(QStringLiteral("a"), QStringLiteral("brief")));
+        queue.append(package(QStringLiteral("b"), QStringLiteral("stall")));
+        QTRY_COMPARE_WITH_TIMEOUT(queue.entry(first)->state, DownloadQueue::State::Installing,
+                                  10000);
+        QSignalSpy told(&queue, &DownloadQueue::ended);
+        queue.halt();
+        QCOMPARE(queue.entry(first)->state, DownloadQueue::State::Installed);
+        QCOMPARE(told.count(), 0);
+    }
+    QVERIFY(installed.find(server, QStringLiteral("/a/")));
+    const DownloadQueue again(settings, installed, progDir);
+    QCOMPARE(again.entries().size(), 1);
+    QCOMPARE(again.entries().first().package.record.name, QStringLiteral("b"));
+    QCOMPARE(again.entries().first().state, DownloadQueue::State::Waiting);
+}
+
 void TestDownloadQueue::fetchedFileAfterRestart_data()
 {
     QTest::addColumn<int>("state");        // how far it had got, a DownloadQueue::State
@@ -252,7 +276,8 @@ void TestDownloadQueue::fetchedFileAfterRestart_data()
         << "a b";
 }
 
-// A package fetched, or whose installer ran when Bundor was killed.
+// A package fetched, or whose installer ran when Bundor was killed: that one
+// installs again only when asked.
 void TestDownloadQueue::fetchedFileAfterRestart()
 {
     QFETCH(int, state);
@@ -285,6 +310,16 @@ void TestDownloadQueue::fetchedFileAfterRestart()
             keptWhileInstalling = QueueFile::read(stateFile, progDir).value(0).state;
     });
     queue.resume(server);
+    if (DownloadQueue::State(state) == DownloadQueue::State::Installing && !steps.isEmpty()) {
+        // Its installer's outcome unseen, it waits for the user, whatever resumes.
+        const int id = queue.entries().first().id;
+        QCOMPARE(queue.entry(id)->state, DownloadQueue::State::Interrupted);
+        QVERIFY(!queue.isActive());
+        QVERIFY(queue.mayCancel(id));
+        QCOMPARE(QueueFile::read(stateFile, progDir).value(0).state,
+                 DownloadQueue::State::Installing);
+        queue.installAgain(id);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(allEnded(queue), 30000);
     QCOMPARE(log(), steps);
     if (steps.isEmpty()) {

@@ -106,7 +106,7 @@ static std::optional<pid_t> spawn(const QStringList& arguments, QByteArray& mark
 }
 
 std::optional<StartedCommand> startCommand(const QString& templ, const QStringList& values,
-                                           qint64 fileLimit)
+                                           qint64 fileLimit, CommandLife life)
 {
     static unsigned serial = 0;
     static const QByteArray markPrefix = QByteArray(markName) + QByteArray::number(getpid()) + '.';
@@ -123,7 +123,8 @@ std::optional<StartedCommand> startCommand(const QString& templ, const QStringLi
     if (!pid)
         return std::nullopt;
     command.pid = *pid;
-    Lifeline::instance().hold(command.pid);
+    if (life == CommandLife::EndsWithBundor)
+        Lifeline::instance().hold(command.pid, command.mark.constData());
     return command;
 }
 

@@ -137,13 +137,20 @@ void PackageJob::roundEnded(FetchOutcome outcome)
 void PackageJob::install()
 {
     installer = std::make_unique<RunningCommand>();
-    // What the installer starts (the program it installed) is the user's.
-    installer->setLeavesRest(true);
+    // Never cut, not even by Bundor's end; and what it starts (the program
+    // it installed) is the user's.
+    installer->setRunsToItsEnd(true);
     connect(installer.get(), &RunningCommand::ended, this, [this](bool succeeded) {
         end(succeeded ? PackageOutcome::Installed : PackageOutcome::InstallFailed);
     });
     if (!installer->start(settings.installerLine, {file()}))
         QTimer::singleShot(0, this, [this] { end(PackageOutcome::InstallFailed); });
+}
+
+void PackageJob::waitForInstall()
+{
+    if (installer)
+        installer->waitForEnd();
 }
 
 void PackageJob::cancel()

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/runningCommand.h"
 
-#include "engine/lifeline.h"
-
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -19,15 +17,15 @@ RunningCommand::RunningCommand(QObject* parent) : QObject(parent)
     killTimer.setInterval(killDelayMs);
     connect(&killTimer, &QTimer::timeout, this, [this] { signalCommand(command, SIGKILL); });
     poll.setInterval(pollMs);
-    connect(&poll, &QTimer::timeout, this, &RunningCommand::reap);
+    connect(&poll, &QTimer::timeout, this, [this] { reap(WNOHANG); });
 }
 
 RunningCommand::~RunningCommand()
 {
     if (!isRunning())
         return;
-    // A command whose rest stays (an installer) is never cut midway.
-    if (!leavesRest)
+    // A command that runs to its end (an installer) is never cut midway.
+    if (!runsToItsEnd)
         signalCommand(command, SIGKILL);
     while (waitpid(command.pid, nullptr, 0) < 0 && errno == EINTR) {
     }
@@ -36,14 +34,16 @@ RunningCommand::~RunningCommand()
 
 bool RunningCommand::start(const QString& templ, const QStringList& values, qint64 fileLimit)
 {
-    const std::optional<StartedCommand> started = startCommand(templ, values, fileLimit);
+    const std::optional<StartedCommand> started =
+        startCommand(templ, values, fileLimit,
+                     runsToItsEnd ? CommandLife::RunsToItsEnd : CommandLife::EndsWithBundor);
     if (!started)
         return false;
     command = *started;
     pidFd = int(syscall(SYS_pidfd_open, command.pid, 0));
     if (pidFd >= 0) {
         exitNotifier = new QSocketNotifier(pidFd, QSocketNotifier::Read, this);
-        connect(exitNotifier, &QSocketNotifier::activated, this, &RunningCommand::reap);
+        connect(exitNotifier, &QSocketNotifier::activated, this, [this] { reap(WNOHANG); });
     } else {
         poll.start();
     }
@@ -58,11 +58,17 @@ void RunningCommand::stop()
     killTimer.start();
 }
 
-void RunningCommand::reap()
+void RunningCommand::waitForEnd()
+{
+    if (isRunning())
+        reap(0);
+}
+
+void RunningCommand::reap(int waitOptions)
 {
     int status = 0;
     pid_t waited = 0;
-    while ((waited = waitpid(command.pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    while ((waited = waitpid(command.pid, &status, waitOptions)) < 0 && errno == EINTR) {
     }
     if (waited == 0)
         return;
@@ -73,9 +79,7 @@ void RunningCommand::reap()
 void RunningCommand::release()
 {
     // Whatever the command left running goes with it, unless it is to stay.
-    if (leavesRest)
-        Lifeline::instance().release(command.pid);
-    else
+    if (!runsToItsEnd)
         endCommand(command);
     command = {};
     killTimer.stop();

@@ -24,16 +24,18 @@ struct StartedCommand {
 enum class CommandLife { EndsWithBundor, RunsToItsEnd };
 
 /// Starts the command built from templ and values in a process group of its
-/// own, living as life says, with standard input,
-/// output and error on /dev/null (never Bundor's own files), and each file
-/// it writes limited to fileLimit bytes (0: no limit). A template of plain
+/// own, living as life says, with standard input on /dev/null, standard
+/// output and error on the descriptor output (on /dev/null without one;
+/// never Bundor's own), and each file it writes limited to fileLimit bytes
+/// (0: no limit). A template of plain
 /// words (no quotes, expansions, operators or shell builtins) is started
 /// without a shell, with the arguments /bin/sh would give it; any other, and
 /// a program that cannot be started so (a script without "#!"), runs through
 /// /bin/sh. Nothing when the template is not usable or nothing could start.
 std::optional<StartedCommand> startCommand(const QString& templ, const QStringList& values,
                                            qint64 fileLimit = 0,
-                                           CommandLife life = CommandLife::EndsWithBundor);
+                                           CommandLife life = CommandLife::EndsWithBundor,
+                                           int output = -1);
 
 /// Sends signal to command's group and to every process carrying its mark.
 void signalCommand(const StartedCommand& command, int signal);

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalBlocker>
 
 DownloadQueue::DownloadQueue(const Settings& with, InstalledPackages& installed,
@@ -254,6 +255,11 @@ void DownloadQueue::jobFetched(int id)
 {
     downloading = 0;
     if (Entry* entry = find(id)) {
+        // The last progress was looked at before the file's end came.
+        if (const PackageJob* job = jobs.value(id)) {
+            entry->received = QFileInfo(job->file()).size();
+            entry->total = entry->received;
+        }
         entry->state = State::Fetched;
         save();
         emit changed(id);

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/lifeline.h"
 
+#include "engine/scratchFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -60,20 +60,6 @@ Lifeline& Lifeline::instance()
     return lifeline;
 }
 
-// A file only the two share. The phone's kernel predates memfd_create: there
-// an unlinked file in /tmp serves.
-static int sharedScratchFile()
-{
-    const int memory = memfd_create("bundor-lifeline", MFD_CLOEXEC);
-    if (memory >= 0)
-        return memory;
-    char name[] = "/tmp/bundor-lifeline-XXXXXX";
-    const int file = mkostemp(name, O_CLOEXEC);
-    if (file >= 0)
-        unlink(name);
-    return file;
-}
-
 Lifeline::Lifeline()
 {
     // Started once: a watcher per command cost about as much as the command's
@@ -83,7 +69,8 @@ Lifeline::Lifeline()
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return;
-    const int groups = sharedScratchFile();
+    // A file only the two share.
+    const int groups = openScratchFile("bundor-lifeline");
     if (groups < 0) {
         close(ends[0]);
         close(ends[1]);

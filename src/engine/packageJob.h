@@ -96,7 +96,8 @@ private:
     /// The most bytes the download may bring.
     qint64 cap() const;
     bool matchesSignedFile() const;
-    bool matchesPageHash() const;
+    // With warns, a file that fails the check is logged as refused.
+    bool matchesPageHash(bool warns = false) const;
 
     const Settings settings;
     const PackageFacts what;

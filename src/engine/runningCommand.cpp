@@ -34,9 +34,13 @@ RunningCommand::~RunningCommand()
 
 bool RunningCommand::start(const QString& templ, const QStringList& values, qint64 fileLimit)
 {
+    // Without a file for its output the command runs all the same.
+    output.open();
+    endedHow.clear();
     const std::optional<StartedCommand> started =
         startCommand(templ, values, fileLimit,
-                     runsToItsEnd ? CommandLife::RunsToItsEnd : CommandLife::EndsWithBundor);
+                     runsToItsEnd ? CommandLife::RunsToItsEnd : CommandLife::EndsWithBundor,
+                     output.descriptor());
     if (!started)
         return false;
     command = *started;
@@ -73,7 +77,21 @@ void RunningCommand::reap(int waitOptions)
     if (waited == 0)
         return;
     release();
+    if (waited < 0)
+        endedHow = QStringLiteral("ended unseen");
+    else if (WIFEXITED(status))
+        endedHow = QStringLiteral("status %1").arg(WEXITSTATUS(status));
+    else
+        endedHow = QStringLiteral("signal %1").arg(WTERMSIG(status));
     emit ended(waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+QString RunningCommand::report() const
+{
+    QString text = endedHow;
+    for (const QString& line : output.lastLines())
+        text += QLatin1Char('\n') + line;
+    return text;
 }
 
 void RunningCommand::release()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/command.h"
+#include "engine/commandOutput.h"
 
 #include <QObject>
 #include <QTimer>
@@ -29,6 +30,10 @@ public:
     void setRunsToItsEnd(bool runs) { runsToItsEnd = runs; }
     /// Blocks until the command's leader ends, then tells it as ended() does.
     void waitForEnd();
+    /// How the command ended and, when it wrote any, the last lines of its
+    /// output, for the log: "status 1" or "signal 9", then each line after
+    /// a line feed. Empty before it has ended.
+    QString report() const;
     /// Asks the command and all it started to end (SIGTERM), and kills
     /// them (SIGKILL) if they are still there after killDelayMs; returns at once.
     void stop();
@@ -45,6 +50,8 @@ private:
     void release();
 
     StartedCommand command;
+    CommandOutput output;
+    QString endedHow;
     bool runsToItsEnd = false;
     int pidFd = -1;
     QSocketNotifier* exitNotifier = nullptr;

@@ -75,7 +75,7 @@ QSet<QString> ServerSession::enteredSigned(const QStringList& urls) const
     const ServerTrust trust(programDir);
     QSet<QString> pinned;
     for (const QString& url : urls)
-        if (trust.isPinned(url))
+        if (trust.wasEnteredSigned(url))
             pinned.insert(url);
     return pinned;
 }

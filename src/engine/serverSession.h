@@ -65,7 +65,7 @@ public:
     /// unsigned, and saying so would tell nothing.
     bool trustsAnyKey() const { return trustsKey; }
     /// The servers of urls (base URLs, each ending with "/") entered signed
-    /// before, whose signature is kept (ServerTrust::isPinned).
+    /// before, whose signature is kept (ServerTrust::wasEnteredSigned).
     QSet<QString> enteredSigned(const QStringList& urls) const;
     /// The id of the key the server's root is signed with; empty when none.
     const QString& signingKeyId() const { return keyId; }

@@ -2,6 +2,7 @@
 #include "QDaemonApp.h"
 #include "engine/dataCounter.h"
 #include "engine/globals.h"
+#include "engine/lifeline.h"
 #include "engine/programDir.h"
 #include "mainWidget.h"
 
@@ -28,6 +29,9 @@ int main(int argc, char** argv)
     // Before anything else: a second Bundor must not touch the first one's files.
     if (!claimProgramDirectory(programDirectory(argv[0])))
         return 1;
+    // The keeper of commands is started while the process is smallest, so
+    // that its fork is cheapest and the first fetch does not wait for it.
+    Lifeline::instance();
     a = new QDaemonApp(argc, argv);
     mainWidget* window = new mainWidget();
     a->setMainWidget(window);

@@ -22,6 +22,7 @@
 #include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
+#include "frontWait.h"
 #include "iWidget.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
@@ -53,10 +54,17 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     catalog = std::make_unique<Catalog>(prog_dir, server, *session, *installedPackages, *queue,
                                         programSettings);
     // From the event loop: a notice is painted, which the queue's own step must not wait for.
-    connect(queue, &DownloadQueue::ended, this, &mainWidget::queueEnded, Qt::QueuedConnection);
+    connect(
+        queue, &DownloadQueue::ended, this,
+        [this](int id) { whenFree([this, id] { queueEnded(id); }); }, Qt::QueuedConnection);
     connect(queue, &DownloadQueue::changed, this, [this] {
-        if (view.kind() == View::Kind::Downloads)
-            showDownloads();
+        whenFree([this] {
+            if (view.kind() == View::Kind::Downloads)
+                showDownloads();
+        });
+        // The title follows a hidden download, unless a notice stands there.
+        if (pathShown && hiddenDownloadText() != shownQueueText)
+            slot_infoArea();
     });
     a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
     // Quitting ends the downloads with their fetch commands and all they started.
@@ -116,18 +124,22 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     optionsMenu->connectItem(MainMenu::UpdateAll, this, SLOT(slot_updateAll()));
     optionsMenu->insertItem(texts.downloads, nullptr, nullptr, true, MainMenu::Downloads, 5);
     optionsMenu->connectItem(MainMenu::Downloads, this, SLOT(slot_downloads()));
-    // Offered by select on a row of the Downloads list that waits or runs.
+    // Offered by select on a row of the Downloads list that waits, runs or
+    // was interrupted; Install again first, highlighted where it is offered.
     downloadMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
-    downloadMenu->insertItem(lang_cancel, nullptr, nullptr, true, DownloadMenu::Cancel, 0);
+    downloadMenu->insertItem(texts.installAgain, nullptr, nullptr, true, DownloadMenu::InstallAgain,
+                             0);
+    downloadMenu->insertItem(lang_cancel, nullptr, nullptr, true, DownloadMenu::Cancel, 1);
+    downloadMenu->connectItem(DownloadMenu::InstallAgain, this, SLOT(slot_installAgain()));
     downloadMenu->connectItem(DownloadMenu::Cancel, this, SLOT(slot_cancelDownload()));
-    // The list tells nothing of its highlight moving: Cancel is set as the menu opens.
-    connect(downloadMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerCancel);
+    // The list tells nothing of its highlight moving: the entries are set as the menu opens.
+    connect(downloadMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRowEntries);
 
     softKey = new ZSoftKey(QString(), this, this);
     softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
     softKey->setText(ZSoftKey::RIGHT, lang_quit, ZSoftKey::PRIORITY_NORMAL);
     softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
-    softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(slot_quit()));
+    softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(slot_rightKey()));
     setSoftKey(softKey);
 
     connect(listBox, &ZListBox::selected, this, &mainWidget::selected);
@@ -174,6 +186,7 @@ void mainWidget::applyOffers()
 {
     const View::Offers offers = view.offers();
     softKey->setOptMenu(ZSoftKey::LEFT, offers.downloadsMenu ? downloadMenu : optionsMenu);
+    softKey->setText(ZSoftKey::RIGHT, offers.backKey ? texts.back : lang_quit);
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !indexResults.isEmpty());
     optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
@@ -206,18 +219,15 @@ void mainWidget::showView(const View& next)
 
 void mainWidget::upDir()
 {
-    const View left = view;
     const View back = view.back();
-    showView(back);
     // The entry of the folder left, in the parent's listing, stays highlighted.
     const bool intoParent =
-        (left.kind() == View::Kind::Folder || left.kind() == View::Kind::Servers) &&
-        back.kind() == View::Kind::Folder && left.folder().size() > back.folder().size();
-    const qsizetype row =
-        intoParent ? entries.indexOf(QLatin1Char('/') + left.folder().mid(back.folder().size()))
-                   : -1;
-    if (row >= 0)
-        listBox->setCurrentItem(int(row) + 1);
+        (view.kind() == View::Kind::Folder || view.kind() == View::Kind::Servers) &&
+        back.kind() == View::Kind::Folder && view.folder().size() > back.folder().size();
+    if (intoParent)
+        openFolder(back.folder(), QLatin1Char('/') + view.folder().mid(back.folder().size()));
+    else
+        showView(back);
 }
 
 void mainWidget::selected(int index)
@@ -227,10 +237,12 @@ void mainWidget::selected(int index)
         return;
     const QString text = item->getSubItemText(1, 0, false);
     switch (view.kind()) {
-    case View::Kind::Downloads:
-        if (index < downloadRows.size() && queue->mayCancel(downloadRows.at(index)))
+    case View::Kind::Downloads: {
+        const int id = index < downloadRows.size() ? downloadRows.at(index) : 0;
+        if (queue->mayCancel(id) || queue->mayInstallAgain(id))
             softKey->press(ZSoftKey::LEFT);
         return;
+    }
     case View::Kind::Results:
         if (index < indexResults.size())
             openPackage(view.page(indexResults.at(index).folder, indexResults.at(index).name));
@@ -247,7 +259,7 @@ void mainWidget::selected(int index)
         return;
     }
     // A name that climbs out of its folder is no entry of it.
-    if (hasDotDotComponent(isFolderEntry(text) ? text.mid(1) : text))
+    if (isRefusedName(isFolderEntry(text) ? text.mid(1) : text))
         return;
     showView(view.next(View::Key::Select, text));
 }
@@ -262,14 +274,19 @@ void mainWidget::slot_find()
         return;
     }
     // At the root of an indexed server, Find looks through every folder.
+    const View from = view;
     const View found = view.next(View::Key::Find);
-    if (found.kind() == View::Kind::Results && loadServerIndex()) {
-        showResults(found, catalog->index());
-        findField->open(0);
+    // A folder's ".." stays first, whatever is typed.
+    const int fixedRows = view.kind() == View::Kind::Folder ? 1 : 0;
+    if (found.kind() != View::Kind::Results) {
+        findField->open(fixedRows);
         return;
     }
-    // A folder's ".." stays first, whatever is typed.
-    findField->open(view.kind() == View::Kind::Folder ? 1 : 0);
+    loadServerIndex(from, [this, found, fixedRows](bool indexed) {
+        if (indexed)
+            showResults(found, catalog->index());
+        findField->open(indexed ? 0 : fixedRows);
+    });
 }
 
 void mainWidget::findClosed()
@@ -282,11 +299,15 @@ void mainWidget::findClosed()
 void mainWidget::slot_updates()
 {
     const View updates = view.next(View::Key::Updates);
-    if (updates.kind() != View::Kind::Results || !loadServerIndex())
+    if (updates.kind() != View::Kind::Results)
         return;
-    showResults(updates, catalog->updates());
-    pathText = texts.updates;
-    slot_infoArea();
+    loadServerIndex(view, [this, updates](bool indexed) {
+        if (!indexed)
+            return;
+        showResults(updates, catalog->updates());
+        pathText = texts.updates;
+        slot_infoArea();
+    });
 }
 
 void mainWidget::slot_downloads()
@@ -294,8 +315,23 @@ void mainWidget::slot_downloads()
     showView(view.next(View::Key::Downloads));
 }
 
+void mainWidget::slot_rightKey()
+{
+    // Bundor's own lists lead back to where they were opened from.
+    if (view.offers().backKey)
+        upDir();
+    else
+        slot_quit();
+}
+
 void mainWidget::slot_quit()
 {
+    // The queue outlives a quit: said once, and the next Quit quits.
+    if (queue->isActive() && !quitToldOfQueue) {
+        quitToldOfQueue = true;
+        notify(texts.queueKept, Notice::Outcome);
+        return;
+    }
     if (linkUp)
         slot_gprs();
     a->quit();

@@ -11,14 +11,17 @@
 #include "engine/settings.h"
 #include "engine/textHelpers.h"
 #include "format/gzipFile.h"
+#include "format/indexDiff.h"
 #include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "format/serverLine.h"
+#include "sign/boundedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 Catalog::Catalog(const QString& progDir, const QString& chosen, ServerSession& serverSession,
                  const InstalledPackages& installed, const DownloadQueue& downloads,
@@ -37,29 +40,36 @@ QStringList Catalog::servers() const
     return servers;
 }
 
-FetchOutcome Catalog::fetchMissing(const QString& relative, qint64 cap,
-                                   const ServerSession::FileFetcher& fetcher)
+void Catalog::fetchMissing(const QString& relative, qint64 cap, bool probe,
+                           const ServerSession::FileFetcher& fetcher,
+                           const ServerSession::Done& done)
 {
     const QString local = session.cacheRoot() + relative;
-    if (QFileInfo::exists(local))
-        return FetchOutcome::Complete;
+    if (QFileInfo::exists(local)) {
+        done(FetchOutcome::Complete);
+        return;
+    }
     // The whole chain: after a clear a deeper folder's parents are gone too.
     QDir().mkpath(directoryPart(local));
     FetchRequest request;
     request.cap = cap;
-    return session.fetch(local, relative, request, fetcher);
+    request.probe = probe;
+    session.fetch(local, relative, request, fetcher, done);
 }
 
-FetchOutcome Catalog::fetchListing(const QString& folder, const ServerSession::FileFetcher& fetcher)
+void Catalog::fetchListing(const QString& folder, const ServerSession::FileFetcher& fetcher,
+                           const ServerSession::Done& done)
 {
     // The listing's place in the cache is not its name on the server.
     const QString local = session.cacheRoot() + ServerLayout::cachedListingFile(folder);
-    if (QFileInfo::exists(local))
-        return FetchOutcome::Complete;
+    if (QFileInfo::exists(local)) {
+        done(FetchOutcome::Complete);
+        return;
+    }
     QDir().mkpath(session.cacheRoot() + folder);
     FetchRequest request;
     request.cap = FetchCap::listing;
-    return session.fetch(local, ServerLayout::listingFile(folder), request, fetcher);
+    session.fetch(local, ServerLayout::listingFile(folder), request, fetcher, done);
 }
 
 QStringList Catalog::listing(const QString& folder) const
@@ -67,10 +77,10 @@ QStringList Catalog::listing(const QString& folder) const
     return readListing(session.cacheRoot() + ServerLayout::cachedListingFile(folder));
 }
 
-FetchOutcome Catalog::fetchInfo(const QString& packageDir,
-                                const ServerSession::FileFetcher& fetcher)
+void Catalog::fetchInfo(const QString& packageDir, const ServerSession::FileFetcher& fetcher,
+                        const ServerSession::Done& done)
 {
-    return fetchMissing(ServerLayout::infoFile(packageDir), FetchCap::info, fetcher);
+    fetchMissing(ServerLayout::infoFile(packageDir), FetchCap::info, false, fetcher, done);
 }
 
 PackageInfo Catalog::info(const QString& packageDir, const QString& language) const
@@ -78,42 +88,108 @@ PackageInfo Catalog::info(const QString& packageDir, const QString& language) co
     return readPackageInfo(session.cacheRoot() + ServerLayout::infoFile(packageDir), language);
 }
 
-Catalog::IndexLoad Catalog::loadIndex(const ServerSession::FileFetcher& fetcher)
+// A server without an index is searched a folder at a time: its absence is no fault.
+static constexpr bool indexProbe = true;
+
+void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
+                        const std::function<void(IndexLoad)>& done)
 {
-    if (indexedServer != server) {
-        indexedServer = server;
-        indexed.clear();
-        const QString index = session.cacheRoot() + ServerLayout::indexName();
-        if (!QFileInfo::exists(index) && !fetchIndex(fetcher))
-            return IndexLoad::NotFetched;
-        indexed = readServerIndex(index);
+    const auto loaded = [this] { return indexed.isEmpty() ? IndexLoad::Empty : IndexLoad::Loaded; };
+    if (indexedServer == server) {
+        done(loaded());
+        return;
     }
-    return indexed.isEmpty() ? IndexLoad::Empty : IndexLoad::Loaded;
+    indexedServer = server;
+    indexed.clear();
+    const QString index = session.cacheRoot() + ServerLayout::indexName();
+    const auto read = [this, index, loaded, done](bool there) {
+        if (!there) {
+            done(IndexLoad::NotFetched);
+            return;
+        }
+        indexed = readServerIndex(index);
+        done(loaded());
+    };
+    if (QFileInfo::exists(index)) {
+        read(true);
+        return;
+    }
+    const auto whole = [this, fetcher, read] {
+        // The packed index is fetched anew: what a cut fetch left is no index.
+        QFile::remove(session.cacheRoot() + ServerLayout::packedIndexName());
+        fetchMissing(
+            ServerLayout::packedIndexName(), FetchCap::listing, indexProbe, fetcher,
+            [this, fetcher, read](FetchOutcome fetched) { unpackIndex(fetched, fetcher, read); });
+    };
+    // The index of a visit before, with the root's diff from it, costs the change alone.
+    const QString base = session.keptCopy(ServerLayout::indexName());
+    if (base.isEmpty() || session.listedHash(ServerLayout::indexDiffName()).isEmpty()) {
+        whole();
+        return;
+    }
+    QFile::remove(session.cacheRoot() + ServerLayout::indexDiffName());
+    fetchMissing(ServerLayout::indexDiffName(), FetchCap::listing, indexProbe, fetcher,
+                 [this, base, whole, read](FetchOutcome fetched) {
+                     if (fetched == FetchOutcome::Cancelled)
+                         read(false);
+                     else if (fetched == FetchOutcome::Complete && patchIndex(base))
+                         read(true);
+                     else
+                         whole(); // a skipped release: the diff is from another index
+                 });
 }
 
-bool Catalog::fetchIndex(const ServerSession::FileFetcher& fetcher)
+bool Catalog::patchIndex(const QString& base)
 {
     const QString& cache = session.cacheRoot();
-    const QString packed = ServerLayout::packedIndexName();
-    const FetchOutcome fetched = fetchMissing(packed, FetchCap::listing, fetcher);
-    if (fetched == FetchOutcome::Cancelled)
+    const QString diffFile = cache + ServerLayout::indexDiffName();
+    const IndexDiff diff = IndexDiff::parse(
+        BoundedFile::read(diffFile, IndexDiff::MaxBytes + 1).value_or(QByteArray()));
+    QFile::remove(diffFile);
+    const std::optional<QByteArray> patched =
+        diff.apply(BoundedFile::read(base, MaxListingBytes + 1).value_or(QByteArray()));
+    // What comes out is the index the root gives, or nothing.
+    if (!patched ||
+        QString::fromLatin1(diff.result().sha256) != session.listedHash(ServerLayout::indexName()))
         return false;
+    QSaveFile file(cache + ServerLayout::indexName());
+    return file.open(QIODevice::WriteOnly) && file.write(*patched) == patched->size() &&
+           file.commit();
+}
+
+void Catalog::unpackIndex(FetchOutcome packedFetched, const ServerSession::FileFetcher& fetcher,
+                          const std::function<void(bool)>& done)
+{
+    const QString& cache = session.cacheRoot();
+    const QString packed = cache + ServerLayout::packedIndexName();
+    if (packedFetched == FetchOutcome::Cancelled) {
+        done(false);
+        return;
+    }
     // Unpacked within the plain index's own limit, into its place in the cache.
-    const std::optional<QByteArray> unpacked =
-        fetched == FetchOutcome::Complete ? GzipFile::unpack(cache + packed, MaxListingBytes)
-                                          : std::nullopt;
-    QFile::remove(cache + packed);
-    if (!unpacked)
-        return fetchMissing(ServerLayout::indexName(), FetchCap::listing, fetcher) ==
-               FetchOutcome::Complete;
+    const std::optional<QByteArray> unpacked = packedFetched == FetchOutcome::Complete
+                                                   ? GzipFile::unpack(packed, MaxListingBytes)
+                                                   : std::nullopt;
+    QFile::remove(packed);
+    if (!unpacked) {
+        fetchMissing(ServerLayout::indexName(), FetchCap::listing, indexProbe, fetcher,
+                     [done](FetchOutcome fetched) { done(fetched == FetchOutcome::Complete); });
+        return;
+    }
     QFile file(cache + ServerLayout::indexName());
-    return file.open(QIODevice::WriteOnly) && file.write(*unpacked) == unpacked->size();
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(*unpacked) == unpacked->size();
+    file.close();
+    done(written);
 }
 
 bool Catalog::hasIndex()
 {
-    return indexedServer == server ? !indexed.isEmpty()
-                                   : !session.listedHash(ServerLayout::indexName()).isEmpty();
+    // A tree may publish its index packed only.
+    return indexedServer == server
+               ? !indexed.isEmpty()
+               : !session.listedHash(ServerLayout::indexName()).isEmpty() ||
+                     !session.listedHash(ServerLayout::packedIndexName()).isEmpty();
 }
 
 QList<IndexedPackage> Catalog::updates() const

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSignalBlocker>
 
 DownloadQueue::DownloadQueue(const Settings& with, InstalledPackages& installed,
                              const QString& progDir, QObject* parent)
@@ -19,12 +21,17 @@ DownloadQueue::DownloadQueue(const Settings& with, InstalledPackages& installed,
     for (const KeptPackage& kept : QueueFile::read(file, ProgramLayout::cacheRoot(progDir))) {
         if (kept.state == State::Installing && isRecorded(kept.package)) {
             // The next install's start removes its file, as after any install.
-            lastEndedFile = kept.package.facts.cacheRoot + kept.package.facts.package;
+            lastEndedFile = packageFile(kept.package.facts);
             dropped = true;
             continue;
         }
         Entry entry{++lastId, kept.package};
-        entry.held = true;
+        // An install whose end no run saw may have done half its work, or
+        // all: only the user may have it run again.
+        if (kept.state == State::Installing)
+            entry.state = State::Interrupted;
+        else
+            entry.held = true;
         entry.kept = kept.state;
         list.append(entry);
     }
@@ -62,6 +69,8 @@ QString DownloadQueue::stateName(State state)
         return QStringLiteral("fetched");
     case State::Installing:
         return QStringLiteral("installing");
+    case State::Interrupted:
+        return QStringLiteral("interrupted");
     case State::Installed:
         return QStringLiteral("installed");
     case State::Failed:
@@ -87,8 +96,9 @@ const DownloadQueue::Entry* DownloadQueue::entry(int id) const
 
 bool DownloadQueue::isActive() const
 {
-    return std::any_of(list.cbegin(), list.cend(),
-                       [](const Entry& entry) { return !hasEnded(entry.state) && !entry.held; });
+    return std::any_of(list.cbegin(), list.cend(), [](const Entry& entry) {
+        return !hasEnded(entry.state) && entry.state != State::Interrupted && !entry.held;
+    });
 }
 
 bool DownloadQueue::holdsFile(const QString& path) const
@@ -96,8 +106,7 @@ bool DownloadQueue::holdsFile(const QString& path) const
     // Paths as the cache's walk and the server's layout spell them ("cache//game/...").
     const QString clean = QDir::cleanPath(path);
     return std::any_of(list.cbegin(), list.cend(), [&clean](const Entry& entry) {
-        const QString own =
-            QDir::cleanPath(entry.package.facts.cacheRoot + entry.package.facts.package);
+        const QString own = QDir::cleanPath(packageFile(entry.package.facts));
         return !hasEnded(entry.state) && (clean == own || clean == own + QStringLiteral(".part"));
     });
 }
@@ -129,7 +138,23 @@ bool DownloadQueue::mayCancel(int id) const
 {
     const Entry* found = entry(id);
     return found && (found->state == State::Waiting || found->state == State::Downloading ||
-                     found->state == State::Fetched);
+                     found->state == State::Fetched || found->state == State::Interrupted);
+}
+
+bool DownloadQueue::mayInstallAgain(int id) const
+{
+    const Entry* found = entry(id);
+    return found && found->state == State::Interrupted;
+}
+
+void DownloadQueue::installAgain(int id)
+{
+    Entry* entry = find(id);
+    if (!entry || entry->state != State::Interrupted)
+        return;
+    entry->state = State::Waiting;
+    emit changed(id);
+    startNextDownload();
 }
 
 void DownloadQueue::cancel(int id)
@@ -146,7 +171,8 @@ void DownloadQueue::cancel(int id)
         jobs.value(id)->cancel();
         break;
     case State::Fetched:
-        QFile::remove(entry->package.facts.cacheRoot + entry->package.facts.package);
+    case State::Interrupted:
+        QFile::remove(packageFile(entry->package.facts));
         finish(*entry, State::Cancelled);
         break;
     case State::Installing:
@@ -175,6 +201,11 @@ void DownloadQueue::forgetSeen()
 
 void DownloadQueue::halt()
 {
+    halted = true;
+    // Quitting: the screens are going, and learn nothing more.
+    const QSignalBlocker quiet(this);
+    if (PackageJob* job = jobs.value(installing))
+        job->waitForInstall();
     qDeleteAll(jobs);
     jobs.clear();
     downloading = 0;
@@ -183,7 +214,7 @@ void DownloadQueue::halt()
 
 void DownloadQueue::startNextDownload()
 {
-    if (downloading)
+    if (downloading || halted)
         return;
     const auto next = std::find_if(list.begin(), list.end(), [](const Entry& entry) {
         return entry.state == State::Waiting && !entry.held;
@@ -207,7 +238,9 @@ void DownloadQueue::startNextDownload()
     connect(job, &PackageJob::fetched, this, [this, id] { jobFetched(id); });
     connect(job, &PackageJob::finished, this,
             [this, id](const PackageOutcome& outcome) { jobFinished(id, outcome); });
-    const bool fileKept = next->kept != State::Waiting;
+    // On a signed server a file in the cache with the size and hash its page
+    // gives is that package, kept from a visit before: not fetched again.
+    const bool fileKept = next->kept != State::Waiting || facts.signedFile.has_value();
     next->kept = State::Waiting;
     if (fileKept && job->keptFileMatches()) {
         jobFetched(id);
@@ -224,6 +257,11 @@ void DownloadQueue::jobFetched(int id)
 {
     downloading = 0;
     if (Entry* entry = find(id)) {
+        // The last progress was looked at before the file's end came.
+        if (const PackageJob* job = jobs.value(id)) {
+            entry->received = QFileInfo(job->file()).size();
+            entry->total = entry->received;
+        }
         entry->state = State::Fetched;
         save();
         emit changed(id);
@@ -234,7 +272,7 @@ void DownloadQueue::jobFetched(int id)
 
 void DownloadQueue::startNextInstall()
 {
-    if (installing)
+    if (installing || halted)
         return;
     const auto next = std::find_if(
         list.begin(), list.end(), [](const Entry& entry) { return entry.state == State::Fetched; });
@@ -258,12 +296,11 @@ void DownloadQueue::jobFinished(int id, const PackageOutcome& outcome)
     if (outcome.step == PackageOutcome::Installed) {
         InstalledPackage record = entry->package.record;
         record.installed = QDateTime::currentDateTimeUtc();
-        if (!installedPackages.record(record))
-            qWarning("%s", qUtf8Printable(installedPackages.errorString()));
+        installedPackages.record(record);
     }
     // A phone has a few MB free: the cache keeps the package of the last install alone.
     if (outcome.step != PackageOutcome::NoSpace) {
-        const QString own = entry->package.facts.cacheRoot + entry->package.facts.package;
+        const QString own = packageFile(entry->package.facts);
         if (!lastEndedFile.isEmpty() && lastEndedFile != own && !holdsFile(lastEndedFile))
             QFile::remove(lastEndedFile);
         lastEndedFile = own;
@@ -277,6 +314,9 @@ void DownloadQueue::finish(Entry& entry, State state)
 {
     const int id = entry.id;
     entry.state = state;
+    // Cancelled before its fetch ran or after it ended: told as a cancelled fetch is.
+    if (state == State::Cancelled)
+        entry.outcome = {PackageOutcome::FetchFailed, FetchOutcome::Cancelled};
     if (PackageJob* job = jobs.take(id))
         job->deleteLater();
     if (downloading == id)
@@ -298,10 +338,12 @@ void DownloadQueue::save()
     for (const Entry& entry : std::as_const(list)) {
         if (hasEnded(entry.state))
             continue;
-        // A cut download starts again; a held entry keeps how far it had got.
-        const State state = entry.state == State::Downloading ? State::Waiting
-                            : entry.state == State::Waiting   ? entry.kept
-                                                              : entry.state;
+        // A cut download starts again; a held entry keeps how far it had
+        // got, an interrupted one stays so until the user acts.
+        const State state = entry.state == State::Downloading   ? State::Waiting
+                            : entry.state == State::Waiting     ? entry.kept
+                            : entry.state == State::Interrupted ? State::Installing
+                                                                : entry.state;
         kept.append({entry.package, state});
     }
     // An empty queue leaves no file behind.
@@ -310,7 +352,5 @@ void DownloadQueue::save()
             qWarning("%s: cannot remove it", qUtf8Printable(file));
         return;
     }
-    QString error;
-    if (!QueueFile::write(file, kept, &error))
-        qWarning("%s: %s", qUtf8Printable(file), qUtf8Printable(error));
+    QueueFile::write(file, kept);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/textHelpers.h"
 #include "format/fileHash.h"
+#include "format/serverLayout.h"
 #include "sign/signedTree.h"
 
 #include <QDir>
@@ -10,6 +11,11 @@
 #include <QTimer>
 
 #include <sys/statvfs.h>
+
+QString packageFile(const PackageFacts& facts)
+{
+    return facts.cacheRoot + ServerLayout::plainStandIn(facts.package);
+}
 
 PackageJob::PackageJob(const Settings& with, const PackageFacts& facts, QObject* parent)
     : QObject(parent), settings(with), what(facts)
@@ -36,9 +42,12 @@ bool PackageJob::matchesSignedFile() const
     return !what.signedFile || SignedTree::fileMatches(file(), *what.signedFile);
 }
 
-bool PackageJob::matchesPageHash() const
+bool PackageJob::matchesPageHash(bool warns) const
 {
-    return !what.sha256 || hashMatches(file(), *what.sha256);
+    const bool matches = !what.sha256 || hashMatches(file(), *what.sha256);
+    if (warns && !matches)
+        qWarning("%s: its sha256 is not the one its i.nfo gives; refused", qUtf8Printable(file()));
+    return matches;
 }
 
 bool PackageJob::keptFileMatches() const
@@ -54,6 +63,7 @@ void PackageJob::start()
     request.total = what.bytes.value_or(-1);
     // Only a hash can tell a continued download from a spliced one.
     request.resumable = what.sha256.has_value();
+    request.cacheRoot = what.cacheRoot;
 
     QDir().mkpath(directoryPart(file()));
     const qint64 kept = continuesKeptPart(settings, file(), request)
@@ -61,6 +71,8 @@ void PackageJob::start()
                             : 0;
     const qint64 free = space(directoryPart(file()));
     if (free >= 0 && free < request.cap - kept + spaceMargin) {
+        qWarning("%s: %lld bytes needed, %lld free", qUtf8Printable(file()),
+                 request.cap - kept + spaceMargin, free);
         QTimer::singleShot(0, this, [this] { end(PackageOutcome::NoSpace); });
         return;
     }
@@ -69,7 +81,7 @@ void PackageJob::start()
     // in for a download that fails now.
     QFile::remove(file());
     // A phone has a few MB free: the cache keeps the package of the last install alone.
-    if (!what.previousPackage.isEmpty() && what.previousPackage != what.package) {
+    if (!what.previousPackage.isEmpty() && what.cacheRoot + what.previousPackage != file()) {
         QFile::remove(what.cacheRoot + what.previousPackage);
         QFile::remove(what.cacheRoot + what.previousPackage + QStringLiteral(".part"));
     }
@@ -111,7 +123,7 @@ void PackageJob::roundEnded(FetchOutcome outcome)
 {
     lastFetched = outcome;
     const bool complete = outcome == FetchOutcome::Complete;
-    const bool accepted = complete && matchesPageHash();
+    const bool accepted = complete && matchesPageHash(true);
     if (complete && !accepted)
         QFile::remove(file());
     // A continued file that does not match is fetched once more, from the start.
@@ -130,13 +142,25 @@ void PackageJob::roundEnded(FetchOutcome outcome)
 void PackageJob::install()
 {
     installer = std::make_unique<RunningCommand>();
-    // What the installer starts (the program it installed) is the user's.
-    installer->setLeavesRest(true);
+    // Never cut, not even by Bundor's end; and what it starts (the program
+    // it installed) is the user's.
+    installer->setRunsToItsEnd(true);
     connect(installer.get(), &RunningCommand::ended, this, [this](bool succeeded) {
+        if (!succeeded)
+            qWarning("%s: the installer ended with %s", qUtf8Printable(file()),
+                     qUtf8Printable(installer->report()));
         end(succeeded ? PackageOutcome::Installed : PackageOutcome::InstallFailed);
     });
-    if (!installer->start(settings.installerLine, {file()}))
+    if (!installer->start(settings.installerLine, {file()})) {
+        qWarning("%s: the installer could not be started", qUtf8Printable(file()));
         QTimer::singleShot(0, this, [this] { end(PackageOutcome::InstallFailed); });
+    }
+}
+
+void PackageJob::waitForInstall()
+{
+    if (installer)
+        installer->waitForEnd();
 }
 
 void PackageJob::cancel()

@@ -15,6 +15,8 @@ QString serverListFile(const QString& progDir);
 QString languageFile(const QString& progDir, const QString& language);
 /// The folder of the maintainers' public keys (".pub" files): "keys/".
 QString keysDir(const QString& progDir);
+/// The log of what went wrong (ProgramLog): "Bundor.log".
+QString logFile(const QString& progDir);
 /// The lock that keeps the directory to one running Bundor: "Bundor.lock".
 QString lockFile(const QString& progDir);
 
@@ -22,7 +24,7 @@ QString lockFile(const QString& progDir);
 QString installedState(const QString& progDir); // "installed.state", the packages installed
 QString dataState(const QString& progDir);      // "data.state", the data used
 QString pinsState(const QString& progDir);      // "pins.state", the servers entered signed
-QString serialsState(const QString& progDir);   // "serials.state", the highest serial of each key
+QString serialsState(const QString& progDir);   // "serials.state", each repository's serial
 QString queueState(const QString& progDir);     // "queue.state", the packages queued
 
 /// The cache of the chosen server's files, with its "/": "cache/".

@@ -172,15 +172,20 @@ QStringList RepoSite::listFolder(const QString& curDir, WebPage& page)
         PackageInfo facts{QStringLiteral("\n")};
         for (const QByteArray& line : lines)
             facts.addLine(QString::fromUtf8(line));
-        const auto fact = [](const char* kind, const std::optional<QString>& value) {
-            return value ? QStringLiteral(" <span class=\"%1\">").arg(QLatin1String(kind)) +
-                               HtmlText::escaped(*value) + QStringLiteral("</span>")
-                         : QString();
+        QStringList shown;
+        const auto fact = [&shown](const char* label, const char* kind,
+                                   const std::optional<QString>& value) {
+            if (value)
+                shown.append(QLatin1String(label) +
+                             QStringLiteral("<span class=\"%1\">").arg(QLatin1String(kind)) +
+                             HtmlText::escaped(*value) + QStringLiteral("</span>"));
         };
+        fact("version ", "version", facts.versionValue());
+        fact("", "size", facts.sizeValue());
+        fact("", "languages", facts.languagesValue());
         packageItems += QStringLiteral("<li>") + page.linkTo(pageOf(normal), name) +
                         QStringLiteral(" <span class=\"facts\">") +
-                        fact("version", facts.versionValue()) + fact("size", facts.sizeValue()) +
-                        fact("languages", facts.languagesValue()) + QStringLiteral("</span>");
+                        shown.join(QStringLiteral(" · ")) + QStringLiteral("</span>");
         if (facts.descriptionValue())
             packageItems += QStringLiteral("<p class=\"summary\">") +
                             HtmlText::escaped(PackageIndex::firstLine(*facts.descriptionValue())) +

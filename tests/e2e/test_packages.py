@@ -16,7 +16,7 @@ import urllib.parse
 
 import installer_log
 import pngfiles
-from bundor_remote import Bundor, HttpServer, MainMenu, PageMenu
+from bundor_remote import Bundor, HttpServer, MainMenu, PageMenu, stand_in
 
 RED = (200, 30, 40)
 GREEN = (30, 160, 60)
@@ -246,13 +246,13 @@ class PackagePage(unittest.TestCase):
         self.assertEqual(session.dump()["window"], "mainWidget")
         self.assertEqual(session.markers()[-1], "4")
         session.assert_notice("Error of getting package", "res/img/error.png", 2000)
-        self.assertEqual(session.fetched(), ["//E2.list", "//puzzle/i.nfo"])
+        self.assertEqual(session.fetched(), ["/E2.list", "/puzzle/i.nfo"])
         self.assertEqual(session.installed(), [])
 
         # The cached information file is shown again without a fetch.
         self.assertEqual(session.open_package("puzzle")["labels"][1], FOUR_LINE_PAGE)
         session.cancel()
-        self.assertEqual(session.fetched(), ["//E2.list", "//puzzle/i.nfo"])
+        self.assertEqual(session.fetched(), ["/E2.list", "/puzzle/i.nfo"])
 
     def test_description_in_the_interface_language(self):
         for language, description in (("ru", "Privet"), ("de", "Hello"), ("RU", "Hello")):
@@ -320,7 +320,8 @@ class EndOfInput(unittest.TestCase):
 class Installation(unittest.TestCase):
     def test_confirmed_package_is_fetched_on_every_confirmation(self):
         session = Session(self)
-        package = f"{session.bundor.dir}/cache//game/{PACKAGE_FILE}"
+        # The file's name is not plain text: it is fetched and installed under its stand-in.
+        package = f"{session.bundor.dir}/cache/" + stand_in(f"/game/{PACKAGE_FILE}")
         for confirmation in (1, 2):
             with self.subTest(confirmation=confirmation):
                 session.open_package("game")
@@ -329,8 +330,8 @@ class Installation(unittest.TestCase):
                 self.assertEqual(session.installed(), [[package]] * confirmation)
                 with open(package, "rb") as file:
                     self.assertEqual(file.read(), server_file(f"game/{PACKAGE_FILE}"))
-        self.assertEqual(session.fetched(), ["//E2.list", "//game/i.nfo",
-                                             f"//game/{PACKAGE_FILE}", f"//game/{PACKAGE_FILE}"])
+        self.assertEqual(session.fetched(), ["/E2.list", "/game/i.nfo",
+                                             f"/game/{PACKAGE_FILE}", f"/game/{PACKAGE_FILE}"])
 
     def test_cancel_fetches_nothing(self):
         # The menu's Cancel, and back as the phone's key, the desktop's Backspace and the remote's.
@@ -345,7 +346,7 @@ class Installation(unittest.TestCase):
                 self.assertEqual(session.dump()["window"], "mainWidget")
                 session.assert_notice("Cancel of downloading", "res/img/warning.png", 1000)
                 self.assertNotIn("4", session.markers())
-                self.assertEqual(session.fetched(), ["//E2.list", "//game/i.nfo"])
+                self.assertEqual(session.fetched(), ["/E2.list", "/game/i.nfo"])
                 self.assertEqual(session.installed(), [])
 
     def test_missing_package_file(self):
@@ -353,7 +354,7 @@ class Installation(unittest.TestCase):
         session.open_package("broken")
         session.key("soft2")
         session.assert_notice("Error of getting package", "res/img/error.png", 2000)
-        self.assertEqual(session.fetched(), ["//E2.list", "//broken/i.nfo", "//broken/missing.mpkg"])
+        self.assertEqual(session.fetched(), ["/E2.list", "/broken/i.nfo", "/broken/missing.mpkg"])
         self.assertEqual(session.installed(), [])
 
     def test_failure_right_after_the_listing_stays_its_own_time(self):
@@ -370,7 +371,7 @@ class Installation(unittest.TestCase):
         self.assertEqual(session.open_package("noinfo")["window"], "mainWidget")
         session.assert_notice("Error of getting information", "res/img/error.png", 2000)
         self.assertEqual(session.markers(), [])
-        self.assertEqual(session.fetched(), ["//E2.list", "//noinfo/i.nfo"])
+        self.assertEqual(session.fetched(), ["/E2.list", "/noinfo/i.nfo"])
 
 
 class Installed(unittest.TestCase):
@@ -496,7 +497,7 @@ class Viewer(unittest.TestCase):
         self.assertEqual((page["window"], page["softkeys"]), ("iWidget", ["Options", "Ok"]))
         self.open_viewer(session)
         self.assertEqual(session.shot("0 reopened"), small)
-        self.assertEqual(session.fetched()[2:], [f"//shots/screens/{n}.png" for n in (0, 1, 2, 3, 3)])
+        self.assertEqual(session.fetched()[2:], [f"/shots/screens/{n}.png" for n in (0, 1, 2, 3, 3)])
 
     def test_back_closes_as_the_right_key_does(self):
         session = Session(self)
@@ -523,10 +524,10 @@ class Viewer(unittest.TestCase):
         session.shot("truncated")
         session.key("left", "left")
         self.assertEqual(session.dump()["window"], "sWidget")
-        self.assertEqual(session.fetched()[2:], ["//faulty/screens/0.png",
-                                                 "//faulty/screens/2147483646.png",
-                                                 "//faulty/screens/1.png",
-                                                 "//faulty/screens/2147483646.png"])
+        self.assertEqual(session.fetched()[2:], ["/faulty/screens/0.png",
+                                                 "/faulty/screens/2147483646.png",
+                                                 "/faulty/screens/1.png",
+                                                 "/faulty/screens/2147483646.png"])
 
 
 class UntrustedPage(unittest.TestCase):
@@ -578,14 +579,35 @@ class About(unittest.TestCase):
                 about = self.open_about(session)
                 self.assertEqual(about["window"], "iWidget")
                 # Then the data this run and all runs brought (the texts are English here).
-                self.assertRegex(about["labels"][1],
-                                 "^" + re.escape(paragraph) + "<p>Data used: \\d+ Kb / \\d+ Kb</p>$")
+                self.assertRegex(about["labels"][1], "^" + re.escape(paragraph) +
+                                 '<p style="font-size: 10px">Data used: this run \\d+ bytes, '
+                                 'in all \\d+ bytes</p>$')
                 self.assertEqual(about["softkeys"], ["", "Close"])
                 session.key("soft1")
                 self.assertEqual(session.dump()["window"], "iWidget")
                 self.assertNotIn("menu", session.dump())
                 session.key("soft2")
                 self.assertEqual(session.dump()["window"], "mainWidget")
+
+    def test_russian_page_fits_on_the_screen(self):
+        # The longest the data line gets on a phone: a gigabyte in all.
+        session = Session(self, "ru", own_texts=True)
+        # Killed, so that it does not write its own total over this one.
+        session.bundor.kill()
+        session.bundor.write("data.state", "1048576000\n")
+        session.bundor.start()
+        session.open_server()
+        text = self.open_about(session)["labels"][1]
+        self.assertTrue(text.startswith(self.RUSSIAN), text)
+        self.assertRegex(text, "Трафик: сеанс \\d+ (Б|Кб), всего 1000.0 Мб</p>$")
+        # Down scrolls a page taller than the screen; this one stays.
+        before = session.bundor.path("../before.png")
+        self.assertEqual(session.bundor.shot(before), "ok")
+        session.key("down", "down")
+        after = session.bundor.path("../after.png")
+        self.assertEqual(session.bundor.shot(after), "ok")
+        with open(before, "rb") as first, open(after, "rb") as second:
+            self.assertEqual(first.read(), second.read())
 
     def test_back_closes_it(self):
         session = Session(self)

@@ -2,11 +2,13 @@
 """The download queue through the remote control, against a server of the
 tests' own whose packages are held mid-way until a test lets them go: Hide
 and browsing while a package downloads, packages queued behind it and
-installed in turn, Cancel from the Downloads list, Update all, and the queue
+installed in turn, Cancel from the Downloads list, the marks of a package
+installed behind a page or a folder listed anew, Update all, and the queue
 kept across a restart and a kill."""
 
 import hashlib
 import os
+import time
 import unittest
 
 import installer_log
@@ -16,6 +18,7 @@ from slowhttp import Route, SlowHttpServer
 from test_downloads import INSTALLED, PACKAGE, Session, info
 
 QUEUED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Queued", "id": ""}]
+CANCELLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Cancel of downloading", "id": ""}]
 NAMES = ("game", "other", "third")
 HELD_AT = 80000  # more than the 64 KiB worth continuing
 
@@ -114,6 +117,30 @@ class Background(unittest.TestCase):
         self.assertEqual(session.installed(), [session.package_path("game")])
         self.assertEqual(session.server.ranges("/game/game.mpkg"), [None])
 
+    def test_hidden_download_shows_in_the_title(self):
+        files = routes()
+        session = QueueSession(self, files)
+        session.open_server()
+        session.start_hidden("game")
+        # After the path, as the Downloads list has it, once held mid-way.
+        screen = session.bundor.until(lambda screen: screen["info"][-1] == {"text": "78%", "id": "queue"})
+        self.assertEqual([entry["id"] for entry in screen["info"]], ["path", "queue"])
+        self.assertEqual(screen["queue"][0]["received"], HELD_AT)
+        files["/game/game.mpkg"].release()
+        session.bundor.until(lambda screen: screen["info"] == INSTALLED)
+        session.bundor.until(lambda screen: [e["id"] for e in screen["info"]] == ["path"])
+
+    def test_quit_with_the_queue_running_says_so_once(self):
+        session = QueueSession(self, routes())
+        session.open_server()
+        session.start_hidden("game")
+        session.bundor.key("soft2")
+        self.assertEqual(session.bundor.dump()["info"],
+                         [{"icon": "res/img/warning.png", "id": ""},
+                          {"text": "Downloads go on next start", "id": ""}])
+        session.bundor.post("key soft2")
+        self.assertEqual(session.bundor.exit_status(), 0)
+
     def three_queued(self):
         """The files and a session in which game downloads hidden, held, and
         the other two wait behind it."""
@@ -140,17 +167,39 @@ class Background(unittest.TestCase):
         self.assertEqual([os.path.exists(session.package_path(name)) for name in NAMES],
                          [False, False, True])
 
+    def test_queue_state_kept_whole_on_a_full_disk(self):
+        files = routes()
+        session = QueueSession(self, files, tmpfs=True)
+        session.open_server()
+        session.start_hidden("game")
+        session.queue_package("other")
+        state = session.bundor.path("queue.state")
+        with open(state, "rb") as file:
+            before = file.read()
+        self.assertEqual(before.count(b"\n"), 2)
+        session.bundor.fill_disk()
+        session.queue_package("third")
+        with open(state, "rb") as file:
+            self.assertEqual(file.read(), before)
+        self.assertIn("/queue.state: not written, the file before is kept: No space left on device",
+                      session.bundor.stderr())
+        # The queue itself goes on.
+        files["/game/game.mpkg"].release()
+        session.until_queue([(name, "installed") for name in NAMES])
+
     def test_cancel_from_the_downloads_list(self):
         files, session = self.three_queued()
         session.bundor.until(lambda screen: screen["queue"][0]["received"] == HELD_AT)
         session.bundor.choose_menu(MainMenu.Downloads)
         self.assertEqual(session.texts(), ["game: 78%", "other: Waiting", "third: Waiting"])
-        # The waiting one, then the running one.
+        # The waiting one, then the running one: each told as a cancelled download.
         for row in (1, 0):
             session.bundor.key(*["up"] * 2, *["down"] * row, "select")
             self.assertTrue(session.bundor.dump()["menu"]["open"])
             self.assertEqual(session.bundor.dump()["menu"]["current"], DownloadMenu.Cancel)
             session.bundor.key("select")
+            session.bundor.until(lambda screen: screen["info"] == CANCELLED)
+            session.bundor.wait(1100)
         session.until_queue([("game", "cancelled"), ("other", "cancelled"),
                              ("third", "installed")])
         self.assertEqual(session.texts(), ["game: Cancelled", "other: Cancelled",
@@ -191,6 +240,45 @@ class Servers(unittest.TestCase):
             recorded = [line.split("\t")[:3] for line in file]
         self.assertEqual(recorded, [[session.server.url + "/", "", "game"],
                                     [other.url + "/", "", "other"]])
+
+
+class Marks(unittest.TestCase):
+    """A package installed behind the screen marks its own row, whatever the
+    window does when its install ends."""
+
+    ROOT = {"..": "res/img/back.png", "game": "res/img/installed.png",
+            "other": "res/img/pkg.png", "third": "res/img/pkg.png",
+            "/arcade": "res/img/folder.png", "/puzzle": "res/img/folder.png"}
+
+    def test_install_ending_while_a_page_is_shown(self):
+        files = routes()
+        session = QueueSession(self, files)
+        session.open_server()
+        session.start_hidden("game")
+        session.open_package("other")
+        files["/game/game.mpkg"].release()
+        session.until_queue([("game", "installed")])
+        self.assertEqual(session.bundor.dump()["window"], "iWidget")
+        session.bundor.choose_menu(PageMenu.Cancel)
+        screen = session.bundor.dump()
+        self.assertEqual(session.icons(screen), self.ROOT)
+        self.assertEqual(screen["list"]["items"][screen["list"]["current"]]["text"], "other")
+
+    def test_install_ending_while_its_folder_is_listed_again(self):
+        files = routes()
+        session = QueueSession(self, files)
+        session.open_server()
+        session.start_hidden("game")
+        # Cleared, the root's listing is fetched again, and held once a byte came.
+        files["/E2.list"] = Route(files["/E2.list"].data, hold_at=1)
+        session.bundor.choose_menu(MainMenu.ClearCache)
+        session.bundor.post("key select")
+        session.wait_for_progress()
+        files["/game/game.mpkg"].release()
+        session.until_queue([("game", "installed")])
+        files["/E2.list"].release()
+        self.assertEqual(session.bundor.reply(), "ok")
+        self.assertEqual(session.icons(session.bundor.dump()), self.ROOT)
 
 
 class UpdateAll(unittest.TestCase):
@@ -250,7 +338,7 @@ class Kept(unittest.TestCase):
                                  [session.package_path("game"), session.package_path("other")])
                 session.bundor.stop()
 
-    def test_installer_cut_by_a_kill_runs_again_on_the_file_kept(self):
+    def test_installer_outlives_a_kill_and_runs_again_only_when_asked(self):
         files = routes(hashed=True)
         session = QueueSession(self, files)
         started = session.bundor.path("started")
@@ -277,15 +365,36 @@ class Kept(unittest.TestCase):
         session.bundor.key("select")
         self.assertFalse(session.bundor.dump()["menu"]["open"])
         self.assertEqual(session.cancel_offered(), [False])
+        # Nor by Bundor's death: let go after it, the install ends.
         session.bundor.kill()
-        session.bundor.start()
-        self.assertEqual(session.queue(), [("game", "waiting")])
         session.bundor.write("gate", "")
-        session.open_server()
+        deadline = time.monotonic() + 20
+        while not session.installed() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(session.installed(), [session.package_path("game")])
+        # Its end unseen, it is listed as interrupted, and its server's
+        # choice, a restart included, runs nothing.
+        session.bundor.start()
+        for step in ("start", "server chosen", "restart"):
+            with self.subTest(step):
+                if step == "server chosen":
+                    session.open_server()
+                elif step == "restart":
+                    session.bundor.restart()
+                self.assertEqual(session.queue(), [("game", "interrupted")])
+        self.assertEqual(installer_log.lines(started), [session.package_path("game")])
+        # Select on its row offers Install again, which runs it on the file kept.
+        session.bundor.choose_menu(MainMenu.Downloads)
+        self.assertEqual(session.texts(), ["game: Interrupted"])
+        self.assertEqual(session.cancel_offered(), [True])
+        session.bundor.key("select")
+        menu = session.bundor.dump()["menu"]
+        self.assertTrue(menu["open"])
+        self.assertEqual(menu["current"], DownloadMenu.InstallAgain)
+        session.bundor.key("select")
         session.until_queue([("game", "installed")])
-        # The file kept passed its check: the installer ran on it again, unfetched.
         self.assertEqual(installer_log.lines(started), [session.package_path("game")] * 2)
-        self.assertEqual(session.installed()[-1:], [session.package_path("game")])
+        self.assertEqual(session.installed(), [session.package_path("game")] * 2)
         self.assertEqual(session.server.ranges("/game/game.mpkg"), [None])
         session.bundor.stop()
 

@@ -22,6 +22,7 @@ DATA = os.path.join(SOURCE, "tests", "data")
 DEMO_KEY = os.path.join(SOURCE, "demo", "demo.key")
 DEMO_PUB = os.path.join(SOURCE, "demo", "demo.pub")
 BACK = {"icon": "res/img/back.png", "text": ".."}
+LARGER = " is larger than the screen (240×320): the phone shows its top-left part"
 PACK_ERROR = [{"icon": "res/img/error.png", "id": ""},
               {"text": "Error of getting package", "id": ""}]
 
@@ -172,7 +173,8 @@ class Check(RepoTest):
         status, output = self.repo("check", root)
         self.assertEqual(status, 1)
         self.assertIn(f"{root}/E2.list:8: duplicate entry \"hello\" (first on line 7)", output)
-        self.assertIn(f"{root}/tampered/i.nfo:2: sha256 does not match \"tampered.pkg\"", output)
+        self.assertIn(f"{root}/tampered/i.nfo:2: sha256 does not match \"tampered.pkg\" "
+                      "(bundor-repo add-hashes writes it anew)", output)
         for line in output:
             self.assertTrue(line.startswith(root + "/"), line)
 
@@ -192,13 +194,11 @@ class Check(RepoTest):
                 self.assertEqual(status, 1)
                 self.assertEqual(sorted(line[len(root) + 1:] for line in output), [
                     'E2.list:4: folder "archive" is missing',
-                    "games/arcade/asteroids/screens/3.png: 320×480 is larger than the screen "
-                    "(240×320)",
-                    "games/chess/screens/2.png: 480×640 is larger than the screen (240×320)",
+                    "games/arcade/asteroids/screens/3.png: warning: 320×480" + LARGER,
+                    "games/chess/screens/2.png: warning: 480×640" + LARGER,
                     'games/puzzle/blocks/i.nfo:6: package file "blocks-0.1.tar.gz" is missing',
-                    "games/puzzle/sudoku/screens/1.png: 320×480 is larger than the screen "
-                    "(240×320)",
-                    "themes/sunrise/screens/3.png: 320×480 is larger than the screen (240×320)",
+                    "games/puzzle/sudoku/screens/1.png: warning: 320×480" + LARGER,
+                    "themes/sunrise/screens/3.png: warning: 320×480" + LARGER,
                 ])
                 with open(os.path.join(root, "E2.idx"), encoding="utf-8") as index:
                     lines = index.read().splitlines()
@@ -231,9 +231,9 @@ class Messages(RepoTest):
             "sign without listings": (["sign", bare, "--key", base + ".key"], 1, [
                 "bundor-repo: not signing a tree with problems (--force signs it anyway)",
                 f"{bare}/E2.list: missing (bundor-repo index {bare} writes the listings)"]),
+            # Said before the tree is walked.
             "sign with the public key": (["sign", clean, "--key", base + ".pub"], 1, [
-                f"{base}.pub: a public key; sign takes the secret key, {base}.key",
-                f"{clean}: no problems found in 4 folders and 5 packages"]),
+                f"{base}.pub: a public key; sign takes the secret key, {base}.key"]),
             "verify with the secret key": (["verify", clean, "--pub", base + ".key"], 1, [
                 f"{base}.key: a secret key; verify takes the public key, {base}.pub"]),
             "sound tree": (["check", clean], 0, [
@@ -250,12 +250,27 @@ class Messages(RepoTest):
                 self.assertEqual(self.repo(*args), (expected, lines))
 
     def test_help(self):
-        for args in (["--help"], ["-h"], ["sign", "--help"]):
+        # Each command and each of its options has a line of its own.
+        for args in (["--help"], ["-h"], ["help"]):
             with self.subTest(" ".join(args)):
                 status, output = self.repo(*args)
                 self.assertEqual(status, 0, output)
                 self.assertTrue(output[0].startswith("usage: bundor-repo index"), output)
                 self.assertIn("       bundor-repo verify [--verbose] DIR --pub FILE", output)
+                for command in ("index", "check", "add-hashes", "html", "keygen", "sign",
+                                "refresh", "verify", "help [COMMAND]", "--version"):
+                    self.assertTrue(any(line.startswith(f"  {command} ") for line in output),
+                                    command)
+        for args in (["sign", "--help"], ["help", "sign"], ["--help", "sign"]):
+            with self.subTest(" ".join(args)):
+                status, output = self.repo(*args)
+                self.assertEqual(status, 0, output)
+                self.assertEqual(output[0], "usage: bundor-repo sign [--force] [--rename] DIR --key "
+                                 "FILE [--days N] [--name NAME] [--mirror URL]... "
+                                 "[--next-key FILE.pub]...")
+                options = [line.split()[0] for line in output if line.startswith("  --")]
+                self.assertEqual(options, ["--force", "--rename", "--key", "--days", "--name",
+                                           "--mirror", "--next-key"])
 
     def test_keygen_takes_one_line_of_standard_input(self):
         base = os.path.join(tempfile.mkdtemp(prefix="bundor-keys-"), "k")

@@ -7,6 +7,7 @@
 #include "ZDataSessionManager.h"
 #include "ZFindField.h"
 #include "ZJsonLine.h"
+#include "ZLineEntry.h"
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
 #include "ZOptionsMenu.h"
@@ -26,6 +27,7 @@
 #include "iWidget.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
+#include "serverEditor.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -93,6 +95,16 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     findField->setAlphabet(language == QLatin1String("ru") ? ZMultiTap::Cyrillic
                                                            : ZMultiTap::Latin);
     layout->addWidget(findField);
+    auto* lineEntry = new ZLineEntry(this);
+    layout->addWidget(lineEntry);
+    serverEditor = new ServerEditor(
+        lineEntry, *catalog, texts,
+        [this](const QString& text, Notice kind) { notify(text, kind); }, this);
+    connect(serverEditor, &ServerEditor::closed, this, [this](int row) {
+        setServer();
+        if (row >= 0)
+            listBox->setCurrentItem(row);
+    });
 
     ZScrollPanel* panel = new ZScrollPanel(this, "Widget", 0, ZSkinService::clsZScrollPanel);
     panel->addChild(listBox, 0, 0);
@@ -118,6 +130,13 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     // For the highlighted server, on the server list alone.
     optionsMenu->insertItem(texts.forgetKey, nullptr, nullptr, true, MainMenu::ForgetKey, 4);
     optionsMenu->connectItem(MainMenu::ForgetKey, this, SLOT(slot_forgetKey()));
+    // The server list's edits follow Forget server key.
+    optionsMenu->insertItem(texts.addServer, nullptr, nullptr, true, MainMenu::AddServer, 5);
+    optionsMenu->insertItem(texts.editServer, nullptr, nullptr, true, MainMenu::EditServer, 6);
+    optionsMenu->insertItem(texts.deleteServer, nullptr, nullptr, true, MainMenu::DeleteServer, 7);
+    optionsMenu->connectItem(MainMenu::AddServer, this, SLOT(slot_addServer()));
+    optionsMenu->connectItem(MainMenu::EditServer, this, SLOT(slot_editServer()));
+    optionsMenu->connectItem(MainMenu::DeleteServer, this, SLOT(slot_deleteServer()));
     // In the Updates list alone.
     optionsMenu->insertItem(texts.updateAll, nullptr, nullptr, true, MainMenu::UpdateAll, 4);
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
@@ -140,6 +159,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     softKey->setText(ZSoftKey::RIGHT, lang_quit, ZSoftKey::PRIORITY_NORMAL);
     softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
     softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(slot_rightKey()));
+    // Where the left key opens no menu: the text entry's Back.
+    softKey->setClickedSlot(ZSoftKey::LEFT, serverEditor, SLOT(leave()));
     setSoftKey(softKey);
 
     connect(listBox, &ZListBox::selected, this, &mainWidget::selected);
@@ -178,6 +199,8 @@ void mainWidget::setView(const View& next)
     // which comes from the event loop.
     if (view.kind() == View::Kind::Downloads && next.kind() != View::Kind::Downloads)
         QTimer::singleShot(0, queue, &DownloadQueue::forgetSeen);
+    if (view.kind() == View::Kind::ServerEntry && next.kind() != View::Kind::ServerEntry)
+        serverEditor->close();
     view = next;
     applyOffers();
 }
@@ -185,8 +208,15 @@ void mainWidget::setView(const View& next)
 void mainWidget::applyOffers()
 {
     const View::Offers offers = view.offers();
-    softKey->setOptMenu(ZSoftKey::LEFT, offers.downloadsMenu ? downloadMenu : optionsMenu);
-    softKey->setText(ZSoftKey::RIGHT, offers.backKey ? texts.back : lang_quit);
+    softKey->setOptMenu(ZSoftKey::LEFT, offers.entry           ? nullptr
+                                        : offers.downloadsMenu ? downloadMenu
+                                                               : optionsMenu);
+    softKey->setText(ZSoftKey::LEFT, offers.entry ? texts.back : lang_options);
+    softKey->setText(ZSoftKey::RIGHT, offers.entry     ? texts.ok
+                                      : offers.backKey ? texts.back
+                                                       : lang_quit);
+    for (const int edit : {MainMenu::AddServer, MainMenu::EditServer, MainMenu::DeleteServer})
+        optionsMenu->setItemEnabled(edit, offers.serverEdits);
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !indexResults.isEmpty());
     optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
@@ -213,6 +243,12 @@ void mainWidget::showView(const View& next)
         break;
     case View::Kind::Page:
         openPackage(next);
+        break;
+    case View::Kind::ServerEntry:
+        setView(next);
+        serverEditor->open(next.serverRow());
+        pathText = next.serverRow() < 0 ? texts.addServer : texts.editServer;
+        slot_infoArea();
         break;
     }
 }
@@ -318,7 +354,9 @@ void mainWidget::slot_downloads()
 void mainWidget::slot_rightKey()
 {
     // Bundor's own lists lead back to where they were opened from.
-    if (view.offers().backKey)
+    if (view.offers().entry)
+        serverEditor->take();
+    else if (view.offers().backKey)
         upDir();
     else
         slot_quit();

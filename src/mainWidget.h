@@ -35,6 +35,7 @@ class ZListBox;
 class ZOptionsMenu;
 class ZSoftKey;
 class iWidget;
+class ServerEditor;
 class FrontWait;
 
 // The main window: the list of the view shown (View), the info area with the
@@ -66,6 +67,9 @@ public slots:
     void slot_find();
     void slot_updates();
     void slot_forgetKey();
+    void slot_addServer();
+    void slot_editServer();
+    void slot_deleteServer();
     void slot_downloads();
     void slot_updateAll();
     void slot_cancelDownload();
@@ -216,6 +220,8 @@ private:
     QList<PackageOutcome> pendingNotices;
     // Whether the info area shows the path, not a notice.
     bool pathShown = false;
+    // The server list's text entry and its writes.
+    ServerEditor* serverEditor = nullptr;
     // The Downloads list's menu (Cancel), the left soft key's meanwhile.
     ZOptionsMenu* downloadMenu = nullptr;
 };

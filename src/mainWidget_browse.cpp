@@ -16,6 +16,7 @@
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
+#include "serverEditor.h"
 
 #include <QPixmap>
 #include <QtDebug>
@@ -160,6 +161,23 @@ void mainWidget::slot_forgetKey()
     const QString url = item->getSubItemText(1, 0, false) + QLatin1Char('/');
     if (!session->forgetKey(url))
         qWarning("%s: cannot forget its key", qUtf8Printable(url));
+}
+
+void mainWidget::slot_addServer()
+{
+    showView(view.next(View::Key::AddServer));
+}
+
+void mainWidget::slot_editServer()
+{
+    if (view.kind() == View::Kind::Servers && listBox->item(listBox->currentItem()))
+        showView(view.serverEntry(listBox->currentItem()));
+}
+
+void mainWidget::slot_deleteServer()
+{
+    if (view.kind() == View::Kind::Servers && listBox->item(listBox->currentItem()))
+        serverEditor->remove(listBox->currentItem());
 }
 
 void mainWidget::slot_clearCache()

@@ -204,6 +204,9 @@ void mainWidget::showView(const View& next)
         pathText = texts.downloads;
         slot_infoArea();
         break;
+    case View::Kind::Installed:
+        showInstalled(next);
+        break;
     case View::Kind::Page:
         openPackage(next);
         break;
@@ -242,6 +245,9 @@ void mainWidget::selected(int index)
             softKey->press(ZSoftKey::LEFT);
         return;
     }
+    case View::Kind::Installed:
+        openInstalled(index);
+        return;
     case View::Kind::Results:
         if (index < indexResults.size())
             openPackage(view.page(indexResults.at(index).folder, indexResults.at(index).name));
@@ -312,6 +318,11 @@ void mainWidget::slot_updates()
 void mainWidget::slot_downloads()
 {
     showView(view.next(View::Key::Downloads));
+}
+
+void mainWidget::slot_installed()
+{
+    showView(view.next(View::Key::Installed));
 }
 
 void mainWidget::slot_rightKey()

@@ -26,6 +26,8 @@ enum Entry : int {
     AddServer = 10,
     EditServer = 11,
     DeleteServer = 12,
+    // Lists the packages installed, of every server.
+    InstalledList = 13,
 };
 } // namespace MainMenu
 

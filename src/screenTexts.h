@@ -44,6 +44,7 @@ struct ScreenTexts {
     QString queueKept;
     QString thisRun;
     QString inAll;
+    QString installedList;
     QString addServer;
     QString editServer;
     QString deleteServer;

@@ -32,8 +32,10 @@ const View& View::list() const
 
 const View& View::browsed() const
 {
-    return what == Kind::Downloads || what == Kind::Page || what == Kind::ServerEntry ? *under
-                                                                                      : *this;
+    return what == Kind::Downloads || what == Kind::Installed || what == Kind::Page ||
+                   what == Kind::ServerEntry
+               ? *under
+               : *this;
 }
 
 View View::results(Found found) const
@@ -71,6 +73,7 @@ View View::back() const
     case Kind::Results:
         return folderAt(path);
     case Kind::Downloads:
+    case Kind::Installed:
     case Kind::Page:
     case Kind::ServerEntry:
         break;
@@ -102,15 +105,24 @@ View View::next(Key key, const QString& row) const
                    ? *this
                    : results(Found::Updates);
     case Key::Downloads:
-        if (what == Kind::Downloads || what == Kind::Page || what == Kind::ServerEntry)
-            return *this;
-        break;
+        return listAbove(Kind::Downloads);
+    case Key::Installed:
+        return listAbove(Kind::Installed);
     case Key::AddServer:
         return serverEntry(-1);
     }
-    // Results are not kept: their folder takes their place below the list.
-    const View below = what == Kind::Results ? back() : *this;
-    return View(Kind::Downloads, QString(), &below);
+    return *this;
+}
+
+View View::listAbove(Kind kind) const
+{
+    if (what == kind || what == Kind::Page || what == Kind::ServerEntry)
+        return *this;
+    // Results are not kept: their folder takes their place below the list,
+    // and one list above the browsed gives way to another.
+    const View& shown = browsed();
+    const View below = shown.what == Kind::Results ? shown.back() : shown;
+    return View(kind, QString(), &below);
 }
 
 View::Offers View::offers() const
@@ -134,6 +146,10 @@ View::Offers View::offers() const
         break;
     case Kind::Downloads:
         offers.downloadsMenu = true;
+        offers.updates = under->what != Kind::Servers;
+        offers.backKey = true;
+        break;
+    case Kind::Installed:
         offers.updates = under->what != Kind::Servers;
         offers.backKey = true;
         break;

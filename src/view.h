@@ -8,17 +8,17 @@
 
 /// The one view the window shows: the server list, a folder (its path),
 /// results of the index (Find's or Updates', with the folder they were found
-/// from), the Downloads list, a package page above one of them, or the
+/// from), the Downloads list, the installed packages, a package page above one of them, or the
 /// server list's text entry (a server added or edited) above it. A view
 /// carries the view Back returns to; what each view offers (its menu and
 /// its left key) is given by offers(), so that a view is added in one place.
 class View {
 public:
-    enum class Kind { Servers, Folder, Results, Downloads, Page, ServerEntry };
+    enum class Kind { Servers, Folder, Results, Downloads, Installed, Page, ServerEntry };
     /// Whose results a Results view lists.
     enum class Found { Find, Updates };
     /// The keys that move from view to view.
-    enum class Key { Back, Select, Find, Updates, Downloads, AddServer };
+    enum class Key { Back, Select, Find, Updates, Downloads, Installed, AddServer };
 
     /// What a view offers.
     struct Offers {
@@ -74,6 +74,8 @@ public:
 private:
     View(Kind kind, const QString& folder, const View* under);
     View results(Found found) const;
+    /// The list of kind (Downloads, Installed) above what is browsed.
+    View listAbove(Kind kind) const;
 
     Kind what = Kind::Servers;
     QString path;

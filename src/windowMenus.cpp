@@ -47,6 +47,8 @@ ZOptionsMenu* windowMainMenu(QObject* receiver, const ScreenTexts& texts, const 
     menu->connectItem(MainMenu::UpdateAll, receiver, SLOT(slot_updateAll()));
     menu->insertItem(texts.downloads, nullptr, nullptr, true, MainMenu::Downloads, 5);
     menu->connectItem(MainMenu::Downloads, receiver, SLOT(slot_downloads()));
+    menu->insertItem(texts.installedList, nullptr, nullptr, true, MainMenu::InstalledList, 6);
+    menu->connectItem(MainMenu::InstalledList, receiver, SLOT(slot_installed()));
     return menu;
 }
 

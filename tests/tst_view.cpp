@@ -69,6 +69,18 @@ void TestView::next_data()
         << games.next(Key::Downloads) << Key::Downloads << "" << games.next(Key::Downloads);
     QTest::newRow("Updates from Downloads")
         << games.next(Key::Downloads) << Key::Updates << "" << updates;
+    const View installed = games.next(Key::Installed);
+    QTest::newRow("Installed") << games << Key::Installed << "" << installed;
+    QTest::newRow("back from Installed") << installed << Key::Back << "" << games;
+    QTest::newRow("Installed again") << installed << Key::Installed << "" << installed;
+    QTest::newRow("Installed over results") << updates << Key::Installed << "" << installed;
+    QTest::newRow("Installed gives way to Downloads")
+        << installed << Key::Downloads << "" << games.next(Key::Downloads);
+    QTest::newRow("Downloads give way to Installed")
+        << games.next(Key::Downloads) << Key::Installed << "" << installed;
+    QTest::newRow("back from an installed package's page")
+        << installed.page("", "chess") << Key::Back << "" << installed;
+    QTest::newRow("Installed from a page") << page << Key::Installed << "" << page;
     const View adding = servers.next(Key::AddServer);
     const View editing = servers.serverEntry(1);
     QTest::newRow("Add server") << servers << Key::AddServer << "" << adding;
@@ -116,6 +128,10 @@ void TestView::offers_data()
         << View().next(Key::Downloads) << true << false << false << false << false << false;
     QTest::newRow("a page") << games.page("games", "chess") << false << false << true << false
                             << false << false;
+    QTest::newRow("Installed") << folder("").next(Key::Installed) << false << false << true << false
+                               << false << false;
+    QTest::newRow("Installed on the servers")
+        << View().next(Key::Installed) << false << false << false << false << false << false;
     QTest::newRow("the server entry")
         << View().next(Key::AddServer) << false << false << false << false << false << true;
 }

@@ -19,6 +19,7 @@ MENU = [
     {"id": MainMenu.Updates, "text": "Updates", "enabled": False},
     {"id": MainMenu.UpdateAll, "text": "Update all", "enabled": False},
     {"id": MainMenu.Downloads, "text": "Downloads", "enabled": True},
+    {"id": MainMenu.InstalledList, "text": "Installed", "enabled": True},
     {"id": MainMenu.ForgetKey, "text": "Forget server key", "enabled": True},
     {"id": MainMenu.AddServer, "text": "Add server", "enabled": True},
     {"id": MainMenu.EditServer, "text": "Edit server", "enabled": True},
@@ -112,7 +113,7 @@ class Menu(RemoteTest):
 
     def test_quit_entry_ends_the_program(self):
         bundor = self.start()
-        bundor.key("soft1", *["down"] * 9)
+        bundor.key("soft1", *["down"] * 10)
         self.assertEqual(bundor.dump()["menu"]["current"], MainMenu.Quit)
         bundor.key("select")
         self.assertEqual(bundor.exit_status(), 0)

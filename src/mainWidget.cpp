@@ -121,6 +121,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     optionsMenu->connectItem(MainMenu::UpdateAll, this, SLOT(slot_updateAll()));
     optionsMenu->insertItem(texts.downloads, nullptr, nullptr, true, MainMenu::Downloads, 5);
     optionsMenu->connectItem(MainMenu::Downloads, this, SLOT(slot_downloads()));
+    // On a server's folders alone.
+    optionsMenu->insertItem(texts.refresh, nullptr, nullptr, true, MainMenu::Refresh, 3);
+    optionsMenu->connectItem(MainMenu::Refresh, this, SLOT(slot_refresh()));
     // Offered by select on a row of the Downloads list that waits, runs or
     // was interrupted; Install again first, highlighted where it is offered.
     downloadMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
@@ -184,6 +187,7 @@ void mainWidget::applyOffers()
     const View::Offers offers = view.offers();
     softKey->setOptMenu(ZSoftKey::LEFT, offers.downloadsMenu ? downloadMenu : optionsMenu);
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
+    optionsMenu->setItemEnabled(MainMenu::Refresh, offers.refresh);
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !indexResults.isEmpty());
     optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
 }

@@ -21,6 +21,8 @@ enum Entry : int {
     UpdateAll = 8,
     // Lists the download queue.
     Downloads = 9,
+    // Fetches the server's root (or root listing) again; on a server's folders alone.
+    Refresh = 10,
 };
 } // namespace MainMenu
 

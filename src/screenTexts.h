@@ -32,6 +32,7 @@ struct ScreenTexts {
     QString queued;
     QString downloads;
     QString updateAll;
+    QString refresh;
     QString waiting;
     QString installing;
     QString cancelled;

@@ -107,6 +107,7 @@ View::Offers View::offers() const
         break;
     case Kind::Folder:
         offers.updates = true;
+        offers.refresh = true;
         break;
     case Kind::Results:
         offers.updates = true;

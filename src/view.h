@@ -26,6 +26,7 @@ public:
         bool forgetKey = false; // Forget server key, for the highlighted server
         bool updates = false;   // Updates, where the server has an index
         bool updateAll = false; // Update all, when the list is not empty
+        bool refresh = false;   // Refresh, on a server's folders
     };
 
     /// The server list.

@@ -130,5 +130,41 @@ class KeptCache(TrustCase):
             self.assertEqual(self.texts(self.bundor.dump()), ["games/chess"])
 
 
+class Refresh(TrustCase):
+    def test_refresh_brings_what_was_published_meanwhile(self):
+        for signed in (True, False):
+            with self.subTest(signed=signed):
+                root = trust.make_tree(f"refresh-{signed}")
+
+                def publish_again():
+                    subprocess.run([*TOOL, "index", root], check=True, stdout=subprocess.DEVNULL)
+                    if signed:
+                        trust.sign_tree(root, DEMO_KEY)
+                    elif os.path.exists(os.path.join(root, "E2.root")):
+                        os.remove(os.path.join(root, "E2.root"))
+
+                publish_again()
+                with HttpServer(root) as server:
+                    self.start(server.url)
+                    self.choose(server.url)
+                    self.assertNotIn("newgame", self.texts(self.choose("/games")))
+                    write(root, {"games/newgame/i.nfo": "info=New\nversion=1.0\nE2=n.pkg\n",
+                                 "games/newgame/n.pkg": "package\n"})
+                    publish_again()
+                    self.bundor.choose_menu(MainMenu.Refresh)
+                    screen = self.bundor.dump()
+                    # The folder stays, with the package published meanwhile.
+                    self.assertIn("newgame", self.texts(screen))
+                    self.assertIn("chess", self.texts(screen))
+                    # A folder gone from the server: the root instead.
+                    shutil.rmtree(os.path.join(root, "games"))
+                    publish_again()
+                    self.bundor.choose_menu(MainMenu.Refresh)
+                    texts = self.texts(self.bundor.dump())
+                    self.assertNotIn("/games", texts)
+                    self.assertIn("/tools", texts)
+                    self.bundor.stop()
+
+
 if __name__ == "__main__":
     unittest.main()

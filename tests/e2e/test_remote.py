@@ -16,6 +16,7 @@ MENU = [
     {"id": MainMenu.ClearCache, "text": "Clear cache", "enabled": True},
     {"id": MainMenu.Link, "text": "GPRS switch on", "enabled": True},
     {"id": MainMenu.Find, "text": "Find", "enabled": True},
+    {"id": MainMenu.Refresh, "text": "Refresh", "enabled": False},
     {"id": MainMenu.Updates, "text": "Updates", "enabled": False},
     {"id": MainMenu.UpdateAll, "text": "Update all", "enabled": False},
     {"id": MainMenu.Downloads, "text": "Downloads", "enabled": True},

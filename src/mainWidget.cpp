@@ -124,6 +124,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     // On a server's folders alone.
     optionsMenu->insertItem(texts.refresh, nullptr, nullptr, true, MainMenu::Refresh, 3);
     optionsMenu->connectItem(MainMenu::Refresh, this, SLOT(slot_refresh()));
+    optionsMenu->insertItem(texts.whatsNew, nullptr, nullptr, true, MainMenu::WhatsNew, 5);
+    optionsMenu->connectItem(MainMenu::WhatsNew, this, SLOT(slot_whatsNew()));
     // Offered by select on a row of the Downloads list that waits, runs or
     // was interrupted; Install again first, highlighted where it is offered.
     downloadMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
@@ -188,6 +190,8 @@ void mainWidget::applyOffers()
     softKey->setOptMenu(ZSoftKey::LEFT, offers.downloadsMenu ? downloadMenu : optionsMenu);
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
     optionsMenu->setItemEnabled(MainMenu::Refresh, offers.refresh);
+    // An entry only when there is something new.
+    optionsMenu->setItemEnabled(MainMenu::WhatsNew, offers.news && !catalog->news().isEmpty());
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !indexResults.isEmpty());
     optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
 }
@@ -202,8 +206,9 @@ void mainWidget::showView(const View& next)
         setDir(next.folder());
         break;
     case View::Kind::Results:
-        showResults(next,
-                    next.found() == View::Found::Updates ? catalog->updates() : catalog->index());
+        showResults(next, next.found() == View::Found::Updates ? catalog->updates()
+                          : next.found() == View::Found::News  ? catalog->news()
+                                                               : catalog->index());
         break;
     case View::Kind::Downloads:
         setView(next);
@@ -308,6 +313,16 @@ void mainWidget::slot_updates()
         pathText = texts.updates;
         slot_infoArea();
     });
+}
+
+void mainWidget::slot_whatsNew()
+{
+    const View news = view.next(View::Key::News);
+    if (news.kind() != View::Kind::Results || catalog->news().isEmpty())
+        return;
+    showResults(news, catalog->news());
+    pathText = texts.whatsNew;
+    slot_infoArea();
 }
 
 void mainWidget::slot_downloads()

@@ -67,6 +67,7 @@ public slots:
     void slot_updates();
     void slot_forgetKey();
     void slot_refresh();
+    void slot_whatsNew();
     void slot_downloads();
     void slot_updateAll();
     void slot_cancelDownload();

@@ -234,11 +234,21 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
                                                  : QStringLiteral("res/img/installed.png"));
     // Looked up once: an index may hold 100,000 packages.
     const QSet<QString> installedDirs = catalog->installedDirs();
-    for (const IndexedPackage& indexed : packages)
-        appendItem(installedDirs.contains(ServerLayout::packageDir(indexed.folder, indexed.name))
-                       ? installed
-                       : package,
+    // What's new marks its rows as their folders do: an installed package
+    // that has a newer version, an installed one.
+    QSet<QString> newer;
+    if (results.found() == View::Found::News)
+        for (const IndexedPackage& indexed : catalog->updates())
+            newer.insert(ServerLayout::packageDir(indexed.folder, indexed.name));
+    const QPixmap update =
+        newer.isEmpty() ? QPixmap() : loadPixmap(QStringLiteral("res/img/update.png"));
+    for (const IndexedPackage& indexed : packages) {
+        const QString dir = ServerLayout::packageDir(indexed.folder, indexed.name);
+        appendItem(newer.contains(dir)           ? update
+                   : installedDirs.contains(dir) ? installed
+                                                 : package,
                    indexedPath(indexed));
+    }
     trimCache();
     listReady = true;
     replayHeld();

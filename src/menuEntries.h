@@ -23,6 +23,8 @@ enum Entry : int {
     Downloads = 9,
     // Fetches the server's root (or root listing) again; on a server's folders alone.
     Refresh = 10,
+    // Lists the packages added or changed since the visit before, when there are any.
+    WhatsNew = 11,
 };
 } // namespace MainMenu
 

@@ -33,6 +33,7 @@ struct ScreenTexts {
     QString downloads;
     QString updateAll;
     QString refresh;
+    QString whatsNew;
     QString waiting;
     QString installing;
     QString cancelled;

@@ -88,6 +88,8 @@ View View::next(Key key, const QString& row) const
         return what == Kind::Folder && path.isEmpty() ? results(Found::Find) : *this;
     case Key::Updates:
         return browsed().what == Kind::Servers ? *this : results(Found::Updates);
+    case Key::News:
+        return browsed().what == Kind::Servers ? *this : results(Found::News);
     case Key::Downloads:
         if (what == Kind::Downloads || what == Kind::Page)
             return *this;
@@ -108,9 +110,11 @@ View::Offers View::offers() const
     case Kind::Folder:
         offers.updates = true;
         offers.refresh = true;
+        offers.news = true;
         break;
     case Kind::Results:
         offers.updates = true;
+        offers.news = whose != Found::News;
         offers.updateAll = whose == Found::Updates;
         break;
     case Kind::Downloads:

@@ -15,9 +15,9 @@ class View {
 public:
     enum class Kind { Servers, Folder, Results, Downloads, Page };
     /// Whose results a Results view lists.
-    enum class Found { Find, Updates };
+    enum class Found { Find, Updates, News };
     /// The keys that move from view to view.
-    enum class Key { Back, Select, Find, Updates, Downloads };
+    enum class Key { Back, Select, Find, Updates, News, Downloads };
 
     /// What a view offers.
     struct Offers {
@@ -27,6 +27,7 @@ public:
         bool updates = false;   // Updates, where the server has an index
         bool updateAll = false; // Update all, when the list is not empty
         bool refresh = false;   // Refresh, on a server's folders
+        bool news = false;      // What's new, where there is something new
     };
 
     /// The server list.

@@ -63,9 +63,10 @@ void TestSettings::defaultsWithoutFiles()
     QDir(testProgramDir() + QStringLiteral("lang")).removeRecursively();
     mainWidget window;
     QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
-    QCOMPARE(menuTexts(window), (QStringList{"Clear cache", "GPRS switch on", "Find", "Updates",
-                                             "Update all", "Downloads", "Forget server key", "-",
-                                             "About", "Quit", "Options", "Quit"}));
+    QCOMPARE(menuTexts(window),
+             (QStringList{"Clear cache", "GPRS switch on", "Find", "Refresh", "Updates",
+                          "What's new", "Update all", "Downloads", "Forget server key", "-",
+                          "About", "Quit", "Options", "Quit"}));
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Bundor 0.3b"));
 }
 
@@ -75,7 +76,7 @@ void TestSettings::languageOnlyKeepsCommandDefaults()
     write(QStringLiteral("lang/xx.lng"), "[Language]\nABOUT=Uber\n");
     mainWidget window;
     QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
-    QCOMPARE(menuTexts(window).at(8), QStringLiteral("Uber"));
+    QCOMPARE(menuTexts(window).at(10), QStringLiteral("Uber"));
 }
 
 void TestSettings::otherGroupsIgnored()
@@ -180,7 +181,9 @@ void TestSettings::texts_data()
                                << QStringList{"Clear cache",
                                               "GPRS switch on",
                                               "Find",
+                                              "Refresh",
                                               "Updates",
+                                              "What's new",
                                               "Update all",
                                               "Downloads",
                                               "Forget server key",
@@ -189,11 +192,12 @@ void TestSettings::texts_data()
                                               "Exit",
                                               "Options",
                                               "Exit"};
-    QTest::newRow("exact keys")
-        << QByteArray("[Language]\nGPRS_SWITCH=Link\nON=up\nquit=no\n")
-        << QStringList{
-               "Clear cache",       "Link up", "Find",  "Updates", "Update all", "Downloads",
-               "Forget server key", "-",       "About", "Quit",    "Options",    "Quit"};
+    QTest::newRow("exact keys") << QByteArray("[Language]\nGPRS_SWITCH=Link\nON=up\nquit=no\n")
+                                << QStringList{"Clear cache", "Link up",   "Find",
+                                               "Refresh",     "Updates",   "What's new",
+                                               "Update all",  "Downloads", "Forget server key",
+                                               "-",           "About",     "Quit",
+                                               "Options",     "Quit"};
 }
 
 void TestSettings::texts()
@@ -213,7 +217,7 @@ void TestSettings::shippedRussian()
     write(QStringLiteral("Bundor.cfg"), "[Setting]\nLanguage=ru\n");
     mainWidget window;
     const QStringList texts = menuTexts(window);
-    QCOMPARE(texts.size(), 12);
+    QCOMPARE(texts.size(), 14);
     for (const QString& text : texts)
         if (text != QLatin1String("-"))
             QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))),

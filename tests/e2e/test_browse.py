@@ -520,7 +520,7 @@ class Languages(BrowseCase):
                 self.assertEqual(screen["softkeys"], [ru["OPTIONS"], ru["QUIT"]])
                 self.assertEqual([e.get("text") for e in screen["menu"]["items"]],
                                  [ru["CLEAR_CACHE"], f"{ru['GPRS_SWITCH']} {ru['ON']}",
-                                  ru["FIND"], ru["REFRESH"], ru["UPDATES"], ru["UPDATE_ALL"], ru["DOWNLOADS"],
+                                  ru["FIND"], ru["REFRESH"], ru["UPDATES"], ru["WHATS_NEW"], ru["UPDATE_ALL"], ru["DOWNLOADS"],
                                   ru["FORGET_KEY"], None, ru["ABOUT"], ru["QUIT"]])
                 if with_servers:
                     self.assertEqual(screen["info"], path_text(ru["CHOISE_SERVER"]))

@@ -166,5 +166,43 @@ class Refresh(TrustCase):
                     self.bundor.stop()
 
 
+class WhatsNew(TrustCase):
+    def test_lists_exactly_the_changed_and_the_added_package(self):
+        root = trust.make_tree("news")
+        publish(root)
+        with HttpServer(root) as server:
+            self.start(server.url)
+            self.install_chess(server.url)
+            self.to_root()
+            self.bundor.choose_menu(MainMenu.Find)
+            self.bundor.key("back")
+            trust.set_version(root, "9.9")
+            write(root, {"games/newgame/i.nfo": "info=New\nversion=1.0\nE2=n.pkg\n",
+                         "games/newgame/n.pkg": "package\n"})
+            publish(root)
+            self.bundor.restart()
+            self.choose(server.url)
+            # Nothing to tell before the visit has the index.
+            self.assertFalse(self.entry(MainMenu.WhatsNew)["enabled"])
+            self.bundor.choose_menu(MainMenu.Find)
+            self.bundor.key("back")
+            self.bundor.choose_menu(MainMenu.WhatsNew)
+            screen = self.bundor.dump()
+            icons = {item["text"]: item.get("icon") for item in screen["list"]["items"]}
+            # Marked as in their folder: chess installed, at a newer version.
+            self.assertEqual(icons, {"games/chess": "res/img/update.png",
+                                     "games/newgame": "res/img/pkg.png"})
+            page = self.choose("games/newgame")
+            self.assertEqual(page["window"], "iWidget")
+
+    def to_root(self):
+        while "/games" not in self.texts(self.bundor.dump()):
+            self.bundor.key("back")
+
+    def entry(self, entry):
+        return next(item for item in self.bundor.dump()["menu"]["items"]
+                    if item.get("id") == entry)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -18,6 +18,7 @@ MENU = [
     {"id": MainMenu.Find, "text": "Find", "enabled": True},
     {"id": MainMenu.Refresh, "text": "Refresh", "enabled": False},
     {"id": MainMenu.Updates, "text": "Updates", "enabled": False},
+    {"id": MainMenu.WhatsNew, "text": "What's new", "enabled": False},
     {"id": MainMenu.UpdateAll, "text": "Update all", "enabled": False},
     {"id": MainMenu.Downloads, "text": "Downloads", "enabled": True},
     {"id": MainMenu.ForgetKey, "text": "Forget server key", "enabled": True},

@@ -116,10 +116,12 @@ View::Offers View::offers() const
         offers.updates = true;
         offers.news = whose != Found::News;
         offers.updateAll = whose == Found::Updates;
+        offers.backKey = true;
         break;
     case Kind::Downloads:
         offers.downloadsMenu = true;
         offers.updates = under->what != Kind::Servers;
+        offers.backKey = true;
         break;
     case Kind::Page:
         return under->offers();

@@ -28,6 +28,7 @@ public:
         bool updateAll = false; // Update all, when the list is not empty
         bool refresh = false;   // Refresh, on a server's folders
         bool news = false;      // What's new, where there is something new
+        bool backKey = false;   // the right key reads Back and goes back, not Quit
     };
 
     /// The server list.

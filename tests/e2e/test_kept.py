@@ -127,7 +127,7 @@ class KeptCache(TrustCase):
             self.bundor.restart()
             self.choose(server.url)
             self.bundor.choose_menu(MainMenu.Updates)
-            self.assertEqual(self.texts(self.bundor.dump()), ["games/chess"])
+            self.assertEqual(self.texts(self.bundor.dump()), ["chess · games"])
 
 
 class Refresh(TrustCase):
@@ -190,9 +190,9 @@ class WhatsNew(TrustCase):
             screen = self.bundor.dump()
             icons = {item["text"]: item.get("icon") for item in screen["list"]["items"]}
             # Marked as in their folder: chess installed, at a newer version.
-            self.assertEqual(icons, {"games/chess": "res/img/update.png",
-                                     "games/newgame": "res/img/pkg.png"})
-            page = self.choose("games/newgame")
+            self.assertEqual(icons, {"chess · games": "res/img/update.png",
+                                     "newgame · games": "res/img/pkg.png"})
+            page = self.choose("newgame · games")
             self.assertEqual(page["window"], "iWidget")
 
     def to_root(self):

@@ -2,6 +2,7 @@
 #include "engine/catalog.h"
 
 #include "engine/cacheLimit.h"
+#include "engine/cachedFile.h"
 #include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
 #include "engine/emptyDirectory.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 Catalog::Catalog(const QString& progDir, const QString& chosen, ServerSession& serverSession,
                  const InstalledPackages& installed, const DownloadQueue& downloads,
@@ -178,9 +178,7 @@ bool Catalog::patchIndex(const QString& base)
     if (!patched ||
         QString::fromLatin1(diff.result().sha256) != session.listedHash(ServerLayout::indexName()))
         return false;
-    QSaveFile file(cache + ServerLayout::indexName());
-    return file.open(QIODevice::WriteOnly) && file.write(*patched) == patched->size() &&
-           file.commit();
+    return CachedFile::write(cache + ServerLayout::indexName(), *patched);
 }
 
 void Catalog::unpackIndex(FetchOutcome packedFetched, const ServerSession::FileFetcher& fetcher,
@@ -202,11 +200,7 @@ void Catalog::unpackIndex(FetchOutcome packedFetched, const ServerSession::FileF
                      [done](FetchOutcome fetched) { done(fetched == FetchOutcome::Complete); });
         return;
     }
-    QFile file(cache + ServerLayout::indexName());
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(*unpacked) == unpacked->size();
-    file.close();
-    done(written);
+    done(CachedFile::write(cache + ServerLayout::indexName(), *unpacked));
 }
 
 bool Catalog::hasIndex()
@@ -228,6 +222,23 @@ QList<IndexedPackage> Catalog::updates() const
             updates.append(package);
     }
     return updates;
+}
+
+QList<Catalog::InstalledEntry> Catalog::installed() const
+{
+    QSet<QString> newerDirs;
+    for (const IndexedPackage& package : updates())
+        newerDirs.insert(ServerLayout::packageDir(package.folder, package.name));
+    QList<InstalledEntry> entries;
+    const QList<InstalledPackage>& records = installedPackages.records();
+    for (auto record = records.crbegin(); record != records.crend(); ++record) {
+        const bool here = record->server == server;
+        const bool newer =
+            here && (newerDirs.contains(ServerLayout::packageDir(record->folder, record->name)) ||
+                     changedIn(record->folder).contains(record->name));
+        entries.append({*record, newer});
+    }
+    return entries;
 }
 
 QSet<QString> Catalog::installedDirs() const

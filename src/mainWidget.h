@@ -68,6 +68,8 @@ public slots:
     void slot_find();
     void slot_updates();
     void slot_forgetKey();
+    void slot_refresh();
+    void slot_whatsNew();
     void slot_addServer();
     void slot_editServer();
     void slot_deleteServer();

@@ -185,6 +185,27 @@ void mainWidget::slot_forgetKey()
     notify(texts.keyForgotten, Notice::Done);
 }
 
+void mainWidget::slot_refresh()
+{
+    if (view.kind() != View::Kind::Folder)
+        return;
+    const QString folder = view.folder();
+    // As a return visit: a signed server's files are kept, and what its new
+    // root proves comes back; an unsigned server's are fetched again.
+    clearCache();
+    session->judgeAgain();
+    session->enter(inFront(), [this, folder](ServerSession::Entry entry) {
+        if (!entered(entry)) {
+            setServer();
+            return;
+        }
+        // The folder the user is in stays when it still exists.
+        catalog->fetchListing(folder, inFront(), [this, folder](FetchOutcome fetched) {
+            setDir(fetched == FetchOutcome::Complete ? folder : QString());
+        });
+    });
+}
+
 void mainWidget::slot_addServer()
 {
     showView(view.next(View::Key::AddServer));

@@ -59,6 +59,9 @@ public:
     /// Forgets how the server at url was signed, so that it is judged as
     /// new the next time it is chosen. False when the record cannot be written.
     bool forgetKey(const QString& url);
+    /// Forgets the chosen server's verdict (never its pin), so that the next
+    /// enter() fetches its root again: Refresh.
+    void judgeAgain() { forget(); }
 
     bool isSigned() const;
     /// Whether the phone trusts any key: without one every server is

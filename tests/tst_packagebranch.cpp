@@ -160,8 +160,10 @@ void TestPackageBranch::notices()
     QFile::remove(installedCopy());
     painted.clear();
     window->selected(entry);
-    QTRY_COMPARE(painted, notices);
-    QTRY_COMPARE(QFile::exists(installedCopy()), installed);
+    // The fetch and the installer are processes: a loaded machine may take
+    // seconds to run them, which says nothing about the notices' order.
+    QTRY_COMPARE_WITH_TIMEOUT(painted, notices, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(QFile::exists(installedCopy()), installed, 30000);
 }
 
 BUNDOR_TEST_MAIN(TestPackageBranch)

@@ -16,7 +16,9 @@
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
+#include "serverEditor.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <QtDebug>
 
@@ -26,6 +28,14 @@ void mainWidget::appendItem(const QPixmap& icon, const QString& text)
     item->setPixmap(0, icon);
     item->appendSubItem(1, text, false, nullptr);
     listBox->insertItem(item, -1, true);
+}
+
+QPixmap mainWidget::serverIcon(const QString& url, bool enteredSigned)
+{
+    const QString scheme =
+        url.startsWith(QLatin1String("ftp://")) ? QStringLiteral("ftp") : QStringLiteral("http");
+    return loadPixmap(QStringLiteral("res/img/") + scheme +
+                      (enteredSigned ? QStringLiteral("-signed.png") : QStringLiteral(".png")));
 }
 
 void mainWidget::setServer()
@@ -42,11 +52,13 @@ void mainWidget::setServer()
     // Two servers on one host differ in their ends (the port, the path): the
     // middle of a long URL gives way.
     listBox->setTextElideMode(Qt::ElideMiddle);
+    QStringList bases;
     for (const QString& line : servers)
-        appendItem(loadPixmap(line.startsWith(QLatin1String("ftp://"))
-                                  ? QStringLiteral("res/img/ftp.png")
-                                  : QStringLiteral("res/img/http.png")),
-                   line);
+        bases.append(line + QLatin1Char('/'));
+    // A server once entered signed carries the signed mark.
+    const QSet<QString> enteredSigned = session->enteredSigned(bases);
+    for (const QString& line : servers)
+        appendItem(serverIcon(line, enteredSigned.contains(line + QLatin1Char('/'))), line);
     // Back in the list, the highlight stays on the server last chosen.
     if (!servers.isEmpty() && server.endsWith(QLatin1Char('/')))
         listBox->setCurrentItem(int(servers.indexOf(server.chopped(1))));
@@ -125,14 +137,19 @@ ServerSession::FileFetcher mainWidget::inFront()
 void mainWidget::chooseServer(const QString& text)
 {
     // The server list is not shown again: the folder replaces it at once.
-    if (server != text + QLatin1Char('/')) {
+    enterServer(text + QLatin1Char('/'), [this] { setDir(QString()); });
+}
+
+void mainWidget::enterServer(const QString& url, const std::function<void()>& then)
+{
+    if (server != url) {
         clearCache();
-        server = text + QLatin1Char('/');
+        server = url;
     }
-    session->enter(inFront(), [this](ServerSession::Entry entry) {
+    session->enter(inFront(), [this, then](ServerSession::Entry entry) {
         if (!entered(entry))
             return;
-        setDir(QString());
+        then();
         // The server's packages a run before left queued go on now.
         queue->resume(server);
     });
@@ -157,9 +174,52 @@ void mainWidget::slot_forgetKey()
     const ZListBoxItem* item = listBox->item(listBox->currentItem());
     if (view.kind() != View::Kind::Servers || !item)
         return;
-    const QString url = item->getSubItemText(1, 0, false) + QLatin1Char('/');
-    if (!session->forgetKey(url))
+    const QString text = item->getSubItemText(1, 0, false);
+    const QString url = text + QLatin1Char('/');
+    if (!session->forgetKey(url)) {
         qWarning("%s: cannot forget its key", qUtf8Printable(url));
+        return;
+    }
+    listBox->setItemPixmap(listBox->currentItem(), serverIcon(text, false));
+    notify(texts.keyForgotten, Notice::Done);
+}
+
+void mainWidget::slot_refresh()
+{
+    if (view.kind() != View::Kind::Folder)
+        return;
+    const QString folder = view.folder();
+    // As a return visit: a signed server's files are kept, and what its new
+    // root proves comes back; an unsigned server's are fetched again.
+    clearCache();
+    session->judgeAgain();
+    session->enter(inFront(), [this, folder](ServerSession::Entry entry) {
+        if (!entered(entry)) {
+            setServer();
+            return;
+        }
+        // The folder the user is in stays when it still exists.
+        catalog->fetchListing(folder, inFront(), [this, folder](FetchOutcome fetched) {
+            setDir(fetched == FetchOutcome::Complete ? folder : QString());
+        });
+    });
+}
+
+void mainWidget::slot_addServer()
+{
+    showView(view.next(View::Key::AddServer));
+}
+
+void mainWidget::slot_editServer()
+{
+    if (view.kind() == View::Kind::Servers && listBox->item(listBox->currentItem()))
+        showView(view.serverEntry(listBox->currentItem()));
+}
+
+void mainWidget::slot_deleteServer()
+{
+    if (view.kind() == View::Kind::Servers && listBox->item(listBox->currentItem()))
+        serverEditor->remove(listBox->currentItem());
 }
 
 void mainWidget::slot_clearCache()
@@ -208,24 +268,70 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
     setView(results);
     const bool updates = results.found() == View::Found::Updates;
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
-    // Every package of Updates is installed: the mark tells that a newer one waits.
-    const QPixmap installed = loadPixmap(updates ? QStringLiteral("res/img/update.png")
-                                                 : QStringLiteral("res/img/installed.png"));
-    // Looked up once: an index may hold 100,000 packages.
+    const QPixmap installed = loadPixmap(QStringLiteral("res/img/installed.png"));
+    const QPixmap update = loadPixmap(QStringLiteral("res/img/update.png"));
+    // Looked up once: an index may hold 100,000 packages, in far fewer folders.
     const QSet<QString> installedDirs = catalog->installedDirs();
-    for (const IndexedPackage& indexed : packages)
-        appendItem(installedDirs.contains(ServerLayout::packageDir(indexed.folder, indexed.name))
-                       ? installed
-                       : package,
-                   indexedPath(indexed));
+    QHash<QString, QSet<QString>> changedByFolder;
+    // A long folder is cut in its middle: the name before it and the folder's end show.
+    listBox->setTextElideMode(Qt::ElideMiddle);
+    for (const IndexedPackage& indexed : packages) {
+        auto changed = changedByFolder.find(indexed.folder);
+        if (changed == changedByFolder.end())
+            changed = changedByFolder.insert(indexed.folder, catalog->changedIn(indexed.folder));
+        // The marks its folder gives it; every package of Updates waits for a newer one.
+        const bool isInstalled =
+            installedDirs.contains(ServerLayout::packageDir(indexed.folder, indexed.name));
+        appendItem(updates || changed->contains(indexed.name) ? update
+                   : isInstalled                              ? installed
+                                                              : package,
+                   indexedRow(indexed));
+    }
     trimCache();
     listReady = true;
     replayHeld();
 }
 
+void mainWidget::showInstalled(const View& installed)
+{
+    listReady = false;
+    listBox->clear();
+    setView(installed);
+    listBox->setTextElideMode(Qt::ElideMiddle);
+    installedRows.show(
+        *catalog, [this](const QPixmap& icon, const QString& text) { appendItem(icon, text); });
+    pathText = texts.installedList;
+    slot_infoArea();
+    listReady = true;
+    replayHeld();
+}
+
+void mainWidget::openInstalled(int row)
+{
+    const std::optional<InstalledPackage> record = installedRows.record(row);
+    if (!record)
+        return;
+    const View page = view.page(record->folder, record->name);
+    if (record->server == server) {
+        openPackage(page);
+        return;
+    }
+    // Its page comes from its own server, entered first.
+    enterServer(record->server, [this, page] {
+        if (view == page.back())
+            openPackage(page);
+    });
+}
+
 void mainWidget::markInstalled(const QString& folder, const QString& name)
 {
     const View& shown = view.list();
+    // The version installed is listed anew, the package first and highlighted.
+    if (view.kind() == View::Kind::Installed) {
+        showInstalled(view);
+        listBox->setCurrentItem(qMax(0, installedRows.row(server, folder, name)));
+        return;
+    }
     if (shown.kind() == View::Kind::Results && shown.found() == View::Found::Updates) {
         // Updated, the package leaves Updates; under a page, once it closes.
         if (view.kind() == View::Kind::Page) {

@@ -21,6 +21,17 @@ enum Entry : int {
     UpdateAll = 8,
     // Lists the download queue.
     Downloads = 9,
+    // On the server list alone: a server added on the phone, the
+    // highlighted one edited or deleted.
+    AddServer = 10,
+    EditServer = 11,
+    DeleteServer = 12,
+    // Lists the packages installed, of every server.
+    InstalledList = 13,
+    // Fetches the server's root (or root listing) again; on a server's folders alone.
+    Refresh = 14,
+    // Lists the packages added or changed since the visit before, when there are any.
+    WhatsNew = 15,
 };
 } // namespace MainMenu
 

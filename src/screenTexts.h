@@ -32,15 +32,27 @@ struct ScreenTexts {
     QString queued;
     QString downloads;
     QString updateAll;
+    QString refresh;
+    QString whatsNew;
     QString waiting;
     QString installing;
     QString cancelled;
     QString interrupted;
     QString installAgain;
     QString back;
+    QString keyToAdd;
+    QString keyForgotten;
+    QString nothingFound;
     QString queueKept;
     QString thisRun;
     QString inAll;
+    QString installedList;
+    QString addServer;
+    QString editServer;
+    QString deleteServer;
+    QString notAServer;
+    QString listNotWritten;
+    QString ok;
     SizeUnits units;
 
     /// The text of a key of the language file, fallback where it has none.

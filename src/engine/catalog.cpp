@@ -2,6 +2,7 @@
 #include "engine/catalog.h"
 
 #include "engine/cacheLimit.h"
+#include "engine/cachedFile.h"
 #include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
 #include "engine/emptyDirectory.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 Catalog::Catalog(const QString& progDir, const QString& chosen, ServerSession& serverSession,
                  const InstalledPackages& installed, const DownloadQueue& downloads,
@@ -96,6 +96,25 @@ PackageInfo Catalog::info(const QString& packageDir, const QString& language) co
 // A server without an index is searched a folder at a time: its absence is no fault.
 static constexpr bool indexProbe = true;
 
+// The packages of now that the index at before (none: nothing) lacks or
+// gives another version or description.
+static QList<IndexedPackage> newSince(const QString& before, const QList<IndexedPackage>& now)
+{
+    if (before.isEmpty())
+        return {};
+    QHash<QString, QString> seen;
+    for (const IndexedPackage& package : readServerIndex(before))
+        seen.insert(ServerLayout::packageDir(package.folder, package.name),
+                    package.version + QLatin1Char('\n') + package.summary);
+    QList<IndexedPackage> news;
+    for (const IndexedPackage& package : now) {
+        const auto found = seen.constFind(ServerLayout::packageDir(package.folder, package.name));
+        if (found == seen.cend() || *found != package.version + QLatin1Char('\n') + package.summary)
+            news.append(package);
+    }
+    return news;
+}
+
 void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
                         const std::function<void(IndexLoad)>& done)
 {
@@ -106,6 +125,7 @@ void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
     }
     indexedServer = server;
     indexed.clear();
+    changedSince.clear();
     const QString index = session.cacheRoot() + ServerLayout::indexName();
     const auto read = [this, index, loaded, done](bool there) {
         if (!there) {
@@ -113,6 +133,7 @@ void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
             return;
         }
         indexed = readServerIndex(index);
+        changedSince = newSince(session.keptCopy(ServerLayout::indexName()), indexed);
         done(loaded());
     };
     if (QFileInfo::exists(index)) {
@@ -157,9 +178,7 @@ bool Catalog::patchIndex(const QString& base)
     if (!patched ||
         QString::fromLatin1(diff.result().sha256) != session.listedHash(ServerLayout::indexName()))
         return false;
-    QSaveFile file(cache + ServerLayout::indexName());
-    return file.open(QIODevice::WriteOnly) && file.write(*patched) == patched->size() &&
-           file.commit();
+    return CachedFile::write(cache + ServerLayout::indexName(), *patched);
 }
 
 void Catalog::unpackIndex(FetchOutcome packedFetched, const ServerSession::FileFetcher& fetcher,
@@ -181,11 +200,7 @@ void Catalog::unpackIndex(FetchOutcome packedFetched, const ServerSession::FileF
                      [done](FetchOutcome fetched) { done(fetched == FetchOutcome::Complete); });
         return;
     }
-    QFile file(cache + ServerLayout::indexName());
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(*unpacked) == unpacked->size();
-    file.close();
-    done(written);
+    done(CachedFile::write(cache + ServerLayout::indexName(), *unpacked));
 }
 
 bool Catalog::hasIndex()
@@ -207,6 +222,23 @@ QList<IndexedPackage> Catalog::updates() const
             updates.append(package);
     }
     return updates;
+}
+
+QList<Catalog::InstalledEntry> Catalog::installed() const
+{
+    QSet<QString> newerDirs;
+    for (const IndexedPackage& package : updates())
+        newerDirs.insert(ServerLayout::packageDir(package.folder, package.name));
+    QList<InstalledEntry> entries;
+    const QList<InstalledPackage>& records = installedPackages.records();
+    for (auto record = records.crbegin(); record != records.crend(); ++record) {
+        const bool here = record->server == server;
+        const bool newer =
+            here && (newerDirs.contains(ServerLayout::packageDir(record->folder, record->name)) ||
+                     changedIn(record->folder).contains(record->name));
+        entries.append({*record, newer});
+    }
+    return entries;
 }
 
 QSet<QString> Catalog::installedDirs() const

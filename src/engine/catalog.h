@@ -2,6 +2,7 @@
 // What the window asks of the servers and the cache, with no screen.
 #pragma once
 
+#include "engine/installedPackages.h"
 #include "engine/serverListFile.h"
 #include "engine/serverSession.h"
 #include "format/packageInfo.h"
@@ -68,9 +69,23 @@ public:
     void loadIndex(const ServerSession::FileFetcher& fetcher,
                    const std::function<void(IndexLoad)>& done);
     const QList<IndexedPackage>& index() const { return indexed; }
+    /// The packages of the index read that the index of the user's visit
+    /// before (kept for a signed server, and changed since) did not have, or
+    /// had at another version or description: What's new. Empty when there
+    /// is no such index.
+    const QList<IndexedPackage>& news() const { return changedSince; }
     /// Whether the server is known to have an index: read, or listed by its
     /// signed root.
     bool hasIndex();
+    /// A package of installed.state, and whether the chosen server's tree
+    /// now has another (its index names another version, or its signed
+    /// page changed since).
+    struct InstalledEntry {
+        InstalledPackage record;
+        bool newer = false;
+    };
+    /// Every package of installed.state, of every server, newest first.
+    QList<InstalledEntry> installed() const;
     /// The installed packages of the server whose index names another version.
     QList<IndexedPackage> updates() const;
     /// The package directories of the server's installed packages.
@@ -112,6 +127,7 @@ private:
     const Settings& settings;
     // The index of the server indexedServer names ("" when none is read).
     QList<IndexedPackage> indexed;
+    QList<IndexedPackage> changedSince;
     QString indexedServer;
     // The bytes this run had downloaded at the last trim.
     qint64 trimmedAtBytes = -1;

@@ -3,6 +3,7 @@
 #include "repo/hashWriter.h"
 #include "repo/repoChecker.h"
 #include "repo/repoIndexer.h"
+#include "repo/repoRefresher.h"
 #include "repo/repoSigner.h"
 #include "repo/siteWriter.h"
 #include "repoFixture.h"
@@ -127,6 +128,12 @@ void TestRepoHtml::signedTreeGivesItsKey()
         serverLineText("http://x.example/repo", QString::fromLatin1(key.publicKey().toBase64()))
             .toUtf8() +
         "</pre>"));
+    // sign and refresh leave the pages alone: check says they are older now.
+    QVERIFY(RepoSigner::sign(root, key, options).isClean());
+    QVERIFY(RepoRefresher::refresh(root, key, 30).isClean());
+    QCOMPARE(fileContent(root + "/index.html"), index);
+    QVERIFY(RepoChecker::check(root).lines().first().contains(
+        "warning: 1 of the 9 web pages are older than the tree"));
 }
 
 QTEST_APPLESS_MAIN(TestRepoHtml)

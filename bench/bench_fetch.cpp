@@ -9,6 +9,7 @@
 #include "engine/command.h"
 #include "engine/globals.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 
@@ -59,7 +60,9 @@ static void fetchCommand(benchmark::State& state)
     benchWindow();
     for (auto _ : state) {
         removeFetched(state);
-        fetchFile(fetchedFile(), url);
+        QEventLoop loop;
+        fetchFile(fetchedFile(), url, {}, [&loop](FetchOutcome) { loop.quit(); });
+        loop.exec();
     }
     checkFetched(state);
 }

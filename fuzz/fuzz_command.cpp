@@ -5,8 +5,12 @@
 // values in place, and nothing in it is left for the shell to interpret.
 // Templates are configuration, so they are made from a small set of parts;
 // the values, which come from servers, are arbitrary (but for NUL, which
-// runCommand refuses).
+// runCommand refuses). And each value as a server's name reaches a command:
+// its plain stand-in is plain text, the same every time, and the name itself
+// when that is plain; its URL's path is plain text and escapes that decode
+// to the name's bytes; a mirror URL taken as plain has an inert path.
 #include "engine/commandTemplate.h"
+#include "format/serverLayout.h"
 #include "fuzzInput.h"
 
 #include <QList>
@@ -108,6 +112,21 @@ std::vector<Word> templateWords(const uint8_t*& data, size_t& size)
     return words;
 }
 
+// What of value, a server's name, reaches a command.
+void checkPlainValues(const QString& value)
+{
+    const QString standIn = ServerLayout::plainStandIn(value);
+    FUZZ_CHECK(ServerLayout::isPlainText(standIn));
+    FUZZ_CHECK(standIn == ServerLayout::plainStandIn(value));
+    FUZZ_CHECK((standIn == value) == ServerLayout::isPlainText(value));
+    const QString base = QStringLiteral("ftp://h/b/");
+    const QString url = ServerLayout::fileUrl(base, value);
+    FUZZ_CHECK(url.startsWith(base) && ServerLayout::hasInertPath(url));
+    FUZZ_CHECK(QByteArray::fromPercentEncoding(url.mid(base.size()).toLatin1()) == value.toUtf8());
+    if (ServerLayout::isPlainServerUrl(value))
+        FUZZ_CHECK(ServerLayout::hasInertPath(value) && !value.contains(QLatin1Char('@')));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -149,5 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<QList<QByteArray>> split = shellWords(command->toUtf8());
     FUZZ_CHECK(split.has_value());
     FUZZ_CHECK(*split == expected);
+    for (const QString& value : values)
+        checkPlainValues(value);
     return 0;
 }

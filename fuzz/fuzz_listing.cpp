@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The listing reader: every line that is not too long comes back as one
 // entry, in order, without its line end and with one trailing blank less, up
-// to the entries a listing may have; and a name that passes the ".." test
-// keeps every path built from it inside the cache.
+// to the entries a listing may have; and a name that is not refused keeps
+// every path built from it inside the cache and out of its kept folder.
 #include "format/listing.h"
 #include "fuzzInput.h"
 
@@ -36,7 +36,8 @@ static QStringList linesOf(const QByteArray& bytes)
 
 static bool staysInside(const QString& root, const QString& path)
 {
-    return QDir::cleanPath(path).startsWith(root);
+    const QString clean = QDir::cleanPath(path);
+    return clean.startsWith(root) && !clean.startsWith(root + QStringLiteral(".kept/"));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString root = QStringLiteral("/prog/cache/");
     for (const QString& entry : entries) {
         const QString name = isFolderEntry(entry) ? entry.mid(1) : entry;
-        if (hasDotDotComponent(name))
+        if (isRefusedName(name))
             continue;
         for (const QString& curDir : {QString(), QStringLiteral("games")}) {
             if (isFolderEntry(entry)) {

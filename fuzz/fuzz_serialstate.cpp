@@ -23,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString copy = path + QStringLiteral(".copy");
     QFile::copy(path, copy);
     SerialStore written(copy);
-    if (written.raise(QStringLiteral("0123456789ABCDEF"), QStringLiteral("fuzz"), 1)) {
+    if (written.raise(QStringLiteral("fuzz"), 1)) {
         const SerialStore again(copy);
         FUZZ_CHECK(again.newest() == std::max<qint64>(newest, 1));
-        FUZZ_CHECK(again.highest(QStringLiteral("0123456789ABCDEF"), QStringLiteral("fuzz")) >= 1);
+        FUZZ_CHECK(again.highest(QStringLiteral("fuzz")) >= 1);
     }
     QFile::remove(copy);
     return 0;

@@ -7,6 +7,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class FrontWait;
 class QWidget;
 class ZSoftKey;
 
@@ -22,25 +26,34 @@ struct FetchOptions : FetchRequest {
     QString cancelText;
 };
 
-/// Fetches url to local with the program's settings (a Fetcher) and waits
-/// in a nested event loop: the screen repaints and timers fire, keys are
-/// dropped, and only the cancel keys (right soft key, back) act. An empty
-/// url fails at once.
-FetchOutcome fetchFile(const QString& local, const QString& url, const FetchOptions& options = {});
+/// Fetches url to local with the program's settings (a Fetcher) in front of
+/// the window: the screen repaints and timers fire, keys are dropped, and
+/// only the cancel keys (right soft key, back) act. done comes with the
+/// outcome from the event loop, once the wait in front is over; an empty url
+/// fails. When the application quits or the screen closes first, done never
+/// comes.
+void fetchFile(const QString& local, const QString& url, const FetchOptions& options,
+               std::function<void(FetchOutcome)> done);
 
 /// Whether fetching local with options continues a part kept from before.
 bool continuesKeptPart(const QString& local, const FetchOptions& options);
 
-/// One download for fetchFile: the fetcher, waited for in front (FrontWait).
+/// One download for fetchFile: the fetcher, waited on in front (FrontWait);
+/// it deletes itself once done.
 class Download : public QObject {
     Q_OBJECT
 public:
-    Download(const QString& local, const QString& url, const FetchOptions& options);
+    Download(const QString& local, const QString& url, const FetchOptions& options,
+             std::function<void(FetchOutcome)> done);
+    ~Download() override;
 
-    /// Runs the download to its end or until it is stopped; the outcome.
-    FetchOutcome run();
+    void start();
 
 private:
+    void finished(FetchOutcome outcome);
+
     FetchOptions options;
     Fetcher fetcher;
+    std::function<void(FetchOutcome)> whenDone;
+    std::unique_ptr<FrontWait> front;
 };

@@ -52,26 +52,11 @@ void FrontWait::endProgress()
     if (!progressShown)
         return;
     progressShown = false;
-    delete bar;
-    bar = nullptr;
+    delete bar.data();
     if (softKey) {
         softKey->setText(ZSoftKey::RIGHT, rightKeyText);
         softKey->setText(ZSoftKey::LEFT, leftKeyText);
     }
-}
-
-bool FrontWait::wait()
-{
-    // exec() also returns when the application quits, at once if it already has.
-    while (!finished && !hidden && loop.exec() == 0) {
-    }
-    return finished;
-}
-
-void FrontWait::finish()
-{
-    finished = true;
-    loop.quit();
 }
 
 void FrontWait::showProgress(qint64 received, qint64 total)
@@ -123,8 +108,7 @@ bool FrontWait::eventFilter(QObject* watched, QEvent* event)
             emit cancelled();
             break;
         case Input::Hide:
-            hidden = true;
-            loop.quit();
+            emit hidden();
             break;
         case Input::Other:
             break;

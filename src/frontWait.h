@@ -2,8 +2,8 @@
 // Waiting in front of the window on work that runs from the event loop.
 #pragma once
 
-#include <QEventLoop>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -12,9 +12,11 @@ class ProgressBar;
 
 /// While it lives, the application is busy and its input dropped, but for
 /// the cancel keys (right soft key, back), which emit cancelled(), and, when
-/// a hide text is given, the left soft key, which reads it and ends the
-/// wait as hidden. The screen (when given) shows the progress after half a
-/// second; the soft key's right key reads cancelText.
+/// a hide text is given, the left soft key, which reads it and emits
+/// hidden(). The screen (when given) shows the progress after half a
+/// second; the soft key's right key reads cancelText. It waits in no loop
+/// of its own: its owner ends the wait by deleting it, when the work's
+/// signal comes.
 class FrontWait : public QObject {
     Q_OBJECT
 public:
@@ -22,11 +24,6 @@ public:
               const QString& hideText = QString());
     ~FrontWait() override;
 
-    /// Waits in a nested event loop until finish() or Hide: true when
-    /// finished; false when hidden, or when the application quits.
-    bool wait();
-    /// Ends the wait.
-    void finish();
     /// The progress on the screen and for the application.
     void showProgress(qint64 received, qint64 total);
     /// The download is over, the work goes on (busy, as an installer that
@@ -35,6 +32,8 @@ public:
 
 signals:
     void cancelled();
+    /// The user hid the work: it goes on behind the screen.
+    void hidden();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,14 +42,12 @@ private:
     enum class Input { Other, Cancel, Hide };
     Input inputOf(QObject* watched, QEvent* event) const;
 
-    ZSoftKey* softKey;
+    // The screen's, which may go first when the window closes during a wait.
+    QPointer<ZSoftKey> softKey;
     const QString cancelText;
     const QString hideText;
     QString leftKeyText;
     QString rightKeyText;
-    ProgressBar* bar = nullptr;
+    QPointer<ProgressBar> bar;
     bool progressShown = false;
-    bool finished = false;
-    bool hidden = false;
-    QEventLoop loop;
 };

@@ -22,6 +22,7 @@
 #include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
+#include "frontWait.h"
 #include "iWidget.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
@@ -55,7 +56,11 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     // From the event loop: a notice is painted, which the queue's own step must not wait for.
     connect(queue, &DownloadQueue::ended, this, &mainWidget::queueEnded, Qt::QueuedConnection);
     connect(queue, &DownloadQueue::changed, this, [this] {
-        if (view.kind() == View::Kind::Downloads)
+        if (view.kind() != View::Kind::Downloads)
+            return;
+        if (listsHeld())
+            downloadsStale = true;
+        else
             showDownloads();
     });
     a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
@@ -206,18 +211,15 @@ void mainWidget::showView(const View& next)
 
 void mainWidget::upDir()
 {
-    const View left = view;
     const View back = view.back();
-    showView(back);
     // The entry of the folder left, in the parent's listing, stays highlighted.
     const bool intoParent =
-        (left.kind() == View::Kind::Folder || left.kind() == View::Kind::Servers) &&
-        back.kind() == View::Kind::Folder && left.folder().size() > back.folder().size();
-    const qsizetype row =
-        intoParent ? entries.indexOf(QLatin1Char('/') + left.folder().mid(back.folder().size()))
-                   : -1;
-    if (row >= 0)
-        listBox->setCurrentItem(int(row) + 1);
+        (view.kind() == View::Kind::Folder || view.kind() == View::Kind::Servers) &&
+        back.kind() == View::Kind::Folder && view.folder().size() > back.folder().size();
+    if (intoParent)
+        openFolder(back.folder(), QLatin1Char('/') + view.folder().mid(back.folder().size()));
+    else
+        showView(back);
 }
 
 void mainWidget::selected(int index)
@@ -247,7 +249,7 @@ void mainWidget::selected(int index)
         return;
     }
     // A name that climbs out of its folder is no entry of it.
-    if (hasDotDotComponent(isFolderEntry(text) ? text.mid(1) : text))
+    if (isRefusedName(isFolderEntry(text) ? text.mid(1) : text))
         return;
     showView(view.next(View::Key::Select, text));
 }
@@ -262,14 +264,19 @@ void mainWidget::slot_find()
         return;
     }
     // At the root of an indexed server, Find looks through every folder.
+    const View from = view;
     const View found = view.next(View::Key::Find);
-    if (found.kind() == View::Kind::Results && loadServerIndex()) {
-        showResults(found, catalog->index());
-        findField->open(0);
+    // A folder's ".." stays first, whatever is typed.
+    const int fixedRows = view.kind() == View::Kind::Folder ? 1 : 0;
+    if (found.kind() != View::Kind::Results) {
+        findField->open(fixedRows);
         return;
     }
-    // A folder's ".." stays first, whatever is typed.
-    findField->open(view.kind() == View::Kind::Folder ? 1 : 0);
+    loadServerIndex(from, [this, found, fixedRows](bool indexed) {
+        if (indexed)
+            showResults(found, catalog->index());
+        findField->open(indexed ? 0 : fixedRows);
+    });
 }
 
 void mainWidget::findClosed()
@@ -282,11 +289,15 @@ void mainWidget::findClosed()
 void mainWidget::slot_updates()
 {
     const View updates = view.next(View::Key::Updates);
-    if (updates.kind() != View::Kind::Results || !loadServerIndex())
+    if (updates.kind() != View::Kind::Results)
         return;
-    showResults(updates, catalog->updates());
-    pathText = texts.updates;
-    slot_infoArea();
+    loadServerIndex(view, [this, updates](bool indexed) {
+        if (!indexed)
+            return;
+        showResults(updates, catalog->updates());
+        pathText = texts.updates;
+        slot_infoArea();
+    });
 }
 
 void mainWidget::slot_downloads()

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,7 @@ class ZListBox;
 class ZOptionsMenu;
 class ZSoftKey;
 class iWidget;
+class FrontWait;
 
 // The main window: the list of the view shown (View), the info area with the
 // path or a notice, the options menu and the soft keys. Its member functions
@@ -87,18 +89,34 @@ private:
     void clearCache();
     /// Holds the cache within CacheMiB after a step, sparing what the view shows.
     void trimCache();
+    /// Lists the folder at path, fetching its listing when it is not
+    /// cached; the entry highlight is highlighted once it is listed.
+    void openFolder(const QString& path, const QString& highlight);
+    /// The folder at path listed, its listing's fetch ended as fetched.
+    void listFolder(const QString& path, const QString& highlight, FetchOutcome fetched);
     /// Enters the server of the server list's row text.
     void chooseServer(const QString& text);
-    /// Opens page (a Page view) and installs its package when confirmed:
-    /// true when the installer ran and exited with status 0.
-    bool openPackage(const View& page);
+    /// Opens page (a Page view), its i.nfo fetched first when not cached,
+    /// and queues its package when confirmed: with nothing else queued it
+    /// waits in front on it, and its row takes the installed mark.
+    void openPackage(const View& page);
+    /// The page's i.nfo fetched as fetched: the page, and what follows it.
+    void showPage(const View& page, FetchOutcome fetched);
     /// The package entry name of folder as queued: its sources and record.
     /// False, with its notice, when it is not to be fetched.
     bool queuedPackage(const QString& folder, const QString& name, const PackageInfo& page,
                        QueuedPackage& queued);
-    /// Waits in front on queue entry id: true when it was installed; false
-    /// when it ended otherwise (with its notice) or was hidden.
-    bool waitInFront(int id);
+    /// Waits in front on queue entry id; then is told true when it was
+    /// installed, false when it ended otherwise (with its notice). Hidden,
+    /// it goes on behind the screen and then is never told.
+    void waitInFront(int id, const std::function<void(bool)>& then);
+    /// The wait in front on entry id is over: its outcome.
+    void frontEnded(int id, const std::function<void(bool)>& then);
+    /// Whether the queue's rebuilds and marks wait: while a list is built
+    /// (its fetch included) or a notice is painted.
+    bool listsHeld() const { return !listReady || paintingNotice; }
+    /// The rebuilds and marks that waited, once nothing holds them.
+    void replayHeld();
     /// A background entry ended: its notice, after the user's own.
     void queueEnded(int id);
     /// Shows the oldest background outcome not shown yet, when the path shows.
@@ -107,12 +125,12 @@ private:
     void showDownloads();
     /// The Downloads list's Cancel is offered on a row that may be cancelled alone.
     void offerCancel();
-    /// Queues the indexed package (of Update all) without its page; false,
-    /// with its notice, when it cannot be.
-    bool queueIndexed(const IndexedPackage& indexed);
-    /// Judges the chosen server's signature: false, with its notice, when
-    /// it is not to be entered.
-    bool enterServer();
+    /// Queues the first of packages (of Update all) without its page, with
+    /// a notice when it cannot be, then the rest in turn; the Queued notice
+    /// once done, when any was (queuedAny).
+    void queueIndexed(QList<IndexedPackage> packages, bool queuedAny);
+    /// Whether the server is entered as judged: false, with its notice, when not.
+    bool entered(ServerSession::Entry entry);
     /// The downloads of the window's own steps: in front, with the progress
     /// on this window and Cancel on its right key.
     ServerSession::FileFetcher inFront();
@@ -123,9 +141,10 @@ private:
     /// The notice of a package job's end.
     void showPackageOutcome(const PackageOutcome& outcome);
     void appendItem(const QPixmap& icon, const QString& text);
-    /// The server's index, fetched into the cache once per server: false
-    /// when the server has none (or it cannot be fetched or holds nothing).
-    bool loadServerIndex();
+    /// The server's index, fetched into the cache once per server; then is
+    /// told false when the server has none (or it cannot be fetched or
+    /// holds nothing), when the view is still from.
+    void loadServerIndex(const View& from, const std::function<void(bool)>& then);
     /// Lists packages of the index as the Results view results.
     void showResults(const View& results, const QList<IndexedPackage>& packages);
     /// The package entry name of folder was installed: its row in the list
@@ -154,6 +173,13 @@ private:
     QList<int> downloadRows;
     // Updates, under a page, is to be listed again once the page closes.
     bool updatesStale = false;
+    // Whether the list is complete (not being built), whether a notice is
+    // being painted, and what the queue asked meanwhile: the Downloads list
+    // anew, the ends of background entries.
+    bool listReady = true;
+    bool paintingNotice = false;
+    bool downloadsStale = false;
+    QList<int> heldEnds;
     QString pathText;
     // A folder's path not yet cut to the info area's width; empty once area 1 shows a path.
     QString uncutPath;
@@ -176,6 +202,7 @@ private:
     // The entry waited on in front (0: none), and the ended background
     // entries whose notice has not shown yet, in turn.
     int frontEntry = 0;
+    std::unique_ptr<FrontWait> front;
     QList<PackageOutcome> pendingNotices;
     // Whether the info area shows the path, not a notice.
     bool pathShown = false;

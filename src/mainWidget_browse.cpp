@@ -30,16 +30,15 @@ void mainWidget::appendItem(const QPixmap& icon, const QString& text)
 
 void mainWidget::setServer()
 {
+    listReady = false;
     setView(View::serversFrom(view.browsed().folder()));
     listBox->clear();
     pathText = lang_choise_server;
     slot_infoArea();
 
     const QStringList servers = catalog->servers();
-    if (servers.isEmpty()) {
+    if (servers.isEmpty())
         notify(lang_serv_empty, Notice::Lasting);
-        return;
-    }
     // Two servers on one host differ in their ends (the port, the path): the
     // middle of a long URL gives way.
     listBox->setTextElideMode(Qt::ElideMiddle);
@@ -49,12 +48,20 @@ void mainWidget::setServer()
                                   : QStringLiteral("res/img/http.png")),
                    line);
     // Back in the list, the highlight stays on the server last chosen.
-    if (server.endsWith(QLatin1Char('/')))
+    if (!servers.isEmpty() && server.endsWith(QLatin1Char('/')))
         listBox->setCurrentItem(int(servers.indexOf(server.chopped(1))));
+    listReady = true;
+    replayHeld();
 }
 
 void mainWidget::setDir(QString path)
 {
+    openFolder(path, QString());
+}
+
+void mainWidget::openFolder(const QString& path, const QString& highlight)
+{
+    listReady = false;
     setView(View::folderAt(path));
     entries.clear();
     listBox->clear();
@@ -67,38 +74,51 @@ void mainWidget::setDir(QString path)
     notify(lang_get_pack_list, Notice::Working);
     a->processEvents();
     appendItem(loadPixmap(QStringLiteral("res/img/back.png")), QStringLiteral(".."));
+    catalog->fetchListing(path, inFront(), [this, path, highlight](FetchOutcome fetched) {
+        listFolder(path, highlight, fetched);
+    });
+}
 
-    const FetchOutcome fetched = catalog->fetchListing(path, inFront());
+void mainWidget::listFolder(const QString& path, const QString& highlight, FetchOutcome fetched)
+{
     if (fetched != FetchOutcome::Complete) {
         showFetchFailure(fetched, lang_list_error);
-        return;
+    } else {
+        entries = catalog->listing(path);
+        // Looked up once, not once a row: a listing may have 100,000 of them.
+        const QPixmap folder = loadPixmap(QStringLiteral("res/img/folder.png"));
+        const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
+        const QSet<QString> installedNames = installedPackages->namesIn(server, path);
+        const QSet<QString> changedNames = catalog->changedIn(path);
+        // Decoded only when a row shows them: most folders hold no such package.
+        const QPixmap installed = installedNames.isEmpty()
+                                      ? QPixmap()
+                                      : loadPixmap(QStringLiteral("res/img/installed.png"));
+        const QPixmap update =
+            changedNames.isEmpty() ? QPixmap() : loadPixmap(QStringLiteral("res/img/update.png"));
+        for (const QString& entry : entries)
+            appendItem(isFolderEntry(entry)             ? folder
+                       : changedNames.contains(entry)   ? update
+                       : installedNames.contains(entry) ? installed
+                                                        : package,
+                       entry);
+        const qsizetype row = entries.indexOf(highlight);
+        if (!highlight.isEmpty() && row >= 0)
+            listBox->setCurrentItem(int(row) + 1);
+        applyOffers();
+        notify(lang_sucess, Notice::Done);
+        trimCache();
     }
-    entries = catalog->listing(path);
-    // Looked up once, not once a row: a listing may have 100,000 of them.
-    const QPixmap folder = loadPixmap(QStringLiteral("res/img/folder.png"));
-    const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
-    const QSet<QString> installedNames = installedPackages->namesIn(server, path);
-    const QSet<QString> changedNames = catalog->changedIn(path);
-    // Decoded only when a row shows them: most folders hold no such package.
-    const QPixmap installed =
-        installedNames.isEmpty() ? QPixmap() : loadPixmap(QStringLiteral("res/img/installed.png"));
-    const QPixmap update =
-        changedNames.isEmpty() ? QPixmap() : loadPixmap(QStringLiteral("res/img/update.png"));
-    for (const QString& entry : entries)
-        appendItem(isFolderEntry(entry)             ? folder
-                   : changedNames.contains(entry)   ? update
-                   : installedNames.contains(entry) ? installed
-                                                    : package,
-                   entry);
-    applyOffers();
-    notify(lang_sucess, Notice::Done);
-    trimCache();
+    listReady = true;
+    replayHeld();
 }
 
 ServerSession::FileFetcher mainWidget::inFront()
 {
-    return [this](const QString& local, const QString& url, const FetchRequest& request) {
-        return fetchFile(local, url, FetchOptions(request, this, softKey, texts.cancelDownload));
+    return [this](const QString& local, const QString& url, const FetchRequest& request,
+                  ServerSession::Done done) {
+        fetchFile(local, url, FetchOptions(request, this, softKey, texts.cancelDownload),
+                  std::move(done));
     };
 }
 
@@ -109,16 +129,17 @@ void mainWidget::chooseServer(const QString& text)
         clearCache();
         server = text + QLatin1Char('/');
     }
-    if (!enterServer())
-        return;
-    setDir(QString());
-    // The server's packages a run before left queued go on now.
-    queue->resume(server);
+    session->enter(inFront(), [this](ServerSession::Entry entry) {
+        if (!entered(entry))
+            return;
+        setDir(QString());
+        // The server's packages a run before left queued go on now.
+        queue->resume(server);
+    });
 }
 
-bool mainWidget::enterServer()
+bool mainWidget::entered(ServerSession::Entry entry)
 {
-    const ServerSession::Entry entry = session->enter(inFront());
     // A refused server is not entered: the server list stays.
     if (entry == ServerSession::Entry::Refused)
         showFetchFailure(FetchOutcome::Rejected, texts.badSignature);
@@ -168,17 +189,20 @@ void mainWidget::trimCache()
     catalog->trim(inUse);
 }
 
-bool mainWidget::loadServerIndex()
+void mainWidget::loadServerIndex(const View& from, const std::function<void(bool)>& then)
 {
-    const Catalog::IndexLoad load = catalog->loadIndex(inFront());
-    // A server without an index is searched a folder at a time, without a notice.
-    if (load == Catalog::IndexLoad::NotFetched)
-        slot_infoArea();
-    return load == Catalog::IndexLoad::Loaded;
+    catalog->loadIndex(inFront(), [this, from, then](Catalog::IndexLoad load) {
+        // A server without an index is searched a folder at a time, without a notice.
+        if (load == Catalog::IndexLoad::NotFetched)
+            slot_infoArea();
+        if (view == from)
+            then(load == Catalog::IndexLoad::Loaded);
+    });
 }
 
 void mainWidget::showResults(const View& results, const QList<IndexedPackage>& packages)
 {
+    listReady = false;
     listBox->clear();
     indexResults = packages;
     setView(results);
@@ -195,6 +219,8 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
                        : package,
                    indexedPath(indexed));
     trimCache();
+    listReady = true;
+    replayHeld();
 }
 
 void mainWidget::markInstalled(const QString& folder, const QString& name)

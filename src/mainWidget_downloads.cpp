@@ -16,6 +16,7 @@
 
 void mainWidget::showDownloads()
 {
+    listReady = false;
     const int current = listBox->currentItem();
     listBox->clear();
     downloadRows.clear();
@@ -29,6 +30,8 @@ void mainWidget::showDownloads()
         listBox->setCurrentItem(current);
     // A row that began to install meanwhile no longer offers Cancel.
     offerCancel();
+    listReady = true;
+    replayHeld();
 }
 
 void mainWidget::offerCancel()
@@ -47,31 +50,31 @@ void mainWidget::slot_cancelDownload()
 
 void mainWidget::slot_updateAll()
 {
-    if (view.kind() != View::Kind::Results || view.found() != View::Found::Updates)
-        return;
-    bool queuedAny = false;
-    for (const IndexedPackage& indexed : catalog->updates())
-        queuedAny = queueIndexed(indexed) || queuedAny;
-    if (queuedAny)
-        notify(texts.queued, Notice::Brief);
+    if (view.kind() == View::Kind::Results && view.found() == View::Found::Updates)
+        queueIndexed(catalog->updates(), false);
 }
 
-bool mainWidget::queueIndexed(const IndexedPackage& indexed)
+void mainWidget::queueIndexed(QList<IndexedPackage> packages, bool queuedAny)
 {
+    if (packages.isEmpty()) {
+        if (queuedAny)
+            notify(texts.queued, Notice::Brief);
+        return;
+    }
+    const IndexedPackage indexed = packages.takeFirst();
     const QString packageDir = ServerLayout::packageDir(indexed.folder, indexed.name);
-    const FetchOutcome fetched = catalog->fetchInfo(packageDir, inFront());
-    if (fetched != FetchOutcome::Complete) {
-        showFetchFailure(fetched, lang_info_error);
-        return false;
-    }
-    const PackageInfo page = catalog->info(packageDir, language);
-    if (page.packageFile().isEmpty()) {
-        notify(lang_pack_error, Notice::Failed);
-        return false;
-    }
-    QueuedPackage queued;
-    if (!queuedPackage(indexed.folder, indexed.name, page, queued))
-        return false;
-    queue->append(queued);
-    return true;
+    catalog->fetchInfo(packageDir, inFront(), [=](FetchOutcome fetched) {
+        QueuedPackage queued;
+        const PackageInfo page = catalog->info(packageDir, language);
+        if (fetched != FetchOutcome::Complete) {
+            showFetchFailure(fetched, lang_info_error);
+        } else if (page.packageFile().isEmpty()) {
+            notify(lang_pack_error, Notice::Failed);
+        } else if (queuedPackage(indexed.folder, indexed.name, page, queued)) {
+            queue->append(queued);
+            queueIndexed(packages, true);
+            return;
+        }
+        queueIndexed(packages, queuedAny);
+    });
 }

@@ -14,10 +14,26 @@
 #include <QFontMetrics>
 #include <QTimer>
 
+#include <utility>
+
 void mainWidget::showNotyfi(QString text, QString icon, int ms)
 {
     pathShown = false;
+    // The events run to paint it rebuild no list and mark no row.
+    const bool painting = std::exchange(paintingNotice, true);
     showNotice(*infoArea, *noticeTimer, text, icon, ms);
+    paintingNotice = painting;
+    replayHeld();
+}
+
+void mainWidget::replayHeld()
+{
+    if (listsHeld())
+        return;
+    if (std::exchange(downloadsStale, false) && view.kind() == View::Kind::Downloads)
+        showDownloads();
+    for (const int id : std::exchange(heldEnds, {}))
+        queueEnded(id);
 }
 
 void mainWidget::notify(const QString& text, Notice kind)
@@ -41,6 +57,10 @@ void mainWidget::queueEnded(int id)
 {
     if (id == frontEntry)
         return;
+    if (listsHeld()) {
+        heldEnds.append(id);
+        return;
+    }
     // A package of this server installed behind the screen: its row shown takes the mark.
     if (const DownloadQueue::Entry* entry = queue->entry(id);
         entry && entry->state == DownloadQueue::State::Installed &&

@@ -19,22 +19,27 @@
 #include <QLabel>
 #include <QtDebug>
 
-bool mainWidget::openPackage(const View& page)
+void mainWidget::openPackage(const View& page)
 {
+    if (isRefusedName(page.package()))
+        return;
+    notify(lang_info_get, Notice::Working);
+    catalog->fetchInfo(ServerLayout::packageDir(page.folder(), page.package()), inFront(),
+                       [this, page](FetchOutcome fetched) { showPage(page, fetched); });
+}
+
+void mainWidget::showPage(const View& page, FetchOutcome fetched)
+{
+    notify(lang_sucess, Notice::Passing);
+    if (fetched != FetchOutcome::Complete) {
+        showFetchFailure(fetched, lang_info_error);
+        return;
+    }
     const QString& folder = page.folder();
     const QString& name = page.package();
-    if (hasDotDotComponent(name))
-        return false;
-    notify(lang_info_get, Notice::Working);
-    const QString packageDir = ServerLayout::packageDir(folder, name);
-    const FetchOutcome infoFetched = catalog->fetchInfo(packageDir, inFront());
-    notify(lang_sucess, Notice::Passing);
-    if (infoFetched != FetchOutcome::Complete) {
-        showFetchFailure(infoFetched, lang_info_error);
-        return false;
-    }
     setView(page);
-    const std::optional<PackageInfo> confirmed = info(ServerLayout::infoFile(packageDir));
+    const std::optional<PackageInfo> confirmed =
+        info(ServerLayout::infoFile(ServerLayout::packageDir(folder, name)));
     setView(page.back());
     // What changed under the page is shown now that it closed.
     if (updatesStale) {
@@ -43,18 +48,18 @@ bool mainWidget::openPackage(const View& page)
     }
     QueuedPackage queued;
     if (!confirmed || !queuedPackage(folder, name, *confirmed, queued))
-        return false;
+        return;
     // One download at a time: behind one that runs, the package waits its turn.
     if (queue->isActive()) {
         queue->append(queued);
         notify(texts.queued, Notice::Brief);
-        return false;
+        return;
     }
-    if (!waitInFront(queue->append(queued)))
-        return false;
-    // Its row is looked up now: the list may have been rebuilt meanwhile.
-    markInstalled(folder, name);
-    return true;
+    waitInFront(queue->append(queued), [this, folder, name](bool installed) {
+        // Its row is looked up now: the list may have been rebuilt meanwhile.
+        if (installed)
+            markInstalled(folder, name);
+    });
 }
 
 bool mainWidget::queuedPackage(const QString& folder, const QString& name, const PackageInfo& page,
@@ -65,7 +70,7 @@ bool mainWidget::queuedPackage(const QString& folder, const QString& name, const
         notify(texts.unsignedServer, Notice::Failed);
         return false;
     }
-    if (hasDotDotComponent(file) || file.startsWith(QLatin1Char('/'))) {
+    if (isRefusedName(file) || file.startsWith(QLatin1Char('/'))) {
         notify(lang_pack_error, Notice::Failed);
         return false;
     }
@@ -85,28 +90,38 @@ bool mainWidget::queuedPackage(const QString& folder, const QString& name, const
     return true;
 }
 
-bool mainWidget::waitInFront(int id)
+void mainWidget::waitInFront(int id, const std::function<void(bool)>& then)
 {
     frontEntry = id;
-    FrontWait front(this, softKey, texts.cancelDownload, texts.hideDownload);
-    connect(&front, &FrontWait::cancelled, queue, [this, id] { queue->cancel(id); });
-    connect(queue, &DownloadQueue::ended, &front, [&front, id](int ended) {
-        if (ended == id)
-            front.finish();
+    front = std::make_unique<FrontWait>(this, softKey, texts.cancelDownload, texts.hideDownload);
+    FrontWait* wait = front.get();
+    connect(wait, &FrontWait::cancelled, queue, [this, id] { queue->cancel(id); });
+    connect(wait, &FrontWait::hidden, this, [this, wait] {
+        // Not from within its own event filter: it goes once that is over,
+        // and follows the queue no more meanwhile.
+        disconnect(queue, nullptr, wait, nullptr);
+        front.release()->deleteLater();
+        frontEntry = 0;
+        // Hidden: the user is back on the folder while it goes on.
+        slot_infoArea();
     });
-    connect(queue, &DownloadQueue::changed, &front, [this, &front, id](int changed) {
+    connect(queue, &DownloadQueue::ended, wait, [this, id, then](int ended) {
+        if (ended == id)
+            frontEnded(id, then);
+    });
+    connect(queue, &DownloadQueue::changed, wait, [this, wait, id](int changed) {
         const DownloadQueue::Entry* entry = queue->entry(changed);
         if (changed != id || !entry)
             return;
         if (entry->state == DownloadQueue::State::Downloading)
-            front.showProgress(entry->received, entry->total);
+            wait->showProgress(entry->received, entry->total);
         else if (entry->state == DownloadQueue::State::Fetched)
-            front.endProgress();
+            wait->endProgress();
     });
     // Stays while the installer runs: its outcome takes its place. Shown
     // from the event loop, not from within the queue's own step.
     connect(
-        queue, &DownloadQueue::changed, &front,
+        queue, &DownloadQueue::changed, wait,
         [this, id](int changed) {
             const DownloadQueue::Entry* entry = queue->entry(changed);
             if (changed == id && entry && entry->state == DownloadQueue::State::Installing)
@@ -114,19 +129,21 @@ bool mainWidget::waitInFront(int id)
         },
         Qt::QueuedConnection);
     if (const DownloadQueue::Entry* entry = queue->entry(id))
-        front.showProgress(entry->received, entry->total);
-    const bool ended = front.wait();
+        wait->showProgress(entry->received, entry->total);
+}
+
+void mainWidget::frontEnded(int id, const std::function<void(bool)>& then)
+{
+    // The queue's own signal is still being delivered: the wait goes once that is over.
+    front.release()->deleteLater();
     frontEntry = 0;
     const DownloadQueue::Entry* entry = queue->entry(id);
-    if (!ended || !entry) {
-        // Hidden: the user is back on the folder while it goes on.
-        slot_infoArea();
-        return false;
-    }
+    if (!entry)
+        return;
     const PackageOutcome outcome = entry->outcome;
     queue->remove(id);
     showPackageOutcome(outcome);
-    return outcome.step == PackageOutcome::Installed;
+    then(outcome.step == PackageOutcome::Installed);
 }
 
 std::optional<PackageInfo> mainWidget::info(QString infoPath)

@@ -81,17 +81,18 @@ void sWidget::draw()
 {
     const QString file = ServerLayout::screenshotFile(shotDir, shotIndex);
     const QString local = session.cacheRoot() + file;
-    const bool missing = !QFileInfo::exists(local);
-    FetchOutcome fetched = FetchOutcome::Complete;
-    if (missing) {
-        FetchRequest request;
-        request.cap = FetchCap::screenshot;
-        // A screenshot that fails its check is gone from the cache: not drawn.
-        fetched =
-            session.fetch(local, file, request,
-                          [this](const QString& to, const QString& url, const FetchRequest& asked) {
-                              return fetchFile(to, url, FetchOptions(asked, this));
-                          });
+    if (QFileInfo::exists(local)) {
+        drawShot(local, false, FetchOutcome::Complete);
+        return;
+    }
+    FetchRequest request;
+    request.cap = FetchCap::screenshot;
+    const auto inFront = [this](const QString& to, const QString& url, const FetchRequest& asked,
+                                ServerSession::Done done) {
+        fetchFile(to, url, FetchOptions(asked, this), std::move(done));
+    };
+    // A screenshot that fails its check is gone from the cache: not drawn.
+    session.fetch(local, file, request, inFront, [this, file, local](FetchOutcome fetched) {
         // The viewer's Cancel is its close key: a cancelled fetch closes it,
         // after the notice the other downloads' Cancel shows.
         if (fetched == FetchOutcome::Cancelled) {
@@ -100,10 +101,19 @@ void sWidget::draw()
             showNotice(*noticeArea, *noticeTimer, lang_down_cancel, Notice::Brief);
             return;
         }
-    }
-    // Nothing but this fetch changes a cached screenshot while the viewer is
+        // Closed or paged on meanwhile, the viewer draws what it shows now.
+        if (isVisible() && file == ServerLayout::screenshotFile(shotDir, shotIndex))
+            drawShot(local, true, fetched);
+        else if (isVisible())
+            redrawSoon();
+    });
+}
+
+void sWidget::drawShot(const QString& local, bool fetchedNow, FetchOutcome fetched)
+{
+    // Nothing but a fetch changes a cached screenshot while the viewer is
     // up: the picture is decoded again only when it is another one or new.
-    if (missing || local != shotFile) {
+    if (fetchedNow || local != shotFile) {
         shot = QPixmap();
         // A failed fetch draws the frame without a screenshot.
         if (fetched == FetchOutcome::Complete)

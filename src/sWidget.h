@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 class QTimer;
+enum class FetchOutcome;
 class ServerSession;
 class ZAppInfoArea;
 
@@ -40,6 +41,8 @@ private slots:
 
 private:
     void redrawSoon();
+    /// Draws the screenshot at local, fetched now or cached, as its fetch ended.
+    void drawShot(const QString& local, bool fetchedNow, FetchOutcome fetched);
 
     ServerSession& session;
     ZAppInfoArea* noticeArea;

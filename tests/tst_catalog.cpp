@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
-#include "download.h"
 #include "engine/catalog.h"
 #include "engine/downloadQueue.h"
 #include "engine/installedPackages.h"
@@ -9,6 +8,7 @@
 #include "format/serverLayout.h"
 #include "repoFixture.h"
 #include "testFiles.h"
+#include "waitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,11 +41,10 @@ private:
     std::unique_ptr<Catalog> catalog;
 };
 
-// Each download to its end, with no screen.
-static FetchOutcome plainFetch(const QString& local, const QString& url,
-                               const FetchRequest& request)
+static Catalog::IndexLoad loadIndex(Catalog& catalog)
 {
-    return fetchFile(local, url, request);
+    return waitFor<Catalog::IndexLoad>(
+        [&](std::function<void(Catalog::IndexLoad)> done) { catalog.loadIndex(plainFetch, done); });
 }
 
 static const QByteArray indexText = "games\tchess\t2.0\tChess\n\tpad\t1.0\tPad\n";
@@ -130,14 +129,14 @@ void TestCatalog::index()
     QFETCH(QStringList, fetched);
     QFETCH(int, packages);
     server = QStringLiteral("http://") + host + QLatin1Char('/');
-    QCOMPARE(int(catalog->loadIndex(plainFetch)), load);
+    QCOMPARE(int(loadIndex(*catalog)), load);
     QCOMPARE(takeFetched(), fetched);
     QCOMPARE(catalog->index().size(), packages);
     QVERIFY(!QFile::exists(session->cacheRoot() + ServerLayout::packedIndexName()));
     // Once per server: asked again, it fetches nothing (and fails no fetch).
     const int again =
         load == int(Catalog::IndexLoad::NotFetched) ? int(Catalog::IndexLoad::Empty) : load;
-    QCOMPARE(int(catalog->loadIndex(plainFetch)), again);
+    QCOMPARE(int(loadIndex(*catalog)), again);
     QCOMPARE(takeFetched(), QStringList());
     QCOMPARE(catalog->hasIndex(), packages > 0);
 }
@@ -145,7 +144,7 @@ void TestCatalog::index()
 void TestCatalog::updates()
 {
     server = QStringLiteral("http://plain/");
-    QVERIFY(catalog->loadIndex(plainFetch) == Catalog::IndexLoad::Loaded);
+    QVERIFY(loadIndex(*catalog) == Catalog::IndexLoad::Loaded);
     // chess has another version on the server, pad the same; the other
     // server's chess is not this one's.
     QVERIFY(installed->record({server, "games", "chess", "1.0", "", QDateTime(), ""}));

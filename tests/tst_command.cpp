@@ -115,31 +115,14 @@ void TestCommand::usableTemplates_data()
     QTest::newRow("placeholder in escapes of their own") << "x $'%1'" << false;
     QTest::newRow("case inside a command") << "x \"$(case a in a) echo %1;; esac)\"" << false;
     QTest::newRow("here-document") << "cat <<E\n%1\nE" << false;
-    // A second shell parses the value again, past the quoting written for the first.
-    QTest::newRow("sh -c, double quotes") << "sh -c \"busybox wget -q -O %1 %2\"" << false;
-    QTest::newRow("sh -c, single quotes") << "sh -c 'busybox wget -O %1 %2'" << false;
-    QTest::newRow("bash -c, bare") << "/bin/bash -c x%1" << false;
-    QTest::newRow("options together") << "dash -ec \"x %1\"" << false;
-    QTest::newRow("busybox sh") << "busybox sh -c \"x %1\"" << false;
-    QTest::newRow("after exec, env and nice")
-        << "exec env -i A=b nice -n 5 'ash' -c \"x %1\"" << false;
-    QTest::newRow("su -c") << "su root -c \"x %1\"" << false;
-    QTest::newRow("su --command=") << "su --command=\"x %1\"" << false;
-    QTest::newRow("eval") << "eval busybox wget -q -O %1 %2" << false;
-    QTest::newRow("eval after another command") << "x; { eval \"y %1\"; }" << false;
-    QTest::newRow("inside a command substitution") << "x \"$(sh -c 'y %1')\"" << false;
-    QTest::newRow("piped to a shell") << "echo x %1 | sh" << false;
-    QTest::newRow("piped to sh -s") << "printf '%s' %1 2>/dev/null | busybox sh -s a" << false;
-    QTest::newRow("piped to a shell in a subshell") << "echo %1 | (sh)" << false;
-    QTest::newRow("piped to a shell in a group") << "echo %1 | { true; sh -s; }" << false;
-    QTest::newRow("piped to a shell in a command substitution") << "echo %1 | x \"$(sh)\"" << false;
-    QTest::newRow("piped to a nested group") << "echo %1 | ({ x; } ; (y; sh))" << false;
+    // A second parser reads the value again: the quoting holds only for the
+    // first, and what keeps the value inert there is its plain alphabet
+    // (tst_hostilenames), not a refusal of the template.
+    QTest::newRow("sh -c, double quotes") << "sh -c \"busybox wget -q -O %1 %2\"" << true;
+    QTest::newRow("su -c") << "su root -c \"x %1\"" << true;
+    QTest::newRow("eval") << "eval busybox wget -q -O %1 %2" << true;
+    QTest::newRow("piped to a shell") << "echo x %1 | sh" << true;
     QTest::newRow("values as positional arguments") << "sh -c 'x \"$1\"' sh %1" << true;
-    QTest::newRow("positional argument to eval") << "sh -c 'eval \"$1\"' sh %1" << false;
-    QTest::newRow("positional argument to sh -c") << "sh -c 'bash -c \"${1}\"' sh %1" << false;
-    QTest::newRow("every argument piped to a shell") << "sh -c 'echo \"$@\" | sh' sh x %1" << false;
-    QTest::newRow("positional argument without a value to eval")
-        << "sh -c 'eval \"$1\"; x \"$2\"' sh y %1" << true;
     QTest::newRow("shell running a script") << "sh ./install.sh %1" << true;
     QTest::newRow("value after the shell's command") << "sh -c 'x' && y %1" << true;
     QTest::newRow("-c of another program") << "tar -c -f %1 x" << true;

@@ -4,6 +4,7 @@
 #include "download.h"
 #include "engine/commandTemplate.h"
 #include "engine/fetcher.h"
+#include "waitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,7 +235,7 @@ void TestDownload::cancelKeys()
     });
     FetchOptions options;
     options.screen = &screen;
-    QCOMPARE(fetchFile(local, QStringLiteral("group"), options), FetchOutcome::Cancelled);
+    QCOMPARE(fetchAndWait(local, QStringLiteral("group"), options), FetchOutcome::Cancelled);
     QVERIFY(!QFile::exists(local + QStringLiteral(".part")));
 }
 
@@ -287,7 +288,7 @@ void TestDownload::busyWhileRunning()
     programSettings.stallSeconds = 1;
     FetchOptions options;
     options.total = 1234;
-    QCOMPARE(fetchFile(local, QStringLiteral("stall"), options), FetchOutcome::Stalled);
+    QCOMPARE(fetchAndWait(local, QStringLiteral("stall"), options), FetchOutcome::Stalled);
     QVERIFY(busy);
     QVERIFY(!ZApplication::instance()->isBusy());
     QCOMPARE(ZApplication::instance()->progressTotal(), qint64(-1));

@@ -264,8 +264,7 @@ void TestDownloadQueue::fetchedFileAfterRestart()
         QVERIFY(installed.record(record));
     }
     const QString stateFile = ProgramLayout::queueState(progDir);
-    QString error;
-    QVERIFY(QueueFile::write(stateFile, {{queued, DownloadQueue::State(state)}}, &error));
+    QVERIFY(QueueFile::write(stateFile, {{queued, DownloadQueue::State(state)}}));
 
     DownloadQueue queue(settings, installed, progDir);
     // Its installer running, the entry is kept as installing.
@@ -300,11 +299,8 @@ void TestDownloadQueue::stateFileRoundTrip()
     signedOne.record.folder = QStringLiteral("games/arcade");
     const QueuedPackage plain = package(QStringLiteral("c"), QStringLiteral("http://x/c"));
     const QString path = ProgramLayout::queueState(progDir);
-    QString error;
-    QVERIFY(QueueFile::write(
-        path,
-        {{signedOne, DownloadQueue::State::Installing}, {plain, DownloadQueue::State::Waiting}},
-        &error));
+    QVERIFY(QueueFile::write(path, {{signedOne, DownloadQueue::State::Installing},
+                                    {plain, DownloadQueue::State::Waiting}}));
     QList<QueuedPackage> read;
     QList<DownloadQueue::State> states;
     for (const KeptPackage& kept : QueueFile::read(path, signedOne.facts.cacheRoot)) {

@@ -3,10 +3,14 @@
 #include "engine/command.h"
 #include "engine/commandTemplate.h"
 #include "engine/globals.h"
+#include "engine/packageJob.h"
+#include "format/serverLayout.h"
+#include "waitFor.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,20 +18,32 @@
 // Several hundred names built from the pieces a hostile server would send,
 // each passed through the fetch and the installer templates, to the real
 // /bin/sh with the placeholders bare, in single and in double quotes, and
-// to a command started without it (a template of plain words). A recorder stands in for the
-// commands: every argument it gets, NUL-terminated, one record per call. An interpreted piece would
-// touch a canary file in the working directory or run the recorder again.
+// to a command started without it (a template of plain words); then
+// through templates that hand the values to a second parser (sh -c behind
+// a wrapper, eval, trap, awk's and Python's system()), where only their
+// plain alphabet keeps them inert. A recorder stands in for the commands:
+// every argument it gets, NUL-terminated, one record per call. An
+// interpreted piece would touch a canary file in the working directory or
+// run the recorder again.
 class TestHostileNames : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
     void sweep_data();
     void sweep();
-    void secondShellRefused_data();
-    void secondShellRefused();
+    void secondParsers_data();
+    void secondParsers();
+    void standIns_data();
+    void standIns();
+    void urls_data();
+    void urls();
+    void otherValuesFetchNothing();
 
 private:
     static QStringList hostileNames();
+    // The paths a server names for its folder and package of that name.
+    static QString packagePath(const QString& name);
+    QString cache() const;
     QList<QByteArrayList> calls() const;
     QSet<QString> filesOutsideCache() const;
 
@@ -74,6 +90,9 @@ void TestHostileNames::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(BUNDOR_TEST_DATA "/scripts/record-calls.sh"),
                         sandbox.filePath(QStringLiteral("record.sh"))));
     QVERIFY(QDir::setCurrent(sandbox.path()));
+    // For the templates that take a file (flock, find).
+    QFile lock(sandbox.filePath(QStringLiteral("lock")));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
 }
 
 QList<QByteArrayList> TestHostileNames::calls() const
@@ -143,13 +162,24 @@ void TestHostileNames::sweep()
 
     const QStringList names = hostileNames();
     QList<QByteArrayList> expected;
+    FetchOptions options;
+    options.cacheRoot = cache;
     for (const QString& name : names) {
         const QString local = cache + name;
-        const QString url = QStringLiteral("http://127.0.0.1/") + name + QStringLiteral("/i.nfo");
-        fetchFile(local, url);
-        expected.append({"-O", (local + QStringLiteral(".part")).toUtf8(), url.toUtf8()});
-        QVERIFY(runCommand(installerLine, {local}));
-        expected.append({"install", local.toUtf8()});
+        const QString url = ServerLayout::fileUrl(QStringLiteral("http://127.0.0.1/"),
+                                                  name + QStringLiteral("/i.nfo"));
+        const QString part = handedPart(local, options);
+        QVERIFY(ServerLayout::isPlainText(part));
+        QVERIFY(ServerLayout::hasInertPath(url));
+        fetchAndWait(local, url, options);
+        expected.append({"-O", part.toUtf8(), url.toUtf8()});
+        PackageFacts facts;
+        facts.cacheRoot = cache;
+        facts.package = name;
+        const QString package = packageFile(facts);
+        QVERIFY(ServerLayout::isPlainText(package));
+        QVERIFY(runCommand(installerLine, {package}));
+        expected.append({"install", package.toUtf8()});
     }
 
     const QList<QByteArrayList> recorded = calls();
@@ -166,33 +196,180 @@ void TestHostileNames::sweep()
         QCOMPARE(recorded[i], expected[i]);
 }
 
-// Templates that hand a value to a second shell are never run, whatever the name.
-void TestHostileNames::secondShellRefused_data()
+QString TestHostileNames::packagePath(const QString& name)
 {
-    QTest::addColumn<QString>("templ");
-    // The recorder's path is plain words, so it needs no quotes of its own here.
-    const QString script = sandbox.filePath(QStringLiteral("record.sh"));
-    QTest::newRow("sh -c, double quotes") << "sh -c \"" + script + " -O %1\"";
-    QTest::newRow("sh -c, single quotes") << "sh -c '" + script + " -O %1'";
-    QTest::newRow("sh -c, plain words") << QStringLiteral("sh -c %1");
-    QTest::newRow("busybox sh after env") << "env A=b busybox sh -c \"" + script + " %1\"";
-    QTest::newRow("bash after nice and exec") << "exec nice -n 1 bash -c \"" + script + " %1\"";
-    QTest::newRow("su -c") << "su -c \"" + script + " %1\"";
-    QTest::newRow("eval") << "eval " + script + " %1";
-    QTest::newRow("piped to a shell") << "echo " + script + " %1 | dash";
-    QTest::newRow("piped to a shell in a subshell") << "echo " + script + " %1 | (sh)";
-    QTest::newRow("piped to a shell in a group") << "echo " + script + " %1 | { true; sh -s; }";
+    return ServerLayout::packageDir(QStringLiteral("/f") + name, QStringLiteral("p") + name) +
+           QStringLiteral("g") + name + QStringLiteral(".mpkg");
 }
 
-void TestHostileNames::secondShellRefused()
+QString TestHostileNames::cache() const
+{
+    return sandbox.filePath(QStringLiteral("cache")) + QLatin1Char('/');
+}
+
+// Each template's command CMD (the recorder with the fetch's arguments)
+// behind a program that hands its text to a parser of its own.
+void TestHostileNames::secondParsers_data()
+{
+    QTest::addColumn<QString>("templ");
+    const QString command = QStringLiteral("sh ") + sandbox.filePath(QStringLiteral("record.sh")) +
+                            QStringLiteral(" -O %1 %2");
+    const QString lock = sandbox.filePath(QStringLiteral("lock"));
+    const QList<std::pair<const char*, QString>> wrappers{
+        {"sh -c", "sh -c \"CMD\""},
+        {"timeout", "timeout 60 sh -c \"CMD\""},
+        {"busybox timeout", "busybox timeout 60 sh -c \"CMD\""},
+        {"nohup", "nohup sh -c \"CMD\""},
+        {"setsid", "setsid -w sh -c \"CMD\""},
+        {"command", "command sh -c \"CMD\""},
+        {"ionice", "ionice -c 3 sh -c \"CMD\""},
+        {"stdbuf", "stdbuf -o0 sh -c \"CMD\""},
+        {"time", "time sh -c \"CMD\""},
+        {"flock -c", "flock " + lock + " -c \"CMD\""},
+        {"xargs sh -c", "echo %1 %2 | xargs sh -c 'CMD0'"},
+        {"find -exec sh -c", "find " + lock + " -exec sh -c \"CMD\" \\;"},
+        {"bash --rcfile -c", "bash --rcfile /dev/null -c \"CMD\""},
+        {"sh -c inside sh -c", "sh -c 'f=$1; g=$2; sh -c \"CMDF\"' sh %1 %2"},
+        {"trap", "trap 'CMD' EXIT"},
+        {"eval", "eval CMD"},
+        {"piped to sh", "echo CMD | sh"},
+        {"awk system()", "awk 'BEGIN { system(\"CMD\") }'"},
+        {"busybox awk system()", "busybox awk 'BEGIN { system(\"CMD\") }'"},
+        {"python3 os.system()", "/usr/bin/python3 -c 'import os; os.system(\"CMD\")'"}};
+    for (const auto& [name, wrapper] : wrappers) {
+        QString templ = wrapper;
+        templ.replace(QStringLiteral("CMDF"), QString(command).replace("%1 %2", "$f $g"));
+        templ.replace(QStringLiteral("CMD0"), QString(command).replace("%1 %2", "$0 $1"));
+        templ.replace(QStringLiteral("CMD"), command);
+        QTest::newRow(name) << templ;
+    }
+}
+
+// What a hostile server names reaches these parsers as its plain stand-in
+// and its percent-encoded URL: each runs the recorder once, with those.
+void TestHostileNames::secondParsers()
 {
     QFETCH(QString, templ);
+    QVERIFY(isUsableTemplate(templ));
     QFile::remove(log);
-    const QSet<QString> before = filesOutsideCache();
-    for (const QString& name : hostileNames())
-        QVERIFY(!runCommand(templ, {name}));
+    const QSet<QString> before = filesOutsideCache() + QSet<QString>{log};
+    QList<QByteArrayList> expected;
+    FetchOptions options;
+    options.cacheRoot = cache();
+    // The pieces that would run a command, each in a name of its own.
+    for (const QString& name : hostileNames().mid(0, 80)) {
+        const QString relative = packagePath(name);
+        const QString part = handedPart(cache() + relative, options);
+        const QString url = ServerLayout::fileUrl(QStringLiteral("http://127.0.0.1:9/"), relative);
+        QVERIFY(runCommand(templ, {part, url}));
+        expected.append({"-O", part.toUtf8(), url.toUtf8()});
+    }
     QCOMPARE(filesOutsideCache() - before, QSet<QString>());
+    QVERIFY(!QFile::exists(sandbox.filePath(QStringLiteral("canary"))));
+    QCOMPARE(calls(), expected);
+}
+
+void TestHostileNames::standIns_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("standIn"); // "HASH" for the 64 digits of a hash
+    QTest::newRow("plain, as the cache lays it out") << "/games//chess/i.nfo"
+                                                     << "/games//chess/i.nfo";
+    QTest::newRow("plain package file") << "/g/x/Chess-1.0_b~2.mpkg"
+                                        << "/g/x/Chess-1.0_b~2.mpkg";
+    QTest::newRow("package with its extension") << "/g/it's/a b.mpkg"
+                                                << ".plain/HASH.mpkg";
+    QTest::newRow("extension of the last name only") << "/g.mpkg/a b"
+                                                     << ".plain/HASH";
+    QTest::newRow("extension too long") << "/g/a b.mpkgmpkgm"
+                                        << ".plain/HASH";
+    QTest::newRow("extension not plain") << "/g/a.$(x)"
+                                         << ".plain/HASH";
+    QTest::newRow("extension of Cyrillic") << "/g/a.пак"
+                                           << ".plain/HASH";
+    QTest::newRow("dot file") << "/g/ .mpkg"
+                              << ".plain/HASH.mpkg";
+    QTest::newRow("UTF-8 folder") << "/игры/list"
+                                  << ".plain/HASH";
+    QTest::newRow("a name of a thousand quotes") << "/" + QString(1000, '\'') << ".plain/HASH";
+}
+
+// Plain paths keep the cache's layout; any other gets a plain stand-in, the
+// same for the same file ("a//b" is "a/b"), and another for another.
+void TestHostileNames::standIns()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, standIn);
+    const QString got = ServerLayout::plainStandIn(path);
+    QVERIFY(ServerLayout::isPlainText(got));
+    QVERIFY(QRegularExpression(
+                QRegularExpression::anchoredPattern(QRegularExpression::escape(standIn).replace(
+                    QStringLiteral("HASH"), QStringLiteral("[0-9a-f]{64}"))))
+                .match(got)
+                .hasMatch());
+    if (got == path)
+        return;
+    QCOMPARE(ServerLayout::plainStandIn(QString(path).replace('/', QStringLiteral("//"))), got);
+    QVERIFY(ServerLayout::plainStandIn(path + QStringLiteral("x")) != got);
+    QVERIFY(ServerLayout::plainStandIn(QStringLiteral("/x") + path) != got);
+}
+
+void TestHostileNames::urls_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("plain") << "http://h:8080/"
+                           << "/g/i.nfo"
+                           << "http://h:8080//g/i.nfo";
+    QTest::newRow("command over HTTP") << "http://h/"
+                                       << "/p$(touch${IFS}x)/i.nfo"
+                                       << "http://h//p%24%28touch%24%7BIFS%7Dx%29/i.nfo";
+    QTest::newRow("quotes and blanks over FTP") << "ftp://h/"
+                                                << "/it's \"a\"\t\r\n"
+                                                << "ftp://h//it%27s%20%22a%22%09%0D%0A";
+    QTest::newRow("percent and UTF-8") << "ftp://h/"
+                                       << "/50%/и"
+                                       << "ftp://h//50%25/%D0%B8";
+    QTest::newRow("the server's path, its escapes kept")
+        << "http://u:p@h/a b/%41/%zz/`x`/"
+        << "/i"
+        << "http://u:p@h/a%20b/%41/%25zz/%60x%60//i";
+    QTest::newRow("no scheme") << "h/$x/"
+                               << "/i"
+                               << "h/%24x//i";
+}
+
+// The URL's path as the command gets it: plain text and escapes alone.
+void TestHostileNames::urls()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, relative);
+    QFETCH(QString, url);
+    QCOMPARE(ServerLayout::fileUrl(base, relative), url);
+    QVERIFY(ServerLayout::hasInertPath(url));
+    QCOMPARE(ServerLayout::hasInertPath(base + relative), url == base + relative);
+}
+
+// The fetcher's own wall: a local path outside the cache it is told of, or
+// a URL whose path is not plain, never reaches the command.
+void TestHostileNames::otherValuesFetchNothing()
+{
+    QFile::remove(log);
+    wget = QStringLiteral("sh ") + sandbox.filePath(QStringLiteral("record.sh")) +
+           QStringLiteral(" -O %1 %2");
+    FetchOptions options;
+    options.cacheRoot = cache();
+    const QString plainUrl = QStringLiteral("http://127.0.0.1:9/a");
+    QCOMPARE(fetchAndWait(cache() + QStringLiteral("$(touch canary)"), plainUrl),
+             FetchOutcome::Failed);
+    QCOMPARE(fetchAndWait(sandbox.filePath(QStringLiteral("$(touch canary)")), plainUrl, options),
+             FetchOutcome::Failed);
+    QCOMPARE(fetchAndWait(cache() + QStringLiteral("a"), QStringLiteral("http://h/$(touch canary)"),
+                          options),
+             FetchOutcome::Failed);
     QCOMPARE(calls().size(), 0);
+    QVERIFY(!QFile::exists(sandbox.filePath(QStringLiteral("canary"))));
 }
 
 QTEST_GUILESS_MAIN(TestHostileNames)

@@ -95,7 +95,7 @@ void TestInstalledPackages::roundTrip()
     given.installed = when.addMSecs(700);
     given.sha256 = hash.toUpper() + QLatin1Char(' ');
     for (const InstalledPackage& each : {hostile, unicode, given})
-        QVERIFY2(packages.record(each), qPrintable(packages.errorString()));
+        QVERIFY(packages.record(each));
     const QByteArray written = fileContent(path);
     QVERIFY(written.contains("tab\\there\\rcr\t<b>2.0</b>\\\\n\\t\t\t2026-12-20T09:30:05Z\n"));
 
@@ -134,9 +134,9 @@ void TestInstalledPackages::recordReplacesAndDropsTheOldest()
     QCOMPARE(read.records().last().name, QStringLiteral("new"));
     // A record too long for a line is refused, and nothing changes.
     const QByteArray before = fileContent(path);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(": not recorded: a record needs "));
     QVERIFY(!packages.record(package(QStringLiteral("f"), QStringLiteral("x"),
                                      QString(InstalledPackages::MaxLineBytes, QLatin1Char('v')))));
-    QVERIFY(!packages.errorString().isEmpty());
     QCOMPARE(fileContent(path), before);
     QVERIFY(!packages.find(server, QStringLiteral("f/x/")));
 }
@@ -144,8 +144,10 @@ void TestInstalledPackages::recordReplacesAndDropsTheOldest()
 void TestInstalledPackages::unwritableFileKeepsTheRecords()
 {
     InstalledPackages packages(dir.filePath(QStringLiteral("missing/installed.state")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("missing/installed.state: not written, the file "
+                                            "before is kept: "));
     QVERIFY(!packages.record(package(QString(), QStringLiteral("game"))));
-    QVERIFY(!packages.errorString().isEmpty());
     QVERIFY(packages.records().isEmpty());
 }
 

@@ -2,109 +2,163 @@
 #include "engine/emptyDirectory.h"
 #include "engine/keptCache.h"
 #include "repoFixture.h"
+#include "sign/merkleTree.h"
+#include "sign/signedPage.h"
 #include "sign/signedRoot.h"
+#include "sign/signedTree.h"
 #include "sign/sumFile.h"
+#include "testFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-// A signed server's files kept for its next visit: what comes back after
-// the new root, and what does not.
+// A signed server's files kept for its next visit: what the new root proves
+// comes back, nothing else.
 class TestKeptCache : public QObject {
     Q_OBJECT
 private slots:
-    void restoredButWhatChanged_data();
-    void restoredButWhatChanged();
+    void restoredWhatTheRootProves_data();
+    void restoredWhatTheRootProves();
     void unsignedCacheIsNotKept();
 };
 
 static const QString server = QStringLiteral("http://signed.example/");
 
-static void write(const QString& path, const QByteArray& content)
+static QByteArray hashOf(const QByteArray& data)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
 }
 
-// games under a node, tools small enough for its pages to be listed one by one.
-static SumFile table(const QByteArray& gamesNode, const QByteArray& toolsListing,
-                     const QByteArray& calcPage, const QByteArray& index)
+// games under a node (its listing, chess with a screenshot and a package
+// file, go); tools small enough for its pages to be listed one by one; a
+// packed index only. The cache's files by their paths there, signed pages
+// beside them.
+struct Tree {
+    SumFile table;
+    QHash<QString, QByteArray> files;
+};
+
+static Tree tree(const QByteArray& goPage, const QByteArray& zipPage, const QByteArray& packed)
 {
-    SumFile sum;
-    sum.setHeader({QStringLiteral("demo"), 1, QDateTime::currentDateTimeUtc().addDays(1), {}});
-    sum.addEntry({gamesNode, 2, QStringLiteral("games/E2.signed")});
-    sum.addEntry({toolsListing, 9, QStringLiteral("tools/E2.list")});
-    sum.addEntry({QByteArray(64, '7'), 9, QStringLiteral("tools/zip/i.nfo")});
-    if (!calcPage.isEmpty())
-        sum.addEntry({calcPage, 9, QStringLiteral("tools/calc/i.nfo")});
-    sum.addEntry({QByteArray(64, '8'), 9, QStringLiteral("hello/i.nfo")});
-    sum.addEntry({index, 10, QStringLiteral("E2.idx")});
-    return sum;
+    Tree t;
+    t.table.setHeader({QStringLiteral("demo"), 1, QDateTime::currentDateTimeUtc().addDays(1), {}});
+    const QByteArray shot = "png 0", package = "pkg";
+    const MerkleTree screens({{QStringLiteral("0.png"), SignedPage::contentSha({}, shot)}});
+    SumFile chessFiles;
+    chessFiles.addEntry({screens.root().toHex(), 1, QStringLiteral("screens")});
+    const QByteArray chessInfo =
+        "E2=chess.pkg\nsha256=" + hashOf(package) + "\nbytes=3\nscreens=1\n";
+    const QList<std::tuple<QString, QString, SumFile, QByteArray>> games = {
+        {"games/list", "E2.list", {}, "chess\ngo\n"},
+        {"games/chess/i.nfo", "chess", chessFiles, chessInfo},
+        {"games/go/i.nfo", "go", {}, goPage}};
+    QList<MerkleTree::Leaf> leaves;
+    for (const auto& [file, leaf, entries, body] : games)
+        leaves.append({leaf, SignedPage::contentSha(entries, body)});
+    const MerkleTree node(leaves);
+    t.table.addEntry({node.root().toHex(), node.size(), QStringLiteral("games/E2.signed")});
+    for (const auto& [file, leaf, entries, body] : games) {
+        t.files[file] = body;
+        t.files[file + ".signed"] = SignedPage::toText(*node.proof(leaf), entries, body);
+    }
+    t.files["games/chess/screens/0.png"] = shot;
+    t.files["games/chess/screens/0.png.signed"] =
+        SignedPage::toText(*screens.proof("0.png"), {}, shot);
+    t.files["games/chess/chess.pkg"] = package;
+    const QList<std::pair<QString, QByteArray>> tools = {{"tools/list", "zip\n"},
+                                                         {"tools/zip/i.nfo", zipPage}};
+    for (const auto& [file, body] : tools) {
+        const QByteArray content = SignedPage::content({}, body);
+        t.table.addEntry({hashOf(content), content.size(),
+                          file.endsWith("list") ? QStringLiteral("tools/E2.list") : file});
+        t.files[file] = body;
+        t.files[file + ".signed"] = SignedPage::toText({}, {}, body);
+    }
+    t.table.addEntry({hashOf(packed), packed.size(), QStringLiteral("E2.idx.gz")});
+    t.files["E2.idx"] = "unpacked " + packed;
+    t.files["E2.root"] =
+        "sig\nsig\nsig\nsig\n" + SignedRoot::signedPart(t.table.toText(), "/games\n");
+    t.files["list"] = "/games\n";
+    return t;
 }
 
-void TestKeptCache::restoredButWhatChanged_data()
+void TestKeptCache::restoredWhatTheRootProves_data()
 {
-    QTest::addColumn<QByteArray>("calcPage"); // calc's in the new table, none when gone
-    QTest::newRow("a page changed") << QByteArray(64, '1');
-    QTest::newRow("a page gone") << QByteArray();
+    QTest::addColumn<QByteArray>("goPage");
+    QTest::addColumn<QByteArray>("zipPage");
+    QTest::addColumn<QByteArray>("packed");
+    QTest::addColumn<QStringList>("gone"); // of the cache's files, those not restored
+    const QStringList games = {"games/list", "games/chess/i.nfo", "games/go/i.nfo"};
+    const QStringList chessFiles = {"games/chess/screens/0.png", "games/chess/chess.pkg"};
+    QTest::newRow("nothing changed")
+        << QByteArray("go\n") << QByteArray("zip\n") << QByteArray("gz") << QStringList();
+    // The node changed: none of its pages' proofs holds, nor do the files
+    // their pages gave until a page is opened again.
+    QTest::newRow("a page under the node changed")
+        << QByteArray("go 2\n") << QByteArray("zip\n") << QByteArray("gz") << games + chessFiles;
+    QTest::newRow("a listed page changed") << QByteArray("go\n") << QByteArray("zip 2\n")
+                                           << QByteArray("gz") << QStringList{"tools/zip/i.nfo"};
+    // The unpacked index goes with the packed one it came from.
+    QTest::newRow("the packed index changed")
+        << QByteArray("go\n") << QByteArray("zip\n") << QByteArray("gz 2") << QStringList{"E2.idx"};
 }
 
-void TestKeptCache::restoredButWhatChanged()
+void TestKeptCache::restoredWhatTheRootProves()
 {
-    QFETCH(QByteArray, calcPage);
+    QFETCH(QByteArray, goPage);
+    QFETCH(QByteArray, zipPage);
+    QFETCH(QByteArray, packed);
+    QFETCH(QStringList, gone);
     QTemporaryDir dir;
     const QString cache = dir.path() + QStringLiteral("/cache/");
-    const QByteArray b(64, 'b'), c(64, 'c'), d(64, 'd'), e(64, 'e');
-    write(cache + "E2.root",
-          "sig\nsig\nsig\nsig\n" + SignedRoot::signedPart(table(b, c, e, d).toText(), "/games\n"));
-    write(cache + "list", "/games\n/tools\nhello\n");
-    write(cache + "hello/i.nfo", "hello page\n");
-    write(cache + "games/list", "chess\n//arcade\n");
-    write(cache + "games/chess/i.nfo", "old page\n");
-    write(cache + "games/arcade/list", "snake\n");
-    write(cache + "tools/list", "zip\ncalc\n");
-    write(cache + "tools/list.signed", "\nzip\ncalc\n");
-    write(cache + "tools/zip/i.nfo", "zip page\n");
-    write(cache + "tools/zip/screens/0.png", "zip shot\n");
-    write(cache + "tools/calc/i.nfo", "calc page\n");
-    write(cache + "tools/calc/screens/0.png", "calc shot\n");
-    write(cache + "E2.idx", "index\n");
+    const Tree before = tree("go\n", "zip\n", "gz");
+    for (auto it = before.files.cbegin(); it != before.files.cend(); ++it)
+        QVERIFY(writeFile(cache + it.key(), it.value()));
+    // Kept, but not as its signed page says: never shown again.
+    QVERIFY(writeFile(cache + "tools/list", "planted\n"));
+    // No signed page proves it.
+    QVERIFY(writeFile(cache + "games/arcade/list", "snake\n"));
     const KeptCache kept(cache);
     kept.markSigned(server);
     kept.keep();
     QVERIFY(!QFile::exists(cache + "games/list"));
     emptyDirectory(cache, KeptCache::keptName());
-    // games' node, tools' listing, calc's page and the index changed; zip's
-    // page, hello's and games/arcade (not in the old root) did not.
-    write(cache + "hello/i.nfo", "fetched already\n");
-    kept.restore(server,
-                 table(QByteArray(64, 'e'), QByteArray(64, 'f'), calcPage, QByteArray(64, 'f')));
-    QVERIFY(!QFile::exists(cache + "games/list"));
-    QVERIFY(!QFile::exists(cache + "games/chess/i.nfo"));
-    QVERIFY(!QFile::exists(cache + "tools/list"));
-    QVERIFY(!QFile::exists(cache + "tools/list.signed"));
-    QVERIFY(!QFile::exists(cache + "tools/calc/i.nfo"));
-    QVERIFY(!QFile::exists(cache + "tools/calc/screens/0.png")); // its hash was on the page
-    QVERIFY(!QFile::exists(cache + "E2.idx"));
-    QVERIFY(!QFile::exists(cache + "list")); // the root's listing comes with the root
-    // Kept file by file, whatever else changed in its folder.
-    QCOMPARE(fileContent(cache + "tools/zip/i.nfo"), "zip page\n");
-    QCOMPARE(fileContent(cache + "tools/zip/screens/0.png"), "zip shot\n");
-    QCOMPARE(fileContent(cache + "hello/i.nfo"), "fetched already\n");
-    QCOMPARE(fileContent(cache + "games/arcade/list"), "snake\n");
-    QVERIFY(!QDir(cache + KeptCache::keptName()).exists() ||
-            QDir(cache + KeptCache::keptName()).isEmpty());
+    QVERIFY(writeFile(cache + "games/go/i.nfo", "fetched already\n"));
+
+    const Tree after = tree(goPage, zipPage, packed);
+    SignedTree signedTree(after.table);
+    kept.restore(server, signedTree);
+    gone += QStringList{"tools/list", "games/arcade/list", "E2.root", "list"};
+    for (const QString& file : before.files.keys() + QStringList{"games/arcade/list"}) {
+        if (file.endsWith(".signed") || file == "games/go/i.nfo")
+            continue;
+        QCOMPARE(QFile::exists(cache + file), !gone.contains(file));
+        if (!gone.contains(file))
+            QCOMPARE(fileContent(cache + file), before.files.value(file));
+    }
+    QCOMPARE(fileContent(cache + "games/go/i.nfo"), "fetched already\n");
+    // A restored page under a node is opened: its hash is known.
+    QCOMPARE(signedTree.pageHash("games/chess/i.nfo").isEmpty(),
+             gone.contains("games/chess/i.nfo"));
+    // Its page opened again, the unchanged screenshot and package file come
+    // back unfetched.
+    QVERIFY(signedTree.open("games/chess/i.nfo", after.files.value("games/chess/i.nfo.signed"))
+                .error.isNull());
+    for (const QString file : {"games/chess/screens/0.png", "games/chess/chess.pkg"}) {
+        QCOMPARE(kept.take(server, QLatin1Char('/') + file, signedTree), gone.contains(file));
+        QCOMPARE(fileContent(cache + file), before.files.value(file));
+    }
+    QVERIFY(!kept.take(server, "games/arcade/list", signedTree));
 }
 
 void TestKeptCache::unsignedCacheIsNotKept()
 {
     QTemporaryDir dir;
     const QString cache = dir.path() + QStringLiteral("/cache/");
-    write(cache + "games/list", "chess\n");
+    QVERIFY(writeFile(cache + "games/list", "chess\n"));
     KeptCache(cache).keep();
     QVERIFY(QFile::exists(cache + "games/list")); // left for the caller to empty
     QVERIFY(!QDir(cache + KeptCache::keptName()).exists());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ZAppInfoArea.h"
+#include "ZListBox.h"
 #include "ZScreen.h"
 #include "ZSoftKey.h"
 #include "bundortestmain.h"
@@ -78,6 +79,9 @@ void TestPackageBranch::initTestCase()
 
     server = root;
     window->setDir(QString());
+    // The listing comes from the event loop: its rows once it has.
+    const ZListBox* list = window->findChild<ZListBox*>();
+    QTRY_COMPARE(list->count(), 5);
 }
 
 bool TestPackageBranch::eventFilter(QObject* watched, QEvent* event)
@@ -156,8 +160,8 @@ void TestPackageBranch::notices()
     QFile::remove(installedCopy());
     painted.clear();
     window->selected(entry);
-    QCOMPARE(painted, notices);
-    QCOMPARE(QFile::exists(installedCopy()), installed);
+    QTRY_COMPARE(painted, notices);
+    QTRY_COMPARE(QFile::exists(installedCopy()), installed);
 }
 
 BUNDOR_TEST_MAIN(TestPackageBranch)

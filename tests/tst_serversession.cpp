@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "bundortestmain.h"
-#include "download.h"
 #include "engine/serverSession.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
@@ -13,6 +12,7 @@
 #include "sign/signedRoot.h"
 #include "sign/sumFile.h"
 #include "testFiles.h"
+#include "waitFor.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -45,11 +45,17 @@ static const QByteArray good = "the file\n";
 static const QList<QByteArray> shots = {"png 0", "png 1"};
 static const QString primary = QStringLiteral("http://primary/");
 
-// Each download to its end, with no screen.
-static FetchOutcome plainFetch(const QString& local, const QString& url,
-                               const FetchRequest& request)
+static ServerSession::Entry enter(ServerSession& session)
 {
-    return fetchFile(local, url, request);
+    return waitFor<ServerSession::Entry>(
+        [&](std::function<void(ServerSession::Entry)> done) { session.enter(plainFetch, done); });
+}
+
+static FetchOutcome fetch(ServerSession& session, const QString& local, const QString& relative)
+{
+    return waitFor<FetchOutcome>([&](std::function<void(FetchOutcome)> done) {
+        session.fetch(local, relative, {}, plainFetch, done);
+    });
 }
 
 void TestServerSession::writeServer(const QString& host, const QString& name,
@@ -120,18 +126,18 @@ void TestServerSession::initTestCase()
 
     session = std::make_unique<ServerSession>(prog_dir, server);
     server = primary;
-    QCOMPARE(session->enter(plainFetch), ServerSession::Entry::Signed);
+    QCOMPARE(enter(*session), ServerSession::Entry::Signed);
     // One request: the root brings the root listing along.
     QCOMPARE(takeFetched(), QStringList({primary + "/E2.root"}));
     const QString cache = ProgramLayout::cacheRoot(prog_dir);
     QCOMPARE(fileContent(cache + ServerLayout::cachedListingFile(QString())), "p\n");
     // Judged once: choosing it again fetches nothing.
-    QCOMPARE(session->enter(plainFetch), ServerSession::Entry::Signed);
+    QCOMPARE(enter(*session), ServerSession::Entry::Signed);
     QCOMPARE(takeFetched(), QStringList());
     // Before its page nothing of the package is known, and nothing is asked for.
-    QCOMPARE(session->fetch(cache + "p/a", "/p/a", {}, plainFetch), FetchOutcome::Failed);
+    QCOMPARE(fetch(*session, cache + "p/a", "/p/a"), FetchOutcome::Failed);
     QCOMPARE(takeFetched(), QStringList());
-    QCOMPARE(session->fetch(cache + "p/i.nfo", "/p/i.nfo", {}, plainFetch), FetchOutcome::Complete);
+    QCOMPARE(fetch(*session, cache + "p/i.nfo", "/p/i.nfo"), FetchOutcome::Complete);
     QCOMPARE(takeFetched(), QStringList({primary + "p/i.signed"}));
     QCOMPARE(fileContent(cache + "p/i.nfo"), info);
     QVERIFY(QFile::exists(cache + "p/i.nfo.signed")); // kept for a visit after this one
@@ -163,7 +169,7 @@ void TestServerSession::fetches()
     QFETCH(FetchOutcome, outcome);
     QFETCH(QStringList, hosts);
     const QString local = ProgramLayout::cacheRoot(prog_dir) + "p/" + name;
-    QCOMPARE(session->fetch(local, "/p/" + name, {}, plainFetch), outcome);
+    QCOMPARE(fetch(*session, local, "/p/" + name), outcome);
     QStringList urls;
     for (const QString& host : hosts)
         urls += QStringLiteral("http://%1//p/%2").arg(host, name);
@@ -175,11 +181,11 @@ void TestServerSession::fetches()
 void TestServerSession::screenshotsComeSigned()
 {
     const QString cache = ProgramLayout::cacheRoot(prog_dir);
-    QCOMPARE(session->fetch(cache + "p/screens/0.png", "/p/screens/0.png", {}, plainFetch),
+    QCOMPARE(fetch(*session, cache + "p/screens/0.png", "/p/screens/0.png"),
              FetchOutcome::Complete);
     QCOMPARE(takeFetched(), QStringList({primary + "p/screens/0.png.signed"}));
     QCOMPARE(fileContent(cache + "p/screens/0.png"), shots.at(0));
-    QCOMPARE(session->fetch(cache + "p/screens/1.png", "/p/screens/1.png", {}, plainFetch),
+    QCOMPARE(fetch(*session, cache + "p/screens/1.png", "/p/screens/1.png"),
              FetchOutcome::Rejected);
     QCOMPARE(takeFetched(), QStringList({primary + "p/screens/1.png.signed"}));
     QVERIFY(!QFile::exists(cache + "p/screens/1.png"));
@@ -190,15 +196,15 @@ void TestServerSession::noKeyFetchesNothing()
 {
     QDir(ProgramLayout::keysDir(prog_dir)).removeRecursively();
     server = QStringLiteral("http://other/");
-    QCOMPARE(session->enter(plainFetch), ServerSession::Entry::Unsigned);
+    QCOMPARE(enter(*session), ServerSession::Entry::Unsigned);
     QVERIFY(!session->trustsAnyKey());
     QCOMPARE(takeFetched(), QStringList());
     // A server entered signed is judged whatever keys are left, until forgotten.
     server = primary;
-    QCOMPARE(session->enter(plainFetch), ServerSession::Entry::Signed);
+    QCOMPARE(enter(*session), ServerSession::Entry::Signed);
     QCOMPARE(takeFetched(), QStringList({primary + "/E2.root"}));
     QVERIFY(session->forgetKey(primary));
-    QCOMPARE(session->enter(plainFetch), ServerSession::Entry::Unsigned);
+    QCOMPARE(enter(*session), ServerSession::Entry::Unsigned);
     QCOMPARE(takeFetched(), QStringList());
 }
 

@@ -24,6 +24,9 @@ private slots:
     void verdicts_data();
     void verdicts();
     void rollbackRefused();
+    void replayByEitherPinnedKeyRefused();
+    void rootSpeaksForItsOwnServer_data();
+    void rootSpeaksForItsOwnServer();
     void stateKeepsReadableLines_data();
     void stateKeepsReadableLines();
     void pinnedServerRefusesAnotherSignature_data();
@@ -135,8 +138,7 @@ void TestServerTrust::verdicts()
     QCOMPARE(verdict.keyId, keyId);
     QCOMPARE(verdict.reason, reason);
     QCOMPARE(bool(verdict.root), verdict.status == ServerTrust::Status::Signed);
-    QCOMPARE(verdict.mirrors(),
-             verdict.root ? QStringList{"http://mirror.example/"} : QStringList());
+    QCOMPARE(verdict.mirrors, verdict.root ? QStringList{"http://mirror.example/"} : QStringList());
 }
 
 void TestServerTrust::rollbackRefused()
@@ -155,9 +157,78 @@ void TestServerTrust::rollbackRefused()
     QCOMPARE(judged(100, "other"), S::Signed); // serials are kept per repository
     QCOMPARE(judged(300, "demo"), S::Signed);
     QCOMPARE(judged(200, "demo"), S::Bad);
-    const QString id = testKey().publicKey().keyIdText();
-    QCOMPARE(fileContent(ProgramLayout::serialsState(progDir)),
-             (id + " 300 demo\n" + id + " 100 other\n").toUtf8());
+    QCOMPARE(fileContent(ProgramLayout::serialsState(progDir)), "300 demo\n100 other\n");
+}
+
+// While a pin holds A and B (the "keep both" hand-over), the highest serial
+// counts for the repository whichever of them signed it.
+void TestServerTrust::replayByEitherPinnedKeyRefused()
+{
+    const SecretKey a = testKey();
+    const SecretKey b = SecretKey::generate();
+    const auto judged = [this](const QByteArray& root, const SecretKey& key) {
+        return ServerTrust(progDir).judge(url, root, signatureOf(root, key), now).status;
+    };
+    using S = ServerTrust::Status;
+    const QByteArray byA = rootText(100, now.addDays(1), "demo", {b.publicKey()});
+    const QByteArray byB = rootText(200, now.addDays(1), "demo", {a.publicKey()});
+    QCOMPARE(judged(byA, a), S::Signed);
+    QCOMPARE(judged(byB, b), S::Signed);
+    QCOMPARE(judged(byA, a), S::Bad);
+    QCOMPARE(judged(rootText(300, now.addDays(1), "demo", {b.publicKey()}), a), S::Signed);
+    QCOMPARE(judged(byB, b), S::Bad);
+}
+
+void TestServerTrust::rootSpeaksForItsOwnServer_data()
+{
+    QTest::addColumn<bool>("gamesFirst");
+    QTest::newRow("games entered first") << true;
+    QTest::newRow("tools entered first") << false;
+}
+
+// A second trusted key's root that names the games server as its mirror
+// neither re-pins it nor has it pinned to that key: the honest games root is
+// taken, and a root by the second key at the games URL refused.
+void TestServerTrust::rootSpeaksForItsOwnServer()
+{
+    QFETCH(bool, gamesFirst);
+    const SecretKey second = SecretKey::generate();
+    QFile pub(ProgramLayout::keysDir(progDir) + "second.pub");
+    QVERIFY(pub.open(QIODevice::WriteOnly));
+    pub.write(second.publicKey().toText());
+    pub.close();
+    const QString games = QStringLiteral("http://games.example/");
+    const QString tools = QStringLiteral("http://tools.example/");
+    const QString toolsMirror = QStringLiteral("http://tools-mirror.example/");
+    SumFile sum;
+    sum.setHeader({QStringLiteral("tools"), 100, now.addDays(1), {games, toolsMirror}, {}});
+    sum.addEntry({QByteArray(64, 'a'), 3, QStringLiteral("E2.list")});
+    const QByteArray toolsRoot = SignedRoot::signedPart(sum.toText(), "/net\n");
+    const QByteArray gamesRoot = rootText(100, now.addDays(1), QStringLiteral("games"));
+    const auto judged = [this](const QString& at, const QByteArray& root, const SecretKey& key) {
+        return ServerTrust(progDir).judge(at, root, signatureOf(root, key), now);
+    };
+    const auto gamesNotUsed = [] {
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("http://games.example/ is pinned for another "
+                                                "repository, not used as a mirror of "));
+    };
+    using S = ServerTrust::Status;
+    if (gamesFirst) {
+        QCOMPARE(judged(games, gamesRoot, testKey()).status, S::Signed);
+        gamesNotUsed();
+    }
+    // A mirror no record holds is pinned as the root's server's own.
+    const ServerTrust::Verdict verdict = judged(tools, toolsRoot, second);
+    QCOMPARE(verdict.status, S::Signed);
+    const QStringList mirrors =
+        gamesFirst ? QStringList{toolsMirror} : QStringList{games, toolsMirror};
+    QCOMPARE(verdict.mirrors, mirrors);
+    QCOMPARE(judged(games, gamesRoot, testKey()).status, S::Signed);
+    QCOMPARE(judged(games, toolsRoot, second).status, S::Changed);
+    // Chosen itself, a mirror is judged by its own pin: none.
+    gamesNotUsed();
+    QCOMPARE(judged(toolsMirror, toolsRoot, second).status, S::Signed);
 }
 
 void TestServerTrust::stateKeepsReadableLines_data()
@@ -165,12 +236,21 @@ void TestServerTrust::stateKeepsReadableLines_data()
     QTest::addColumn<QByteArray>("state");
     QTest::addColumn<bool>("kept");
     const QByteArray id = testKey().publicKey().keyIdText().toLatin1();
-    QTest::newRow("sound") << id + " 500 demo\n" << true;
+    QTest::newRow("sound") << QByteArray("500 demo\n") << true;
+    // Earlier versions kept a serial per key: each counts for its repository.
+    QTest::newRow("a key's line") << id + " 500 demo\n" << true;
+    QTest::newRow("another key's line") << QByteArray("0123456789ABCDEF 500 demo\n") << true;
+    QTest::newRow("lines of two keys")
+        << "0123456789ABCDEF 50 demo\n" + id + " 500 demo\n0123456789ABCDEF 60 demo\n"
+        << true;
     QTest::newRow("a bad line after") << id + " 500 demo\nnonsense\n" << true;
     QTest::newRow("a bad line before") << "nonsense\n" + id + " 500 demo\n" << true;
     QTest::newRow("a lower serial after") << id + " 500 demo\n" + id + " 50 demo\n" << true;
     QTest::newRow("cut short") << id + " 500 demo" << false;
     QTest::newRow("serial with a sign") << id + " +500 demo\n" << false;
+    QTest::newRow("a serial of 16 digits") << id + " 1000000000000000 demo\n" << false;
+    QTest::newRow("a key id of digits alone, no serial")
+        << QByteArray("1234567890123456 demo\n") << false;
     QTest::newRow("too long, cut at a line")
         << id + " 500 demo\n" + QByteArray(SerialStore::MaxBytes, 'x') << true;
 }
@@ -191,9 +271,9 @@ void TestServerTrust::stateKeepsReadableLines()
     const QByteArray other = rootText(100, now.addDays(1), QStringLiteral("other"));
     QCOMPARE(ServerTrust(progDir).judge(mirror + "x/", other, signatureOf(other), now).status,
              ServerTrust::Status::Signed);
-    const QByteArray id = testKey().publicKey().keyIdText().toLatin1();
-    QCOMPARE(fileContent(ProgramLayout::serialsState(progDir)).startsWith(id + " 500 demo\n"),
-             kept);
+    // Written anew, one line a repository.
+    QCOMPARE(fileContent(ProgramLayout::serialsState(progDir)),
+             kept ? "500 demo\n100 other\n" : "100 demo\n100 other\n");
 }
 
 void TestServerTrust::pinnedServerRefusesAnotherSignature_data()
@@ -213,13 +293,15 @@ void TestServerTrust::pinnedServerRefusesAnotherSignature_data()
     QTest::newRow("another repository") << url << tools << signatureOf(tools) << changed;
     QTest::newRow("failing signature")
         << url << QByteArray(next).replace("E2.list", "E2.lisT") << signatureOf(next) << changed;
-    QTest::newRow("mirror stripped") << mirror << next << QByteArray() << changed;
+    // A mirror is judged by its own pin alone: it has none.
+    QTest::newRow("mirror stripped")
+        << mirror << next << QByteArray() << int(ServerTrust::Status::Unsigned);
     QTest::newRow("another server")
         << "http://other.example/" << next << QByteArray() << int(ServerTrust::Status::Unsigned);
 }
 
-// Trust on first use: once entered signed, a server and its mirrors take
-// only a root its keys sign for its repository.
+// Trust on first use: once entered signed, a server takes only a root its
+// keys sign for its repository.
 void TestServerTrust::pinnedServerRefusesAnotherSignature()
 {
     QFETCH(QString, at);
@@ -288,7 +370,7 @@ void TestServerTrust::forgottenServerIsNew()
     QVERIFY(ServerTrust(progDir).forget(url));
     ServerTrust trust(progDir);
     QVERIFY(!trust.isPinned(url));
-    QVERIFY(trust.isPinned(mirror)); // forgotten for the server chosen alone
+    QVERIFY(PinStore(ProgramLayout::pinsState(progDir)).mirrorOf(mirror).isEmpty());
     QCOMPARE(trust.judge(url, root, QByteArray(), now).status, ServerTrust::Status::Unsigned);
 }
 

@@ -217,6 +217,15 @@ void TestSigning::sums_data()
                                          << bad.arg(4) << QStringList();
     QTest::newRow("mirror of another scheme") << header + "mirror=file:///etc/\n"
                                               << bad.arg(4) << QStringList();
+    QTest::newRow("plain mirrors")
+        << header + "mirror=http://[::1]:8080/a~b/%41/\nmirror=https://m-1.example:80/\n"
+        << QString() << QStringList();
+    // A mirror's URL reaches the fetch command: plain text only.
+    for (const char* mirror :
+         {"http://m.example/$(touch${IFS}x)/", "http://m$(x).example/", "http://u:p@m.example/",
+          "ftp://m.example:2l/", "http://m.example/a'b/", "http://[::1;x]/"})
+        QTest::addRow("mirror %s", mirror) << header + "mirror=" + mirror + "\n"
+                                           << bad.arg(4) << QStringList();
     const QByteArray pubLine = fixture("test.pub").split('\n').at(1);
     QTest::newRow("next keys") << header + "key=" + pubLine + "\nkey=" + pubLine + "\n"
                                << QString() << QStringList();

@@ -13,7 +13,7 @@ packages_of() {
     build) echo cmake g++ make qt6-base-dev libgl-dev zlib1g-dev libsodium-dev libssl-dev pkg-config ;;
     # The end-to-end tests' servers, the real window's X tools, minisign to interchange signatures
     # with, faketime to set a clock back, chromium to look at the web pages bundor-repo writes.
-    e2e) echo busybox python3 python3-pyftpdlib xvfb xdotool x11-apps minisign faketime chromium ;;
+    e2e) echo busybox python3 python3-pyftpdlib xvfb xdotool x11-apps minisign faketime chromium time ;;
     test) echo "$(packages_of build) $(packages_of e2e) clang-format" ;;
     sanitize) echo "$(packages_of build) $(packages_of e2e)" ;;
     fuzz) echo "$(packages_of build) clang-14 libclang-rt-14-dev" ;;

@@ -37,29 +37,35 @@ QStringList Catalog::servers() const
     return servers;
 }
 
-FetchOutcome Catalog::fetchMissing(const QString& relative, qint64 cap,
-                                   const ServerSession::FileFetcher& fetcher)
+void Catalog::fetchMissing(const QString& relative, qint64 cap,
+                           const ServerSession::FileFetcher& fetcher,
+                           const ServerSession::Done& done)
 {
     const QString local = session.cacheRoot() + relative;
-    if (QFileInfo::exists(local))
-        return FetchOutcome::Complete;
+    if (QFileInfo::exists(local)) {
+        done(FetchOutcome::Complete);
+        return;
+    }
     // The whole chain: after a clear a deeper folder's parents are gone too.
     QDir().mkpath(directoryPart(local));
     FetchRequest request;
     request.cap = cap;
-    return session.fetch(local, relative, request, fetcher);
+    session.fetch(local, relative, request, fetcher, done);
 }
 
-FetchOutcome Catalog::fetchListing(const QString& folder, const ServerSession::FileFetcher& fetcher)
+void Catalog::fetchListing(const QString& folder, const ServerSession::FileFetcher& fetcher,
+                           const ServerSession::Done& done)
 {
     // The listing's place in the cache is not its name on the server.
     const QString local = session.cacheRoot() + ServerLayout::cachedListingFile(folder);
-    if (QFileInfo::exists(local))
-        return FetchOutcome::Complete;
+    if (QFileInfo::exists(local)) {
+        done(FetchOutcome::Complete);
+        return;
+    }
     QDir().mkpath(session.cacheRoot() + folder);
     FetchRequest request;
     request.cap = FetchCap::listing;
-    return session.fetch(local, ServerLayout::listingFile(folder), request, fetcher);
+    session.fetch(local, ServerLayout::listingFile(folder), request, fetcher, done);
 }
 
 QStringList Catalog::listing(const QString& folder) const
@@ -67,10 +73,10 @@ QStringList Catalog::listing(const QString& folder) const
     return readListing(session.cacheRoot() + ServerLayout::cachedListingFile(folder));
 }
 
-FetchOutcome Catalog::fetchInfo(const QString& packageDir,
-                                const ServerSession::FileFetcher& fetcher)
+void Catalog::fetchInfo(const QString& packageDir, const ServerSession::FileFetcher& fetcher,
+                        const ServerSession::Done& done)
 {
-    return fetchMissing(ServerLayout::infoFile(packageDir), FetchCap::info, fetcher);
+    fetchMissing(ServerLayout::infoFile(packageDir), FetchCap::info, fetcher, done);
 }
 
 PackageInfo Catalog::info(const QString& packageDir, const QString& language) const
@@ -78,42 +84,69 @@ PackageInfo Catalog::info(const QString& packageDir, const QString& language) co
     return readPackageInfo(session.cacheRoot() + ServerLayout::infoFile(packageDir), language);
 }
 
-Catalog::IndexLoad Catalog::loadIndex(const ServerSession::FileFetcher& fetcher)
+void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
+                        const std::function<void(IndexLoad)>& done)
 {
-    if (indexedServer != server) {
-        indexedServer = server;
-        indexed.clear();
-        const QString index = session.cacheRoot() + ServerLayout::indexName();
-        if (!QFileInfo::exists(index) && !fetchIndex(fetcher))
-            return IndexLoad::NotFetched;
-        indexed = readServerIndex(index);
+    const auto loaded = [this] { return indexed.isEmpty() ? IndexLoad::Empty : IndexLoad::Loaded; };
+    if (indexedServer == server) {
+        done(loaded());
+        return;
     }
-    return indexed.isEmpty() ? IndexLoad::Empty : IndexLoad::Loaded;
+    indexedServer = server;
+    indexed.clear();
+    const QString index = session.cacheRoot() + ServerLayout::indexName();
+    const auto read = [this, index, loaded, done](bool there) {
+        if (!there) {
+            done(IndexLoad::NotFetched);
+            return;
+        }
+        indexed = readServerIndex(index);
+        done(loaded());
+    };
+    if (QFileInfo::exists(index)) {
+        read(true);
+        return;
+    }
+    // The packed index is fetched anew: what a cut fetch left is no index.
+    QFile::remove(session.cacheRoot() + ServerLayout::packedIndexName());
+    fetchMissing(
+        ServerLayout::packedIndexName(), FetchCap::listing, fetcher,
+        [this, fetcher, read](FetchOutcome fetched) { unpackIndex(fetched, fetcher, read); });
 }
 
-bool Catalog::fetchIndex(const ServerSession::FileFetcher& fetcher)
+void Catalog::unpackIndex(FetchOutcome packedFetched, const ServerSession::FileFetcher& fetcher,
+                          const std::function<void(bool)>& done)
 {
     const QString& cache = session.cacheRoot();
-    const QString packed = ServerLayout::packedIndexName();
-    const FetchOutcome fetched = fetchMissing(packed, FetchCap::listing, fetcher);
-    if (fetched == FetchOutcome::Cancelled)
-        return false;
+    const QString packed = cache + ServerLayout::packedIndexName();
+    if (packedFetched == FetchOutcome::Cancelled) {
+        done(false);
+        return;
+    }
     // Unpacked within the plain index's own limit, into its place in the cache.
-    const std::optional<QByteArray> unpacked =
-        fetched == FetchOutcome::Complete ? GzipFile::unpack(cache + packed, MaxListingBytes)
-                                          : std::nullopt;
-    QFile::remove(cache + packed);
-    if (!unpacked)
-        return fetchMissing(ServerLayout::indexName(), FetchCap::listing, fetcher) ==
-               FetchOutcome::Complete;
+    const std::optional<QByteArray> unpacked = packedFetched == FetchOutcome::Complete
+                                                   ? GzipFile::unpack(packed, MaxListingBytes)
+                                                   : std::nullopt;
+    QFile::remove(packed);
+    if (!unpacked) {
+        fetchMissing(ServerLayout::indexName(), FetchCap::listing, fetcher,
+                     [done](FetchOutcome fetched) { done(fetched == FetchOutcome::Complete); });
+        return;
+    }
     QFile file(cache + ServerLayout::indexName());
-    return file.open(QIODevice::WriteOnly) && file.write(*unpacked) == unpacked->size();
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(*unpacked) == unpacked->size();
+    file.close();
+    done(written);
 }
 
 bool Catalog::hasIndex()
 {
-    return indexedServer == server ? !indexed.isEmpty()
-                                   : !session.listedHash(ServerLayout::indexName()).isEmpty();
+    // A tree may publish its index packed only.
+    return indexedServer == server
+               ? !indexed.isEmpty()
+               : !session.listedHash(ServerLayout::indexName()).isEmpty() ||
+                     !session.listedHash(ServerLayout::packedIndexName()).isEmpty();
 }
 
 QList<IndexedPackage> Catalog::updates() const

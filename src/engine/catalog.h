@@ -40,13 +40,16 @@ public:
     /// as its URL alone (a line's key left out).
     QStringList servers() const;
 
-    /// Brings the listing of folder into the cache, when it is not there.
-    FetchOutcome fetchListing(const QString& folder, const ServerSession::FileFetcher& fetcher);
+    /// Brings the listing of folder into the cache, when it is not there;
+    /// done is told how (at once when it is there).
+    void fetchListing(const QString& folder, const ServerSession::FileFetcher& fetcher,
+                      const ServerSession::Done& done);
     /// The entries of folder's cached listing.
     QStringList listing(const QString& folder) const;
     /// Brings the i.nfo of the package directory packageDir into the cache,
-    /// when it is not there.
-    FetchOutcome fetchInfo(const QString& packageDir, const ServerSession::FileFetcher& fetcher);
+    /// when it is not there; done is told how.
+    void fetchInfo(const QString& packageDir, const ServerSession::FileFetcher& fetcher,
+                   const ServerSession::Done& done);
     /// The cached i.nfo of packageDir, read in language.
     PackageInfo info(const QString& packageDir, const QString& language) const;
 
@@ -57,8 +60,10 @@ public:
         NotFetched, ///< this call fetched none: the server has none, or the fetch failed
     };
     /// The server's index, fetched into the cache once per server (E2.idx.gz
-    /// unpacked where the server has it, E2.idx else).
-    IndexLoad loadIndex(const ServerSession::FileFetcher& fetcher);
+    /// unpacked where the server has it, E2.idx else); done is told how it
+    /// went, at once when nothing is fetched.
+    void loadIndex(const ServerSession::FileFetcher& fetcher,
+                   const std::function<void(IndexLoad)>& done);
     const QList<IndexedPackage>& index() const { return indexed; }
     /// Whether the server is known to have an index: read, or listed by its
     /// signed root.
@@ -85,9 +90,12 @@ public:
     static bool fileInUse(const InUse& inUse, const QString& path);
 
 private:
-    bool fetchIndex(const ServerSession::FileFetcher& fetcher);
-    FetchOutcome fetchMissing(const QString& relative, qint64 cap,
-                              const ServerSession::FileFetcher& fetcher);
+    /// Unpacks the packed index fetched into the plain one's place, or
+    /// fetches the plain one; done is told whether the index is there.
+    void unpackIndex(FetchOutcome packedFetched, const ServerSession::FileFetcher& fetcher,
+                     const std::function<void(bool)>& done);
+    void fetchMissing(const QString& relative, qint64 cap,
+                      const ServerSession::FileFetcher& fetcher, const ServerSession::Done& done);
 
     const QString& programDir;
     const QString& server;

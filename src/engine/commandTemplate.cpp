@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/commandTemplate.h"
 
-#include "engine/placeholderReparsed.h"
-
 #include <QSet>
 
 #include <vector>
@@ -215,21 +213,17 @@ QString shellQuote(const QString& value)
 
 std::optional<QString> buildCommand(const QString& templ, const QStringList& values)
 {
-    if (placeholderReparsed(templ))
-        return std::nullopt;
     return substitute(templ, values, quoted);
 }
 
 bool isUsableTemplate(const QString& templ)
 {
     // Without values every placeholder stays, but each is still judged.
-    return substitute(templ, {}, asItIs).has_value() && !placeholderReparsed(templ);
+    return substitute(templ, {}, asItIs).has_value();
 }
 
 std::optional<QStringList> plainArguments(const QString& templ, const QStringList& values)
 {
-    if (placeholderReparsed(templ))
-        return std::nullopt;
     QStringList arguments;
     for (const QString& word : templ.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (!isPlainWord(word))

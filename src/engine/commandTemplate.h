@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Command templates from the settings, with values from servers put in so
-// that each value stays one argument, whatever it holds.
+// Command templates from the settings, with values put in so that each
+// value stays one argument of the shell that reads the template, whatever
+// it holds. A second parser the template hands a value to (sh -c, eval,
+// awk's system()) reads it again: what keeps a server's bytes inert there
+// is that they only ever come as plain text (ServerLayout::isPlainText).
 #pragma once
 
 #include <QString>
@@ -23,12 +26,10 @@ std::optional<QString> buildCommand(const QString& templ, const QStringList& val
 /// "$(...)", "${...}" and backquotes close, no placeholder stands inside
 /// backquotes, "${...}" or "$'...'" (where no quoting can hold a value), and
 /// it has no here-document and no "case" inside "$(...)", whose quoting is
-/// not followed; and no placeholder stands in text that a command parses
-/// again as shell (placeholderReparsed), where the quoting no longer holds.
+/// not followed.
 bool isUsableTemplate(const QString& templ);
 
 /// The arguments of templ with the values put in, when templ is plain words
 /// (no quotes, expansions, operators or shell builtins) that /bin/sh would
-/// only split at blanks and start as a program, and that hands no value to
-/// a second shell (placeholderReparsed); nothing otherwise.
+/// only split at blanks and start as a program; nothing otherwise.
 std::optional<QStringList> plainArguments(const QString& templ, const QStringList& values);

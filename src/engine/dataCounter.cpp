@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/dataCounter.h"
 
+#include "format/stateFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 // A download's bytes are counted at once; the state needs no more than a write a minute.
 static constexpr qint64 saveEveryMs = 60 * 1000;
@@ -38,11 +39,8 @@ void DataCounter::save()
     sinceSaved.start();
     if (statePath.isEmpty())
         return;
-    QSaveFile file(statePath);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(QByteArray::number(totalBytes) + '\n');
     // A state that cannot be written loses only the total of this run.
-    file.commit();
+    StateFile::write(statePath, QByteArray::number(totalBytes) + '\n');
 }
 
 QString DataCounter::sizeText(qint64 bytes)

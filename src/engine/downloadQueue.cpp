@@ -19,7 +19,7 @@ DownloadQueue::DownloadQueue(const Settings& with, InstalledPackages& installed,
     for (const KeptPackage& kept : QueueFile::read(file, ProgramLayout::cacheRoot(progDir))) {
         if (kept.state == State::Installing && isRecorded(kept.package)) {
             // The next install's start removes its file, as after any install.
-            lastEndedFile = kept.package.facts.cacheRoot + kept.package.facts.package;
+            lastEndedFile = packageFile(kept.package.facts);
             dropped = true;
             continue;
         }
@@ -96,8 +96,7 @@ bool DownloadQueue::holdsFile(const QString& path) const
     // Paths as the cache's walk and the server's layout spell them ("cache//game/...").
     const QString clean = QDir::cleanPath(path);
     return std::any_of(list.cbegin(), list.cend(), [&clean](const Entry& entry) {
-        const QString own =
-            QDir::cleanPath(entry.package.facts.cacheRoot + entry.package.facts.package);
+        const QString own = QDir::cleanPath(packageFile(entry.package.facts));
         return !hasEnded(entry.state) && (clean == own || clean == own + QStringLiteral(".part"));
     });
 }
@@ -146,7 +145,7 @@ void DownloadQueue::cancel(int id)
         jobs.value(id)->cancel();
         break;
     case State::Fetched:
-        QFile::remove(entry->package.facts.cacheRoot + entry->package.facts.package);
+        QFile::remove(packageFile(entry->package.facts));
         finish(*entry, State::Cancelled);
         break;
     case State::Installing:
@@ -258,12 +257,11 @@ void DownloadQueue::jobFinished(int id, const PackageOutcome& outcome)
     if (outcome.step == PackageOutcome::Installed) {
         InstalledPackage record = entry->package.record;
         record.installed = QDateTime::currentDateTimeUtc();
-        if (!installedPackages.record(record))
-            qWarning("%s", qUtf8Printable(installedPackages.errorString()));
+        installedPackages.record(record);
     }
     // A phone has a few MB free: the cache keeps the package of the last install alone.
     if (outcome.step != PackageOutcome::NoSpace) {
-        const QString own = entry->package.facts.cacheRoot + entry->package.facts.package;
+        const QString own = packageFile(entry->package.facts);
         if (!lastEndedFile.isEmpty() && lastEndedFile != own && !holdsFile(lastEndedFile))
             QFile::remove(lastEndedFile);
         lastEndedFile = own;
@@ -310,7 +308,5 @@ void DownloadQueue::save()
             qWarning("%s: cannot remove it", qUtf8Printable(file));
         return;
     }
-    QString error;
-    if (!QueueFile::write(file, kept, &error))
-        qWarning("%s: %s", qUtf8Printable(file), qUtf8Printable(error));
+    QueueFile::write(file, kept);
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/fetcher.h"
 
+#include "engine/textHelpers.h"
+#include "format/serverLayout.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -26,17 +30,27 @@ static bool mayKeepParts(const Settings& settings, const FetchRequest& request)
     return request.resumable && !settings.resumeLine.isEmpty();
 }
 
+QString handedPart(const QString& local, const FetchRequest& request)
+{
+    const QString& root = request.cacheRoot;
+    const bool inCache = !root.isEmpty() && local.startsWith(root);
+    if (!inCache && !ServerLayout::isPlainText(local))
+        return QString();
+    const QString handed =
+        inCache ? root + ServerLayout::plainStandIn(local.mid(root.size())) : local;
+    return handed + QStringLiteral(".part");
+}
+
 bool continuesKeptPart(const Settings& settings, const QString& local, const FetchRequest& request)
 {
     return mayKeepParts(settings, request) &&
-           regularFileSize(local + QStringLiteral(".part")) >= keptPartFloor;
+           regularFileSize(handedPart(local, request)) >= keptPartFloor;
 }
 
 Fetcher::Fetcher(const Settings& with, const QString& localPath, const QString& address,
                  const FetchRequest& what, QObject* parent)
-    : QObject(parent), settings(with), local(localPath),
-      partial(localPath + QStringLiteral(".part")), url(address), request(what),
-      command(std::make_unique<RunningCommand>())
+    : QObject(parent), settings(with), local(localPath), partial(handedPart(localPath, what)),
+      url(address), request(what), command(std::make_unique<RunningCommand>())
 {
     watcher.setInterval(watchMs);
     connect(&watcher, &QTimer::timeout, this, &Fetcher::watch);
@@ -54,13 +68,17 @@ Fetcher::~Fetcher()
 
 void Fetcher::start()
 {
-    // A URL that could not be formed (a name the protocol cannot carry) fetches nothing;
-    // nor does a local path that is a directory (a package file named "." or "dir/").
-    const bool fetchable =
-        !url.isEmpty() && !local.endsWith(QLatin1Char('/')) && !QFileInfo(local).isDir();
+    // A URL that could not be formed, or that would hand the command bytes
+    // it could read, fetches nothing; nor does a local path that is a
+    // directory (a package file named "." or "dir/") or has no plain stand-in.
+    const bool fetchable = !url.isEmpty() && ServerLayout::hasInertPath(url) &&
+                           !partial.isEmpty() && !local.endsWith(QLatin1Char('/')) &&
+                           !QFileInfo(local).isDir();
     const bool resuming = fetchable && continuesKeptPart(settings, local, request);
     if (fetchable && !resuming)
         QFile::remove(partial);
+    if (fetchable)
+        QDir().mkpath(directoryPart(partial));
     got = qMax<qint64>(0, regularFileSize(partial));
     checkpointBytes = got;
     sinceCheckpoint.start();
@@ -136,16 +154,16 @@ FetchOutcome Fetcher::settle(FetchOutcome outcome)
     // it meant to, and that is not the signed file.
     else if (outcome == FetchOutcome::Complete && request.total >= 0 && size != request.total)
         outcome = request.signedSize ? FetchOutcome::Rejected : FetchOutcome::Failed;
-    if (outcome == FetchOutcome::Complete) {
-        if (std::rename(QFile::encodeName(partial).constData(),
-                        QFile::encodeName(local).constData()) == 0)
-            return outcome;
+    if (outcome == FetchOutcome::Complete && std::rename(QFile::encodeName(partial).constData(),
+                                                         QFile::encodeName(local).constData()) != 0)
         outcome = FetchOutcome::Failed;
-    }
     const bool kept = outcome != FetchOutcome::TooLarge && outcome != FetchOutcome::Rejected &&
                       mayKeepParts(settings, request) && size >= keptPartFloor &&
                       size <= request.cap;
     if (!kept)
         QFile::remove(partial);
+    // A stand-in's folder goes once empty: the cache holds what it held before.
+    if (partial != local + QStringLiteral(".part"))
+        QDir().rmdir(directoryPart(partial));
     return outcome;
 }

@@ -35,14 +35,25 @@ struct FetchRequest {
     qint64 total = -1;       // the expected size, for the progress; -1 unknown
     bool resumable = false;  // a cut download keeps what it got, and the next one continues it
     bool signedSize = false; // total is a signed size: a file that comes short of it is Rejected
+    /// The cache the local path lies in (ending with "/"): a path below it
+    /// that is not plain text is fetched under its plain stand-in
+    /// (ServerLayout::plainStandIn), then moved to its place. Empty: a local
+    /// path that is not plain text fetches nothing.
+    QString cacheRoot;
 };
 
 /// Whether fetching local with request continues a part kept from before.
 bool continuesKeptPart(const Settings& settings, const QString& local, const FetchRequest& request);
 
+/// The file the fetch command writes for local: its plain stand-in (see
+/// FetchRequest::cacheRoot) + ".part"; empty when it has none.
+QString handedPart(const QString& local, const FetchRequest& request);
+
 /// One download of url to local with the settings' fetch command (or its
-/// resume command when a kept part is continued). It goes to local +
-/// ".part", which replaces local only when Complete. The file is looked at
+/// resume command when a kept part is continued). It goes to
+/// handedPart(), which replaces local only when Complete. Neither path nor
+/// URL reaches the command with a byte outside plain text (and, in the
+/// URL's path, percent-escapes): any other fetches nothing (Failed). The file is looked at
 /// four times a second for the progress, the cap and stalling: a download
 /// is stalled when less than stallBytes came during StallSeconds.
 class Fetcher : public QObject {

@@ -89,8 +89,9 @@ bool InstalledPackages::record(InstalledPackage package)
     package.installed =
         QDateTime::fromSecsSinceEpoch(package.installed.toSecsSinceEpoch(), Qt::UTC);
     if (!parse(line(package).chopped(1))) {
-        error = QStringLiteral("a record needs a server, a name and a time, and at most ") +
-                QString::number(MaxLineBytes) + QStringLiteral(" bytes");
+        qWarning("%s: not recorded: a record needs a server, a name and a time, and at most %d "
+                 "bytes",
+                 qUtf8Printable(file), int(MaxLineBytes));
         return false;
     }
     QList<InstalledPackage> kept = packages;
@@ -103,7 +104,7 @@ bool InstalledPackages::record(InstalledPackage package)
     QByteArray data;
     for (const InstalledPackage& each : std::as_const(kept))
         data += line(each);
-    if (!StateFile::write(file, data, &error))
+    if (!StateFile::write(file, data))
         return false;
     packages = kept;
     return true;

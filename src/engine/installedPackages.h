@@ -47,11 +47,10 @@ public:
     QSet<QString> namesIn(const QString& server, const QString& folder) const;
 
     /// Records package in place of an earlier record of its directory, as the newest,
-    /// and writes the whole file anew in one step. False, with why in
-    /// errorString(), when the record is too long or the file cannot be
-    /// written; the records are then as they were.
+    /// and writes the whole file anew in one step. False, said on stderr,
+    /// when the record is too long or the file cannot be written; the
+    /// records are then as they were.
     bool record(InstalledPackage package);
-    QString errorString() const { return error; }
 
 private:
     static bool samePackage(const InstalledPackage& package, const QString& server,
@@ -61,5 +60,4 @@ private:
 
     QString file;
     QList<InstalledPackage> packages;
-    QString error;
 };

@@ -5,6 +5,7 @@
 #include "format/serverLayout.h"
 #include "format/sha256.h"
 #include "sign/signedRoot.h"
+#include "sign/signedTree.h"
 #include "sign/sumFile.h"
 
 #include <QDir>
@@ -14,6 +15,9 @@
 
 // The file in the kept folder naming the server whose files the cache holds.
 static const char* const currentName = "current";
+
+// A kept page's signed form: a listing's at most, with its proof.
+static constexpr qint64 pageCap = MaxListingBytes + 64 * 1024;
 
 KeptCache::KeptCache(const QString& cacheDir) : cache(cacheDir) {}
 
@@ -69,64 +73,93 @@ void KeptCache::keep() const
     moveEntries(cache, keptDir(server), keptName());
 }
 
-// The kept folder's files of the folder whose node key names it
-// ("games/E2.signed"): its listing and its packages' directories.
-static void dropFolder(const QString& kept, const QString& key)
+static QByteArray readCapped(const QString& path, qint64 cap)
 {
-    const QString folder = key.chopped(ServerLayout::signedListingName().size());
-    const QString listing = kept + ServerLayout::cachedListingFile(QLatin1Char('/') + folder);
-    for (const QString& entry : readListing(listing))
-        if (!isFolderEntry(entry) && !entry.isEmpty() && !hasDotDotComponent(entry))
-            QDir(kept + folder + entry).removeRecursively();
-    QFile::remove(listing);
-    QFile::remove(ServerLayout::cachedProofFile(listing));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(cap + 1) : QByteArray();
 }
 
-// The kept files of what an entry of the root's table covers: a folder's
-// node all its pages, a listed page its own file (a package's, its whole
-// directory, its files' hashes being on the page), an index itself.
-static void drop(const QString& kept, const QString& name)
+bool KeptCache::moveBack(const QString& kept, const QString& file) const
 {
-    if (name.endsWith(ServerLayout::signedListingName())) {
-        dropFolder(kept, name);
-    } else if (name.endsWith(ServerLayout::listingName())) {
-        const QString folder = name.chopped(ServerLayout::listingName().size() + 1);
-        const QString listing = kept + ServerLayout::cachedListingFile(QLatin1Char('/') + folder);
-        QFile::remove(listing);
-        QFile::remove(ServerLayout::cachedProofFile(listing));
-    } else if (name.endsWith(QLatin1Char('/') + ServerLayout::infoName())) {
-        QDir(kept + name.chopped(ServerLayout::infoName().size())).removeRecursively();
-    } else {
-        QFile::remove(kept + name);
-    }
+    if (QFileInfo::exists(cache + file))
+        return true; // fetched in this visit already: the newer
+    QDir().mkpath(QFileInfo(cache + file).path());
+    return QFile::rename(kept + file, cache + file);
 }
 
-void KeptCache::restore(const QString& server, const SumFile& table) const
+bool KeptCache::restorePage(const QString& kept, const QString& file, const QString& page,
+                            SignedTree& tree) const
+{
+    const QString proof = ServerLayout::cachedProofFile(file);
+    if (!QFileInfo::exists(kept + proof))
+        return false;
+    const SignedTree::Opened opened = tree.open(page, readCapped(kept + proof, pageCap));
+    return opened.error.isNull() && readCapped(kept + file, pageCap) == opened.body &&
+           moveBack(kept, file) && moveBack(kept, proof);
+}
+
+bool KeptCache::restoreFile(const QString& kept, const QString& file, SignedTree& tree) const
+{
+    if (tree.signedFile(file))
+        return restorePage(kept, file, file, tree);
+    const std::optional<SumEntry> entry = tree.expected(file).entry;
+    return entry && SignedTree::fileMatches(kept + file, *entry) && moveBack(kept, file);
+}
+
+bool KeptCache::take(const QString& server, const QString& file, SignedTree& tree) const
 {
     const QString kept = keptDir(server);
-    QFile file(kept + ServerLayout::rootName());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const SumFile old = SumFile::parse(
-        SignedRoot::tableOf(SignedRoot::split(file.read(SignedRoot::MaxBytes)).signedText()));
-    file.close();
-    // Files no table covers cannot be told sound.
-    if (!old.isValid()) {
-        QDir(kept).removeRecursively();
-        return;
+    const QString plain = ServerLayout::normalPath(file);
+    return !plain.isEmpty() && QFileInfo(kept + plain).isFile() && restoreFile(kept, plain, tree);
+}
+
+// The kept files below kept, relative to it, symbolic links left out.
+static QStringList filesBelow(const QString& kept)
+{
+    QStringList files;
+    QDirIterator it(kept, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next().mid(kept.size()));
+    files.sort();
+    return files;
+}
+
+// The index file name's entry in the root kept in kept, when there is one.
+static std::optional<SumEntry> oldEntry(const QString& kept, const QString& name)
+{
+    const SumFile old = SumFile::parse(SignedRoot::tableOf(
+        SignedRoot::split(readCapped(kept + ServerLayout::rootName(), SignedRoot::MaxBytes))
+            .signedText()));
+    return old.isValid() ? old.entry(name) : std::nullopt;
+}
+
+void KeptCache::restore(const QString& server, SignedTree& tree) const
+{
+    const QString kept = keptDir(server);
+    const QStringList files = filesBelow(kept);
+    const QString listing = QLatin1Char('/') + ServerLayout::cachedListingName();
+    const QString info = QLatin1Char('/') + ServerLayout::infoName();
+    // Pages first: a package's page gives its files' hashes. The root
+    // listing comes with the new root itself.
+    for (const QString& file : files) {
+        if (file.endsWith(listing))
+            restorePage(kept, file, ServerLayout::listingFile(file.chopped(listing.size())), tree);
+        else if (file.endsWith(info))
+            restorePage(kept, file, file, tree);
     }
-    // Each file whose hash is the same in the new table is used again, even
-    // when the rest of its folder changed.
-    for (const SumEntry& entry : old.entries()) {
-        const std::optional<SumEntry> now = table.entry(entry.name);
-        if (!now || now->sha256 != entry.sha256 || now->size != entry.size)
-            drop(kept, entry.name);
-    }
-    // The root listing comes with the new root itself.
-    QFile::remove(kept + ServerLayout::rootName());
-    QFile::remove(kept + ServerLayout::cachedListingFile(QString()));
-    moveEntries(kept, cache.chopped(1));
-    QDir(kept).removeRecursively();
+    for (const QString& file : files)
+        if (!file.endsWith(listing) && !file.endsWith(info) && QFileInfo(kept + file).isFile())
+            restoreFile(kept, file, tree);
+    // An index unpacked from its packed form has no hash of its own: it is
+    // as sound as the packed one it came from, unchanged since.
+    const QString index = ServerLayout::indexName();
+    const QString packed = ServerLayout::packedIndexName();
+    const std::optional<SumEntry> packedNow = tree.expected(packed).entry;
+    const std::optional<SumEntry> packedThen = oldEntry(kept, packed);
+    if (QFileInfo(kept + index).isFile() && !tree.expected(index).entry && packedNow &&
+        packedThen && packedNow->sha256 == packedThen->sha256)
+        moveBack(kept, index);
 }
 
 void KeptCache::forgetAll() const

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A signed server's cached files kept from one visit to the next, so that a
-// second visit costs only what changed: its new root tells which folders did.
+// second visit costs only what changed: its new root tells which files did.
 #pragma once
 
 #include <QString>
 
-class SumFile;
+class SignedTree;
 
 /// The kept files lie in the cache's own folder ".kept", one folder a
-/// server, so that they move by renaming, wherever the cache lies.
+/// server, so that they move by renaming, wherever the cache lies. No
+/// server's name reaches it (isRefusedName), and nothing comes back from
+/// it that the new root does not prove.
 class KeptCache {
 public:
     /// cacheDir: the cache, ending with "/".
@@ -23,18 +25,32 @@ public:
     /// When the cache holds a signed server's files, moves them to that
     /// server's kept folder; the cache is emptied after in any case.
     void keep() const;
-    /// After server's new root (its table) was checked: brings its kept
-    /// files back into the cache, each one whose hash in the table is the
-    /// same as before: not a listing or package page (with its package's
-    /// files) whose hash changed or is gone, nor the pages of a folder whose
-    /// node did, nor an index that changed, nor any file the cache has
-    /// already.
-    void restore(const QString& server, const SumFile& table) const;
+    /// After server's new root was checked (tree, on its table): brings
+    /// back into the cache each kept file that tree proves, unless the cache
+    /// has it already: a listing or package page whose signed page, kept
+    /// beside it, holds against the new root (a listed page's hash, or its
+    /// proof to its folder's node), opened in tree; then each screenshot
+    /// and package file the pages opened give the hash of; an index whose
+    /// hash the table gives, or one unpacked from an index file the old
+    /// root and the new give the same hash. The rest stays kept for this
+    /// visit (take()).
+    void restore(const QString& server, SignedTree& tree) const;
+    /// Brings back the kept screenshot or file at file (relative) of server
+    /// when tree proves it now, a page opened since restore() giving its
+    /// hash. True when it lies in the cache after.
+    bool take(const QString& server, const QString& file, SignedTree& tree) const;
     /// Drops every kept file (the menu's Clear cache).
     void forgetAll() const;
 
 private:
     QString keptDir(const QString& server) const;
+    /// Brings the kept page at file (its plain file, relative) back when its
+    /// signed page holds as page (the listing's or i.nfo's path on the server).
+    bool restorePage(const QString& kept, const QString& file, const QString& page,
+                     SignedTree& tree) const;
+    /// Brings back the kept screenshot or file at file when tree proves it.
+    bool restoreFile(const QString& kept, const QString& file, SignedTree& tree) const;
+    bool moveBack(const QString& kept, const QString& file) const;
 
     QString cache;
 };

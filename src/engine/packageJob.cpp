@@ -3,6 +3,7 @@
 
 #include "engine/textHelpers.h"
 #include "format/fileHash.h"
+#include "format/serverLayout.h"
 #include "sign/signedTree.h"
 
 #include <QDir>
@@ -10,6 +11,11 @@
 #include <QTimer>
 
 #include <sys/statvfs.h>
+
+QString packageFile(const PackageFacts& facts)
+{
+    return facts.cacheRoot + ServerLayout::plainStandIn(facts.package);
+}
 
 PackageJob::PackageJob(const Settings& with, const PackageFacts& facts, QObject* parent)
     : QObject(parent), settings(with), what(facts)
@@ -54,6 +60,7 @@ void PackageJob::start()
     request.total = what.bytes.value_or(-1);
     // Only a hash can tell a continued download from a spliced one.
     request.resumable = what.sha256.has_value();
+    request.cacheRoot = what.cacheRoot;
 
     QDir().mkpath(directoryPart(file()));
     const qint64 kept = continuesKeptPart(settings, file(), request)
@@ -69,7 +76,7 @@ void PackageJob::start()
     // in for a download that fails now.
     QFile::remove(file());
     // A phone has a few MB free: the cache keeps the package of the last install alone.
-    if (!what.previousPackage.isEmpty() && what.previousPackage != what.package) {
+    if (!what.previousPackage.isEmpty() && what.cacheRoot + what.previousPackage != file()) {
         QFile::remove(what.cacheRoot + what.previousPackage);
         QFile::remove(what.cacheRoot + what.previousPackage + QStringLiteral(".part"));
     }

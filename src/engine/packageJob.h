@@ -22,10 +22,16 @@ struct PackageFacts {
     QString package;               // the package file, relative to cacheRoot
     std::optional<QString> sha256; // its "sha256" line
     std::optional<qint64> bytes;   // its "bytes" line
-    QString previousPackage;       // the file the install before fetched, relative to cacheRoot
-    QStringList urls;              // where it is fetched from, tried in turn
+    QString
+        previousPackage; // the file the install before fetched, relative to cacheRoot, as it lies
+    QStringList urls;    // where it is fetched from, tried in turn
     std::optional<SumEntry> signedFile; // what a signed server's tree says it is
 };
+
+/// Where facts' package file lies in the cache, and the path the fetcher
+/// and the installer are handed: cacheRoot + the package's plain stand-in
+/// (ServerLayout::plainStandIn), its own path when its names are plain.
+QString packageFile(const PackageFacts& facts);
 
 /// How a package job ended.
 struct PackageOutcome {
@@ -56,8 +62,8 @@ public:
     /// Replaces statvfs (for tests).
     void setFreeSpace(FreeSpace freeSpace) { space = std::move(freeSpace); }
     const PackageFacts& facts() const { return what; }
-    /// The local path of the package file.
-    QString file() const { return what.cacheRoot + what.package; }
+    /// The local path of the package file (packageFile).
+    QString file() const { return packageFile(what); }
 
     /// Starts the download; fetched() or finished() comes later, from the event loop.
     void start();

@@ -83,7 +83,7 @@ std::optional<KeptPackage> QueueFile::parse(const QByteArray& line, const QStrin
     std::optional<qint64> signedSize;
     const QString signedHash = fields->at(9);
     if (record.server.isEmpty() || record.name.isEmpty() || facts.package.isEmpty() ||
-        hasDotDotComponent(facts.package) || !isHashOrEmpty(record.sha256) ||
+        isRefusedName(facts.package) || !isHashOrEmpty(record.sha256) ||
         !isHashOrEmpty(record.sumHash) || !readSize(fields->at(7), facts.bytes) ||
         !readSize(fields->at(8), signedSize) || !isHashOrEmpty(signedHash) ||
         signedSize.has_value() != !signedHash.isEmpty())
@@ -118,7 +118,7 @@ QByteArray QueueFile::line(const KeptPackage& kept)
     return joinFields(fields).toUtf8() + '\n';
 }
 
-bool QueueFile::write(const QString& path, const QList<KeptPackage>& packages, QString* error)
+bool QueueFile::write(const QString& path, const QList<KeptPackage>& packages)
 {
     QByteArray data;
     for (const KeptPackage& package : packages.first(qMin(packages.size(), MaxEntries))) {
@@ -127,5 +127,5 @@ bool QueueFile::write(const QString& path, const QList<KeptPackage>& packages, Q
         if (text.size() <= MaxLineBytes)
             data += text;
     }
-    return StateFile::write(path, data, error);
+    return StateFile::write(path, data);
 }

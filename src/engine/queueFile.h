@@ -33,9 +33,9 @@ public:
 
     /// The packages of the file at path, their facts below cacheRoot.
     static QList<KeptPackage> read(const QString& path, const QString& cacheRoot);
-    /// Replaces the file at path with packages in one step; false, with why
-    /// in error, when it cannot.
-    static bool write(const QString& path, const QList<KeptPackage>& packages, QString* error);
+    /// Replaces the file at path with packages in one step; false, said on
+    /// stderr, when it cannot (the file before is then kept).
+    static bool write(const QString& path, const QList<KeptPackage>& packages);
 
 private:
     static std::optional<KeptPackage> parse(const QByteArray& line, const QString& cacheRoot);

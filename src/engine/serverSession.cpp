@@ -85,29 +85,37 @@ bool ServerSession::forgetKey(const QString& url)
     return ServerTrust(programDir).forget(url);
 }
 
-ServerSession::Entry ServerSession::enter(const FileFetcher& fetcher)
+void ServerSession::enter(const FileFetcher& fetcher, const std::function<void(Entry)>& done)
 {
-    if (!judged.isEmpty() && judged == chosen)
-        return verdict;
+    if (!judged.isEmpty() && judged == chosen) {
+        done(verdict);
+        return;
+    }
     forget();
-    ServerTrust trust(programDir);
+    const ServerTrust trust(programDir);
     trustsKey = trust.hasKeys();
     // A phone that trusts no key has no use for signatures: every server is
     // unsigned, and choosing one costs no request more than it ever did.
     // A server entered signed before is checked whatever keys are left.
     if (!trustsKey && !trust.isPinned(chosen)) {
         judged = chosen;
-        return verdict;
+        done(verdict);
+        return;
     }
-    const QString rootLocal = cache + ServerLayout::rootName();
     FetchRequest rootRequest;
     rootRequest.cap = SignedRoot::MaxBytes;
     // One request whatever the server: a signed root carries the root
     // listing, and a server without one is unsigned.
-    const FetchOutcome rootFetched =
-        fetchChecked(rootLocal, ServerLayout::rootFile(), std::nullopt, rootRequest, fetcher);
-    if (rootFetched == FetchOutcome::Cancelled)
-        return Entry::Cancelled;
+    fetchChecked(cache + ServerLayout::rootName(), ServerLayout::rootFile(), std::nullopt,
+                 rootRequest, fetcher, [this, done](FetchOutcome fetched) {
+                     done(fetched == FetchOutcome::Cancelled ? Entry::Cancelled : judgeRoot());
+                 });
+}
+
+ServerSession::Entry ServerSession::judgeRoot()
+{
+    const QString rootLocal = cache + ServerLayout::rootName();
+    ServerTrust trust(programDir);
     const SignedRoot root = SignedRoot::split(readCapped(rootLocal, SignedRoot::MaxBytes));
     const ServerTrust::Verdict judgement =
         trust.judge(chosen, root.signedText(), root.isValid() ? root.signature() : QByteArray(),
@@ -118,22 +126,24 @@ ServerSession::Entry ServerSession::enter(const FileFetcher& fetcher)
         return *refused;
     }
     if (judgement.status == ServerTrust::Status::Signed) {
-        // What the new root says is unchanged since a visit before is not fetched again.
+        chain = std::make_unique<SignedTree>(*judgement.root);
+        // What the new root proves unchanged since a visit before is not fetched again.
         const KeptCache kept(cache);
-        kept.restore(chosen, *judgement.root);
+        kept.restore(chosen, *chain);
         kept.markSigned(chosen);
         rootListing = SignedRoot::listingOf(root.signedText());
-        if (!writeCached(cache + ServerLayout::cachedListingFile(QString()), rootListing))
+        if (!writeCached(cache + ServerLayout::cachedListingFile(QString()), rootListing)) {
+            chain.reset();
             return Entry::Cancelled;
+        }
     }
     judged = chosen;
     keyId = judgement.keyId;
     if (judgement.status == ServerTrust::Status::Signed) {
         verdict = Entry::Signed;
-        mirrors = judgement.mirrors();
+        mirrors = judgement.mirrors;
         if (const auto& header = judgement.root->header())
             repository = header->repository;
-        chain = std::make_unique<SignedTree>(*judgement.root);
     }
     return verdict;
 }
@@ -143,18 +153,33 @@ QStringList ServerSession::bases() const
     return QStringList{chosen} + (isSigned() ? mirrors : QStringList());
 }
 
-FetchOutcome ServerSession::fetchChecked(const QString& local, const QString& relative,
-                                         const std::optional<SumEntry>& entry, FetchRequest request,
-                                         const FileFetcher& fetcher)
+// The turns of one file, each fetch started when the one before ended.
+static void fetchTurns(std::shared_ptr<MirrorTurns> turns, const QString& local,
+                       const FetchRequest& request, const ServerSession::FileFetcher& fetcher,
+                       const ServerSession::Done& done)
 {
+    const QString url = turns->url();
+    if (url.isEmpty()) {
+        done(turns->outcome());
+        return;
+    }
+    fetcher(local, url, request, [turns, local, request, fetcher, done](FetchOutcome outcome) {
+        turns->take(outcome);
+        fetchTurns(turns, local, request, fetcher, done);
+    });
+}
+
+void ServerSession::fetchChecked(const QString& local, const QString& relative,
+                                 const std::optional<SumEntry>& entry, FetchRequest request,
+                                 const FileFetcher& fetcher, const Done& done)
+{
+    request.cacheRoot = cache;
     QStringList urls;
     for (const QString& base : bases())
         urls.append(ServerLayout::fileUrl(base, relative));
-    MirrorTurns turns(urls, local, entry, request);
+    auto turns = std::make_shared<MirrorTurns>(urls, local, entry, request);
     QDir().mkpath(directoryPart(local));
-    for (QString url = turns.url(); !url.isEmpty(); url = turns.url())
-        turns.take(fetcher(local, url, request));
-    return turns.outcome();
+    fetchTurns(turns, local, request, fetcher, done);
 }
 
 QString ServerSession::listedHash(const QString& relative)
@@ -193,45 +218,72 @@ SignedTree::Expected ServerSession::expected(const QString& relative)
     return chain->expected(relative);
 }
 
-FetchOutcome ServerSession::fetchPage(const QString& local, const QString& relative,
-                                      const QString& signedFile, FetchRequest request,
-                                      const FileFetcher& fetcher)
+void ServerSession::fetchPage(const QString& local, const QString& relative,
+                              const QString& signedFile, FetchRequest request,
+                              const FileFetcher& fetcher, const Done& done)
 {
     const QString wrapper = ServerLayout::cachedProofFile(local);
     request.cap += pageAllowance;
-    const FetchOutcome fetched = fetchChecked(wrapper, signedFile, std::nullopt, request, fetcher);
-    if (fetched != FetchOutcome::Complete)
-        return fetched;
-    const SignedTree::Opened opened = chain->open(relative, readCapped(wrapper, request.cap));
+    const qint64 cap = request.cap;
+    fetchChecked(wrapper, signedFile, std::nullopt, request, fetcher,
+                 [this, local, relative, wrapper, cap, done](FetchOutcome fetched) {
+                     done(fetched == FetchOutcome::Complete
+                              ? openPage(local, relative, readCapped(wrapper, cap))
+                              : fetched);
+                 });
+}
+
+FetchOutcome ServerSession::openPage(const QString& local, const QString& relative,
+                                     const QByteArray& page)
+{
+    // A key forgotten while the page came leaves nothing to check it against.
+    if (!chain)
+        return FetchOutcome::Rejected;
+    const SignedTree::Opened opened = chain->open(relative, page);
     // The page stays beside its plain file: a visit after this one opens it again.
     if (!opened.error.isNull()) {
-        QFile::remove(wrapper);
+        QFile::remove(ServerLayout::cachedProofFile(local));
         qWarning("%s", qUtf8Printable(opened.error));
         return FetchOutcome::Rejected;
     }
     return writeCached(local, opened.body) ? FetchOutcome::Complete : FetchOutcome::Failed;
 }
 
-FetchOutcome ServerSession::fetch(const QString& local, const QString& relative,
-                                  const FetchRequest& request, const FileFetcher& fetcher)
+void ServerSession::fetch(const QString& local, const QString& relative,
+                          const FetchRequest& request, const FileFetcher& fetcher, const Done& done)
 {
-    if (!isSigned())
-        return fetchChecked(local, relative, std::nullopt, request, fetcher);
+    if (!isSigned()) {
+        fetchChecked(local, relative, std::nullopt, request, fetcher, done);
+        return;
+    }
     const auto place = ServerLayout::pagePlace(relative);
     // The root listing came with the root: a cleared cache gets it again from there.
-    if (place && place->folder.isEmpty() && place->leaf == ServerLayout::listingName())
-        return writeCached(local, rootListing) ? FetchOutcome::Complete : FetchOutcome::Failed;
-    if (place)
-        return fetchPage(local, relative, place->signedFile, request, fetcher);
+    if (place && place->folder.isEmpty() && place->leaf == ServerLayout::listingName()) {
+        done(writeCached(local, rootListing) ? FetchOutcome::Complete : FetchOutcome::Failed);
+        return;
+    }
+    if (place) {
+        fetchPage(local, relative, place->signedFile, request, fetcher, done);
+        return;
+    }
     const SignedTree::Expected expected = this->expected(relative);
+    // A file kept from a visit before whose hash the page opened now gives is that file.
+    if (QDir::cleanPath(local) == QDir::cleanPath(cache + relative) &&
+        KeptCache(cache).take(chosen, relative, *chain)) {
+        done(FetchOutcome::Complete);
+        return;
+    }
     // A screenshot comes with its proof, to the node its package's page gives.
-    if (const std::optional<QString> signedCopy = chain->signedFile(relative))
-        return fetchPage(local, relative, *signedCopy, request, fetcher);
+    if (const std::optional<QString> signedCopy = chain->signedFile(relative)) {
+        fetchPage(local, relative, *signedCopy, request, fetcher, done);
+        return;
+    }
     if (!expected.entry) {
         qWarning("%s", qUtf8Printable(expected.error));
-        return FetchOutcome::Failed;
+        done(FetchOutcome::Failed);
+        return;
     }
-    return fetchChecked(local, relative, expected.entry, request, fetcher);
+    fetchChecked(local, relative, expected.entry, request, fetcher, done);
 }
 
 void ServerSession::locate(PackageFacts& facts)
@@ -245,6 +297,7 @@ void ServerSession::locate(PackageFacts& facts)
             return;
         }
         facts.signedFile = *expected.entry;
+        KeptCache(cache).take(chosen, facts.package, *chain);
     }
     for (const QString& base : bases())
         facts.urls.append(ServerLayout::fileUrl(base, facts.package));

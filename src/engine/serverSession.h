@@ -17,10 +17,13 @@
 
 class ServerSession {
 public:
-    /// Fetches url to local as request allows, to its end: the caller's
-    /// way of running a download (the window's shows its progress).
-    using FileFetcher = std::function<FetchOutcome(const QString& local, const QString& url,
-                                                   const FetchRequest& request)>;
+    /// How a fetch ended, told when it has.
+    using Done = std::function<void(FetchOutcome outcome)>;
+    /// Fetches url to local as request allows and tells done how it ended,
+    /// later from the event loop: the caller's way of running a download
+    /// (the window's in front with its progress).
+    using FileFetcher = std::function<void(const QString& local, const QString& url,
+                                           const FetchRequest& request, Done done)>;
 
     /// What choosing a server came to.
     enum class Entry {
@@ -48,8 +51,9 @@ public:
     /// listing goes into the cache as the root's); a server judged
     /// already is not fetched again, and without a trusted key nothing is
     /// fetched: every server is unsigned. A Refused server's root files leave the
-    /// cache, and the next choice of it judges it anew.
-    Entry enter(const FileFetcher& fetcher);
+    /// cache, and the next choice of it judges it anew. done is told the
+    /// entry, at once when nothing is fetched.
+    void enter(const FileFetcher& fetcher, const std::function<void(Entry)>& done);
 
     /// Forgets how the server at url was signed, so that it is judged as
     /// new the next time it is chosen. False when the record cannot be written.
@@ -78,8 +82,9 @@ public:
     /// gives the progress); a file that does not match gives Rejected and
     /// is not kept, a file the tree does not list is not fetched (Failed). A fetch that
     /// fails or stalls is tried on each of a signed root's mirrors in turn.
-    FetchOutcome fetch(const QString& local, const QString& relative, const FetchRequest& request,
-                       const FileFetcher& fetcher);
+    /// done is told the outcome, at once when nothing is fetched.
+    void fetch(const QString& local, const QString& relative, const FetchRequest& request,
+               const FileFetcher& fetcher, const Done& done);
 
     /// Where a package file is fetched from, without fetching: facts' urls
     /// become the server's URL of its package, then each of a signed root's
@@ -97,14 +102,18 @@ private:
     void forget();
     /// Fetches the signed page signedFile of the listing, i.nfo or
     /// screenshot relative and puts its plain file at local once it holds.
-    FetchOutcome fetchPage(const QString& local, const QString& relative, const QString& signedFile,
-                           FetchRequest request, const FileFetcher& fetcher);
+    void fetchPage(const QString& local, const QString& relative, const QString& signedFile,
+                   FetchRequest request, const FileFetcher& fetcher, const Done& done);
+    /// Opens the signed page that came for relative and puts its plain file at local.
+    FetchOutcome openPage(const QString& local, const QString& relative, const QByteArray& page);
+    /// Judges the root fetched into the cache.
+    Entry judgeRoot();
     /// The entry a verdict refuses the server with; none when it enters.
     static std::optional<Entry> refusal(ServerTrust::Status status);
     /// Fetches and checks one file from the server, then from each mirror.
-    FetchOutcome fetchChecked(const QString& local, const QString& relative,
-                              const std::optional<SumEntry>& entry, FetchRequest request,
-                              const FileFetcher& fetcher);
+    void fetchChecked(const QString& local, const QString& relative,
+                      const std::optional<SumEntry>& entry, FetchRequest request,
+                      const FileFetcher& fetcher, const Done& done);
     QStringList bases() const;
     /// Opens the cached signed page of the listing or i.nfo at page, when
     /// there is one: no request.

@@ -2,29 +2,20 @@
 #include "engine/settings.h"
 
 #include "engine/commandTemplate.h"
-#include "engine/placeholderReparsed.h"
 
 #include <climits>
 
-// A template whose quoting Bundor cannot follow, or which hands a value to a
-// second shell, would let a server's names out of their quotes: it is
-// refused, and the default runs instead.
+// A template whose quoting Bundor cannot follow would let a value out of
+// its quotes: it is refused, and the default runs instead.
 static QString readTemplate(const Settings::Lookup& lookup, const char* key,
                             const QString& fallback)
 {
     const QString templ = lookup(QString::fromLatin1(key), fallback);
     if (isUsableTemplate(templ))
         return templ;
-    if (placeholderReparsed(templ))
-        qWarning("Bundor.cfg: %s: a placeholder of \"%s\" stands in text that a command reads "
-                 "again as shell (sh -c, su -c, eval, a shell's standard input), where no quoting "
-                 "holds; pass it as an argument (sh -c '... \"$1\"' sh %%1); using the default "
-                 "\"%s\"",
-                 key, qUtf8Printable(templ), qUtf8Printable(fallback));
-    else
-        qWarning("Bundor.cfg: %s: the quotes of \"%s\" do not close (or a placeholder stands "
-                 "inside `...` or ${...}); using the default \"%s\"",
-                 key, qUtf8Printable(templ), qUtf8Printable(fallback));
+    qWarning("Bundor.cfg: %s: the quotes of \"%s\" do not close (or a placeholder stands "
+             "inside `...` or ${...}); using the default \"%s\"",
+             key, qUtf8Printable(templ), qUtf8Printable(fallback));
     return fallback;
 }
 

@@ -3,9 +3,11 @@
 
 #include "format/lineEnd.h"
 #include "format/lineReader.h"
+#include "format/serverLayout.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 
 // A blank is a whole character: taken off before decoding, it is the same
@@ -83,4 +85,12 @@ QString listingEntry(QByteArrayView line)
 bool hasDotDotComponent(const QString& name)
 {
     return name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
+bool isRefusedName(const QString& name)
+{
+    const QStringList parts = name.split(QLatin1Char('/'));
+    return std::any_of(parts.cbegin(), parts.cend(), [](const QString& part) {
+        return part == QLatin1String("..") || ServerLayout::isOwnName(part);
+    });
 }

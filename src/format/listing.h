@@ -30,6 +30,11 @@ QString listingEntry(QByteArrayView line);
 /// package and package file names are refused.
 bool hasDotDotComponent(const QString& name);
 
+/// True when a folder, package or package file name from a server cannot
+/// stand in a path of the cache: a ".." component, or a component that is a
+/// name the cache keeps Bundor's own files under (ServerLayout::isOwnName).
+bool isRefusedName(const QString& name);
+
 inline bool isFolderEntry(const QString& entry)
 {
     return entry.startsWith(QLatin1Char('/'));

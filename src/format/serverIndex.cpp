@@ -26,8 +26,8 @@ QList<IndexedPackage> readServerIndex(const QString& path)
         IndexedPackage package{fields->at(0), fields->at(1), fields->at(2), fields->at(3)};
         // The name is a package directory, never a path of its own.
         if (package.name.isEmpty() || package.name.contains(QLatin1Char('/')) ||
-            package.folder.startsWith(QLatin1Char('/')) || hasDotDotComponent(package.folder) ||
-            hasDotDotComponent(package.name))
+            package.folder.startsWith(QLatin1Char('/')) || isRefusedName(package.folder) ||
+            isRefusedName(package.name))
             continue;
         packages.append(package);
     }

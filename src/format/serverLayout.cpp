@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "format/serverLayout.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 #include <QUrl>
+
+#include <algorithm>
+#include <cstring>
 
 namespace ServerLayout {
 
@@ -81,6 +85,12 @@ QString keptName()
     return QStringLiteral(".kept");
 }
 
+bool isOwnName(const QString& name)
+{
+    return name == keptName() || name == cachedListingName() || name == rootName() ||
+           name == cachedProofFile(cachedListingName()) || name == cachedProofFile(infoName());
+}
+
 QString packageDir(const QString& folder, const QString& name)
 {
     return folder + QLatin1Char('/') + name + QLatin1Char('/');
@@ -143,20 +153,152 @@ std::optional<PagePlace> pagePlace(const QString& path)
     return PagePlace{parts.join(QLatin1Char('/')), package, in + signedInfoName()};
 }
 
-static bool isHttp(const QString& server)
+bool isPlainText(QStringView text)
 {
-    return server.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-           server.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+               u == '-' || u == '.' || u == '_' || u == '~' || u == '/';
+    });
+}
+
+QString plainName()
+{
+    return QStringLiteral(".plain");
+}
+
+// The extension a stand-in keeps, so that an installer still tells the kind
+// of package by it: 1 to 8 ASCII letters and digits after the last name's last dot.
+static QString plainExtension(const QString& path)
+{
+    const QString name = path.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return QString();
+    const QString extension = name.mid(dot + 1);
+    const bool plain = !extension.isEmpty() && extension.size() <= 8 &&
+                       std::all_of(extension.cbegin(), extension.cend(), [](QChar c) {
+                           return c.unicode() < 128 && c.isLetterOrNumber();
+                       });
+    return plain ? QLatin1Char('.') + extension : QString();
+}
+
+QString plainStandIn(const QString& path)
+{
+    if (isPlainText(path))
+        return path;
+    // "a//b" and "a/b" are one file: the normal path is hashed, or, for a
+    // path that has none, the path as it is.
+    const QString normal = normalPath(path);
+    const QByteArray hash = QCryptographicHash::hash((normal.isNull() ? path : normal).toUtf8(),
+                                                     QCryptographicHash::Sha256);
+    return plainName() + QLatin1Char('/') + QString::fromLatin1(hash.toHex()) +
+           plainExtension(path);
+}
+
+// Where a URL's path starts: the first "/" after its scheme's "://" (after
+// its start without one); its size when it has none.
+static qsizetype pathStart(const QString& url)
+{
+    const qsizetype scheme = url.indexOf(QLatin1String("://"));
+    const qsizetype slash = url.indexOf(QLatin1Char('/'), scheme < 0 ? 0 : scheme + 3);
+    return slash < 0 ? url.size() : slash;
+}
+
+static bool isHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+static bool isEscapeAt(QStringView text, qsizetype i)
+{
+    return text.at(i) == QLatin1Char('%') && i + 2 < text.size() && isHexDigit(text.at(i + 1)) &&
+           isHexDigit(text.at(i + 2));
+}
+
+static bool isInertPath(QStringView path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (isEscapeAt(path, i))
+            i += 2;
+        else if (!isPlainText(path.mid(i, 1)))
+            return false;
+    }
+    return true;
+}
+
+static QString encoded(QStringView text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text.toString(), "/"));
 }
 
 QString fileUrl(const QString& server, const QString& relative)
 {
-    if (isHttp(server))
-        return server + QString::fromLatin1(QUrl::toPercentEncoding(relative, "/"));
-    for (const QChar c : relative)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return QString();
-    return server + relative;
+    const qsizetype start = pathStart(server);
+    QString url = server.left(start);
+    const QStringView path = QStringView(server).mid(start);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (isEscapeAt(path, i)) {
+            url += encoded(path.mid(run, i - run));
+            url += path.mid(i, 3);
+            i += 2;
+            run = i + 1;
+        }
+    }
+    return url + encoded(path.mid(run)) + encoded(relative);
+}
+
+bool hasInertPath(const QString& url)
+{
+    return isInertPath(QStringView(url).mid(pathStart(url)));
+}
+
+// Not empty, and only ASCII letters, digits and the characters of extra.
+static bool isAlphanumericOr(QStringView text, const char* extra)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [extra](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+               (u > 0 && u < 128 && std::strchr(extra, char(u)));
+    });
+}
+
+// A host name or IPv4 address, or an IPv6 address in brackets, with an
+// optional port: nothing a shell could read, and no user name to pass.
+static bool isPlainAuthority(QStringView authority)
+{
+    qsizetype hostEnd = 0;
+    if (authority.startsWith(QLatin1Char('['))) {
+        hostEnd = authority.indexOf(QLatin1Char(']')) + 1;
+        if (hostEnd <= 0 || !isAlphanumericOr(authority.mid(1, hostEnd - 2), ":."))
+            return false;
+    } else {
+        hostEnd = authority.indexOf(QLatin1Char(':'));
+        if (hostEnd < 0)
+            hostEnd = authority.size();
+        if (!isAlphanumericOr(authority.left(hostEnd), ".-"))
+            return false;
+    }
+    const QStringView port = authority.mid(hostEnd);
+    return port.isEmpty() ||
+           (port.startsWith(QLatin1Char(':')) && isAlphanumericOr(port.mid(1), "") &&
+            std::all_of(port.cbegin() + 1, port.cend(), [](QChar c) { return c.isDigit(); }));
+}
+
+bool isPlainServerUrl(const QString& url)
+{
+    qsizetype scheme = -1;
+    for (const char* prefix : {"http://", "https://", "ftp://"})
+        if (url.startsWith(QLatin1String(prefix)))
+            scheme = qsizetype(std::strlen(prefix));
+    if (scheme < 0 || !url.endsWith(QLatin1Char('/')))
+        return false;
+    const qsizetype start = pathStart(url);
+    return isPlainAuthority(QStringView(url).mid(scheme, start - scheme)) &&
+           isInertPath(QStringView(url).mid(start));
 }
 
 } // namespace ServerLayout

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -33,6 +34,11 @@ QString cachedListingName();
 QString cachedListingFile(const QString& folder);
 /// The cache's folder of a signed server's files kept between visits: ".kept".
 QString keptName();
+/// True when name, one component of a path, is one the cache keeps
+/// Bundor's own files under: the kept folder, a cached listing and the
+/// signed pages kept beside the plain files, the root. No server's name may
+/// hold one, so that no server writes what Bundor reads as its own.
+bool isOwnName(const QString& name);
 /// The signed page a signed server proves a cached listing, i.nfo or
 /// screenshot with, kept beside it in the cache: cachedFile + ".signed".
 QString cachedProofFile(const QString& cachedFile);
@@ -71,12 +77,36 @@ struct PagePlace {
 /// any other file.
 std::optional<PagePlace> pagePlace(const QString& path);
 
-/// The URL of relative on server (a base URL ending with "/"). Over http://
-/// and https:// every byte of relative's UTF-8 that is not RFC 3986
-/// unreserved or "/" is percent-encoded, so that blanks, "%", "#", "?" and
-/// control bytes reach the server as names. ftp:// servers get names raw,
-/// as busybox wget needs them; a name there with a control byte (a CR would
-/// end the request line) gives no URL: empty.
+/// Whether text holds only the characters no parser of a command line
+/// reads as more than a letter: A-Z a-z 0-9 - . _ ~ /. Every byte a server
+/// chose reaches a command in this alphabet (URLs add percent-escapes).
+bool isPlainText(QStringView text);
+
+/// The cache's folder of plain stand-ins: ".plain".
+QString plainName();
+/// The name under which the file at path (below the cache, as Bundor forms
+/// it) is handed to a command: path itself when it is plain text, else
+/// ".plain/" + the SHA-256 (lower-case hex) of its normal path's UTF-8, with
+/// the extension of its last name when that is 1 to 8 ASCII letters and
+/// digits ("games/sn$ke.mpkg" -> ".plain/<64 hex digits>.mpkg"). The same
+/// path always gives the same stand-in, and two paths never one.
+QString plainStandIn(const QString& path);
+
+/// The URL of relative on server (a base URL ending with "/"): the server's
+/// scheme and authority as they stand, and its path and relative's with
+/// every byte of their UTF-8 that is not plain text percent-encoded (a "%"
+/// of the server's own that starts an escape stays), over http:// and
+/// ftp:// alike. Empty when server names no scheme and authority.
 QString fileUrl(const QString& server, const QString& relative);
+
+/// Whether url is scheme://authority followed by a path of plain text and
+/// percent-escapes only, as fileUrl makes them (the authority is not judged).
+bool hasInertPath(const QString& url);
+
+/// Whether url can be a server a signed root names (a mirror): http://,
+/// https:// or ftp://, a host of ASCII letters, digits, "." and "-" (or an
+/// IPv6 address in brackets), an optional port of digits, no user name, and
+/// a path of plain text and percent-escapes ending with "/".
+bool isPlainServerUrl(const QString& url);
 
 } // namespace ServerLayout

@@ -32,12 +32,16 @@ void StateFile::read(const QString& path, qint64 maxBytes, const LineTaker& take
                  qUtf8Printable(path), skipped, first);
 }
 
-bool StateFile::write(const QString& path, const QByteArray& data, QString* error)
+bool StateFile::write(const QString& path, const QByteArray& data)
 {
     QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit())
+    // commit() flushes the buffer without looking at the outcome, and renames
+    // a file a full disk cut over the whole one: the flush is checked first.
+    if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.flush() &&
+        out.commit())
         return true;
-    if (error)
-        *error = out.errorString();
+    // Not committed, the temporary file is dropped with out.
+    qWarning("%s: not written, the file before is kept: %s", qUtf8Printable(path),
+             qUtf8Printable(out.errorString()));
     return false;
 }

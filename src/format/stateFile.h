@@ -19,7 +19,8 @@ public:
     /// without its line feed are skipped, and said once on stderr, naming
     /// the file and the first. A missing file gives no lines.
     static void read(const QString& path, qint64 maxBytes, const LineTaker& take);
-    /// Replaces the file at path with data in one step; false, with why in
-    /// error, when it cannot.
-    static bool write(const QString& path, const QByteArray& data, QString* error);
+    /// Replaces the file at path with data in one step. When any write or
+    /// the flush fails (a full disk) the file before is kept whole, it is
+    /// said on stderr, naming the file and why, and false is returned.
+    static bool write(const QString& path, const QByteArray& data);
 };

@@ -184,7 +184,9 @@ signerOptions(const QString& dir, const CommandOptions& given, RepoReport& repor
         if (!SumFile::isMirrorUrl(mirror)) {
             report.refused(
                 QStringLiteral("bundor-repo: ") + mirror +
-                QStringLiteral(" is no mirror URL (http://, https:// or ftp://, without blanks)"));
+                QStringLiteral(
+                    " is no mirror URL (http://, https:// or ftp://, a host of letters, digits, "
+                    "\".\" and \"-\", and a path of letters, digits, \"-._~/\" and %-escapes)"));
             return std::nullopt;
         }
     }

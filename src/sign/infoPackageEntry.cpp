@@ -14,7 +14,7 @@ std::optional<SumEntry> InfoPackageEntry::of(const QByteArray& info)
     const QString name = package.packageFile();
     const QString hash = package.packageHash().value_or(QString()).trimmed().toLower();
     if (!package.packageBytes() || !isSha256Text(hash) || name.startsWith(QLatin1Char('/')) ||
-        hasDotDotComponent(name) || !SumFile::isListableName(name))
+        isRefusedName(name) || !SumFile::isListableName(name))
         return std::nullopt;
     return SumEntry{hash.toLatin1(), *package.packageBytes(), name};
 }

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 
-static const QRegularExpression line(QStringLiteral("^([0-9A-F]{16}) ([1-9][0-9]{0,17}) (.+)$"));
+// A line as Bundor writes it, or one of a serial per key as earlier versions
+// did (the key id first). A serial has at most 15 digits, so a key id never
+// passes for one.
+static const QRegularExpression line(QStringLiteral("^(?:[0-9A-F]{16} )?([1-9][0-9]{0,14}) (.+)$"));
 
 SerialStore::SerialStore(const QString& path) : file(path)
 {
@@ -15,21 +18,17 @@ SerialStore::SerialStore(const QString& path) : file(path)
         const QRegularExpressionMatch match = line.match(QString::fromUtf8(text));
         if (!match.hasMatch())
             return false;
-        // Of two lines for one key and repository the higher serial holds.
-        const QString k = key(match.captured(1), match.captured(3));
-        serials.insert(k, std::max(serials.value(k, 0), match.captured(2).toLongLong()));
+        // Of two lines for one repository, by one key or by several, the higher serial holds.
+        const QString repository = match.captured(2);
+        const qint64 serial = match.captured(1).toLongLong();
+        serials.insert(repository, std::max(serials.value(repository, 0), serial));
         return true;
     });
 }
 
-QString SerialStore::key(const QString& keyId, const QString& repository)
+qint64 SerialStore::highest(const QString& repository) const
 {
-    return keyId + QLatin1Char(' ') + repository;
-}
-
-qint64 SerialStore::highest(const QString& keyId, const QString& repository) const
-{
-    return serials.value(key(keyId, repository), 0);
+    return serials.value(repository, 0);
 }
 
 qint64 SerialStore::newest() const
@@ -40,17 +39,17 @@ qint64 SerialStore::newest() const
     return newest;
 }
 
-bool SerialStore::raise(const QString& keyId, const QString& repository, qint64 serial)
+bool SerialStore::raise(const QString& repository, qint64 serial)
 {
-    if (serial <= highest(keyId, repository))
+    if (serial > MaxSerial)
+        return false;
+    if (serial <= highest(repository))
         return true;
-    serials.insert(key(keyId, repository), serial);
-    QStringList keys = serials.keys();
-    std::sort(keys.begin(), keys.end());
+    serials.insert(repository, serial);
+    QStringList repositories = serials.keys();
+    std::sort(repositories.begin(), repositories.end());
     QByteArray data;
-    for (const QString& k : std::as_const(keys))
-        data += (k.left(16) + QLatin1Char(' ') + QString::number(serials.value(k)) + k.mid(16))
-                    .toUtf8() +
-                '\n';
-    return StateFile::write(file, data, &error);
+    for (const QString& name : std::as_const(repositories))
+        data += QByteArray::number(serials.value(name)) + ' ' + name.toUtf8() + '\n';
+    return StateFile::write(file, data);
 }

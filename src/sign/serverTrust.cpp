@@ -14,12 +14,6 @@
 // signed in the future.
 static constexpr qint64 clockSlackSeconds = 24 * 60 * 60;
 
-QStringList ServerTrust::Verdict::mirrors() const
-{
-    return status == Status::Signed && root && root->header() ? root->header()->mirrors
-                                                              : QStringList();
-}
-
 ServerTrust::ServerTrust(const QString& progDir)
     : serials(ProgramLayout::serialsState(progDir)), pins(ProgramLayout::pinsState(progDir))
 {
@@ -127,9 +121,10 @@ ServerTrust::Verdict ServerTrust::judge(const QString& url, const QByteArray& ro
     if (dated.status != Status::Signed)
         return dated;
     // A state that cannot be written costs only the checks to come.
-    serials.raise(keyId, header.repository, header.serial);
-    pins.setPin(QStringList{url} + header.mirrors, {header.repository, keysAfter(*key, header)});
-    return {Status::Signed, keyId, QString(), root};
+    serials.raise(header.repository, header.serial);
+    const QStringList mirrors =
+        pins.pinServer(url, {header.repository, keysAfter(*key, header)}, header.mirrors);
+    return {Status::Signed, keyId, QString(), root, mirrors};
 }
 
 ServerTrust::Verdict ServerTrust::judgeDates(const QString& keyId, const SumHeader& header,
@@ -147,7 +142,9 @@ ServerTrust::Verdict ServerTrust::judgeDates(const QString& keyId, const SumHead
         return {Status::Bad, keyId,
                 QStringLiteral("the root expired on %1").arg(header.expires.toString(Qt::ISODate)),
                 std::nullopt};
-    if (header.serial < serials.highest(keyId, header.repository))
+    // Whichever key signed it: while a pin holds two keys, either one's
+    // older root is a replay.
+    if (header.serial < serials.highest(header.repository))
         return {Status::Bad, keyId, QStringLiteral("the root is older than one seen before"),
                 std::nullopt};
     return {Status::Signed, keyId, QString(), std::nullopt};

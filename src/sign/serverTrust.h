@@ -15,10 +15,11 @@
 /// Whether a server is signed by a key the phone trusts, judged from its
 /// E2.root as fetched (what its signature covers, and the signature): the trusted keys are the
 /// ".pub" files in ProgramLayout::keysDir, and the highest serial seen per
-/// key and repository is kept in ProgramLayout::serialsState. A server once
-/// entered signed is pinned to its keys and repository (PinStore): from
-/// then on nothing else enters it. A server whose line in the server list
-/// names a key is pinned to that key from its first visit.
+/// repository, whichever key signed it, is kept in
+/// ProgramLayout::serialsState. A server once entered signed is pinned to
+/// its keys and repository (PinStore): from then on nothing else enters it.
+/// A server whose line in the server list names a key is pinned to that key
+/// from its first visit. A root speaks for its own server alone.
 class ServerTrust {
 public:
     enum class Status {
@@ -33,8 +34,9 @@ public:
         QString keyId;               ///< the signature's key, when there is a signature
         QString reason;              ///< why a root is Bad
         std::optional<SumFile> root; ///< the root's table when Signed
-        /// The root's mirrors, in the order to try them; none unless Signed.
-        QStringList mirrors() const;
+        /// The root's mirrors the server may use (PinStore::pinServer), in
+        /// the order to try them; none unless Signed.
+        QStringList mirrors = {};
     };
 
     /// So many key files are read at most; more stay untrusted.
@@ -46,18 +48,19 @@ public:
     /// Judges the server at url from rootSigned (the part of E2.root its
     /// signature covers: the table, an empty line, the root listing) and
     /// signature (null when the server has none) at the time now. A Signed
-    /// root's serial is recorded, and the server and its mirrors pinned to
-    /// its signer, the keys it names for the next root, and its repository.
+    /// root's serial is recorded, the server pinned to its signer, the keys
+    /// it names for the next root, and its repository, and its mirrors
+    /// pinned as the server's where no other record holds them.
     /// Expiry is judged against the later of now and clockFloor().
     Verdict judge(const QString& url, const QByteArray& rootSigned, const QByteArray& signature,
                   const QDateTime& now);
     /// True when at least one trusted key was read.
     bool hasKeys() const { return !keys.isEmpty(); }
-    /// True when the server at url was entered signed before, or its line
-    /// in the server list names a key.
+    /// True when the server at url was entered signed before (not as a
+    /// mirror), or its line in the server list names a key.
     bool isPinned(const QString& url) const;
-    /// Forgets how the server at url was signed: it is judged as new. False
-    /// when the record cannot be written.
+    /// Forgets how the server at url was signed, and its mirrors: it is
+    /// judged as new. False when the record cannot be written.
     bool forget(const QString& url);
     /// The newest signing time verified: the clock is taken to be no earlier.
     QDateTime clockFloor() const;

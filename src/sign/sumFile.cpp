@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sign/sumFile.h"
 
+#include "format/serverLayout.h"
 #include "format/utcTime.h"
 #include "sign/boundedFile.h"
 
@@ -38,11 +39,8 @@ bool SumFile::isListableName(const QString& name)
 
 bool SumFile::isMirrorUrl(const QString& url)
 {
-    const bool scheme = url.startsWith(QLatin1String("http://")) ||
-                        url.startsWith(QLatin1String("https://")) ||
-                        url.startsWith(QLatin1String("ftp://"));
-    return scheme && url.endsWith(QLatin1Char('/')) && !hasControl(url) &&
-           !url.contains(QLatin1Char(' '));
+    // A mirror is the server's choice: its URL reaches the fetch command.
+    return ServerLayout::isPlainServerUrl(url);
 }
 
 // Keys are lower-case words, so that a garbled entry never passes for one.

@@ -63,8 +63,8 @@ public:
     /// True when name can stand in a sum: "/"-separated components, none
     /// of them empty, "." or "..", and no control characters.
     static bool isListableName(const QString& name);
-    /// True when url can be a mirror: http://, https:// or ftp://, no
-    /// blanks or control characters, ending with "/".
+    /// True when url can be a mirror (ServerLayout::isPlainServerUrl):
+    /// http://, https:// or ftp://, a plain host and port, a plain path ending with "/".
     static bool isMirrorUrl(const QString& url);
 
 private:

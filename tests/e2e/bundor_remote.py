@@ -26,7 +26,9 @@ BUNDOR_TIME_FACTOR stretches the reply timeout for an emulator's pace.
 """
 
 import atexit
+import errno
 import functools
+import hashlib
 import json
 import os
 import queue
@@ -40,6 +42,8 @@ import tempfile
 import threading
 import time
 import types
+import unittest
+import urllib.parse
 
 # How much slower than this machine the programs run (an emulator's pace).
 TIME_FACTOR = float(os.environ.get("BUNDOR_TIME_FACTOR", "1"))
@@ -111,6 +115,7 @@ class Bundor:
         self._log = None
         self._replies = None
         self._urgent_replies = None
+        self._mounted = False
         try:
             installed = subprocess.run(
                 ["cmake", "--install", build_dir(), "--prefix", self.dir],
@@ -145,6 +150,48 @@ class Bundor:
             os.remove(self.path(name))
         except FileNotFoundError:
             pass
+
+    def put_on_tmpfs(self):
+        """Moves the program directory onto a tmpfs of its own, a MiB larger
+        than what is installed, its cache linked to one beside it: fill_disk()
+        then leaves no room for the state files while fetches still land.
+        Where no tmpfs can be mounted (not root) the test is skipped, but
+        under CI (CI=true), which runs as root, that fails."""
+        assert self.process is None, "already started"
+        installed = self.dir + ".installed"
+        os.rename(self.dir, installed)
+        os.mkdir(self.dir)
+        size = sum(os.path.getsize(os.path.join(folder, name))
+                   for folder, _, names in os.walk(installed) for name in names) + (1 << 20)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs",
+                                  self.dir], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                 text=True)
+        if mounted.returncode != 0:
+            os.rmdir(self.dir)
+            os.rename(installed, self.dir)
+            message = "cannot mount a tmpfs: " + mounted.stdout.strip()
+            if os.environ.get("CI") == "true":
+                raise RemoteError(message)
+            raise unittest.SkipTest(message)
+        self._mounted = True
+        shutil.copytree(installed, self.dir, symlinks=True, dirs_exist_ok=True)
+        shutil.rmtree(installed)
+        cache = os.path.join(self.base, "cache")
+        os.mkdir(cache)
+        os.symlink(cache, self.path("cache"))
+
+    def fill_disk(self):
+        """Fills the tmpfs of put_on_tmpfs() to its last page."""
+        assert self._mounted, "not on a tmpfs"
+        filler = os.open(self.path("filler"), os.O_WRONLY | os.O_CREAT | os.O_APPEND)
+        try:
+            while True:
+                os.write(filler, bytes(4096))
+        except OSError as error:
+            if error.errno != errno.ENOSPC:
+                raise
+        finally:
+            os.close(filler)
 
     def command(self, *args, by_name=False):
         program = "Bundor" if by_name else self.path("Bundor")
@@ -369,7 +416,35 @@ class Bundor:
         if self._log:
             self._log.close()
             self._log = None
+        if self._mounted:
+            subprocess.run(["umount", "-l", self.dir], check=True)
+            self._mounted = False
         shutil.rmtree(self.base, ignore_errors=True)
+
+
+PLAIN = frozenset("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~/")
+
+
+def stand_in(path):
+    """The path below the cache under which Bundor hands the file at path
+    to a command (ServerLayout::plainStandIn): path itself when plain, else
+    ".plain/" + the SHA-256 of its normal path, with a plain extension kept."""
+    if all(c in PLAIN for c in path):
+        return path
+    parts = [part for part in path.split("/") if part]
+    normal = (None if path.endswith("/") or not parts or "." in parts or ".." in parts
+              else "/".join(parts))
+    digest = hashlib.sha256((path if normal is None else normal).encode()).hexdigest()
+    name = path.split("/")[-1]
+    dot = name.rfind(".")
+    extension = name[dot + 1:] if dot > 0 else ""
+    plain = 0 < len(extension) <= 8 and all(c.isascii() and c.isalnum() for c in extension)
+    return ".plain/" + digest + ("." + extension if plain else "")
+
+
+def server_url(base, path):
+    """The URL Bundor asks for: every name percent-encoded, over HTTP and FTP alike."""
+    return base + urllib.parse.quote(path, safe="/")
 
 
 def free_port():

@@ -11,9 +11,8 @@ import socket
 import tempfile
 import threading
 import unittest
-import urllib.parse
 
-from bundor_remote import Bundor, FtpServer, HttpServer, free_port
+from bundor_remote import Bundor, FtpServer, HttpServer, free_port, server_url, stand_in
 
 BACK = {"icon": "res/img/back.png", "text": ".."}
 SUCESS = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Sucess", "id": ""}]
@@ -131,20 +130,17 @@ class BrowseCase(unittest.TestCase):
 
     def fetch(self, local, url):
         """A fetch command's arguments: the download goes beside local first."""
-        return ((self.bundor.dir + "/cache/" + local + ".part").encode(), url.encode())
+        return ((self.bundor.dir + "/cache/" + stand_in(local) + ".part").encode(), url.encode())
 
     @staticmethod
-    def server_url(base, path):
-        """The URL Bundor asks for: over HTTP the names percent-encoded, over FTP raw."""
-        if base.startswith("http"):
-            path = urllib.parse.quote(path, safe="/")
-        return base + "/" + path
+    def requested_url(base, path):
+        return server_url(base + "/", path)
 
     def listing_fetch(self, base, cur_dir):
-        return self.fetch(cur_dir + "/list", self.server_url(base, cur_dir + "/E2.list"))
+        return self.fetch(cur_dir + "/list", self.requested_url(base, cur_dir + "/E2.list"))
 
     def info_fetch(self, base, name):
-        return self.fetch("/" + name + "/i.nfo", self.server_url(base, "/" + name + "/i.nfo"))
+        return self.fetch("/" + name + "/i.nfo", self.requested_url(base, "/" + name + "/i.nfo"))
 
     def choose(self, text):
         """Moves to the list item with that text, selects it; the screen after."""
@@ -310,6 +306,12 @@ class ServerBrowsing:
         bundor.start()
         self.assertListing(self.choose(self.url), ["/игры", "пакет"])
         self.new_calls()
+        if self.url.startswith("ftp"):
+            # busybox wget hands an FTP server the percent-escapes as they
+            # stand: a name that is not plain text is not found there.
+            self.assertListing(self.choose("/игры"), [], info=LIST_ERROR)
+            self.assertEqual(self.new_calls(), [self.listing_fetch(self.url, "игры")])
+            return
         self.assertListing(self.choose("/игры"), ["змейка"], info=SUCESS)
         self.assertEqual(self.new_calls(), [self.listing_fetch(self.url, "игры")])
         self.assertEqual(files_below(self.cache), ["list", "игры/list"])
@@ -344,14 +346,6 @@ class ServerBrowsing:
                 if name in refused:
                     self.assertEqual(self.new_calls(), [])
                     self.assertListing(screen, entries)
-                elif self.url.startswith("ftp") and "\t" in name:
-                    # A control byte would end the FTP command: nothing is asked for.
-                    self.assertEqual(self.new_calls(), [])
-                    if is_folder:
-                        self.assertListing(screen, [])
-                        self.assertListing(self.back(), entries)
-                    else:
-                        self.assertListing(screen, entries)
                 elif is_folder:
                     self.assertEqual(self.new_calls(), [self.listing_fetch(self.url, name)])
                     self.assertListing(screen, [])
@@ -362,7 +356,9 @@ class ServerBrowsing:
                     self.assertListing(screen, entries)
         self.back()
         self.choose(hostile_url)
-        self.assertEqual(self.new_calls(), [self.listing_fetch(hostile_url, "")])
+        # The user's own URL reaches the command with its path percent-encoded too.
+        self.assertEqual(self.new_calls(), [self.fetch(
+            "/list", server_url(self.url, hostile_url[len(self.url):] + "//E2.list"))])
         self.assertEqual(snapshot(bundor.base, skip), before)
 
 

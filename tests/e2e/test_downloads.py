@@ -43,11 +43,13 @@ class Session:
     an installer that records its argument, and stall_seconds of stall limit."""
 
     def __init__(self, test, routes, stall_seconds=30, fetcher="busybox wget -q -O %1 %2",
-                 settings="", stderr_bytes=0):
+                 settings="", stderr_bytes=0, tmpfs=False):
         self.test = test
         self.server = test.enterContext(SlowHttpServer(routes))
         self.bundor = Bundor()
         test.addCleanup(self.bundor.stop)
+        if tmpfs:
+            self.bundor.put_on_tmpfs()
         self.install_log = os.path.join(self.bundor.base, "installed")
         self.bundor.write("Bundor.cfg", (
             f"[Setting]\nWgetLine = {fetcher}\n"

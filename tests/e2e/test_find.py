@@ -277,7 +277,7 @@ class WholeServer(FindCase):
         bundor.key("select")
         # The page of the package in its own folder, as browsing there gives it.
         self.assertEqual(self.new_calls(), [self.fetch(
-            "games/arcade/pong/i.nfo", self.server_url(self.url, "games/arcade/pong/i.nfo"))])
+            "games/arcade/pong/i.nfo", self.requested_url(self.url, "games/arcade/pong/i.nfo"))])
         screen = bundor.dump()
         self.assertEqual(screen["window"], "iWidget")
         self.assertIn("Pong", screen["labels"][1])

@@ -18,7 +18,7 @@ import unittest
 
 import installer_log
 import pngfiles
-from bundor_remote import Bundor, HttpServer
+from bundor_remote import Bundor, HttpServer, server_url, stand_in
 
 # busybox wget has no time limit of its own (and Debian's crashes on -T):
 # the stalling servers meet a fetch command with one.
@@ -137,7 +137,8 @@ class HostileCase(unittest.TestCase):
         installer = os.path.join(base, "install.sh")
         with open(installer, "w") as script:
             script.write(f"sha256sum < \"$1\" | cut -d' ' -f1 >> {self.install_log}\n")
-        installer_line = installer_line.format(script=installer)
+        installer_line = (installer_line(installer) if callable(installer_line)
+                          else installer_line.format(script=installer))
         self.bundor.write("Bundor.cfg", f"[Setting]\nWgetLine = {fetch}\n"
                                         f"InstallerLine = {installer_line}\nLanguage = en\n")
         self.bundor.write("server.ini", url + "\n")
@@ -283,8 +284,11 @@ HOSTILE_PIECES = ["'", "''", '"', "'\\''", "\\", "\\\\", "\\'", "x'`touch canary
                   "~root", "${IFS}", "$IFS", "$HOME", "$0", "#", "!", "=", "a=b", "%1", "%2", "%%",
                   "%1 %2 %%", "%10", "-", "--", "-rf", "пакет", "naïve"]
 HOSTILE_NAMES = [name for piece in HOSTILE_PIECES for name in (piece, "pkg" + piece)]
-# Any fetch command leaves the names raw in an ftp:// URL; nothing listens there.
+# Nothing listens there: the recorder copies from a local tree instead.
 RECORDED_SERVER = "ftp://127.0.0.1:9/"
+# Copies the file at a URL's path, percent-decoded, below a root.
+COPY_DECODED = ("/usr/bin/python3 -c 'import shutil, sys, urllib.parse; "
+                "shutil.copy(sys.argv[1] + urllib.parse.unquote(sys.argv[2]), sys.argv[3])'")
 
 
 class QuotedTemplates(HostileCase):
@@ -303,7 +307,7 @@ class QuotedTemplates(HostileCase):
         recorder = os.path.join(self.bundor.base, "record.sh")
         with open(recorder, "w") as script:
             script.write(installer_log.RECORD_CALL.format(log=self.install_log) +
-                         f'[ "$1" = -O ] && cp -- "{root}/${{3#{RECORDED_SERVER}}}" "$2"\n'
+                         f'[ "$1" = -O ] && {COPY_DECODED} "{root}/" "${{3#{RECORDED_SERVER}}}" "$2"\n'
                          "exit 0\n")
         self.bundor.write("Bundor.cfg", f"[Setting]\nWgetLine = sh {recorder} -O {fetch_arguments}\n"
                                         f"InstallerLine = sh {recorder} install "
@@ -320,9 +324,10 @@ class QuotedTemplates(HostileCase):
             self.assertEqual(self.choose(name)["window"], "iWidget", name)
             self.bundor.key("soft2")
             info, package = f"/{name}/i.nfo", f"/{name}/pkg-{name}"
-            expected += [["-O", cache + info + ".part", url + info],
-                         ["-O", cache + package + ".part", url + package],
-                         ["install", cache + package]]
+            # Each path and URL as plain text: a stand-in, percent-escapes.
+            expected += [["-O", cache + stand_in(info) + ".part", server_url(url, info)],
+                         ["-O", cache + stand_in(package) + ".part", server_url(url, package)],
+                         ["install", cache + stand_in(package)]]
         calls = installer_log.calls(self.install_log)
         figure(f"quoted templates {fetch_arguments} / {installer_arguments}: "
                f"{len(HOSTILE_NAMES)} hostile names, {len(calls) - len(expected)} extra commands")
@@ -336,34 +341,82 @@ class QuotedTemplates(HostileCase):
                 self.bundor.stop()
 
 
-class SecondShell(HostileCase):
-    """Templates that hand the names to a shell inside the shell are refused
-    at start; the defaults fetch, and no name runs as a command."""
+# Templates that hand the values to a second parser, which reads them again
+# past the quoting Bundor wrote for the first: {cmd} is the fetch's or the
+# installer's command with its placeholders, {args} the placeholders alone,
+# {cmd0} and {cmdf} the command with them as "$0 $1" and "$f $g"; {file} a
+# file that is there (/dev/null).
+SECOND_PARSERS = {
+    "sh -c": 'sh -c "{cmd}"',
+    "timeout": 'timeout 60 sh -c "{cmd}"',
+    "busybox timeout": 'busybox timeout 60 sh -c "{cmd}"',
+    "nohup": 'nohup sh -c "{cmd}"',
+    "setsid": 'setsid -w sh -c "{cmd}"',
+    "command": 'command sh -c "{cmd}"',
+    "ionice": 'ionice -c 3 sh -c "{cmd}"',
+    "stdbuf": 'stdbuf -o0 sh -c "{cmd}"',
+    "time": 'time sh -c "{cmd}"',
+    "flock -c": 'flock {file} -c "{cmd}"',
+    "xargs sh -c": "echo {args} | xargs sh -c '{cmd0}'",
+    "find -exec sh -c": 'find {file} -exec sh -c "{cmd}" \\;',
+    "bash --rcfile -c": 'bash --rcfile /dev/null -c "{cmd}"',
+    "sh -c inside sh -c": "sh -c 'f=$1; g=$2; sh -c \"{cmdf}\"' sh {args}",
+    "trap": "trap '{cmd}' EXIT",
+    "eval": "eval {cmd}",
+    "awk system()": "awk 'BEGIN {{ system(\"{cmd}\") }}'",
+    "busybox awk system()": "busybox awk 'BEGIN {{ system(\"{cmd}\") }}'",
+    "python3 os.system()": "/usr/bin/python3 -c 'import os; os.system(\"{cmd}\")'",
+}
 
-    FOLDER = "p$(touch${IFS}PWNED)"
-    PACKAGE = "g$(touch${IFS}PWNED_inst).mpkg"
 
-    def test_refused_and_the_defaults_used(self):
-        root = tree({"E2.list": f"{self.FOLDER}\n".encode(),
-                     f"{self.FOLDER}/i.nfo": f"info=x\nE2={self.PACKAGE}\n".encode(),
-                     f"{self.FOLDER}/{self.PACKAGE}": b"package"})
+def second_parser(wrapper, command, placeholders):
+    """The template of wrapper around command ("PROGRAM ARGS... {0}")."""
+    def put(*names):
+        return command.format(" ".join(names))
+    return wrapper.format(cmd=put(*placeholders), args=" ".join(placeholders),
+                          cmd0=put(*["$0", "$1"][:len(placeholders)]),
+                          cmdf=put(*["$f", "$g"][:len(placeholders)]), file="/dev/null")
+
+
+class SecondParsers(HostileCase):
+    """A server's folder, package and package file named to run a command,
+    fetched and installed through fetch and installer lines that hand the
+    values to a second parser: the names reach it as plain text, so nothing
+    of them runs, and the package is still fetched and installed."""
+
+    FOLDER = "f$(touch${IFS}PWNED_dir)"
+    PACKAGE = "p$(touch${IFS}PWNED);`touch PWNED_tick`"
+    FILE = "g$(touch${IFS}PWNED_inst)'\"$HOME.mpkg"
+    CONTENT = b"package of a hostile server"
+
+    def test_no_name_runs_and_the_package_installs(self):
+        digest = hashlib.sha256(self.CONTENT).hexdigest()
+        root = tree({"E2.list": f"/{self.FOLDER}\n".encode(),
+                     f"{self.FOLDER}/E2.list": f"{self.PACKAGE}\n".encode(),
+                     f"{self.FOLDER}/{self.PACKAGE}/i.nfo":
+                         f"info=x\nE2={self.FILE}\nsha256={digest}\n".encode(),
+                     f"{self.FOLDER}/{self.PACKAGE}/{self.FILE}": self.CONTENT})
         self.addCleanup(shutil.rmtree, root)
         server = self.enterContext(HttpServer(root))
-        bundor = self.install(server.url, fetch='sh -c "busybox wget -q -O %1 %2"',
-                              installer_line="sh -c 'sh {script} %1'")
-        bundor.dump()
-        stderr = bundor.stderr()
-        for setting in ("WgetLine", "InstallerLine"):
-            self.assertIn(f"Bundor.cfg: {setting}: a placeholder of", stderr)
-        self.assertEqual([e["text"] for e in self.choose(server.url)["list"]["items"]],
-                         ["..", self.FOLDER])
-        self.assertEqual(self.choose(self.FOLDER)["window"], "iWidget")
-        bundor.key("soft2")
-        # The default installer is not there on a desktop.
-        self.assertEqual(bundor.dump()["info"][1]["text"], "Installation failed")
-        self.assertEqual(self.installed(), [])
-        for top in (bundor.base, bundor.dir, os.getcwd()):
-            self.assertEqual([n for n in os.listdir(top) if n.startswith("PWNED")], [], top)
+        for name, wrapper in SECOND_PARSERS.items():
+            with self.subTest(name):
+                fetch = second_parser(wrapper, "busybox wget -q -O {0}", ["%1", "%2"])
+                self.install(server.url, fetch=fetch, installer_line=lambda script: second_parser(
+                    wrapper, f"sh {script} {{0}}", ["%1"]))
+                self.assertNotIn("Bundor.cfg", self.bundor.stderr())
+                self.choose(server.url)
+                self.choose("/" + self.FOLDER)
+                self.assertEqual(self.choose(self.PACKAGE)["window"], "iWidget")
+                self.bundor.key("soft2")
+                self.assertEqual(self.bundor.dump()["info"], INSTALLED)
+                self.assertEqual(self.installed(), [digest])
+                for top in (self.bundor.base, self.bundor.dir, os.getcwd(), root):
+                    self.assertEqual([n for n in os.listdir(top) if n.startswith("PWNED")], [],
+                                     top)
+                self.tearDown()
+                self.bundor.stop()
+        figure(f"second parsers: {len(SECOND_PARSERS)} fetch and installer templates, "
+               f"no server byte run")
 
 
 MARKUP = ("<table><tr><td>" * 40 + "cell" + "</td></tr></table>" * 40

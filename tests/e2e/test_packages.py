@@ -16,7 +16,7 @@ import urllib.parse
 
 import installer_log
 import pngfiles
-from bundor_remote import Bundor, HttpServer, MainMenu, PageMenu
+from bundor_remote import Bundor, HttpServer, MainMenu, PageMenu, stand_in
 
 RED = (200, 30, 40)
 GREEN = (30, 160, 60)
@@ -320,7 +320,8 @@ class EndOfInput(unittest.TestCase):
 class Installation(unittest.TestCase):
     def test_confirmed_package_is_fetched_on_every_confirmation(self):
         session = Session(self)
-        package = f"{session.bundor.dir}/cache//game/{PACKAGE_FILE}"
+        # The file's name is not plain text: it is fetched and installed under its stand-in.
+        package = f"{session.bundor.dir}/cache/" + stand_in(f"/game/{PACKAGE_FILE}")
         for confirmation in (1, 2):
             with self.subTest(confirmation=confirmation):
                 session.open_package("game")

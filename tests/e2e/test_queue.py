@@ -2,7 +2,8 @@
 """The download queue through the remote control, against a server of the
 tests' own whose packages are held mid-way until a test lets them go: Hide
 and browsing while a package downloads, packages queued behind it and
-installed in turn, Cancel from the Downloads list, Update all, and the queue
+installed in turn, Cancel from the Downloads list, the marks of a package
+installed behind a page or a folder listed anew, Update all, and the queue
 kept across a restart and a kill."""
 
 import hashlib
@@ -140,6 +141,26 @@ class Background(unittest.TestCase):
         self.assertEqual([os.path.exists(session.package_path(name)) for name in NAMES],
                          [False, False, True])
 
+    def test_queue_state_kept_whole_on_a_full_disk(self):
+        files = routes()
+        session = QueueSession(self, files, tmpfs=True)
+        session.open_server()
+        session.start_hidden("game")
+        session.queue_package("other")
+        state = session.bundor.path("queue.state")
+        with open(state, "rb") as file:
+            before = file.read()
+        self.assertEqual(before.count(b"\n"), 2)
+        session.bundor.fill_disk()
+        session.queue_package("third")
+        with open(state, "rb") as file:
+            self.assertEqual(file.read(), before)
+        self.assertIn("/queue.state: not written, the file before is kept: No space left on device",
+                      session.bundor.stderr())
+        # The queue itself goes on.
+        files["/game/game.mpkg"].release()
+        session.until_queue([(name, "installed") for name in NAMES])
+
     def test_cancel_from_the_downloads_list(self):
         files, session = self.three_queued()
         session.bundor.until(lambda screen: screen["queue"][0]["received"] == HELD_AT)
@@ -191,6 +212,45 @@ class Servers(unittest.TestCase):
             recorded = [line.split("\t")[:3] for line in file]
         self.assertEqual(recorded, [[session.server.url + "/", "", "game"],
                                     [other.url + "/", "", "other"]])
+
+
+class Marks(unittest.TestCase):
+    """A package installed behind the screen marks its own row, whatever the
+    window does when its install ends."""
+
+    ROOT = {"..": "res/img/back.png", "game": "res/img/installed.png",
+            "other": "res/img/pkg.png", "third": "res/img/pkg.png",
+            "/arcade": "res/img/folder.png", "/puzzle": "res/img/folder.png"}
+
+    def test_install_ending_while_a_page_is_shown(self):
+        files = routes()
+        session = QueueSession(self, files)
+        session.open_server()
+        session.start_hidden("game")
+        session.open_package("other")
+        files["/game/game.mpkg"].release()
+        session.until_queue([("game", "installed")])
+        self.assertEqual(session.bundor.dump()["window"], "iWidget")
+        session.bundor.choose_menu(PageMenu.Cancel)
+        screen = session.bundor.dump()
+        self.assertEqual(session.icons(screen), self.ROOT)
+        self.assertEqual(screen["list"]["items"][screen["list"]["current"]]["text"], "other")
+
+    def test_install_ending_while_its_folder_is_listed_again(self):
+        files = routes()
+        session = QueueSession(self, files)
+        session.open_server()
+        session.start_hidden("game")
+        # Cleared, the root's listing is fetched again, and held once a byte came.
+        files["/E2.list"] = Route(files["/E2.list"].data, hold_at=1)
+        session.bundor.choose_menu(MainMenu.ClearCache)
+        session.bundor.post("key select")
+        session.wait_for_progress()
+        files["/game/game.mpkg"].release()
+        session.until_queue([("game", "installed")])
+        files["/E2.list"].release()
+        self.assertEqual(session.bundor.reply(), "ok")
+        self.assertEqual(session.icons(session.bundor.dump()), self.ROOT)
 
 
 class UpdateAll(unittest.TestCase):

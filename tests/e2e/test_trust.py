@@ -144,9 +144,11 @@ class TrustCase(unittest.TestCase):
     """Bundor trusting the demo key, on servers given as base URLs, with an
     installer that records its calls."""
 
-    def start(self, *servers, cfg="", keys=(DEMO_PUB,), state=None, env=None):
+    def start(self, *servers, cfg="", keys=(DEMO_PUB,), state=None, env=None, tmpfs=False):
         self.bundor = Bundor()
         self.addCleanup(self.bundor.stop)
+        if tmpfs:
+            self.bundor.put_on_tmpfs()
         self.install_log = os.path.join(self.bundor.base, "installed")
         installer = os.path.join(self.bundor.base, "install.sh")
         with open(installer, "w") as script:
@@ -368,8 +370,9 @@ class RefusedRoot(TrustCase):
             self.bundor.stop()
             self.start(server.url, state=f"{key_id(DEMO_PUB)} {serial - 1} demo\n")
             self.assertIn("/games", self.texts(self.choose(server.url)))
+            # Written anew in the form of one serial a repository.
             self.assertEqual(read(self.bundor.path("serials.state")).decode(),
-                             f"{key_id(DEMO_PUB)} {serial} demo\n")
+                             f"{serial} demo\n")
 
 
 class UnsignedServer(TrustCase):
@@ -485,7 +488,8 @@ class SecondVisit(TrustCase):
 
 class Pinned(TrustCase):
     """A server entered signed stays signed: whatever else is served at its
-    URL, or at its mirror's, is refused until the user forgets its key."""
+    URL, or at its mirror's once entered itself, is refused until the user
+    forgets its key."""
 
     def forget_key(self, url):
         screen = self.bundor.dump()
@@ -523,7 +527,10 @@ class Pinned(TrustCase):
                 TamperProxy(upstream.url) as mirror:
             sign_tree(root, DEMO_KEY, "--mirror", mirror.url + "/")
             self.start(primary.url, mirror.url)
+            # A mirror is judged by its own record: it is entered itself too.
             self.assertIn("/games", self.texts(self.choose(primary.url)))
+            self.bundor.key("back")
+            self.assertIn("/games", self.texts(self.choose(mirror.url)))
             # The next day the path to the phone serves another tree.
             proxy = primary if chosen == "server" else mirror
             tamper(proxy, trees)
@@ -565,6 +572,49 @@ class Pinned(TrustCase):
             self.bundor.restart()
             self.assertEqual(self.choose(proxy.url)["info"], CHANGED)
             self.assertEqual(self.installed(), [])
+
+
+class OwnServerOnly(TrustCase):
+    """A root speaks for its own server: the mirrors a root by a second
+    trusted key names never re-pin the games server, nor fill the table."""
+
+    def test_another_root_naming_the_server_as_its_mirror_changes_nothing(self):
+        second = keygen("second")
+        one, many = make_tree("tools-one"), make_tree("tools-many")
+        demo_key = read(DEMO_PUB).splitlines()[1].decode()
+        with HttpServer(SIGNED) as games, TamperProxy(games.url) as to_games:
+            for tree, mirrors in ((one, [to_games.url + "/"]),
+                                  (many, [f"http://127.0.0.1:9/m{i}/" for i in range(299)] +
+                                   [to_games.url + "/"])):
+                subprocess.run([*TOOL, "sign", "--force", tree, "--name", "tools", "--key",
+                                second + ".key", *[arg for url in mirrors for arg in ("--mirror", url)]],
+                               check=True, stdout=subprocess.DEVNULL)
+            with HttpServer(one) as tools_one, HttpServer(many) as tools_many:
+                cases = {"games entered first": (tools_one, [to_games.url, tools_one.url]),
+                         "tools entered first": (tools_one, [tools_one.url, to_games.url]),
+                         "300 mirrors, then games": (tools_many, [tools_many.url, to_games.url])}
+                for name, (tools, order) in cases.items():
+                    with self.subTest(name):
+                        to_games.upstream, to_games.path = games.url, None
+                        self.start(to_games.url, tools.url, keys=(DEMO_PUB, second + ".pub"))
+                        for url in order:
+                            self.assertIn("/games", self.texts(self.choose(url)))
+                            self.bundor.key("back")
+                        pins = read(self.bundor.path("pins.state")).decode().splitlines()
+                        self.assertIn(f"{to_games.url}/ {demo_key} demo", pins)
+                        self.assertLessEqual(sum(" mirror-of " in line for line in pins), 8)
+                        # The games root is taken as before...
+                        self.bundor.restart()
+                        self.assertIn("/games", self.texts(self.choose(to_games.url)))
+                        # ...and the tools tree by the second key refused at its URL,
+                        # and so is its root stripped.
+                        to_games.upstream = tools.url
+                        self.bundor.restart()
+                        self.assertEqual(self.choose(to_games.url)["info"], CHANGED)
+                        to_games.upstream = games.url
+                        to_games.path, to_games.edit = "/E2.root", lambda data: None
+                        self.assertEqual(self.choose(to_games.url)["info"], CHANGED)
+                        self.bundor.stop()
 
 
 class ServerLineKey(TrustCase):
@@ -715,6 +765,36 @@ class Dates(TrustCase):
             self.assertFalse(self.cached("E2.root"))
 
 
+class FullDisk(TrustCase):
+    def test_state_files_are_written_whole_or_kept(self):
+        other = make_tree("full-disk-other")
+        subprocess.run([*TOOL, "sign", "--force", other, "--name", "other", "--key", DEMO_KEY],
+                       check=True, stdout=subprocess.DEVNULL)
+        names = ("pins.state", "serials.state", "installed.state")
+        with HttpServer(SIGNED) as first, TamperProxy(first.url) as proxy, \
+                HttpServer(other) as second:
+            self.start(proxy.url, second.url, tmpfs=True)
+            self.install_chess(proxy.url)
+            self.assertInstalled(SIGNED)
+            before = {name: read(self.bundor.path(name)) for name in names}
+            self.bundor.fill_disk()
+            # Another repository, its serial and pin new, and a package
+            # installed and queued: each state file written on a full disk.
+            self.bundor.key("back", "back")
+            self.assertEqual(self.install_chess(second.url)["info"], INSTALLED)
+            self.assertEqual(len(self.installed()), 2)
+            for name in names:
+                self.assertEqual(read(self.bundor.path(name)), before[name], name)
+            self.assertFalse(os.path.exists(self.bundor.path("queue.state")))
+            for name in (*names, "queue.state"):
+                self.assertIn(f"/{name}: not written, the file before is kept: "
+                              "No space left on device", self.bundor.stderr())
+            # The pin held: a stripped root is still refused, the disk still full.
+            proxy.path, proxy.edit = "/E2.root", lambda data: None
+            self.bundor.restart()
+            self.assertEqual(self.choose(proxy.url)["info"], CHANGED)
+
+
 class Rotation(TrustCase):
     def test_keys_handed_over(self):
         new_key = keygen("rotate-b")
@@ -740,6 +820,25 @@ class Rotation(TrustCase):
             # A root by the retired key is refused by the phone that followed.
             sign_tree(root, DEMO_KEY)
             self.assertEqual(self.rechoose(followed, server.url), CHANGED)
+
+    def test_replay_by_either_kept_key_refused(self):
+        second = keygen("keep-both")
+        root = make_tree("keep-both")
+        # An hour ago by the demo key, naming the second; now by the second, naming both.
+        sign_tree(root, DEMO_KEY, "--next-key", second + ".pub", env=faked_clock("-1h"))
+        older = read(os.path.join(root, "E2.root"))
+        with HttpServer(root) as server, TamperProxy(server.url) as proxy:
+            self.start(proxy.url)
+            self.assertIn("/games", self.texts(self.choose(proxy.url)))
+            sign_tree(root, second + ".key", "--next-key", DEMO_PUB)
+            self.bundor.restart()
+            self.assertIn("/games", self.texts(self.choose(proxy.url)))
+            # The demo key's older root, replayed while the pin still holds that key.
+            proxy.path, proxy.edit = "/E2.root", lambda data: older
+            self.bundor.restart()
+            self.assertEqual(self.choose(proxy.url)["info"], BAD_SIGNATURE)
+            serial = re.search(rb"serial=(\d+)", read(os.path.join(root, "E2.root")))[1]
+            self.assertEqual(read(self.bundor.path("serials.state")), serial + b" demo\n")
 
 
 class Updates(TrustCase):

@@ -6,7 +6,7 @@
 # did on standard output and in installed/install.log.
 set -u
 package=${1:?usage: installer.sh PACKAGE-FILE}
-installed=$(cd "$(dirname "$0")" && pwd)/run/installed
+installed=${DEMO_RUN_DIR:-$(cd "$(dirname "$0")" && pwd)/run}/installed
 mkdir -p "$installed"
 
 report() {

@@ -3,7 +3,7 @@
 """Writes the demo package repository into the directory given as argument:
 listing files, package pages, screenshots and installable package files.
 
-    demo/make-repo.py DIR [--update] [--hashes BUNDOR_REPO] [--sign BUNDOR_REPO] [--url URL]
+    demo/make-repo.py DIR [--update] [--large] [--hashes BUNDOR_REPO] [--sign BUNDOR_REPO] [--url URL]
 
 With --hashes, the tool BUNDOR_REPO (a built bundor-repo, or a shell-quoted
 command line that runs one, as through an emulator) writes each page's
@@ -16,7 +16,9 @@ keys/ trusts it. The demo's deliberate faults are signed as they are
 server names URL when --url gives it.
 
 With --update the repository is the demo's next release: "hello" comes in
-version 1.1, so a Bundor that installed hello 1.0 lists it in Updates.
+version 1.1, so a Bundor that installed hello 1.0 lists it in Updates. With
+--large each package carries some 32 KiB more (demo/run.sh --slow), so that
+its download takes seconds on a slow link.
 
 Everything is drawn and packed here, with the standard library only, so the
 repository is the same on every machine. The folder "archive" is listed but
@@ -50,6 +52,9 @@ FOLDERS = {
 UNPACKED = {"blocks"}
 # What the next release (--update) changes: name -> (version, changes, Russian changes).
 UPDATES = {"hello": ("1.1", "Greets you in Russian too.", "Приветствует и по-русски.")}
+
+# What --large adds to each package: at demo/run.sh --slow's rate, seconds to watch.
+LARGE_KIB = 32
 
 SCREEN = (240, 320)
 SMALL = (200, 150)
@@ -356,14 +361,17 @@ def screenshot(name, index, size, caption):
     return p.png()
 
 
-def package_file(name, version):
+def package_file(name, version, large):
     """The package as a gzip tar holding one folder named after it, made the
-    same way on every run (fixed times and owners)."""
+    same way on every run (fixed times and owners); large adds LARGE_KIB of
+    data that does not pack, the same on every run too."""
     files = {
         f"{name}/VERSION": f"{version}\n",
         f"{name}/README": f"{name} {version}: a demo package of Bundor.\n",
         f"{name}/bin/{name}": f"#!/bin/sh\necho '{name} {version} says hello.'\n",
     }
+    if large:
+        files[f"{name}/data"] = random.Random(name).randbytes(LARGE_KIB * 1024)
     data = io.BytesIO()
     with gzip.GzipFile(fileobj=data, mode="wb", mtime=0) as packed:
         with tarfile.open(fileobj=packed, mode="w", format=tarfile.USTAR_FORMAT) as tar:
@@ -373,7 +381,7 @@ def package_file(name, version):
                 tar.addfile(entry)
             for path, text in files.items():
                 entry = tarfile.TarInfo(path)
-                content = text.encode("utf-8")
+                content = text.encode("utf-8") if isinstance(text, str) else text
                 entry.size, entry.mtime = len(content), 946684800
                 entry.mode = 0o755 if "/bin/" in path else 0o644
                 tar.addfile(entry, io.BytesIO(content))
@@ -392,14 +400,20 @@ def folder_entry(parent, child):
     return "/" + child[len(parent):]
 
 
-def write_package(root, name, update):
+def size_text(size):
+    """A size as Bundor writes one: bytes under a kilobyte, else kilobytes
+    rounded, so that the page says what the progress strip does."""
+    return f"{size} bytes" if size < 1024 else f"{(size + 512) // 1024} Kb"
+
+
+def write_package(root, name, update, large):
     version, languages, shots, description, description_ru = PACKAGES[name]
     changes = []
     if update and name in UPDATES:
         version, change, change_ru = UPDATES[name]
         changes = [f"changes={change}", f"changes.ru={change_ru}"]
     archive = f"{name}-{version}.tar.gz"
-    packed = package_file(name, version)
+    packed = package_file(name, version, large)
     if name not in UNPACKED:
         write(os.path.join(root, name, archive), packed)
     for index, (size, caption) in enumerate(shots):
@@ -411,7 +425,7 @@ def write_package(root, name, update):
         f"info={description}",
         f"info.ru={description_ru}",
         version_line,
-        f"size={(len(packed) + 1023) // 1024} Kb",
+        f"size={size_text(len(packed))}",
         f"lng={languages}",
         f"E2={archive}",
         f"screens={len(shots)}",
@@ -444,15 +458,24 @@ def sign(tool, target):
                    check=True, stdout=subprocess.DEVNULL)
 
 
+class Arguments(argparse.ArgumentParser):
+    """What is wrong first, then the usage, as the other tools say it."""
+
+    def error(self, message):
+        self.exit(2, f"{self.prog}: {message}\n{self.format_usage()}")
+
+
 def html(tool, target, url):
     subprocess.run([*shlex.split(tool), "html", target, *(["--url", url] if url else [])],
                    check=True, stdout=subprocess.DEVNULL)
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description="Writes the demo package repository.")
-    parser.add_argument("dir")
+    parser = Arguments(prog="demo/make-repo.py", description="Writes the demo package repository.")
+    parser.add_argument("dir", help="where to write it")
     parser.add_argument("--update", action="store_true", help="the next release: hello 1.1")
+    parser.add_argument("--large", action="store_true",
+                        help=f"packages of some {LARGE_KIB} KiB each, to watch them download")
     parser.add_argument("--hashes", metavar="BUNDOR_REPO",
                         help="write the pages' sha256= and bytes= lines with this tool")
     parser.add_argument("--sign", metavar="BUNDOR_REPO",
@@ -462,7 +485,7 @@ def main(argv):
     args = parser.parse_args(argv[1:])
     for folder, (subfolders, packages) in FOLDERS.items():
         for name in packages:
-            write_package(os.path.join(args.dir, folder), name, args.update)
+            write_package(os.path.join(args.dir, folder), name, args.update, args.large)
     if args.hashes or args.sign:
         add_hashes(args.hashes or args.sign, args.dir)
     if args.sign:

@@ -5,14 +5,9 @@
 # serves the demo repository on 127.0.0.1 over HTTP and FTP and starts
 # Bundor in a window on it (on Xvfb when there is no display). Packages it
 # installs land in demo/run/installed/. The servers stop when Bundor exits;
-# Ctrl+C stops Bundor, then the servers and the virtual display.
-#
-#   demo/run.sh [--update] [--afresh] [--until-window]
-#
-# --update        serves the repository's next release, where "hello" is 1.1
-# --afresh        forgets what earlier runs installed (Bundor's record and
-#                 demo/run/installed/), which are kept otherwise
-# --until-window  stops once Bundor's window is up and says how long that took
+# Ctrl+C stops Bundor, then the servers and the virtual display. The demo's
+# own messages go to standard error; Bundor's standard input and output are
+# the script's (for -remote). DEMO_RUN_DIR moves demo/run/ elsewhere.
 set -eu
 # Started in the background of a script, the demo inherits SIGINT ignored,
 # which no shell can trap: Ctrl+C (or kill -INT) must still end it.
@@ -22,23 +17,46 @@ if [ $((0x${ignored:-0} & 2)) -ne 0 ]; then
 fi
 demo=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$demo")
-run=$demo/run
+run=${DEMO_RUN_DIR:-$demo/run}
+export DEMO_RUN_DIR="$run"
 started=$(date +%s.%N)
+# --slow: a little under GPRS's 5 KB/s.
+slow_rate=4096
 
+usage="usage: demo/run.sh [--update] [--slow] [--afresh] [--until-window] [-- BUNDOR_OPTION...]
+Builds Bundor and bundor-repo, serves the signed demo repository on 127.0.0.1
+over HTTP and FTP and starts Bundor on it (on a virtual display without one).
+  --update        serves the repository's next release, where \"hello\" is 1.1
+  --slow          serves it over HTTP at $slow_rate bytes a second, with packages of
+                  some 32 KiB, so that downloads, Hide and the queue can be watched
+  --afresh        forgets what earlier runs installed (Bundor's record and
+                  demo/run/installed/), which are kept otherwise
+  --until-window  stops once Bundor's window is up and says how long that took
+  -- BUNDOR_OPTION...  the rest goes to Bundor (-- -remote: its remote control)
+  --help          this text"
+. "$top/tools/usage.sh"
+answer_help "$@"
 update=""
+large=""
 afresh=""
 until_window=""
-for arg in "$@"; do
-    case $arg in
+while [ $# -gt 0 ]; do
+    case $1 in
     --update) update=--update ;;
+    --slow) large=--large ;;
     --afresh) afresh=1 ;;
     --until-window) until_window=1 ;;
-    *)
-        echo "usage: demo/run.sh [--update] [--afresh] [--until-window]" >&2
-        exit 2
+    --)
+        shift
+        break
         ;;
+    *) refuse "unknown option $1" ;;
     esac
+    shift
 done
+# What Bundor takes: the script's standard input, and its standard output,
+# which the demo's own messages (the build's among them) leave alone.
+exec 3<&0 4>&1 1>&2
 
 # Everything the demo needs is installed before anything starts.
 sets=demo
@@ -77,20 +95,30 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 cmake --install "$build" --prefix "$prog" >/dev/null
 # shellcheck disable=SC2086
-/usr/bin/python3 "$demo/make-repo.py" "$repo" $update --sign "$build/src/repo/bundor-repo"
+/usr/bin/python3 "$demo/make-repo.py" "$repo" $update $large --sign "$build/src/repo/bundor-repo" >&2
 # The demo's Bundor trusts the demo key, so the demo repository is a signed one.
 mkdir -p "$prog/keys"
 cp "$demo/demo.pub" "$prog/keys/"
 
 pids=""
 bundor=""
+xvfb=""
 # Bundor first: it needs the display and the servers until it has ended.
+# The virtual display ends by itself once its last client has gone
+# (-terminate); killed while Bundor's connection still closed, it had a
+# client say "X connection to :0 broken".
 stop() {
     if [ -n "$bundor" ]; then
         kill "$bundor" 2>/dev/null || true
         wait "$bundor" 2>/dev/null || true
     fi
     for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    tries=0
+    while [ -n "$xvfb" ] && kill -0 "$xvfb" 2>/dev/null && [ "$tries" -lt 30 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
     wait 2>/dev/null || true
 }
 trap stop EXIT
@@ -134,7 +162,11 @@ http_port=$(kept_port http)
 http=http://127.0.0.1:$http_port
 # The repository's web page (the http server's index) gives the line that adds it.
 "$build/src/repo/bundor-repo" html "$repo" --url "$http" >/dev/null
-busybox httpd -f -p "127.0.0.1:$http_port" -h "$repo" &
+if [ -n "$large" ]; then
+    /usr/bin/python3 "$demo/throttled-http.py" "$repo" "$http_port" "$slow_rate" &
+else
+    busybox httpd -f -p "127.0.0.1:$http_port" -h "$repo" &
+fi
 pids="$pids $!"
 ftp_port=$(kept_port ftp)
 printf 'http=%s\nftp=%s\n' "$http_port" "$ftp_port" >"$run/ports"
@@ -156,12 +188,13 @@ InstallerLine = '$installer' %1
 Language =
 EOF
 
-echo "demo: serving $repo at $http and $ftp"
+echo "demo: serving $repo at $http${large:+ ($slow_rate bytes a second)} and $ftp"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     # A session of its own: Ctrl+C in the terminal would end the X server
     # under Bundor's feet; it is stopped after Bundor instead.
-    setsid Xvfb -displayfd 1 -screen 0 240x320x24 -nolisten tcp >"$run/display" 2>"$run/xvfb.log" &
-    pids="$pids $!"
+    setsid Xvfb -terminate -displayfd 1 -screen 0 240x320x24 -nolisten tcp >"$run/display" \
+        2>"$run/xvfb.log" &
+    xvfb=$!
     tries=0
     until grep -q '^[0-9]' "$run/display" 2>/dev/null; do
         tries=$((tries + 1))
@@ -187,12 +220,12 @@ fi
 echo "demo: installed packages go to $run/installed"
 if [ -n "$until_window" ]; then
     # The remote control answers once the window is up; the end of its input quits.
-    echo dump | "$prog/Bundor" -remote >/dev/null
+    echo dump | "$prog/Bundor" -remote "$@" >/dev/null
     echo "demo: the window was up after $(awk "BEGIN { printf \"%.1f\", $(date +%s.%N) - $started }") s"
     exit 0
 fi
 # In the background, so that the shell's traps run at once on Ctrl+C.
-"$prog/Bundor" &
+"$prog/Bundor" "$@" <&3 >&4 &
 bundor=$!
 status=0
 wait "$bundor" || status=$?

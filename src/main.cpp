@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "QDaemonApp.h"
+#include "commandLine.h"
 #include "engine/dataCounter.h"
 #include "engine/globals.h"
 #include "engine/programDir.h"
+#include "engine/programLog.h"
+#include "format/programLayout.h"
 #include "mainWidget.h"
 
 #include <QtDebug>
@@ -24,10 +27,16 @@ static QString banner()
 
 int main(int argc, char** argv)
 {
+    // Help and wrong usage are answered before the banner, the lock or a window.
+    if (const std::optional<int> answered = answerCommandLine(argc, argv))
+        return *answered;
     qDebug("%s", banner().toLatin1().constData());
     // Before anything else: a second Bundor must not touch the first one's files.
-    if (!claimProgramDirectory(programDirectory(argv[0])))
+    const QByteArray directory = programDirectory(argv[0]);
+    if (!claimProgramDirectory(directory))
         return 1;
+    ProgramLog::instance().open(ProgramLayout::logFile(QString::fromUtf8(directory)));
+    ProgramLog::keepWarnings();
     a = new QDaemonApp(argc, argv);
     mainWidget* window = new mainWidget();
     a->setMainWidget(window);

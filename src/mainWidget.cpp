@@ -121,12 +121,16 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     optionsMenu->connectItem(MainMenu::UpdateAll, this, SLOT(slot_updateAll()));
     optionsMenu->insertItem(texts.downloads, nullptr, nullptr, true, MainMenu::Downloads, 5);
     optionsMenu->connectItem(MainMenu::Downloads, this, SLOT(slot_downloads()));
-    // Offered by select on a row of the Downloads list that waits or runs.
+    // Offered by select on a row of the Downloads list that waits, runs or
+    // was interrupted; Install again first, highlighted where it is offered.
     downloadMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
-    downloadMenu->insertItem(lang_cancel, nullptr, nullptr, true, DownloadMenu::Cancel, 0);
+    downloadMenu->insertItem(texts.installAgain, nullptr, nullptr, true, DownloadMenu::InstallAgain,
+                             0);
+    downloadMenu->insertItem(lang_cancel, nullptr, nullptr, true, DownloadMenu::Cancel, 1);
+    downloadMenu->connectItem(DownloadMenu::InstallAgain, this, SLOT(slot_installAgain()));
     downloadMenu->connectItem(DownloadMenu::Cancel, this, SLOT(slot_cancelDownload()));
-    // The list tells nothing of its highlight moving: Cancel is set as the menu opens.
-    connect(downloadMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerCancel);
+    // The list tells nothing of its highlight moving: the entries are set as the menu opens.
+    connect(downloadMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRowEntries);
 
     softKey = new ZSoftKey(QString(), this, this);
     softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
@@ -229,10 +233,12 @@ void mainWidget::selected(int index)
         return;
     const QString text = item->getSubItemText(1, 0, false);
     switch (view.kind()) {
-    case View::Kind::Downloads:
-        if (index < downloadRows.size() && queue->mayCancel(downloadRows.at(index)))
+    case View::Kind::Downloads: {
+        const int id = index < downloadRows.size() ? downloadRows.at(index) : 0;
+        if (queue->mayCancel(id) || queue->mayInstallAgain(id))
             softKey->press(ZSoftKey::LEFT);
         return;
+    }
     case View::Kind::Results:
         if (index < indexResults.size())
             openPackage(view.page(indexResults.at(index).folder, indexResults.at(index).name));

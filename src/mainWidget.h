@@ -69,6 +69,7 @@ public slots:
     void slot_downloads();
     void slot_updateAll();
     void slot_cancelDownload();
+    void slot_installAgain();
     void findClosed();
     void slot_gprs();
     void slot_infoArea();
@@ -123,8 +124,11 @@ private:
     void showPendingNotice();
     /// Lists the queue in place of the folder (the Downloads list).
     void showDownloads();
-    /// The Downloads list's Cancel is offered on a row that may be cancelled alone.
-    void offerCancel();
+    /// The Downloads list's Cancel is offered on a row that may be cancelled
+    /// alone, its Install again on an interrupted one.
+    void offerRowEntries();
+    /// The entry of the Downloads list's highlighted row; 0 for none.
+    int currentDownload() const;
     /// Queues the first of packages (of Update all) without its page, with
     /// a notice when it cannot be, then the rest in turn; the Queued notice
     /// once done, when any was (queuedAny).

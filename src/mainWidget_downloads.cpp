@@ -29,23 +29,34 @@ void mainWidget::showDownloads()
     if (current >= 0 && current < listBox->count())
         listBox->setCurrentItem(current);
     // A row that began to install meanwhile no longer offers Cancel.
-    offerCancel();
+    offerRowEntries();
     listReady = true;
     replayHeld();
 }
 
-void mainWidget::offerCancel()
+int mainWidget::currentDownload() const
 {
     const int row = listBox->currentItem();
-    downloadMenu->setItemEnabled(DownloadMenu::Cancel, row >= 0 && row < downloadRows.size() &&
-                                                           queue->mayCancel(downloadRows.at(row)));
+    return view.kind() == View::Kind::Downloads && row >= 0 && row < downloadRows.size()
+               ? downloadRows.at(row)
+               : 0;
+}
+
+void mainWidget::offerRowEntries()
+{
+    const int id = currentDownload();
+    downloadMenu->setItemEnabled(DownloadMenu::InstallAgain, queue->mayInstallAgain(id));
+    downloadMenu->setItemEnabled(DownloadMenu::Cancel, queue->mayCancel(id));
 }
 
 void mainWidget::slot_cancelDownload()
 {
-    const int row = listBox->currentItem();
-    if (view.kind() == View::Kind::Downloads && row >= 0 && row < downloadRows.size())
-        queue->cancel(downloadRows.at(row));
+    queue->cancel(currentDownload());
+}
+
+void mainWidget::slot_installAgain()
+{
+    queue->installAgain(currentDownload());
 }
 
 void mainWidget::slot_updateAll()

@@ -202,9 +202,10 @@ void mainWidget::slot_about()
     // This run's downloads, then all runs'.
     const DataCounter& counter = DataCounter::instance();
     const QString used =
-        QStringLiteral("<p>%1: %2 / %3</p>")
-            .arg(texts.dataUsed.toHtmlEscaped(), DataCounter::sizeText(counter.run()),
-                 DataCounter::sizeText(counter.total()));
+        QStringLiteral("<p style=\"font-size: 10px\">%1: %2 %3, %4 %5</p>")
+            .arg(texts.dataUsed.toHtmlEscaped(), texts.thisRun.toHtmlEscaped(),
+                 sizeText(counter.run(), texts.units).toHtmlEscaped(), texts.inAll.toHtmlEscaped(),
+                 sizeText(counter.total(), texts.units).toHtmlEscaped());
     infoWidget->pageLabel->setFont(iWidget::pageFont(17));
     infoWidget->pageLabel->setText(UTF(paragraph.constData()) + used);
     infoWidget->pageLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);

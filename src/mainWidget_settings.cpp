@@ -6,6 +6,7 @@
 #include "ZConfig.h"
 #include "engine/globals.h"
 #include "format/programLayout.h"
+#include "progressBar.h"
 
 void mainWidget::readCfg()
 {
@@ -29,5 +30,6 @@ void mainWidget::readLang()
     texts = ScreenTexts::read([&config, &group](const QString& key, const QString& fallback) {
         return config.readEntry(group, key, fallback);
     });
+    ProgressBar::setUnits(texts.units);
     config.flush();
 }

@@ -33,8 +33,9 @@ enum Entry : int {
 } // namespace PageMenu
 
 namespace DownloadMenu {
-// Offered on a row of the Downloads list that waits or runs.
+// Offered on a row of the Downloads list that waits, runs or was interrupted.
 enum Entry : int {
     Cancel = 0,
+    InstallAgain = 1,
 };
 } // namespace DownloadMenu

@@ -49,6 +49,9 @@ QString OutcomeTexts::downloadRow(const DownloadQueue& queue, int id) const
     case DownloadQueue::State::Installing:
         state = texts.installing;
         break;
+    case DownloadQueue::State::Interrupted:
+        state = texts.interrupted;
+        break;
     case DownloadQueue::State::Installed:
         state = texts.installed;
         break;

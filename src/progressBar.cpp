@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "progressBar.h"
 
-#include "engine/textHelpers.h"
-
 #include <QPainter>
 
 // Above the soft keys of a window and the icon bar of the viewer alike.
@@ -28,12 +26,26 @@ void ProgressBar::setProgress(qint64 received, qint64 total)
     update();
 }
 
+static SizeUnits& stripUnits()
+{
+    static SizeUnits units;
+    return units;
+}
+
+void ProgressBar::setUnits(const SizeUnits& units)
+{
+    stripUnits() = units;
+}
+
 QString ProgressBar::text(qint64 received, qint64 total)
 {
+    const SizeUnits& units = stripUnits();
     if (total <= 0)
-        return sizeText(received);
+        return sizeText(received, units);
     const qint64 percent = qMin<qint64>(100, received * 100 / total);
-    return QStringLiteral("%1 / %2  %3%").arg(sizeText(received), sizeText(total)).arg(percent);
+    return QStringLiteral("%1 / %2  %3%")
+        .arg(sizeText(received, units), sizeText(total, units))
+        .arg(percent);
 }
 
 void ProgressBar::paintEvent(QPaintEvent*)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "engine/textHelpers.h"
+
 #include <QWidget>
 
 /// A strip at the bottom of a screen, above its soft keys, showing how far
@@ -16,6 +18,8 @@ public:
     void setProgress(qint64 received, qint64 total);
     /// The text the strip shows for received of total.
     static QString text(qint64 received, qint64 total);
+    /// The words every strip writes sizes in: set once, as the texts are read.
+    static void setUnits(const SizeUnits& units);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -71,11 +71,28 @@ ScreenTexts ScreenTexts::read(const Lookup& lookup)
         {&ScreenTexts::waiting, "WAITING", "Waiting"},
         {&ScreenTexts::installing, "INSTALLING", "Installing"},
         {&ScreenTexts::cancelled, "CANCELLED", "Cancelled"},
+        {&ScreenTexts::interrupted, "INTERRUPTED", "Interrupted"},
+        {&ScreenTexts::installAgain, "INSTALL_AGAIN", "Install again"},
+        {&ScreenTexts::thisRun, "THIS_RUN", "this run"},
+        {&ScreenTexts::inAll, "IN_ALL", "in all"},
+    };
+    struct Unit {
+        QString SizeUnits::*text;
+        const char* key;
+        const char* fallback;
+    };
+    static const Unit units[] = {
+        {&SizeUnits::bytes, "BYTES", "bytes"},
+        {&SizeUnits::kb, "KB", "Kb"},
+        {&SizeUnits::mb, "MB", "Mb"},
     };
     for (const Fixed& text : fixed)
         *text.global = lookup(QString::fromLatin1(text.key), QString::fromLatin1(text.fallback));
     ScreenTexts read;
     for (const Text& text : texts)
         read.*text.text = lookup(QString::fromLatin1(text.key), QString::fromLatin1(text.fallback));
+    for (const Unit& unit : units)
+        read.units.*unit.text =
+            lookup(QString::fromLatin1(unit.key), QString::fromLatin1(unit.fallback));
     return read;
 }

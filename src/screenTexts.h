@@ -2,6 +2,8 @@
 // The interface texts beyond the fixed globals of engine/globals.h.
 #pragma once
 
+#include "engine/textHelpers.h"
+
 #include <QString>
 
 #include <functional>
@@ -33,6 +35,11 @@ struct ScreenTexts {
     QString waiting;
     QString installing;
     QString cancelled;
+    QString interrupted;
+    QString installAgain;
+    QString thisRun;
+    QString inAll;
+    SizeUnits units;
 
     /// The text of a key of the language file, fallback where it has none.
     using Lookup = std::function<QString(const QString& key, const QString& fallback)>;

@@ -6,15 +6,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Data used: the total kept across runs in its state file, and as the
-// About page writes sizes.
+// Data used: the total kept across runs in its state file.
 class TestDataCounter : public QObject {
     Q_OBJECT
 private slots:
     void keptAcrossRuns_data();
     void keptAcrossRuns();
-    void sizeText_data();
-    void sizeText();
 };
 
 void TestDataCounter::keptAcrossRuns_data()
@@ -54,25 +51,6 @@ void TestDataCounter::keptAcrossRuns()
     next.open(path);
     QCOMPARE(next.run(), 0);
     QCOMPARE(next.total(), kept + 120);
-}
-
-void TestDataCounter::sizeText_data()
-{
-    QTest::addColumn<qint64>("bytes");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("nothing") << qint64(0) << "0 Kb";
-    QTest::newRow("a byte") << qint64(1) << "1 Kb";
-    QTest::newRow("a kilobyte") << qint64(1024) << "1 Kb";
-    QTest::newRow("just below a megabyte") << qint64(1024 * 1024 - 1) << "1024 Kb";
-    QTest::newRow("a megabyte") << qint64(1024 * 1024) << "1.0 Mb";
-    QTest::newRow("some megabytes") << qint64(3 * 1024 * 1024 + 400 * 1024) << "3.4 Mb";
-}
-
-void TestDataCounter::sizeText()
-{
-    QFETCH(qint64, bytes);
-    QFETCH(QString, text);
-    QCOMPARE(DataCounter::sizeText(bytes), text);
 }
 
 QTEST_APPLESS_MAIN(TestDataCounter)

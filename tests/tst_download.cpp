@@ -240,7 +240,8 @@ void TestDownload::cancelKeys()
 }
 
 // Bundor's stderr appended to a large file must not cut the fetcher short
-// under its file-size limit: the fetcher's messages go elsewhere.
+// under its file-size limit: the fetcher's messages (half its limit here)
+// go to a file of their own.
 void TestDownload::bundorStderrIsNotTheFetchers()
 {
     QFile log(dir.filePath(QStringLiteral("stderr.log")));

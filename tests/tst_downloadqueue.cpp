@@ -26,6 +26,7 @@ private slots:
     void cancel();
     void endedForgottenOnceSeen();
     void keptAcrossRuns();
+    void quitTakesTheInstallersOutcome();
     void fetchedFileAfterRestart_data();
     void fetchedFileAfterRestart();
     void stateFileRoundTrip();
@@ -221,39 +222,74 @@ void TestDownloadQueue::keptAcrossRuns()
     QCOMPARE(DownloadQueue(settings, installed, progDir).entries().size(), 0);
 }
 
+// Quitting waits for the installer that runs and takes its outcome; the
+// package queued behind it stays queued, unstarted.
+void TestDownloadQueue::quitTakesTheInstallersOutcome()
+{
+    InstalledPackages installed(ProgramLayout::installedState(progDir));
+    {
+        DownloadQueue queue(settings, installed, progDir);
+        const int first = queue.append(package(QStringLiteral("a"), QStringLiteral("brief")));
+        queue.append(package(QStringLiteral("b"), QStringLiteral("stall")));
+        QTRY_COMPARE_WITH_TIMEOUT(queue.entry(first)->state, DownloadQueue::State::Installing,
+                                  10000);
+        QSignalSpy told(&queue, &DownloadQueue::ended);
+        queue.halt();
+        QCOMPARE(queue.entry(first)->state, DownloadQueue::State::Installed);
+        QCOMPARE(told.count(), 0);
+    }
+    QVERIFY(installed.find(server, QStringLiteral("/a/")));
+    const DownloadQueue again(settings, installed, progDir);
+    QCOMPARE(again.entries().size(), 1);
+    QCOMPARE(again.entries().first().package.record.name, QStringLiteral("b"));
+    QCOMPARE(again.entries().first().state, DownloadQueue::State::Waiting);
+}
+
 void TestDownloadQueue::fetchedFileAfterRestart_data()
 {
     QTest::addColumn<int>("state");        // how far it had got, a DownloadQueue::State
     QTest::addColumn<QByteArray>("file");  // the package file left, "" none
     QTest::addColumn<QString>("recorded"); // the version installed, "" none
     QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("name"); // the package's, and its folder's
     const QByteArray whole("whole\n"); // what the fetch brings
     const QStringList install{"install a", "installed a"};
     const QStringList fetchAndInstall = QStringList{"fetch brief", "fetched brief"} + install;
     const int installing = int(DownloadQueue::State::Installing);
-    QTest::newRow("installing, file kept") << installing << whole << "" << install;
-    QTest::newRow("installing, file gone") << installing << QByteArray() << "" << fetchAndInstall;
+    QTest::newRow("installing, file kept") << installing << whole << "" << install << "a";
+    QTest::newRow("installing, file gone")
+        << installing << QByteArray() << "" << fetchAndInstall << "a";
     QTest::newRow("installing, file changed")
-        << installing << QByteArray("whale\n") << "" << fetchAndInstall;
-    QTest::newRow("installing, recorded") << installing << whole << "1.0" << QStringList();
-    QTest::newRow("installing, an older one recorded") << installing << whole << "0.9" << install;
+        << installing << QByteArray("whale\n") << "" << fetchAndInstall << "a";
+    QTest::newRow("installing, recorded") << installing << whole << "1.0" << QStringList() << "a";
+    QTest::newRow("installing, an older one recorded")
+        << installing << whole << "0.9" << install << "a";
     // Never run: the record is of an earlier install.
     QTest::newRow("fetched, recorded")
-        << int(DownloadQueue::State::Fetched) << whole << "1.0" << install;
+        << int(DownloadQueue::State::Fetched) << whole << "1.0" << install << "a";
+    // Its file at its plain stand-in, where the installer was handed it.
+    const QStringList standIn{"install .plain", "installed .plain"};
+    QTest::newRow("installing, file kept, a name not plain")
+        << installing << whole << "" << standIn << "a b";
+    QTest::newRow("installing, file gone, a name not plain")
+        << installing << QByteArray() << "" << QStringList{"fetch brief", "fetched brief"} + standIn
+        << "a b";
 }
 
-// A package fetched, or whose installer ran when Bundor was killed.
+// A package fetched, or whose installer ran when Bundor was killed: that one
+// installs again only when asked.
 void TestDownloadQueue::fetchedFileAfterRestart()
 {
     QFETCH(int, state);
     QFETCH(QByteArray, file);
     QFETCH(QString, recorded);
     QFETCH(QStringList, steps);
-    QueuedPackage queued = package(QStringLiteral("a"), QStringLiteral("brief"));
+    QFETCH(QString, name);
+    QueuedPackage queued = package(name, QStringLiteral("brief"));
     queued.facts.sha256 = QString::fromLatin1(
         QCryptographicHash::hash("whole\n", QCryptographicHash::Sha256).toHex());
     queued.record.sha256 = *queued.facts.sha256;
-    const QString path = queued.facts.cacheRoot + queued.facts.package;
+    const QString path = packageFile(queued.facts);
     if (!file.isEmpty())
         QVERIFY(QDir().mkpath(QFileInfo(path).path()) && writeFile(path, file));
     InstalledPackages installed(ProgramLayout::installedState(progDir));
@@ -274,6 +310,16 @@ void TestDownloadQueue::fetchedFileAfterRestart()
             keptWhileInstalling = QueueFile::read(stateFile, progDir).value(0).state;
     });
     queue.resume(server);
+    if (DownloadQueue::State(state) == DownloadQueue::State::Installing && !steps.isEmpty()) {
+        // Its installer's outcome unseen, it waits for the user, whatever resumes.
+        const int id = queue.entries().first().id;
+        QCOMPARE(queue.entry(id)->state, DownloadQueue::State::Interrupted);
+        QVERIFY(!queue.isActive());
+        QVERIFY(queue.mayCancel(id));
+        QCOMPARE(QueueFile::read(stateFile, progDir).value(0).state,
+                 DownloadQueue::State::Installing);
+        queue.installAgain(id);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(allEnded(queue), 30000);
     QCOMPARE(log(), steps);
     if (steps.isEmpty()) {
@@ -284,7 +330,8 @@ void TestDownloadQueue::fetchedFileAfterRestart()
     QCOMPARE(queue.entries().size(), 1);
     QCOMPARE(queue.entries().first().state, DownloadQueue::State::Installed);
     QCOMPARE(keptWhileInstalling, DownloadQueue::State::Installing);
-    QCOMPARE(installed.find(server, QStringLiteral("/a/"))->version, QStringLiteral("1.0"));
+    QCOMPARE(installed.find(server, QLatin1Char('/') + name + QLatin1Char('/'))->version,
+             QStringLiteral("1.0"));
 }
 
 void TestDownloadQueue::stateFileRoundTrip()

@@ -14,6 +14,7 @@ private slots:
     void decoders();
     void progressText_data();
     void progressText();
+    void sizeTextInTheInterfacesWords();
 };
 
 void TestHelpers::pathParts_data()
@@ -92,20 +93,25 @@ void TestHelpers::decoders()
     QCOMPARE(text, decoded);
 }
 
-// The progress strip gives sizes as a package page's size line does.
+// The progress strip gives sizes as a package page's size line does, in
+// bytes below a kilobyte (not "0 Kb / 0 Kb" of a small package).
 void TestHelpers::progressText_data()
 {
     QTest::addColumn<qint64>("received");
     QTest::addColumn<qint64>("total");
     QTest::addColumn<QString>("text");
     QTest::newRow("total unknown") << qint64(655360) << qint64(-1) << "640 Kb";
-    QTest::newRow("nothing yet") << qint64(0) << qint64(-1) << "0 Kb";
+    QTest::newRow("nothing yet") << qint64(0) << qint64(-1) << "0 bytes";
+    QTest::newRow("below a kilobyte") << qint64(40) << qint64(259) << "40 bytes / 259 bytes  15%";
+    QTest::newRow("just below a kilobyte") << qint64(1023) << qint64(-1) << "1023 bytes";
+    QTest::newRow("a kilobyte") << qint64(1024) << qint64(-1) << "1 Kb";
     QTest::newRow("rounded to the nearest Kb") << qint64(1535) << qint64(-1) << "1 Kb";
+    QTest::newRow("rounded up to the nearest Kb") << qint64(1536) << qint64(-1) << "2 Kb";
     QTest::newRow("just below a megabyte") << qint64(1047039) << qint64(-1) << "1022 Kb";
     QTest::newRow("would round to 1024 Kb") << qint64(1048064) << qint64(-1) << "1.0 Mb";
     QTest::newRow("Kb of Mb") << qint64(655360) << qint64(3000000) << "640 Kb / 2.9 Mb  21%";
     QTest::newRow("done") << qint64(3000000) << qint64(3000000) << "2.9 Mb / 2.9 Mb  100%";
-    QTest::newRow("large") << qint64(5) << qint64(Q_INT64_C(5) << 30) << "0 Kb / 5120.0 Mb  0%";
+    QTest::newRow("large") << qint64(5) << qint64(Q_INT64_C(5) << 30) << "5 bytes / 5120.0 Mb  0%";
 }
 
 void TestHelpers::progressText()
@@ -113,6 +119,14 @@ void TestHelpers::progressText()
     QFETCH(qint64, received);
     QFETCH(qint64, total);
     QTEST(ProgressBar::text(received, total), "text");
+}
+
+void TestHelpers::sizeTextInTheInterfacesWords()
+{
+    const SizeUnits russian{QStringLiteral("байт"), QStringLiteral("Кб"), QStringLiteral("Мб")};
+    QCOMPARE(sizeText(259, russian), QStringLiteral("259 байт"));
+    QCOMPARE(sizeText(26 * 1024, russian), QStringLiteral("26 Кб"));
+    QCOMPARE(sizeText(3 << 20, russian), QStringLiteral("3.0 Мб"));
 }
 
 QTEST_APPLESS_MAIN(TestHelpers)

@@ -10,6 +10,14 @@
 # tree, so that clones on one machine share it). Arguments go to ctest.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: tools/cross.sh [CTEST_OPTION]...
+Builds Bundor, bundor-repo and the unit tests for armel in build-armel/ (or
+\$ARMEL_BUILD_DIR) and runs them under qemu-arm-static, then a set of
+end-to-end tests with the armel program.
+  CTEST_OPTION  handed to the unit tests' ctest: -R REGEX those whose names match
+  --help        this text"
+. "$top/tools/usage.sh"
+ctest_arguments "$@"
 "$top/tools/deps.sh" cross
 build=${ARMEL_BUILD_DIR:-$top/build-armel}
 sysroot=${BUNDOR_ARMEL_SYSROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/bundor/armel-sysroot}

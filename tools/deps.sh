@@ -14,7 +14,8 @@ packages_of() {
     # The end-to-end tests' servers, the real window's X tools, minisign to interchange signatures
     # with, faketime to set a clock back, chromium to look at the web pages bundor-repo writes.
     e2e) echo busybox python3 python3-pyftpdlib xvfb xdotool x11-apps minisign faketime chromium time ;;
-    test) echo "$(packages_of build) $(packages_of e2e) clang-format" ;;
+    # The demo's test runs demo/run.sh.
+    test) echo "$(packages_of build) $(packages_of e2e) $(packages_of demo) clang-format" ;;
     sanitize) echo "$(packages_of build) $(packages_of e2e)" ;;
     fuzz) echo "$(packages_of build) clang-14 libclang-rt-14-dev" ;;
     bench) echo "$(packages_of build) libbenchmark-dev busybox python3 valgrind" ;;
@@ -31,6 +32,19 @@ packages_of() {
     *) echo "$1" ;;
     esac
 }
+
+usage="usage: tools/deps.sh SET_OR_PACKAGE...
+Installs the Debian packages of the sets named (or the packages themselves)
+that are missing, through sudo unless run as root, in one apt-get call.
+  SET_OR_PACKAGE  a set: build e2e test sanitize fuzz bench screenshots cross
+                  demo demo-headless demo-wayland ci; any other word is a package
+  --help          this text"
+. "$(dirname "$0")/usage.sh"
+answer_help "$@"
+[ $# -gt 0 ] || refuse "names no set or package"
+for name in "$@"; do
+    case $name in -*) refuse "unknown option $name" ;; esac
+done
 
 missing=""
 for name in "$@"; do

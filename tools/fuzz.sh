@@ -11,6 +11,22 @@
 # as arguments run alone (tools/fuzz.sh fuzz_command).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
+all_targets="fuzz_command fuzz_installedstate fuzz_listing fuzz_packageinfo fuzz_paths fuzz_pinstate fuzz_serialstate fuzz_serverline fuzz_sumfile fuzz_zconfig"
+usage="usage: tools/fuzz.sh [TARGET]...
+Builds the fuzz targets with clang in build-fuzz/ (or \$FUZZ_BUILD_DIR), runs
+each over its saved inputs (fuzz/corpus/), then fuzzes it: \$FUZZ_RUNS runs
+from seed 1 (100000 with CI=true), else \$FUZZ_SECONDS seconds (60).
+  TARGET  runs that target alone, one of:
+          $all_targets
+  --help  this text"
+. "$top/tools/usage.sh"
+answer_help "$@"
+for target in "$@"; do
+    case " $all_targets " in
+    *" $target "*) ;;
+    *) refuse "no fuzz target $target" ;;
+    esac
+done
 "$top/tools/deps.sh" fuzz
 build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
@@ -20,7 +36,7 @@ fi
 # The state-file targets write a file per run, some 50 times slower than
 # the others: a fifth of the runs each.
 slow_targets="fuzz_pinstate fuzz_serialstate"
-targets=${*:-fuzz_command fuzz_installedstate fuzz_listing fuzz_packageinfo fuzz_paths fuzz_pinstate fuzz_serialstate fuzz_serverline fuzz_sumfile fuzz_zconfig}
+targets=${*:-$all_targets}
 cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBUILD_TESTING=OFF -DBUNDOR_FUZZ=ON
 # shellcheck disable=SC2086

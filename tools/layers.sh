@@ -4,6 +4,12 @@
 # and when the engine includes a Widgets header or reads a screen text.
 # Below the screens every quoted include names its folder: "format/listing.h".
 top=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: tools/layers.sh
+Fails when a layer includes a header of a layer above it (doc/architecture.md).
+  --help  this text"
+. "$top/tools/usage.sh"
+answer_help "$@"
+[ $# -eq 0 ] || refuse "takes no arguments, not $1"
 status=0
 check() { # folder, the folders it may include
     folder=$1

@@ -6,6 +6,14 @@
 # keeps until exit (tools/lsan.supp).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: tools/sanitize.sh [CTEST_OPTION]...
+Builds Bundor and its tests with AddressSanitizer and UndefinedBehaviorSanitizer
+in build-asan/ (or \$ASAN_BUILD_DIR) and runs the whole suite with ctest.
+  CTEST_OPTION  handed to ctest: -R REGEX the tests whose names match, -L unit
+                the unit tests alone
+  --help        this text"
+. "$top/tools/usage.sh"
+ctest_arguments "$@"
 "$top/tools/deps.sh" sanitize
 BUILD_DIR=${ASAN_BUILD_DIR:-$top/build-asan} "$top/tools/build.sh" \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"

@@ -12,6 +12,7 @@ The end-to-end suite runs the same tour into a temporary directory
 shows there.
 """
 
+import argparse
 import os
 import subprocess
 import sys
@@ -141,7 +142,17 @@ def take(doc, build):
     return tour.taken
 
 
+class Arguments(argparse.ArgumentParser):
+    """What is wrong first, then the usage, as the other tools say it."""
+
+    def error(self, message):
+        self.exit(2, f"{self.prog}: {message}\n{self.format_usage()}")
+
+
 def main():
+    Arguments(prog="tools/screenshots.py",
+              description="Takes the README's screenshots, doc/*.png, from Bundor built in "
+                          "$BUILD_DIR (build/) on the demo repository.").parse_args()
     build = os.environ.get("BUILD_DIR", os.path.join(TOP, "build"))
     subprocess.run([os.path.join(TOP, "tools", "deps.sh"), "screenshots"], check=True)
     subprocess.run([os.path.join(TOP, "tools", "build.sh")], check=True,

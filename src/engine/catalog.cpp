@@ -37,7 +37,7 @@ QStringList Catalog::servers() const
     return servers;
 }
 
-void Catalog::fetchMissing(const QString& relative, qint64 cap,
+void Catalog::fetchMissing(const QString& relative, qint64 cap, bool probe,
                            const ServerSession::FileFetcher& fetcher,
                            const ServerSession::Done& done)
 {
@@ -50,6 +50,7 @@ void Catalog::fetchMissing(const QString& relative, qint64 cap,
     QDir().mkpath(directoryPart(local));
     FetchRequest request;
     request.cap = cap;
+    request.probe = probe;
     session.fetch(local, relative, request, fetcher, done);
 }
 
@@ -76,13 +77,16 @@ QStringList Catalog::listing(const QString& folder) const
 void Catalog::fetchInfo(const QString& packageDir, const ServerSession::FileFetcher& fetcher,
                         const ServerSession::Done& done)
 {
-    fetchMissing(ServerLayout::infoFile(packageDir), FetchCap::info, fetcher, done);
+    fetchMissing(ServerLayout::infoFile(packageDir), FetchCap::info, false, fetcher, done);
 }
 
 PackageInfo Catalog::info(const QString& packageDir, const QString& language) const
 {
     return readPackageInfo(session.cacheRoot() + ServerLayout::infoFile(packageDir), language);
 }
+
+// A server without an index is searched a folder at a time: its absence is no fault.
+static constexpr bool indexProbe = true;
 
 void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
                         const std::function<void(IndexLoad)>& done)
@@ -110,7 +114,7 @@ void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
     // The packed index is fetched anew: what a cut fetch left is no index.
     QFile::remove(session.cacheRoot() + ServerLayout::packedIndexName());
     fetchMissing(
-        ServerLayout::packedIndexName(), FetchCap::listing, fetcher,
+        ServerLayout::packedIndexName(), FetchCap::listing, indexProbe, fetcher,
         [this, fetcher, read](FetchOutcome fetched) { unpackIndex(fetched, fetcher, read); });
 }
 
@@ -129,7 +133,7 @@ void Catalog::unpackIndex(FetchOutcome packedFetched, const ServerSession::FileF
                                                    : std::nullopt;
     QFile::remove(packed);
     if (!unpacked) {
-        fetchMissing(ServerLayout::indexName(), FetchCap::listing, fetcher,
+        fetchMissing(ServerLayout::indexName(), FetchCap::listing, indexProbe, fetcher,
                      [done](FetchOutcome fetched) { done(fetched == FetchOutcome::Complete); });
         return;
     }

@@ -94,7 +94,8 @@ private:
     /// fetches the plain one; done is told whether the index is there.
     void unpackIndex(FetchOutcome packedFetched, const ServerSession::FileFetcher& fetcher,
                      const std::function<void(bool)>& done);
-    void fetchMissing(const QString& relative, qint64 cap,
+    /// A probe's failure is not logged (FetchRequest::probe).
+    void fetchMissing(const QString& relative, qint64 cap, bool probe,
                       const ServerSession::FileFetcher& fetcher, const ServerSession::Done& done);
 
     const QString& programDir;

@@ -71,8 +71,28 @@ struct SpawnSetup {
 };
 } // namespace
 
+// The file actions of a command whose output goes to output: the same but
+// for descriptors 1 and 2.
+namespace {
+struct OutputActions {
+    explicit OutputActions(int output)
+    {
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&files, output, 1);
+        posix_spawn_file_actions_adddup2(&files, output, 2);
+    }
+    ~OutputActions() { posix_spawn_file_actions_destroy(&files); }
+    OutputActions(const OutputActions&) = delete;
+    OutputActions& operator=(const OutputActions&) = delete;
+
+    posix_spawn_file_actions_t files;
+};
+} // namespace
+
 // Starts the program named by the first argument, searched for on the path.
-static std::optional<pid_t> spawn(const QStringList& arguments, QByteArray& mark, qint64 fileLimit)
+static std::optional<pid_t> spawn(const QStringList& arguments, QByteArray& mark, qint64 fileLimit,
+                                  int output)
 {
     std::vector<QByteArray> bytes;
     for (const QString& argument : arguments)
@@ -95,9 +115,11 @@ static std::optional<pid_t> spawn(const QStringList& arguments, QByteArray& mark
         const rlimit child{rlim_t(fileLimit), own.rlim_max};
         setrlimit(RLIMIT_FSIZE, &child);
     }
+    const std::optional<OutputActions> toOutput =
+        output >= 0 ? std::make_optional<OutputActions>(output) : std::nullopt;
     pid_t child = 0;
-    const int error = posix_spawnp(&child, argv[0], &setup.files, &setup.attributes, argv.data(),
-                                   environment.data());
+    const int error = posix_spawnp(&child, argv[0], toOutput ? &toOutput->files : &setup.files,
+                                   &setup.attributes, argv.data(), environment.data());
     if (limited)
         setrlimit(RLIMIT_FSIZE, &own);
     if (error != 0)
@@ -106,7 +128,7 @@ static std::optional<pid_t> spawn(const QStringList& arguments, QByteArray& mark
 }
 
 std::optional<StartedCommand> startCommand(const QString& templ, const QStringList& values,
-                                           qint64 fileLimit)
+                                           qint64 fileLimit, CommandLife life, int output)
 {
     static unsigned serial = 0;
     static const QByteArray markPrefix = QByteArray(markName) + QByteArray::number(getpid()) + '.';
@@ -117,13 +139,14 @@ std::optional<StartedCommand> startCommand(const QString& templ, const QStringLi
     std::optional<pid_t> pid;
     const QStringList plain = commandArguments(templ, values, false);
     if (!plain.isEmpty())
-        pid = spawn(plain, command.mark, fileLimit);
+        pid = spawn(plain, command.mark, fileLimit, output);
     if (!pid && !plain.isEmpty() && plain.first() != QLatin1String("/bin/sh"))
-        pid = spawn(commandArguments(templ, values, true), command.mark, fileLimit);
+        pid = spawn(commandArguments(templ, values, true), command.mark, fileLimit, output);
     if (!pid)
         return std::nullopt;
     command.pid = *pid;
-    Lifeline::instance().hold(command.pid);
+    if (life == CommandLife::EndsWithBundor)
+        Lifeline::instance().hold(command.pid, command.mark.constData());
     return command;
 }
 

@@ -18,22 +18,30 @@ struct StartedCommand {
     QByteArray mark;
 };
 
+/// How long a command lives: it ends with Bundor, however Bundor ends (held
+/// by the lifeline), or runs to its own end whatever happens to Bundor, as
+/// an installer must: half an install is worse than none.
+enum class CommandLife { EndsWithBundor, RunsToItsEnd };
+
 /// Starts the command built from templ and values in a process group of its
-/// own, held by the lifeline (it ends with Bundor), with standard input,
-/// output and error on /dev/null (never Bundor's own files), and each file
-/// it writes limited to fileLimit bytes (0: no limit). A template of plain
+/// own, living as life says, with standard input on /dev/null, standard
+/// output and error on the descriptor output (on /dev/null without one;
+/// never Bundor's own), and each file it writes limited to fileLimit bytes
+/// (0: no limit). A template of plain
 /// words (no quotes, expansions, operators or shell builtins) is started
 /// without a shell, with the arguments /bin/sh would give it; any other, and
 /// a program that cannot be started so (a script without "#!"), runs through
 /// /bin/sh. Nothing when the template is not usable or nothing could start.
 std::optional<StartedCommand> startCommand(const QString& templ, const QStringList& values,
-                                           qint64 fileLimit = 0);
+                                           qint64 fileLimit = 0,
+                                           CommandLife life = CommandLife::EndsWithBundor,
+                                           int output = -1);
 
 /// Sends signal to command's group and to every process carrying its mark.
 void signalCommand(const StartedCommand& command, int signal);
 
-/// Once command's leader has been waited for: kills what it left running and
-/// lets the lifeline forget it.
+/// Once command's leader (one that ends with Bundor) has been waited for:
+/// kills what it left running and lets the lifeline forget it.
 void endCommand(const StartedCommand& command);
 
 /// Starts the command as startCommand does and waits for it. True when it

@@ -42,11 +42,3 @@ void DataCounter::save()
     // A state that cannot be written loses only the total of this run.
     StateFile::write(statePath, QByteArray::number(totalBytes) + '\n');
 }
-
-QString DataCounter::sizeText(qint64 bytes)
-{
-    constexpr qint64 kb = 1024;
-    if (bytes < kb * kb)
-        return QString::number((bytes + kb - 1) / kb) + QStringLiteral(" Kb");
-    return QString::number(double(bytes) / double(kb * kb), 'f', 1) + QStringLiteral(" Mb");
-}

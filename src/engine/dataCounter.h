@@ -25,9 +25,6 @@ public:
     qint64 run() const { return runBytes; }
     qint64 total() const { return totalBytes; }
 
-    /// bytes as the About page shows them: "N Kb" below a megabyte, "N.N Mb" above.
-    static QString sizeText(qint64 bytes);
-
 private:
     QString statePath;
     qint64 runBytes = 0;

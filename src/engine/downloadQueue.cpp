@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSignalBlocker>
 
 DownloadQueue::DownloadQueue(const Settings& with, InstalledPackages& installed,
                              const QString& progDir, QObject* parent)
@@ -24,7 +26,12 @@ DownloadQueue::DownloadQueue(const Settings& with, InstalledPackages& installed,
             continue;
         }
         Entry entry{++lastId, kept.package};
-        entry.held = true;
+        // An install whose end no run saw may have done half its work, or
+        // all: only the user may have it run again.
+        if (kept.state == State::Installing)
+            entry.state = State::Interrupted;
+        else
+            entry.held = true;
         entry.kept = kept.state;
         list.append(entry);
     }
@@ -62,6 +69,8 @@ QString DownloadQueue::stateName(State state)
         return QStringLiteral("fetched");
     case State::Installing:
         return QStringLiteral("installing");
+    case State::Interrupted:
+        return QStringLiteral("interrupted");
     case State::Installed:
         return QStringLiteral("installed");
     case State::Failed:
@@ -87,8 +96,9 @@ const DownloadQueue::Entry* DownloadQueue::entry(int id) const
 
 bool DownloadQueue::isActive() const
 {
-    return std::any_of(list.cbegin(), list.cend(),
-                       [](const Entry& entry) { return !hasEnded(entry.state) && !entry.held; });
+    return std::any_of(list.cbegin(), list.cend(), [](const Entry& entry) {
+        return !hasEnded(entry.state) && entry.state != State::Interrupted && !entry.held;
+    });
 }
 
 bool DownloadQueue::holdsFile(const QString& path) const
@@ -128,7 +138,23 @@ bool DownloadQueue::mayCancel(int id) const
 {
     const Entry* found = entry(id);
     return found && (found->state == State::Waiting || found->state == State::Downloading ||
-                     found->state == State::Fetched);
+                     found->state == State::Fetched || found->state == State::Interrupted);
+}
+
+bool DownloadQueue::mayInstallAgain(int id) const
+{
+    const Entry* found = entry(id);
+    return found && found->state == State::Interrupted;
+}
+
+void DownloadQueue::installAgain(int id)
+{
+    Entry* entry = find(id);
+    if (!entry || entry->state != State::Interrupted)
+        return;
+    entry->state = State::Waiting;
+    emit changed(id);
+    startNextDownload();
 }
 
 void DownloadQueue::cancel(int id)
@@ -145,6 +171,7 @@ void DownloadQueue::cancel(int id)
         jobs.value(id)->cancel();
         break;
     case State::Fetched:
+    case State::Interrupted:
         QFile::remove(packageFile(entry->package.facts));
         finish(*entry, State::Cancelled);
         break;
@@ -174,6 +201,11 @@ void DownloadQueue::forgetSeen()
 
 void DownloadQueue::halt()
 {
+    halted = true;
+    // Quitting: the screens are going, and learn nothing more.
+    const QSignalBlocker quiet(this);
+    if (PackageJob* job = jobs.value(installing))
+        job->waitForInstall();
     qDeleteAll(jobs);
     jobs.clear();
     downloading = 0;
@@ -182,7 +214,7 @@ void DownloadQueue::halt()
 
 void DownloadQueue::startNextDownload()
 {
-    if (downloading)
+    if (downloading || halted)
         return;
     const auto next = std::find_if(list.begin(), list.end(), [](const Entry& entry) {
         return entry.state == State::Waiting && !entry.held;
@@ -223,6 +255,11 @@ void DownloadQueue::jobFetched(int id)
 {
     downloading = 0;
     if (Entry* entry = find(id)) {
+        // The last progress was looked at before the file's end came.
+        if (const PackageJob* job = jobs.value(id)) {
+            entry->received = QFileInfo(job->file()).size();
+            entry->total = entry->received;
+        }
         entry->state = State::Fetched;
         save();
         emit changed(id);
@@ -233,7 +270,7 @@ void DownloadQueue::jobFetched(int id)
 
 void DownloadQueue::startNextInstall()
 {
-    if (installing)
+    if (installing || halted)
         return;
     const auto next = std::find_if(
         list.begin(), list.end(), [](const Entry& entry) { return entry.state == State::Fetched; });
@@ -296,10 +333,12 @@ void DownloadQueue::save()
     for (const Entry& entry : std::as_const(list)) {
         if (hasEnded(entry.state))
             continue;
-        // A cut download starts again; a held entry keeps how far it had got.
-        const State state = entry.state == State::Downloading ? State::Waiting
-                            : entry.state == State::Waiting   ? entry.kept
-                                                              : entry.state;
+        // A cut download starts again; a held entry keeps how far it had
+        // got, an interrupted one stays so until the user acts.
+        const State state = entry.state == State::Downloading   ? State::Waiting
+                            : entry.state == State::Waiting     ? entry.kept
+                            : entry.state == State::Interrupted ? State::Installing
+                                                                : entry.state;
         kept.append({entry.package, state});
     }
     // An empty queue leaves no file behind.

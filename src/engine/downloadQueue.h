@@ -24,14 +24,25 @@ struct QueuedPackage {
 /// time, while the next package downloads. An installed package is recorded
 /// in the installed packages. The packages that have not ended are kept in
 /// a state file (QueueFile) whenever they change. Read again, one that was
-/// fetched or installing has its package file checked as its download
-/// checks it before its installer runs (again); without a file that passes,
-/// it is fetched anew. One installing whose version and hash the installed
-/// packages record was installed after all: it is dropped.
+/// fetched has its package file checked as its download checks it before
+/// its installer runs; without a file that passes, it is fetched anew. One
+/// that was installing, whose version and hash the installed packages
+/// record, was installed after all: it is dropped; any other is
+/// Interrupted: its installer's outcome was never seen, so it runs again
+/// only when installAgain() asks, never by itself.
 class DownloadQueue : public QObject {
     Q_OBJECT
 public:
-    enum class State { Waiting, Downloading, Fetched, Installing, Installed, Failed, Cancelled };
+    enum class State {
+        Waiting,
+        Downloading,
+        Fetched,
+        Installing,
+        Interrupted, // installing when an earlier run ended, its outcome unseen
+        Installed,
+        Failed,
+        Cancelled
+    };
 
     struct Entry {
         int id = 0;
@@ -61,12 +72,16 @@ public:
     int append(const QueuedPackage& package);
     /// Starts again the entries of server read from the state file.
     void resume(const QString& server);
-    /// Cancels a waiting, downloading or fetched entry; an installing one
-    /// goes on.
+    /// Cancels a waiting, downloading, fetched or interrupted entry; an
+    /// installing one goes on.
     void cancel(int id);
-    /// Whether cancel(id) stops the entry: it waits, downloads or waits
-    /// for its installer.
+    /// Whether cancel(id) stops the entry: it waits, downloads, waits for
+    /// its installer or was interrupted.
     bool mayCancel(int id) const;
+    /// Queues an interrupted entry again: its installer runs once more, on
+    /// its file kept when that passes its download's checks.
+    void installAgain(int id);
+    bool mayInstallAgain(int id) const;
     /// Forgets an ended entry.
     void remove(int id);
     /// The user saw every entry as it is now: those that have ended go at
@@ -75,13 +90,14 @@ public:
     /// Forgets the ended entries the user saw.
     void forgetSeen();
     /// Stops every job now, as quitting does: a download is killed (its
-    /// part kept where it may be continued), an installer waited for. The
+    /// part kept where it may be continued), an installer waited for and
+    /// its outcome taken, telling no one; nothing starts after. The other
     /// entries stay as they are, and the state file with them.
     void halt();
 
     const QList<Entry>& entries() const { return list; }
     const Entry* entry(int id) const;
-    /// Whether an entry waits, downloads or installs.
+    /// Whether an entry waits, downloads or installs (an interrupted one waits for the user).
     bool isActive() const;
     /// Whether path (a package file or its part) belongs to an entry that has not ended.
     bool holdsFile(const QString& path) const;
@@ -116,6 +132,7 @@ private:
     int lastId = 0;
     int downloading = 0; // the id of the entry that downloads, 0 none
     int installing = 0;  // the id of the entry that installs, 0 none
+    bool halted = false;
     // The package file of the entry that ended last, which the next one's end removes.
     QString lastEndedFile;
 };

@@ -84,10 +84,15 @@ void Fetcher::start()
     sinceCheckpoint.start();
     const QString templ = resuming ? settings.resumeLine : settings.fetchLine;
     if (!fetchable) {
+        if (!request.probe)
+            qWarning("%s: not fetched: its name cannot reach the fetch command as it is (to %s)",
+                     qUtf8Printable(url), qUtf8Printable(local));
         QTimer::singleShot(0, this, [this] { finish(FetchOutcome::Failed); });
         return;
     }
     if (!command->start(templ, {partial, url}, qMax(request.cap, fileLimitFloor) + 1)) {
+        if (!request.probe)
+            qWarning("%s: the fetch command could not be started", qUtf8Printable(url));
         QTimer::singleShot(0, this, [this] { finish(settle(FetchOutcome::Failed)); });
         return;
     }
@@ -129,7 +134,38 @@ void Fetcher::stop(FetchOutcome why)
 void Fetcher::commandEnded(bool succeeded)
 {
     watcher.stop();
-    finish(settle(stopped ? stopping : succeeded ? FetchOutcome::Complete : FetchOutcome::Failed));
+    const qint64 size = regularFileSize(partial);
+    const FetchOutcome outcome = settle(stopped     ? stopping
+                                        : succeeded ? FetchOutcome::Complete
+                                                    : FetchOutcome::Failed);
+    if (outcome != FetchOutcome::Complete && outcome != FetchOutcome::Cancelled && !request.probe)
+        warn(outcome, size);
+    finish(outcome);
+}
+
+void Fetcher::warn(FetchOutcome outcome, qint64 size) const
+{
+    QString why;
+    switch (outcome) {
+    case FetchOutcome::TooLarge:
+        why = QStringLiteral("larger than the %1 bytes taken of it").arg(request.cap);
+        break;
+    case FetchOutcome::Stalled:
+        why = QStringLiteral("stalled: less than %1 bytes in %2 s")
+                  .arg(stallBytes)
+                  .arg(settings.stallSeconds);
+        break;
+    default:
+        why = request.total >= 0 && size != request.total
+                  ? QStringLiteral("%1 bytes came, not the %2%3 bytes")
+                        .arg(size)
+                        .arg(request.signedSize ? QStringLiteral("signed ") : QString())
+                        .arg(request.total)
+                  : QStringLiteral("the fetch failed");
+        break;
+    }
+    qWarning("%s: %s; the fetch command ended with %s", qUtf8Printable(url), qUtf8Printable(why),
+             qUtf8Printable(command->report()));
 }
 
 void Fetcher::finish(FetchOutcome outcome)

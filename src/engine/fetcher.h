@@ -35,6 +35,7 @@ struct FetchRequest {
     qint64 total = -1;       // the expected size, for the progress; -1 unknown
     bool resumable = false;  // a cut download keeps what it got, and the next one continues it
     bool signedSize = false; // total is a signed size: a file that comes short of it is Rejected
+    bool probe = false;      // the file may well be missing: its failure is an answer, not logged
     /// The cache the local path lies in (ending with "/"): a path below it
     /// that is not plain text is fetched under its plain stand-in
     /// (ServerLayout::plainStandIn), then moved to its place. Empty: a local
@@ -55,7 +56,9 @@ QString handedPart(const QString& local, const FetchRequest& request);
 /// URL reaches the command with a byte outside plain text (and, in the
 /// URL's path, percent-escapes): any other fetches nothing (Failed). The file is looked at
 /// four times a second for the progress, the cap and stalling: a download
-/// is stalled when less than stallBytes came during StallSeconds.
+/// is stalled when less than stallBytes came during StallSeconds. A download
+/// that ends otherwise than Complete or Cancelled is logged as a warning,
+/// with why and the fetch command's last lines, unless it was a probe.
 class Fetcher : public QObject {
     Q_OBJECT
 public:
@@ -86,6 +89,7 @@ private:
     void commandEnded(bool succeeded);
     void finish(FetchOutcome outcome);
     FetchOutcome settle(FetchOutcome outcome);
+    void warn(FetchOutcome outcome, qint64 size) const;
 
     const Settings settings;
     const QString local;

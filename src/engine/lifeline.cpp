@@ -1,54 +1,63 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/lifeline.h"
 
+#include "engine/scratchFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 extern char** environ;
 
 // The keeper: a shell that waits for the end of its input (Bundor's end),
-// then keeps the list of groups from the lines "+GROUP" and "-GROUP" of its
-// descriptor 3, with builtins alone, and kills those left. A terminal's
-// Ctrl-C or hang-up must not end it before Bundor.
+// then keeps the list of commands from the lines "+GROUP:MARK" and "-GROUP"
+// of its descriptor 3, with builtins alone, kills the groups left, then
+// every process whose environment holds one of their marks. A terminal's
+// Ctrl-C or hang-up must not end it before Bundor. Process ids are handed
+// out upwards: unless they wrapped round, what a command started has an id
+// from the lowest group's up, and older processes are not read. The shells
+// drop the NULs between the entries of an environment, so a mark is found
+// by what follows it: no digit.
 static const char keeperScript[] =
     "trap '' INT HUP TERM\n"
     "while read -r line; do :; done\n"
-    "groups=' '\n"
+    "held=' '\n"
     "while read -r line; do\n"
-    "  group=${line#?}\n"
+    "  entry=${line#?}\n"
     "  case $line in\n"
-    "  +*) groups=\"$groups$group \" ;;\n"
-    "  -*) case $groups in *\" $group \"*) groups=\"${groups%% $group *} ${groups#* $group }\" ;; "
-    "esac ;;\n"
+    "  +*) held=\"$held$entry \" ;;\n"
+    "  -*) case $held in *\" $entry:\"*) rest=${held#* $entry:}; "
+    "held=\"${held%% $entry:*} ${rest#* }\" ;; esac ;;\n"
     "  esac\n"
     "done <&3\n"
-    "for group in $groups; do kill -9 \"-$group\"; done 2>/dev/null\n";
+    "[ \"$held\" = ' ' ] && exit 0\n"
+    "lowest=\n"
+    "for entry in $held; do\n"
+    "  group=${entry%%:*}\n"
+    "  kill -9 \"-$group\" 2>/dev/null\n"
+    "  if [ -z \"$lowest\" ] || [ \"$group\" -lt \"$lowest\" ]; then lowest=$group; fi\n"
+    "done\n"
+    "read -r _ _ _ _ newest </proc/loadavg\n"
+    "[ \"${newest:-0}\" -lt \"$lowest\" ] && lowest=0\n"
+    "for dir in /proc/[0-9]*; do\n"
+    "  [ \"${dir#/proc/}\" -ge \"$lowest\" ] || continue\n"
+    "  environment=\n"
+    "  { while IFS= read -r line || [ -n \"$line\" ]; do environment=$environment$line; done "
+    "<\"$dir/environ\"; } 2>/dev/null\n"
+    "  for entry in $held; do\n"
+    "    case $environment in *\"${entry#*:}\"|*\"${entry#*:}\"[!0-9]*) "
+    "kill -9 \"${dir#/proc/}\" 2>/dev/null ;; esac\n"
+    "  done\n"
+    "done\n";
 
 Lifeline& Lifeline::instance()
 {
     static Lifeline lifeline;
     return lifeline;
-}
-
-// A file only the two share. The phone's kernel predates memfd_create: there
-// an unlinked file in /tmp serves.
-static int sharedScratchFile()
-{
-    const int memory = memfd_create("bundor-lifeline", MFD_CLOEXEC);
-    if (memory >= 0)
-        return memory;
-    char name[] = "/tmp/bundor-lifeline-XXXXXX";
-    const int file = mkostemp(name, O_CLOEXEC);
-    if (file >= 0)
-        unlink(name);
-    return file;
 }
 
 Lifeline::Lifeline()
@@ -60,7 +69,8 @@ Lifeline::Lifeline()
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return;
-    const int groups = sharedScratchFile();
+    // A file only the two share.
+    const int groups = openScratchFile("bundor-lifeline");
     if (groups < 0) {
         close(ends[0]);
         close(ends[1]);
@@ -95,12 +105,12 @@ Lifeline::Lifeline()
     groupFile = groups;
 }
 
-void Lifeline::hold(pid_t group)
+void Lifeline::hold(pid_t group, const char* mark)
 {
     if (groupFile < 0 || group <= 1)
         return;
     held.push_back(group);
-    note('+', group);
+    note('+', group, mark);
 }
 
 void Lifeline::release(pid_t group)
@@ -114,13 +124,15 @@ void Lifeline::release(pid_t group)
     if (held.empty() && ftruncate(groupFile, 0) == 0)
         groupFileLength = 0;
     else
-        note('-', group);
+        note('-', group, nullptr);
 }
 
-void Lifeline::note(char sign, pid_t group)
+void Lifeline::note(char sign, pid_t group, const char* mark)
 {
-    char line[32];
-    const int length = std::snprintf(line, sizeof line, "%c%d\n", sign, int(group));
+    char line[MaxMarkBytes + 32];
+    const int length =
+        mark ? std::snprintf(line, sizeof line, "%c%d:%.*s\n", sign, int(group), MaxMarkBytes, mark)
+             : std::snprintf(line, sizeof line, "%c%d\n", sign, int(group));
     // At an offset of its own: the descriptor's offset, shared with the
     // keeper's, stays at the start, where the keeper reads from. A line
     // this short is written whole or not at all.

@@ -40,7 +40,9 @@ void MirrorTurns::take(FetchOutcome outcome)
 {
     if (outcome == FetchOutcome::Complete) {
         DataCounter::instance().add(QFileInfo(local).size());
-        if (entry && !SignedTree::fileMatches(local, *entry)) {
+        const QString mismatch = entry ? SignedTree::fileMismatch(local, *entry) : QString();
+        if (!mismatch.isEmpty()) {
+            qWarning("%s; refused", qUtf8Printable(mismatch));
             QFile::remove(local);
             outcome = FetchOutcome::Rejected;
         }

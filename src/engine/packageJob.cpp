@@ -42,9 +42,12 @@ bool PackageJob::matchesSignedFile() const
     return !what.signedFile || SignedTree::fileMatches(file(), *what.signedFile);
 }
 
-bool PackageJob::matchesPageHash() const
+bool PackageJob::matchesPageHash(bool warns) const
 {
-    return !what.sha256 || hashMatches(file(), *what.sha256);
+    const bool matches = !what.sha256 || hashMatches(file(), *what.sha256);
+    if (warns && !matches)
+        qWarning("%s: its sha256 is not the one its i.nfo gives; refused", qUtf8Printable(file()));
+    return matches;
 }
 
 bool PackageJob::keptFileMatches() const
@@ -68,6 +71,8 @@ void PackageJob::start()
                             : 0;
     const qint64 free = space(directoryPart(file()));
     if (free >= 0 && free < request.cap - kept + spaceMargin) {
+        qWarning("%s: %lld bytes needed, %lld free", qUtf8Printable(file()),
+                 request.cap - kept + spaceMargin, free);
         QTimer::singleShot(0, this, [this] { end(PackageOutcome::NoSpace); });
         return;
     }
@@ -118,7 +123,7 @@ void PackageJob::roundEnded(FetchOutcome outcome)
 {
     lastFetched = outcome;
     const bool complete = outcome == FetchOutcome::Complete;
-    const bool accepted = complete && matchesPageHash();
+    const bool accepted = complete && matchesPageHash(true);
     if (complete && !accepted)
         QFile::remove(file());
     // A continued file that does not match is fetched once more, from the start.
@@ -137,13 +142,25 @@ void PackageJob::roundEnded(FetchOutcome outcome)
 void PackageJob::install()
 {
     installer = std::make_unique<RunningCommand>();
-    // What the installer starts (the program it installed) is the user's.
-    installer->setLeavesRest(true);
+    // Never cut, not even by Bundor's end; and what it starts (the program
+    // it installed) is the user's.
+    installer->setRunsToItsEnd(true);
     connect(installer.get(), &RunningCommand::ended, this, [this](bool succeeded) {
+        if (!succeeded)
+            qWarning("%s: the installer ended with %s", qUtf8Printable(file()),
+                     qUtf8Printable(installer->report()));
         end(succeeded ? PackageOutcome::Installed : PackageOutcome::InstallFailed);
     });
-    if (!installer->start(settings.installerLine, {file()}))
+    if (!installer->start(settings.installerLine, {file()})) {
+        qWarning("%s: the installer could not be started", qUtf8Printable(file()));
         QTimer::singleShot(0, this, [this] { end(PackageOutcome::InstallFailed); });
+    }
+}
+
+void PackageJob::waitForInstall()
+{
+    if (installer)
+        installer->waitForEnd();
 }
 
 void PackageJob::cancel()

@@ -75,6 +75,8 @@ public:
     bool keptFileMatches() const;
     /// Stops a download as Cancelled; an installer that runs is left to end.
     void cancel();
+    /// Blocks until an installer that runs ends, then tells its outcome.
+    void waitForInstall();
 
     /// statvfs's free bytes of the file system that holds path.
     static qint64 statvfsFreeSpace(const QString& path);
@@ -94,7 +96,8 @@ private:
     /// The most bytes the download may bring.
     qint64 cap() const;
     bool matchesSignedFile() const;
-    bool matchesPageHash() const;
+    // With warns, a file that fails the check is logged as refused.
+    bool matchesPageHash(bool warns = false) const;
 
     const Settings settings;
     const PackageFacts what;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/command.h"
+#include "engine/commandOutput.h"
 
 #include <QObject>
 #include <QTimer>
@@ -16,15 +17,23 @@ class RunningCommand : public QObject {
 public:
     explicit RunningCommand(QObject* parent = nullptr);
     /// A command still running is killed and waited for (only waited for
-    /// when what it leaves running stays: an installer is not cut midway).
+    /// when it runs to its end: an installer is not cut midway).
     ~RunningCommand() override;
 
     /// False when nothing could be started; ended() then never comes.
     bool start(const QString& templ, const QStringList& values, qint64 fileLimit = 0);
     bool isRunning() const { return command.pid > 0; }
-    /// Whether what the command leaves running when its leader ends stays
-    /// (it is killed unless told so), as an installer's started program.
-    void setLeavesRest(bool leaves) { leavesRest = leaves; }
+    /// Whether the command started next runs to its end, Bundor's end or
+    /// not, and what it leaves running when its leader ends stays, as an
+    /// installer and the program it starts (unless told so, the command
+    /// and all it started end with its leader, and with Bundor).
+    void setRunsToItsEnd(bool runs) { runsToItsEnd = runs; }
+    /// Blocks until the command's leader ends, then tells it as ended() does.
+    void waitForEnd();
+    /// How the command ended and, when it wrote any, the last lines of its
+    /// output, for the log: "status 1" or "signal 9", then each line after
+    /// a line feed. Empty before it has ended.
+    QString report() const;
     /// Asks the command and all it started to end (SIGTERM), and kills
     /// them (SIGKILL) if they are still there after killDelayMs; returns at once.
     void stop();
@@ -37,11 +46,13 @@ signals:
     void ended(bool succeeded);
 
 private:
-    void reap();
+    void reap(int waitOptions);
     void release();
 
     StartedCommand command;
-    bool leavesRest = false;
+    CommandOutput output;
+    QString endedHow;
+    bool runsToItsEnd = false;
     int pidFd = -1;
     QSocketNotifier* exitNotifier = nullptr;
     QTimer poll; // where no pidfd can be had, the end is looked for instead

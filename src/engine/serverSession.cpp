@@ -104,6 +104,8 @@ void ServerSession::enter(const FileFetcher& fetcher, const std::function<void(E
     }
     FetchRequest rootRequest;
     rootRequest.cap = SignedRoot::MaxBytes;
+    // A server without a root is unsigned, not broken.
+    rootRequest.probe = true;
     // One request whatever the server: a signed root carries the root
     // listing, and a server without one is unsigned.
     fetchChecked(cache + ServerLayout::rootName(), ServerLayout::rootFile(), std::nullopt,

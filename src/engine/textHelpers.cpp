@@ -57,11 +57,15 @@ QString kGetMime(const char* path)
     return dot < 0 ? QString() : text.mid(dot + 1);
 }
 
-QString sizeText(qint64 bytes)
+QString sizeText(qint64 bytes, const SizeUnits& units)
 {
     constexpr qint64 kb = 1024;
+    bytes = qMax<qint64>(bytes, 0);
+    // Below a kilobyte "0 Kb" or "1 Kb" would say little of a small package.
+    if (bytes < kb)
+        return QString::number(bytes) + QLatin1Char(' ') + units.bytes;
     // 1023.5 Kb would round up to "1024 Kb": from there on it is megabytes.
     if (bytes < kb * kb - kb / 2)
-        return QString::number((qMax<qint64>(bytes, 0) + kb / 2) / kb) + QStringLiteral(" Kb");
-    return QString::number(double(bytes) / double(kb * kb), 'f', 1) + QStringLiteral(" Mb");
+        return QString::number((bytes + kb / 2) / kb) + QLatin1Char(' ') + units.kb;
+    return QString::number(double(bytes) / double(kb * kb), 'f', 1) + QLatin1Char(' ') + units.mb;
 }

@@ -23,6 +23,11 @@ QString keysDir(const QString& progDir)
     return progDir + QStringLiteral("keys/");
 }
 
+QString logFile(const QString& progDir)
+{
+    return progDir + QStringLiteral("Bundor.log");
+}
+
 QString lockFile(const QString& progDir)
 {
     return progDir + QStringLiteral("Bundor.lock");

@@ -15,6 +15,8 @@ QString serverListFile(const QString& progDir);
 QString languageFile(const QString& progDir, const QString& language);
 /// The folder of the maintainers' public keys (".pub" files): "keys/".
 QString keysDir(const QString& progDir);
+/// The log of what went wrong (ProgramLog): "Bundor.log".
+QString logFile(const QString& progDir);
 /// The lock that keeps the directory to one running Bundor: "Bundor.lock".
 QString lockFile(const QString& progDir);
 

@@ -14,7 +14,7 @@ static bool takeValues(QStringList& args, const QString& option, QStringList* va
 }
 
 std::optional<CommandOptions> CommandOptions::take(QStringList& args, const QStringList& flags,
-                                                   const QList<Valued>& valued)
+                                                   const QList<Valued>& valued, QString* refusal)
 {
     CommandOptions options;
     for (const QString& flag : flags)
@@ -22,11 +22,19 @@ std::optional<CommandOptions> CommandOptions::take(QStringList& args, const QStr
             options.flagsGiven.append(flag);
     for (const Valued& option : valued) {
         QStringList values;
-        if (!takeValues(args, option.name, &values))
+        const QString word = option.name + QLatin1Char(' ') + option.valueName;
+        if (!takeValues(args, option.name, &values)) {
+            *refusal = option.name + QStringLiteral(" needs its ") + option.valueName;
             return std::nullopt;
-        if ((option.count != Valued::Repeated && values.size() > 1) ||
-            (option.count == Valued::Required && values.isEmpty()))
+        }
+        if (option.count != Valued::Repeated && values.size() > 1) {
+            *refusal = option.name + QStringLiteral(" given more than once");
             return std::nullopt;
+        }
+        if (option.count == Valued::Required && values.isEmpty()) {
+            *refusal = word + QStringLiteral(" is missing");
+            return std::nullopt;
+        }
         if (!values.isEmpty())
             options.valuesGiven.insert(option.name, values);
     }

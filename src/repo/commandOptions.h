@@ -19,13 +19,14 @@ public:
         QString name;      ///< "--key"
         QString valueName; ///< "FILE", for the usage
         Count count;       ///< at most once, exactly once, or any number of times
+        QString help;      ///< what it gives, for --help
     };
 
     /// Takes flags and valued options out of args, flags first, leaving the
-    /// rest; none when a valued option lacks its value, is missing or
-    /// given more often than its count allows.
+    /// rest; none, with why in *refusal, when a valued option lacks its
+    /// value, is missing or given more often than its count allows.
     static std::optional<CommandOptions> take(QStringList& args, const QStringList& flags,
-                                              const QList<Valued>& valued);
+                                              const QList<Valued>& valued, QString* refusal);
     /// The usage of a command: its flags, its argument, its valued options,
     /// as in "[--force] DIR --key FILE [--days N] [--mirror URL]...".
     static QString usage(const QStringList& flags, const QString& argument,

@@ -79,28 +79,36 @@ static QString pairedName(const QString& path, const QString& ending)
     return base + ending;
 }
 
+// The secret key at path, still locked; invalid, reported, when it is none.
+static SecretKey secretKeyAt(const QString& path, RepoReport& report)
+{
+    const SecretKey key = SecretKey::read(path);
+    if (!key.isValid() && PublicKey::read(path).isValid())
+        report.failed(path + QStringLiteral(": a public key; sign takes the secret key, ") +
+                      pairedName(path, QStringLiteral(".key")));
+    else if (!key.isValid())
+        report.failed(path + QStringLiteral(": ") + key.errorString());
+    return key;
+}
+
+// key, read from path, unlocked; false, reported, when that fails.
+static bool unlock(SecretKey& key, const QString& path, RepoReport& report)
+{
+    if (!key.isLocked())
+        return true;
+    const auto passphrase = Passphrase::read(QStringLiteral("Passphrase for ") + path);
+    if (passphrase && key.unlock(*passphrase))
+        return true;
+    report.failed(path + QStringLiteral(": ") +
+                  (passphrase ? key.errorString() : QStringLiteral("no passphrase")));
+    return false;
+}
+
 // The secret key at path, unlocked; invalid, reported, when that fails.
 static SecretKey unlockedKey(const QString& path, RepoReport& report)
 {
-    SecretKey key = SecretKey::read(path);
-    if (!key.isValid() && PublicKey::read(path).isValid()) {
-        report.failed(path + QStringLiteral(": a public key; sign takes the secret key, ") +
-                      pairedName(path, QStringLiteral(".key")));
-        return SecretKey();
-    }
-    if (!key.isValid()) {
-        report.failed(path + QStringLiteral(": ") + key.errorString());
-        return SecretKey();
-    }
-    if (!key.isLocked())
-        return key;
-    const auto passphrase = Passphrase::read(QStringLiteral("Passphrase for ") + path);
-    if (!passphrase || !key.unlock(*passphrase)) {
-        report.failed(path + QStringLiteral(": ") +
-                      (passphrase ? key.errorString() : QStringLiteral("no passphrase")));
-        return SecretKey();
-    }
-    return key;
+    SecretKey key = secretKeyAt(path, report);
+    return key.isValid() && unlock(key, path, report) ? key : SecretKey();
 }
 
 // The public keys at paths, for the root to name; false, reported, when one is none.
@@ -205,6 +213,12 @@ RepoReport SignCommands::sign(const QString& dir, const CommandOptions& given)
     const std::optional<RepoSigner::Options> options = signerOptions(dir, given, report);
     if (!options)
         return report;
+    // The key file is looked at before the tree is walked: the wrong half of
+    // the pair is told at once.
+    const QString keyPath = given.value(QStringLiteral("--key"));
+    SecretKey key = secretKeyAt(keyPath, report);
+    if (!key.isValid())
+        return report;
     report.append(RepoChecker::check(dir));
     if (!report.isClean() && !given.has(QStringLiteral("--force"))) {
         report.failed(QStringLiteral(
@@ -212,8 +226,7 @@ RepoReport SignCommands::sign(const QString& dir, const CommandOptions& given)
         return report;
     }
     report.overlook();
-    const SecretKey key = unlockedKey(given.value(QStringLiteral("--key")), report);
-    if (key.isValid())
+    if (unlock(key, keyPath, report))
         report.append(RepoSigner::sign(dir, key, *options));
     return report;
 }

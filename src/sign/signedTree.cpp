@@ -18,9 +18,22 @@ bool SignedTree::matches(const QByteArray& data, const SumEntry& entry)
 
 bool SignedTree::fileMatches(const QString& path, const SumEntry& entry)
 {
+    return fileMismatch(path, entry).isEmpty();
+}
+
+QString SignedTree::fileMismatch(const QString& path, const SumEntry& entry)
+{
     const QFileInfo file(path);
-    return file.isFile() && file.size() == entry.size &&
-           fileSha256(path) == QLatin1String(entry.sha256);
+    if (!file.isFile())
+        return QStringLiteral("%1: not a file").arg(path);
+    if (file.size() != entry.size)
+        return QStringLiteral("%1: %2 bytes, not the signed %3")
+            .arg(path)
+            .arg(file.size())
+            .arg(entry.size);
+    if (fileSha256(path) != QLatin1String(entry.sha256))
+        return QStringLiteral("%1: its SHA-256 is not the signed one").arg(path);
+    return QString();
 }
 
 static QString parentOf(const QString& plain)

@@ -52,6 +52,8 @@ public:
     /// The same for the file at path, read as it goes, so package files of
     /// any size are checked before use.
     static bool fileMatches(const QString& path, const SumEntry& entry);
+    /// Which check of fileMatches the file fails, for the log; empty when it matches.
+    static QString fileMismatch(const QString& path, const SumEntry& entry);
 
 private:
     QString pageError(const QString& plain, const SignedPage& page) const;

@@ -14,7 +14,7 @@ steady) for i in $(seq 15); do head -c 4096 /dev/zero; sleep 0.1; done > "$1" ;;
 group) sleep 30 & echo $! > "$1.child"; printf x > "$1"; wait ;;
 setsid) setsid sleep 30 & echo $! > "$1.child"; printf x > "$1"; wait ;;
 deaf) trap '' TERM; printf x > "$1"; while :; do sleep 0.1; done ;;
-chatty) head -c 3145728 /dev/zero | tr '\0' . >&2; echo whole > "$1" ;;
+chatty) head -c 524288 /dev/zero | tr '\0' . >&2; echo whole > "$1" ;;
 mib) head -c 1048576 /dev/zero > "$1" ;;
 mib+1) head -c 1048577 /dev/zero > "$1" ;;
 append) echo " and more" >> "$1" ;;

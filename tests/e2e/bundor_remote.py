@@ -105,7 +105,9 @@ def repo_tool():
 class Bundor:
     """One installed program directory and, once started, one running program."""
 
-    def __init__(self):
+    def __init__(self, install=True):
+        """install=False leaves the program directory to whatever installs
+        the program there (the demo's script)."""
         self.base = tempfile.mkdtemp(prefix="bundor-e2e-")
         self.dir = os.path.join(self.base, "prog")
         self.log_path = os.path.join(self.base, "stderr.log")
@@ -116,6 +118,8 @@ class Bundor:
         self._replies = None
         self._urgent_replies = None
         self._mounted = False
+        if not install:
+            return
         try:
             installed = subprocess.run(
                 ["cmake", "--install", build_dir(), "--prefix", self.dir],

@@ -332,7 +332,7 @@ class ServerBrowsing:
         write_tree(self.root, {"E2.list": "".join(e + "\n" for e in entries)})
         hostile_url = self.url + "/$(touch pwned-url);`touch pwned-url2`|'\"&"
         bundor = self.install([self.url, hostile_url])
-        skip = {self.cache, self.log, bundor.log_path}
+        skip = {self.cache, self.log, bundor.log_path, bundor.path("Bundor.log")}
         before = snapshot(bundor.base, skip)
         bundor.start()
         self.assertListing(self.choose(self.url), entries)
@@ -488,7 +488,7 @@ class HostileProgramDirectory(BrowseCase):
                 bundor.dir = moved
                 write_tree(bundor.base, {"decoy/cache/kept": "kept"})
                 bundor.write("cache/planted", "")
-                skip = {self.cache, self.log, bundor.log_path}
+                skip = {self.cache, self.log, bundor.log_path, bundor.path("Bundor.log")}
                 before = snapshot(bundor.base, skip)
                 bundor.start()
                 self.assertServerList(bundor.dump(), [server.url])

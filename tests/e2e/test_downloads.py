@@ -100,7 +100,8 @@ class Session:
                     line = file.read()
             except OSError:
                 continue
-            if self.bundor.dir.encode() in line and int(pid) != self.bundor.process.pid:
+            if self.bundor.dir.encode() in line and (self.bundor.process is None or
+                                                     int(pid) != self.bundor.process.pid):
                 found.append(line.replace(b"\0", b" ").decode("utf-8", "replace"))
         return found
 
@@ -235,9 +236,12 @@ class Cancel(unittest.TestCase):
                 if how == "killed":
                     session.bundor.process.kill()
                     session.bundor.process.wait()
-                else:
+                elif how == "quit":
                     self.assertEqual(session.bundor.close(), 0)
-                deadline = time.monotonic() + 5
+                else:
+                    # SIGKILL: Bundor does nothing more, its lifeline ends them.
+                    session.bundor.kill()
+                deadline = time.monotonic() + 20
                 while session.children() and time.monotonic() < deadline:
                     time.sleep(0.05)
                 self.assertEqual(session.children(), [])
@@ -245,7 +249,7 @@ class Cancel(unittest.TestCase):
                 session.bundor.stop()
 
 
-    def test_a_deaf_fetcher_and_its_setsid_helper_end_with_cancel_and_quitting(self):
+    def test_a_deaf_fetcher_and_its_setsid_helper_end_with_cancel_quitting_and_a_kill(self):
         # The package's fetcher ignores SIGTERM and starts a helper in a session of its own.
         scripts = self.enterContext(tempfile.TemporaryDirectory())
         helper = os.path.join(scripts, "helper")
@@ -256,7 +260,7 @@ class Cancel(unittest.TestCase):
                        f"setsid sleep 300 & echo $! > {helper}\n"
                        'busybox wget -q -O "$1" "$2"\n'
                        "while :; do sleep 0.1; done\n")
-        for how in ("cancel", "quit"):
+        for how in ("cancel", "quit", "kill"):
             with self.subTest(how=how):
                 session = Session(self, self.routes("/game/game.mpkg"),
                                   fetcher=f"sh {script} %1 %2")
@@ -272,9 +276,12 @@ class Cancel(unittest.TestCase):
                     self.assertEqual(session.bundor.urgent_dump()["window"], "mainWidget")
                     self.assertNotEqual(session.children(), [])
                     self.assertEqual(session.bundor.dump()["info"], CANCELLED)
-                else:
+                elif how == "quit":
                     self.assertEqual(session.bundor.close(), 0)
-                deadline = time.monotonic() + 5
+                else:
+                    # SIGKILL: Bundor does nothing more, its lifeline ends them.
+                    session.bundor.kill()
+                deadline = time.monotonic() + 20
                 while running(helper_pid) and time.monotonic() < deadline:
                     time.sleep(0.05)
                 self.assertFalse(running(helper_pid))

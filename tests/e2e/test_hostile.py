@@ -149,6 +149,7 @@ class HostileCase(unittest.TestCase):
     def skipped(self):
         base = self.bundor.base
         return {self.bundor.path("cache"), self.bundor.path("installed.state"),
+                self.bundor.path("Bundor.log"),
                 self.bundor.log_path, self.install_log, os.path.join(base, "shots")}
 
     def tearDown(self):

@@ -579,14 +579,35 @@ class About(unittest.TestCase):
                 about = self.open_about(session)
                 self.assertEqual(about["window"], "iWidget")
                 # Then the data this run and all runs brought (the texts are English here).
-                self.assertRegex(about["labels"][1],
-                                 "^" + re.escape(paragraph) + "<p>Data used: \\d+ Kb / \\d+ Kb</p>$")
+                self.assertRegex(about["labels"][1], "^" + re.escape(paragraph) +
+                                 '<p style="font-size: 10px">Data used: this run \\d+ bytes, '
+                                 'in all \\d+ bytes</p>$')
                 self.assertEqual(about["softkeys"], ["", "Close"])
                 session.key("soft1")
                 self.assertEqual(session.dump()["window"], "iWidget")
                 self.assertNotIn("menu", session.dump())
                 session.key("soft2")
                 self.assertEqual(session.dump()["window"], "mainWidget")
+
+    def test_russian_page_fits_on_the_screen(self):
+        # The longest the data line gets on a phone: a gigabyte in all.
+        session = Session(self, "ru", own_texts=True)
+        # Killed, so that it does not write its own total over this one.
+        session.bundor.kill()
+        session.bundor.write("data.state", "1048576000\n")
+        session.bundor.start()
+        session.open_server()
+        text = self.open_about(session)["labels"][1]
+        self.assertTrue(text.startswith(self.RUSSIAN), text)
+        self.assertRegex(text, "Трафик: сеанс \\d+ (Б|Кб), всего 1000.0 Мб</p>$")
+        # Down scrolls a page taller than the screen; this one stays.
+        before = session.bundor.path("../before.png")
+        self.assertEqual(session.bundor.shot(before), "ok")
+        session.key("down", "down")
+        after = session.bundor.path("../after.png")
+        self.assertEqual(session.bundor.shot(after), "ok")
+        with open(before, "rb") as first, open(after, "rb") as second:
+            self.assertEqual(first.read(), second.read())
 
     def test_back_closes_it(self):
         session = Session(self)

@@ -8,6 +8,7 @@ kept across a restart and a kill."""
 
 import hashlib
 import os
+import time
 import unittest
 
 import installer_log
@@ -310,7 +311,7 @@ class Kept(unittest.TestCase):
                                  [session.package_path("game"), session.package_path("other")])
                 session.bundor.stop()
 
-    def test_installer_cut_by_a_kill_runs_again_on_the_file_kept(self):
+    def test_installer_outlives_a_kill_and_runs_again_only_when_asked(self):
         files = routes(hashed=True)
         session = QueueSession(self, files)
         started = session.bundor.path("started")
@@ -337,15 +338,36 @@ class Kept(unittest.TestCase):
         session.bundor.key("select")
         self.assertFalse(session.bundor.dump()["menu"]["open"])
         self.assertEqual(session.cancel_offered(), [False])
+        # Nor by Bundor's death: let go after it, the install ends.
         session.bundor.kill()
-        session.bundor.start()
-        self.assertEqual(session.queue(), [("game", "waiting")])
         session.bundor.write("gate", "")
-        session.open_server()
+        deadline = time.monotonic() + 20
+        while not session.installed() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(session.installed(), [session.package_path("game")])
+        # Its end unseen, it is listed as interrupted, and its server's
+        # choice, a restart included, runs nothing.
+        session.bundor.start()
+        for step in ("start", "server chosen", "restart"):
+            with self.subTest(step):
+                if step == "server chosen":
+                    session.open_server()
+                elif step == "restart":
+                    session.bundor.restart()
+                self.assertEqual(session.queue(), [("game", "interrupted")])
+        self.assertEqual(installer_log.lines(started), [session.package_path("game")])
+        # Select on its row offers Install again, which runs it on the file kept.
+        session.bundor.choose_menu(MainMenu.Downloads)
+        self.assertEqual(session.texts(), ["game: Interrupted"])
+        self.assertEqual(session.cancel_offered(), [True])
+        session.bundor.key("select")
+        menu = session.bundor.dump()["menu"]
+        self.assertTrue(menu["open"])
+        self.assertEqual(menu["current"], DownloadMenu.InstallAgain)
+        session.bundor.key("select")
         session.until_queue([("game", "installed")])
-        # The file kept passed its check: the installer ran on it again, unfetched.
         self.assertEqual(installer_log.lines(started), [session.package_path("game")] * 2)
-        self.assertEqual(session.installed()[-1:], [session.package_path("game")])
+        self.assertEqual(session.installed(), [session.package_path("game")] * 2)
         self.assertEqual(session.server.ranges("/game/game.mpkg"), [None])
         session.bundor.stop()
 

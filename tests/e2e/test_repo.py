@@ -231,9 +231,9 @@ class Messages(RepoTest):
             "sign without listings": (["sign", bare, "--key", base + ".key"], 1, [
                 "bundor-repo: not signing a tree with problems (--force signs it anyway)",
                 f"{bare}/E2.list: missing (bundor-repo index {bare} writes the listings)"]),
+            # Said before the tree is walked.
             "sign with the public key": (["sign", clean, "--key", base + ".pub"], 1, [
-                f"{base}.pub: a public key; sign takes the secret key, {base}.key",
-                f"{clean}: no problems found in 4 folders and 5 packages"]),
+                f"{base}.pub: a public key; sign takes the secret key, {base}.key"]),
             "verify with the secret key": (["verify", clean, "--pub", base + ".key"], 1, [
                 f"{base}.key: a secret key; verify takes the public key, {base}.pub"]),
             "sound tree": (["check", clean], 0, [
@@ -250,12 +250,27 @@ class Messages(RepoTest):
                 self.assertEqual(self.repo(*args), (expected, lines))
 
     def test_help(self):
-        for args in (["--help"], ["-h"], ["sign", "--help"]):
+        # Each command and each of its options has a line of its own.
+        for args in (["--help"], ["-h"], ["help"]):
             with self.subTest(" ".join(args)):
                 status, output = self.repo(*args)
                 self.assertEqual(status, 0, output)
                 self.assertTrue(output[0].startswith("usage: bundor-repo index"), output)
                 self.assertIn("       bundor-repo verify [--verbose] DIR --pub FILE", output)
+                for command in ("index", "check", "add-hashes", "html", "keygen", "sign",
+                                "refresh", "verify", "help [COMMAND]", "--version"):
+                    self.assertTrue(any(line.startswith(f"  {command} ") for line in output),
+                                    command)
+        for args in (["sign", "--help"], ["help", "sign"], ["--help", "sign"]):
+            with self.subTest(" ".join(args)):
+                status, output = self.repo(*args)
+                self.assertEqual(status, 0, output)
+                self.assertEqual(output[0], "usage: bundor-repo sign [--force] [--rename] DIR --key "
+                                 "FILE [--days N] [--name NAME] [--mirror URL]... "
+                                 "[--next-key FILE.pub]...")
+                options = [line.split()[0] for line in output if line.startswith("  --")]
+                self.assertEqual(options, ["--force", "--rename", "--key", "--days", "--name",
+                                           "--mirror", "--next-key"])
 
     def test_keygen_takes_one_line_of_standard_input(self):
         base = os.path.join(tempfile.mkdtemp(prefix="bundor-keys-"), "k")

@@ -342,20 +342,35 @@ class Sign(SigningTest):
     def test_usage(self):
         key, pub = self.keygen("k")
         root = self.tree()
+        # Each says what is wrong first.
         cases = {
-            "sign without key": ["sign", root],
-            "sign without directory": ["sign", "--key", key],
-            "key given twice": ["sign", root, "--key", key, "--key", key],
-            "days not a number": ["sign", root, "--key", key, "--days", "soon"],
-            "mirror of another scheme": ["sign", root, "--key", key, "--mirror", "file:///x"],
-            "verify without key": ["verify", root],
-            "verify with a bad key": ["verify", root, "--pub", root + "/E2.list"],
-            "keygen without name": ["keygen", "--no-password"],
+            "sign without key": (["sign", root], "bundor-repo sign: --key FILE is missing"),
+            "sign without directory": (["sign", "--key", key], "bundor-repo sign: DIR is missing"),
+            "key given twice": (["sign", root, "--key", key, "--key", key],
+                                "bundor-repo sign: --key given more than once"),
+            "key without its file": (["sign", root, "--key"], "bundor-repo sign: --key needs its FILE"),
+            "unknown option": (["sign", root, "--key", key, "--quick"],
+                               "bundor-repo sign: unknown option --quick"),
+            "two directories": (["check", root, root], f"bundor-repo check: one DIR only, not also {root}"),
+            "days not a number": (["sign", root, "--key", key, "--days", "soon"],
+                                  "bundor-repo: --days takes a number of days from 1 to 36500"),
+            "mirror of another scheme": (["sign", root, "--key", key, "--mirror", "file:///x"],
+                                         "bundor-repo: file:///x/ is no mirror URL (http://, "
+                                         "https:// or ftp://, a host of letters, digits, \".\" "
+                                         "and \"-\", and a path of letters, digits, \"-._~/\" "
+                                         "and %-escapes)"),
+            "verify without key": (["verify", root], "bundor-repo verify: --pub FILE is missing"),
+            "verify with a bad key": (["verify", root, "--pub", root + "/E2.list"],
+                                      f"{root}/E2.list: no \"untrusted comment:\" line"),
+            "keygen without name": (["keygen", "--no-password"], "bundor-repo keygen: NAME is missing"),
+            "no command": ([], "bundor-repo: no command given (bundor-repo --help lists the commands)"),
+            "unknown command": (["frob"], "bundor-repo: unknown command \"frob\" "
+                                          "(bundor-repo --help lists the commands)"),
         }
-        for name, args in cases.items():
+        for name, (args, first) in cases.items():
             with self.subTest(name):
                 status, output = self.repo(*args)
-                self.assertEqual(status, 2, output)
+                self.assertEqual((status, output[:1]), (2, [first]))
         status, output = self.repo("keygen", "--no-password", self.at("k"))
         self.assertEqual(status, 1, output)
         self.assertIn("exists already", output[0])

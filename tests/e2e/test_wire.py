@@ -80,8 +80,9 @@ class DataUsed(unittest.TestCase):
             run = proxy.sent - first
             self.assertEqual(driver.bundor.dump()["data"], {"run": run, "total": proxy.sent})
             driver.menu(ABOUT_ID)
-            kb = lambda n: f"{-(-n // 1024)} Kb"  # noqa: E731 (below a megabyte, rounded up)
-            self.assertIn(f"<p>Data used: {kb(run)} / {kb(proxy.sent)}</p>",
+            # Below a megabyte: bytes below a kilobyte, else rounded to the nearest Kb.
+            size = lambda n: f"{n} bytes" if n < 1024 else f"{(n + 512) // 1024} Kb"  # noqa: E731
+            self.assertIn(f">Data used: this run {size(run)}, in all {size(proxy.sent)}</p>",
                           driver.bundor.dump()["labels"][1])
 
 

@@ -21,7 +21,8 @@ extern char** environ;
 // out upwards: unless they wrapped round, what a command started has an id
 // from the lowest group's up, and older processes are not read. The shells
 // drop the NULs between the entries of an environment, so a mark is found
-// by what follows it: no digit.
+// by what follows it: no digit. Never 1 or less: "kill -9 -1" would reach
+// every process there is.
 static const char keeperScript[] =
     "trap '' INT HUP TERM\n"
     "while read -r line; do :; done\n"
@@ -38,13 +39,16 @@ static const char keeperScript[] =
     "lowest=\n"
     "for entry in $held; do\n"
     "  group=${entry%%:*}\n"
+    "  [ \"$group\" -gt 1 ] 2>/dev/null || continue\n"
     "  kill -9 \"-$group\" 2>/dev/null\n"
     "  if [ -z \"$lowest\" ] || [ \"$group\" -lt \"$lowest\" ]; then lowest=$group; fi\n"
     "done\n"
+    "[ -n \"$lowest\" ] || exit 0\n"
     "read -r _ _ _ _ newest </proc/loadavg\n"
     "[ \"${newest:-0}\" -lt \"$lowest\" ] && lowest=0\n"
     "for dir in /proc/[0-9]*; do\n"
-    "  [ \"${dir#/proc/}\" -ge \"$lowest\" ] || continue\n"
+    "  [ \"${dir#/proc/}\" -ge \"$lowest\" ] && [ \"${dir#/proc/}\" -gt 1 ] 2>/dev/null || "
+    "continue\n"
     "  environment=\n"
     "  { while IFS= read -r line || [ -n \"$line\" ]; do environment=$environment$line; done "
     "<\"$dir/environ\"; } 2>/dev/null\n"

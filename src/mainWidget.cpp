@@ -54,14 +54,14 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     catalog = std::make_unique<Catalog>(prog_dir, server, *session, *installedPackages, *queue,
                                         programSettings);
     // From the event loop: a notice is painted, which the queue's own step must not wait for.
-    connect(queue, &DownloadQueue::ended, this, &mainWidget::queueEnded, Qt::QueuedConnection);
+    connect(
+        queue, &DownloadQueue::ended, this,
+        [this](int id) { whenFree([this, id] { queueEnded(id); }); }, Qt::QueuedConnection);
     connect(queue, &DownloadQueue::changed, this, [this] {
-        if (view.kind() != View::Kind::Downloads)
-            return;
-        if (listsHeld())
-            downloadsStale = true;
-        else
-            showDownloads();
+        whenFree([this] {
+            if (view.kind() == View::Kind::Downloads)
+                showDownloads();
+        });
     });
     a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
     // Quitting ends the downloads with their fetch commands and all they started.

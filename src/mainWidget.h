@@ -113,10 +113,11 @@ private:
     void waitInFront(int id, const std::function<void(bool)>& then);
     /// The wait in front on entry id is over: its outcome.
     void frontEnded(int id, const std::function<void(bool)>& then);
-    /// Whether the queue's rebuilds and marks wait: while a list is built
-    /// (its fetch included) or a notice is painted.
-    bool listsHeld() const { return !listReady || paintingNotice; }
-    /// The rebuilds and marks that waited, once nothing holds them.
+    /// Runs step, what the queue asks of the screen (a rebuild, a mark, an
+    /// outcome), now or, while a list is built (its fetch included) or a
+    /// notice is painted, once that is done.
+    void whenFree(const std::function<void()>& step);
+    /// The steps that waited, once nothing holds them.
     void replayHeld();
     /// A background entry ended: its notice, after the user's own.
     void queueEnded(int id);
@@ -178,12 +179,10 @@ private:
     // Updates, under a page, is to be listed again once the page closes.
     bool updatesStale = false;
     // Whether the list is complete (not being built), whether a notice is
-    // being painted, and what the queue asked meanwhile: the Downloads list
-    // anew, the ends of background entries.
+    // being painted, and what the queue asked meanwhile, in turn.
     bool listReady = true;
     bool paintingNotice = false;
-    bool downloadsStale = false;
-    QList<int> heldEnds;
+    QList<std::function<void()>> heldSteps;
     QString pathText;
     // A folder's path not yet cut to the info area's width; empty once area 1 shows a path.
     QString uncutPath;
@@ -206,6 +205,8 @@ private:
     // The entry waited on in front (0: none), and the ended background
     // entries whose notice has not shown yet, in turn.
     int frontEntry = 0;
+    // Whether its "Start installing" notice has shown.
+    bool installNoticed = false;
     std::unique_ptr<FrontWait> front;
     QList<PackageOutcome> pendingNotices;
     // Whether the info area shows the path, not a notice.

@@ -26,14 +26,18 @@ void mainWidget::showNotyfi(QString text, QString icon, int ms)
     replayHeld();
 }
 
+void mainWidget::whenFree(const std::function<void()>& step)
+{
+    if (!listReady || paintingNotice)
+        heldSteps.append(step);
+    else
+        step();
+}
+
 void mainWidget::replayHeld()
 {
-    if (listsHeld())
-        return;
-    if (std::exchange(downloadsStale, false) && view.kind() == View::Kind::Downloads)
-        showDownloads();
-    for (const int id : std::exchange(heldEnds, {}))
-        queueEnded(id);
+    while (listReady && !paintingNotice && !heldSteps.isEmpty())
+        heldSteps.takeFirst()();
 }
 
 void mainWidget::notify(const QString& text, Notice kind)
@@ -57,10 +61,7 @@ void mainWidget::queueEnded(int id)
 {
     if (id == frontEntry)
         return;
-    if (listsHeld()) {
-        heldEnds.append(id);
-        return;
-    }
+
     // A package of this server installed behind the screen: its row shown takes the mark.
     if (const DownloadQueue::Entry* entry = queue->entry(id);
         entry && entry->state == DownloadQueue::State::Installed &&

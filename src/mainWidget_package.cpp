@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QtDebug>
 
+#include <utility>
+
 void mainWidget::openPackage(const View& page)
 {
     if (isRefusedName(page.package()))
@@ -93,6 +95,7 @@ bool mainWidget::queuedPackage(const QString& folder, const QString& name, const
 void mainWidget::waitInFront(int id, const std::function<void(bool)>& then)
 {
     frontEntry = id;
+    installNoticed = false;
     front = std::make_unique<FrontWait>(this, softKey, texts.cancelDownload, texts.hideDownload);
     FrontWait* wait = front.get();
     connect(wait, &FrontWait::cancelled, queue, [this, id] { queue->cancel(id); });
@@ -105,9 +108,11 @@ void mainWidget::waitInFront(int id, const std::function<void(bool)>& then)
         // Hidden: the user is back on the folder while it goes on.
         slot_infoArea();
     });
-    connect(queue, &DownloadQueue::ended, wait, [this, id, then](int ended) {
-        if (ended == id)
-            frontEnded(id, then);
+    connect(queue, &DownloadQueue::ended, wait, [this, wait, id, then](int ended) {
+        if (ended != id)
+            return;
+        disconnect(queue, nullptr, wait, nullptr);
+        whenFree([this, id, then] { frontEnded(id, then); });
     });
     connect(queue, &DownloadQueue::changed, wait, [this, wait, id](int changed) {
         const DownloadQueue::Entry* entry = queue->entry(changed);
@@ -124,7 +129,8 @@ void mainWidget::waitInFront(int id, const std::function<void(bool)>& then)
         queue, &DownloadQueue::changed, wait,
         [this, id](int changed) {
             const DownloadQueue::Entry* entry = queue->entry(changed);
-            if (changed == id && entry && entry->state == DownloadQueue::State::Installing)
+            if (changed == id && entry && entry->state == DownloadQueue::State::Installing &&
+                !std::exchange(installNoticed, true))
                 notify(lang_start_install, Notice::Passing);
         },
         Qt::QueuedConnection);
@@ -142,6 +148,12 @@ void mainWidget::frontEnded(int id, const std::function<void(bool)>& then)
         return;
     const PackageOutcome outcome = entry->outcome;
     queue->remove(id);
+    // An installer that ended before its notice came from the event loop
+    // still had it, before its outcome.
+    const bool installerRan =
+        outcome.step == PackageOutcome::Installed || outcome.step == PackageOutcome::InstallFailed;
+    if (installerRan && !std::exchange(installNoticed, true))
+        notify(lang_start_install, Notice::Passing);
     showPackageOutcome(outcome);
     then(outcome.step == PackageOutcome::Installed);
 }

@@ -4,7 +4,8 @@
 step (headers included, through a counting proxy) on the demo tree and on a
 tree with a 1,000-package folder, signed, unsigned and the file itself, with
 the seconds they would take on GPRS (requests x 0.7 s + bytes / 5,000 B/s);
-then Bundor's own instructions (callgrind) to open the 1k folder signed and
+then the visit of the 1k tree three times (first, again after a restart,
+again once another package changed); then Bundor's own instructions (callgrind) to open the 1k folder signed and
 unsigned, and their ratio.
 
     bench/wire.py BUILD_DIR
@@ -41,6 +42,19 @@ def wire_table(title, root, steps):
               f"{cell(1, own)} | {wire / plain_wire:.2f} |")
 
 
+def return_table(root):
+    """The visit (choose, the 1k folder, a page, its screenshot, whole-server
+    Find) three times, signed and unsigned."""
+    signed = wiresteps.return_visits(wiresteps.return_tree(root + "-signed"), [wiresteps.DEMO_PUB])
+    unsigned = wiresteps.return_visits(wiresteps.return_tree(root + "-unsigned"), [])
+    print("\nThe visit on the 1k tree: choose, open the 1k folder, a page, its screenshot, "
+          "whole-server Find\n")
+    print("| visit | Bundor signed | Bundor unsigned |")
+    print("|---|---|---|")
+    for (name, requests, wire), (_, plain_requests, plain_wire) in zip(signed, unsigned):
+        print(f"| {name} | {cell(requests, wire)} | {cell(plain_requests, plain_wire)} |")
+
+
 def folder_instructions(root, keys, out):
     """Bundor's instructions to open /big, the median of OPENS runs."""
     counts = []
@@ -67,6 +81,7 @@ def main():
         big = wiresteps.big_tree(os.path.join(work, "big"))
         wire_table("The demo tree", demo, wiresteps.DEMO_STEPS)
         wire_table("A tree with a 1,000-package folder", big, wiresteps.BIG_STEPS)
+        return_table(os.path.join(work, "return"))
         out = os.path.join(work, "callgrind")
         os.mkdir(out)
         signed = folder_instructions(big, [wiresteps.DEMO_PUB], out)

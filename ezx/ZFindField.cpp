@@ -32,14 +32,27 @@ void ZFindField::open(int keptRows)
     kept = keptRows;
     highlightBefore = listBox->currentItem();
     typed.clear();
-    multiTap.commit();
+    multiTap.setAlphabet(interfaceLetters);
     show();
     setFocus();
 }
 
 void ZFindField::setAlphabet(ZMultiTap::Alphabet alphabet)
 {
+    interfaceLetters = alphabet;
     multiTap.setAlphabet(alphabet);
+}
+
+void ZFindField::nextAlphabet()
+{
+    // A Russian phone reaches Latin names, and any phone digits alone.
+    const ZMultiTap::Alphabet otherLetters =
+        interfaceLetters == ZMultiTap::Cyrillic ? ZMultiTap::Latin : ZMultiTap::Cyrillic;
+    const ZMultiTap::Alphabet now = multiTap.alphabet();
+    multiTap.setAlphabet(now == interfaceLetters ? otherLetters
+                         : now == otherLetters   ? ZMultiTap::Digits
+                                                 : interfaceLetters);
+    update();
 }
 
 QSize ZFindField::sizeHint() const
@@ -52,6 +65,10 @@ void ZFindField::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
         type(key - Qt::Key_0);
+        return;
+    }
+    if (key == Qt::Key_NumberSign || event->text() == QLatin1String("#")) {
+        nextAlphabet();
         return;
     }
     switch (key) {
@@ -132,8 +149,13 @@ void ZFindField::paintEvent(QPaintEvent*)
     painter.setPen(colours.color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 
-    const QRect box = rect().adjusted(Padding + 1, Padding, -Padding - 1, -Padding);
+    QRect box = rect().adjusted(Padding + 1, Padding, -Padding - 1, -Padding);
     const QFontMetrics metrics = fontMetrics();
+    // What the digit keys type, at the right end in the quiet colour.
+    const QString alphabetName = ZMultiTap::name(multiTap.alphabet());
+    painter.setPen(colours.color(QPalette::Mid));
+    painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, alphabetName);
+    box.setRight(box.right() - metrics.horizontalAdvance(alphabetName) - 2 * Padding);
     // The end of a long text shows, where typing goes on.
     int start = 0;
     while (start < typed.size() && metrics.horizontalAdvance(typed.mid(start)) > box.width() - 2)

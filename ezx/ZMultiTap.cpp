@@ -21,7 +21,22 @@ QString ZMultiTap::characters(int digit, Alphabet alphabet)
                                                u"мноп5", u"рсту6", u"фхцч7", u"шщъы8", u"ьэюя9"};
     if (digit < 0 || digit > 9)
         return QString();
+    if (alphabet == Digits)
+        return QString(QChar(u'0' + digit));
     return QString::fromUtf16(alphabet == Cyrillic ? cyrillic[digit] : latin[digit]);
+}
+
+QString ZMultiTap::name(Alphabet alphabet)
+{
+    switch (alphabet) {
+    case Cyrillic:
+        return QStringLiteral("абв");
+    case Digits:
+        return QStringLiteral("123");
+    case Latin:
+        break;
+    }
+    return QStringLiteral("abc");
 }
 
 void ZMultiTap::setAlphabet(Alphabet alphabet)
@@ -35,7 +50,8 @@ ZMultiTap::Tap ZMultiTap::press(int digit)
     const QString keyCharacters = characters(digit, letters);
     if (keyCharacters.isEmpty())
         return {};
-    const bool again = digit == openKey;
+    // A key of one character (a digit alone) types anew at each press.
+    const bool again = digit == openKey && keyCharacters.size() > 1;
     taps = again ? (taps + 1) % int(keyCharacters.size()) : 0;
     openKey = digit;
     pause.start();

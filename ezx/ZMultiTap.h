@@ -12,8 +12,9 @@
 class ZMultiTap : public QObject {
     Q_OBJECT
 public:
-    /// Which letters the keys carry: those of the interface language.
-    enum Alphabet { Latin, Cyrillic };
+    /// What the keys carry: Latin or Cyrillic letters (first those of the
+    /// interface language), or their digits alone.
+    enum Alphabet { Latin, Cyrillic, Digits };
 
     /// How long a character stays open to the next press of its key.
     static constexpr int CommitMs = 1000;
@@ -28,8 +29,11 @@ public:
     explicit ZMultiTap(QObject* parent = nullptr);
 
     /// The characters of digit key (0 to 9) in the order presses go through
-    /// them: its letters, then the digit; key 0 is a blank, then 0.
+    /// them: its letters, then the digit; key 0 is a blank, then 0. With
+    /// Digits, the digit alone.
     static QString characters(int digit, Alphabet alphabet);
+    /// How a find field shows alphabet: "abc", "абв", "123".
+    static QString name(Alphabet alphabet);
 
     void setAlphabet(Alphabet alphabet);
     Alphabet alphabet() const { return letters; }

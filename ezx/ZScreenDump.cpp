@@ -211,6 +211,8 @@ void ZScreenDump::writeFind(ZJsonLine& json, const ZFindField& find)
     json.boolean(find.isOpen());
     json.key("text");
     json.string(find.text());
+    json.key("alphabet");
+    json.string(ZMultiTap::name(find.alphabet()));
     json.endObject();
 }
 

@@ -321,23 +321,30 @@ void TestHostileNames::urls_data()
     QTest::addColumn<QString>("url");
     QTest::newRow("plain") << "http://h:8080/"
                            << "/g/i.nfo"
-                           << "http://h:8080//g/i.nfo";
+                           << "http://h:8080/g/i.nfo";
     QTest::newRow("command over HTTP") << "http://h/"
                                        << "/p$(touch${IFS}x)/i.nfo"
-                                       << "http://h//p%24%28touch%24%7BIFS%7Dx%29/i.nfo";
+                                       << "http://h/p%24%28touch%24%7BIFS%7Dx%29/i.nfo";
     QTest::newRow("quotes and blanks over FTP") << "ftp://h/"
                                                 << "/it's \"a\"\t\r\n"
-                                                << "ftp://h//it%27s%20%22a%22%09%0D%0A";
+                                                << "ftp://h/it%27s%20%22a%22%09%0D%0A";
     QTest::newRow("percent and UTF-8") << "ftp://h/"
                                        << "/50%/и"
-                                       << "ftp://h//50%25/%D0%B8";
+                                       << "ftp://h/50%25/%D0%B8";
     QTest::newRow("the server's path, its escapes kept")
         << "http://u:p@h/a b/%41/%zz/`x`/"
         << "/i"
-        << "http://u:p@h/a%20b/%41/%25zz/%60x%60//i";
+        << "http://u:p@h/a%20b/%41/%25zz/%60x%60/i";
+    // No empty path segment, whether the server line ends with "/" or not.
+    QTest::newRow("a line ending with /") << "http://h/repo//"
+                                          << "//games//E2.list"
+                                          << "http://h/repo/games/E2.list";
+    QTest::newRow("a line without /") << "http://h/repo"
+                                      << "E2.root"
+                                      << "http://h/repo/E2.root";
     QTest::newRow("no scheme") << "h/$x/"
                                << "/i"
-                               << "h/%24x//i";
+                               << "h/%24x/i";
 }
 
 // The URL's path as the command gets it: plain text and escapes alone.
@@ -348,7 +355,13 @@ void TestHostileNames::urls()
     QFETCH(QString, url);
     QCOMPARE(ServerLayout::fileUrl(base, relative), url);
     QVERIFY(ServerLayout::hasInertPath(url));
-    QCOMPARE(ServerLayout::hasInertPath(base + relative), url == base + relative);
+    // Escaped where the names are not plain alone: the rest is joined as it is.
+    QString joined = base + QLatin1Char('/') + relative;
+    for (qsizetype at =
+             joined.indexOf(QLatin1String("//"), joined.indexOf(QLatin1String("://")) + 3);
+         at >= 0; at = joined.indexOf(QLatin1String("//"), at))
+        joined.remove(at, 1);
+    QCOMPARE(ServerLayout::hasInertPath(base + relative), url == joined);
 }
 
 // The fetcher's own wall: a local path outside the cache it is told of, or

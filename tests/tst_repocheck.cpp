@@ -100,7 +100,8 @@ void TestRepoCheck::everyProblemOfTheTree()
         "shots/i.nfo:2: screens/01.png is not shown (the count is 4)",
         "shots/i.nfo:2: screens/4.png is not shown (the count is 4)",
         "shots/i.nfo:2: screens/1.png is missing (the count is 4)",
-        "shots/screens/2.png: 241×1 is larger than the screen (240×320)",
+        "shots/screens/2.png: warning: 241×1 is larger than the screen (240×320): the phone "
+        "shows its top-left part",
         "shots/screens/3.png: does not decode: bad CRC in chunk IDAT",
         "ignored/i.nfo:2: line ignored: unknown key",
         "ignored/i.nfo:3: line ignored: a blank before the key",
@@ -108,7 +109,9 @@ void TestRepoCheck::everyProblemOfTheTree()
         "ignored/i.nfo:5: trailing blank",
         "ignored/i.nfo:6: not UTF-8 text",
         "ignored/i.nfo:9: line ignored: the key in the wrong case",
-        "tampered/i.nfo:2: sha256 does not match \"tampered.pkg\"",
+        "tampered/i.nfo:2: sha256 does not match \"tampered.pkg\" (bundor-repo add-hashes writes "
+        "it "
+        "anew)",
         "sub/i.nfo:1: package file \"bin/sub.pkg\" lies in a subfolder, which older Bundor "
         "releases do not make in their cache, so their download fails",
         "games/E2.list:1: folder \"gamesarcade\" is missing (below the root, write \"//arcade\")",
@@ -285,7 +288,8 @@ void TestRepoCheck::bytesLine_data()
     QTest::newRow("blanks around =") << QByteArray("bytes = 2") << QStringList();
     QTest::newRow("another size") << QByteArray("bytes=3")
                                   << QStringList{
-                                         "p/i.nfo:2: bytes=3 does not match \"p.pkg\" (2 bytes)"};
+                                         "p/i.nfo:2: bytes=3 does not match \"p.pkg\" (2 bytes) "
+                                         "(bundor-repo add-hashes writes it anew)"};
     for (const char* line : {"bytes=two", "bytes=-2", "bytes="})
         QTest::newRow(line) << QByteArray(line)
                             << QStringList{"p/i.nfo:2: bytes is not a size in bytes: Bundor "

@@ -31,23 +31,35 @@ void TestRepoHashes::writesTheLine_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("said"); // its line, %1 the i.nfo
+    const QString wrote = QStringLiteral("wrote %1\n");
     const QByteArray line = "sha256=" + sha256("p\n");
     const QByteArray bytes = "bytes=2";
     QTest::newRow("appended") << QByteArray("E2=p.pkg\ninfo=x\n")
-                              << "E2=p.pkg\ninfo=x\n" + line + "\n" + bytes + "\n";
+                              << "E2=p.pkg\ninfo=x\n" + line + "\n" + bytes + "\n"
+                              << wrote;
     QTest::newRow("last line without a line end")
-        << QByteArray("E2=p.pkg") << "E2=p.pkg\n" + line + "\n" + bytes + "\n";
+        << QByteArray("E2=p.pkg") << "E2=p.pkg\n" + line + "\n" + bytes + "\n"
+        << wrote;
     QTest::newRow("old line replaced in its place, later ones dropped")
         << QByteArray("sha256=0123\nE2=p.pkg\nsha256 = 4567\n")
-        << line + "\nE2=p.pkg\n" + bytes + "\n";
+        << line + "\nE2=p.pkg\n" + bytes + "\n"
+        << wrote;
     QTest::newRow("old bytes lines replaced as well")
         << QByteArray("bytes=7\nE2=p.pkg\nbytes = x\nsha256=0\n")
-        << bytes + "\nE2=p.pkg\n" + line + "\n";
+        << bytes + "\nE2=p.pkg\n" + line + "\n"
+        << wrote;
     QTest::newRow("line ends kept") << QByteArray("E2=p.pkg\r\nsha256=0\r\nbytes=0\r\ninfo=x\r\n")
-                                    << "E2=p.pkg\r\n" + line + "\r\n" + bytes + "\r\ninfo=x\r\n";
+                                    << "E2=p.pkg\r\n" + line + "\r\n" + bytes + "\r\ninfo=x\r\n"
+                                    << wrote;
     QTest::newRow("other lines untouched")
         << QByteArray(" size=1 \ninfo=caf\xe9\nE2=p.pkg\n")
-        << " size=1 \ninfo=caf\xe9\nE2=p.pkg\n" + line + "\n" + bytes + "\n";
+        << " size=1 \ninfo=caf\xe9\nE2=p.pkg\n" + line + "\n" + bytes + "\n"
+        << wrote;
+    // Only a file that changed is written, and said to be.
+    QTest::newRow("up to date") << "E2=p.pkg\n" + line + "\n" + bytes + "\n"
+                                << "E2=p.pkg\n" + line + "\n" + bytes + "\n"
+                                << QStringLiteral("kept %1: up to date\n");
 }
 
 void TestRepoHashes::writesTheLine()
@@ -62,7 +74,8 @@ void TestRepoHashes::writesTheLine()
     QTextStream out(&output);
     QCOMPARE(HashWriter::addHashes(root.path()).print(out, out), 0);
     out.flush();
-    QCOMPARE(output, "wrote " + root.filePath("games/p/i.nfo") + "\n");
+    QFETCH(QString, said);
+    QCOMPARE(output, said.arg(root.filePath("games/p/i.nfo")));
     QCOMPARE(fileContent(root.filePath("games/p/i.nfo")), after);
 }
 

@@ -128,7 +128,7 @@ void TestServerSession::initTestCase()
     server = primary;
     QCOMPARE(enter(*session), ServerSession::Entry::Signed);
     // One request: the root brings the root listing along.
-    QCOMPARE(takeFetched(), QStringList({primary + "/E2.root"}));
+    QCOMPARE(takeFetched(), QStringList({primary + "E2.root"}));
     const QString cache = ProgramLayout::cacheRoot(prog_dir);
     QCOMPARE(fileContent(cache + ServerLayout::cachedListingFile(QString())), "p\n");
     // Judged once: choosing it again fetches nothing.
@@ -172,7 +172,7 @@ void TestServerSession::fetches()
     QCOMPARE(fetch(*session, local, "/p/" + name), outcome);
     QStringList urls;
     for (const QString& host : hosts)
-        urls += QStringLiteral("http://%1//p/%2").arg(host, name);
+        urls += QStringLiteral("http://%1/p/%2").arg(host, name);
     QCOMPARE(takeFetched(), urls);
     QCOMPARE(fileContent(local), outcome == FetchOutcome::Complete ? good : QByteArray());
 }
@@ -202,7 +202,7 @@ void TestServerSession::noKeyFetchesNothing()
     // A server entered signed is judged whatever keys are left, until forgotten.
     server = primary;
     QCOMPARE(enter(*session), ServerSession::Entry::Signed);
-    QCOMPARE(takeFetched(), QStringList({primary + "/E2.root"}));
+    QCOMPARE(takeFetched(), QStringList({primary + "E2.root"}));
     QVERIFY(session->forgetKey(primary));
     QCOMPARE(enter(*session), ServerSession::Entry::Unsigned);
     QCOMPARE(takeFetched(), QStringList());

@@ -140,6 +140,16 @@ void TestZFindField::typing_data()
     QTest::newRow("down among the matches")
         << ZMultiTap::Latin << typed("he") + keys({Qt::Key_Down}) << "he"
         << QStringList{"..", "hello", "HELP"} << 4;
+    // "#" changes alphabets in turn: the interface's, the other letters, digits.
+    QTest::newRow("# reaches Latin names from Cyrillic")
+        << ZMultiTap::Cyrillic << typed("#") + keys({Qt::Key_4, Qt::Key_4, Qt::Key_3, Qt::Key_3})
+        << "he" << QStringList{"..", "hello", "HELP"} << 3;
+    QTest::newRow("# twice: digits alone")
+        << ZMultiTap::Latin << keys({Qt::Key_NumberSign, Qt::Key_NumberSign, Qt::Key_2, Qt::Key_2})
+        << "22" << QStringList{".."} << 0;
+    QTest::newRow("# three times: the interface's letters again")
+        << ZMultiTap::Cyrillic << typed("###") + keys({Qt::Key_2}) << "а"
+        << QStringList{"..", "пакет"} << 5;
     QTest::newRow("control characters ignored")
         << ZMultiTap::Latin << typed(QStringLiteral("g\t\x7f")) << "g"
         << QStringList{"..", "/games"} << 1;

@@ -57,6 +57,8 @@ void TestZMultiTap::presses_data()
     QTest::newRow("blank") << ZMultiTap::Latin << QList<int>{2, 0, 2} << "a a";
     QTest::newRow("Cyrillic") << ZMultiTap::Cyrillic << QList<int>{5, 5, 6, 6, 3, -1, 3} << "нсдд";
     QTest::newRow("Cyrillic digit") << ZMultiTap::Cyrillic << QList<int>{9, 9, 9, 9, 9} << "9";
+    QTest::newRow("digits, each press its own")
+        << ZMultiTap::Digits << QList<int>{2, 2, 0, 1, 1} << "22011";
 }
 
 void TestZMultiTap::presses()

@@ -226,15 +226,16 @@ void TestZRemote::textIsTypedIntoTheFindField()
     ZRemote remote(QString(), nullptr, ZRemote::Direct);
     const QString closed = run(remote, {"dump"}).value(0);
     QCOMPARE(QJsonDocument::fromJson(closed.toUtf8())["find"].toObject(),
-             (QJsonObject{{"open", false}, {"text", ""}}));
+             (QJsonObject{{"open", false}, {"text", ""}, {"alphabet", "abc"}}));
 
     field->open(1);
     // Blanks are typed, the one after the command name aside; a digit key is multi-tap.
     const QStringList replies = run(remote, {"text пАк2 ", "key 0x34", "text a 𝄞", "dump"});
     QCOMPARE(replies.mid(0, 3), (QStringList{"ok", "ok", "ok"}));
     const QJsonObject dump = QJsonDocument::fromJson(replies.value(3).toUtf8()).object();
-    QCOMPARE(dump["find"].toObject(),
-             (QJsonObject{{"open", true}, {"text", QStringLiteral("пАк2 ga 𝄞")}}));
+    QCOMPARE(
+        dump["find"].toObject(),
+        (QJsonObject{{"open", true}, {"text", QStringLiteral("пАк2 ga 𝄞")}, {"alphabet", "abc"}}));
     QCOMPARE(dump["list"]["items"].toArray().size(), 2);
     QCOMPARE(dump["list"]["items"][1]["text"].toString(), QStringLiteral("Пак2 ga 𝄞 ma"));
     QCOMPARE(dump["list"]["current"].toInt(), 1);

@@ -11,14 +11,17 @@
 #include "engine/settings.h"
 #include "engine/textHelpers.h"
 #include "format/gzipFile.h"
+#include "format/indexDiff.h"
 #include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "format/serverLine.h"
+#include "sign/boundedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 Catalog::Catalog(const QString& progDir, const QString& chosen, ServerSession& serverSession,
                  const InstalledPackages& installed, const DownloadQueue& downloads,
@@ -111,11 +114,47 @@ void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
         read(true);
         return;
     }
-    // The packed index is fetched anew: what a cut fetch left is no index.
-    QFile::remove(session.cacheRoot() + ServerLayout::packedIndexName());
-    fetchMissing(
-        ServerLayout::packedIndexName(), FetchCap::listing, indexProbe, fetcher,
-        [this, fetcher, read](FetchOutcome fetched) { unpackIndex(fetched, fetcher, read); });
+    const auto whole = [this, fetcher, read] {
+        // The packed index is fetched anew: what a cut fetch left is no index.
+        QFile::remove(session.cacheRoot() + ServerLayout::packedIndexName());
+        fetchMissing(
+            ServerLayout::packedIndexName(), FetchCap::listing, indexProbe, fetcher,
+            [this, fetcher, read](FetchOutcome fetched) { unpackIndex(fetched, fetcher, read); });
+    };
+    // The index of a visit before, with the root's diff from it, costs the change alone.
+    const QString base = session.keptCopy(ServerLayout::indexName());
+    if (base.isEmpty() || session.listedHash(ServerLayout::indexDiffName()).isEmpty()) {
+        whole();
+        return;
+    }
+    QFile::remove(session.cacheRoot() + ServerLayout::indexDiffName());
+    fetchMissing(ServerLayout::indexDiffName(), FetchCap::listing, indexProbe, fetcher,
+                 [this, base, whole, read](FetchOutcome fetched) {
+                     if (fetched == FetchOutcome::Cancelled)
+                         read(false);
+                     else if (fetched == FetchOutcome::Complete && patchIndex(base))
+                         read(true);
+                     else
+                         whole(); // a skipped release: the diff is from another index
+                 });
+}
+
+bool Catalog::patchIndex(const QString& base)
+{
+    const QString& cache = session.cacheRoot();
+    const QString diffFile = cache + ServerLayout::indexDiffName();
+    const IndexDiff diff = IndexDiff::parse(
+        BoundedFile::read(diffFile, IndexDiff::MaxBytes + 1).value_or(QByteArray()));
+    QFile::remove(diffFile);
+    const std::optional<QByteArray> patched =
+        diff.apply(BoundedFile::read(base, MaxListingBytes + 1).value_or(QByteArray()));
+    // What comes out is the index the root gives, or nothing.
+    if (!patched ||
+        QString::fromLatin1(diff.result().sha256) != session.listedHash(ServerLayout::indexName()))
+        return false;
+    QSaveFile file(cache + ServerLayout::indexName());
+    return file.open(QIODevice::WriteOnly) && file.write(*patched) == patched->size() &&
+           file.commit();
 }
 
 void Catalog::unpackIndex(FetchOutcome packedFetched, const ServerSession::FileFetcher& fetcher,

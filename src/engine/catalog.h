@@ -90,6 +90,9 @@ public:
     static bool fileInUse(const InUse& inUse, const QString& path);
 
 private:
+    /// Brings the index at base (of a visit before) up to date with the
+    /// root's diff, fetched into the cache; false when it cannot.
+    bool patchIndex(const QString& base);
     /// Unpacks the packed index fetched into the plain one's place, or
     /// fetches the plain one; done is told whether the index is there.
     void unpackIndex(FetchOutcome packedFetched, const ServerSession::FileFetcher& fetcher,

@@ -238,7 +238,9 @@ void DownloadQueue::startNextDownload()
     connect(job, &PackageJob::fetched, this, [this, id] { jobFetched(id); });
     connect(job, &PackageJob::finished, this,
             [this, id](const PackageOutcome& outcome) { jobFinished(id, outcome); });
-    const bool fileKept = next->kept != State::Waiting;
+    // On a signed server a file in the cache with the size and hash its page
+    // gives is that package, kept from a visit before: not fetched again.
+    const bool fileKept = next->kept != State::Waiting || facts.signedFile.has_value();
     next->kept = State::Waiting;
     if (fileKept && job->keptFileMatches()) {
         jobFetched(id);

@@ -4,6 +4,7 @@
 #include "format/listing.h"
 #include "format/serverLayout.h"
 #include "format/sha256.h"
+#include "sign/boundedFile.h"
 #include "sign/signedRoot.h"
 #include "sign/signedTree.h"
 #include "sign/sumFile.h"
@@ -75,8 +76,7 @@ void KeptCache::keep() const
 
 static QByteArray readCapped(const QString& path, qint64 cap)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(cap + 1) : QByteArray();
+    return BoundedFile::read(path, cap + 1).value_or(QByteArray());
 }
 
 bool KeptCache::moveBack(const QString& kept, const QString& file) const
@@ -160,6 +160,12 @@ void KeptCache::restore(const QString& server, SignedTree& tree) const
     if (QFileInfo(kept + index).isFile() && !tree.expected(index).entry && packedNow &&
         packedThen && packedNow->sha256 == packedThen->sha256)
         moveBack(kept, index);
+}
+
+QString KeptCache::keptPath(const QString& server, const QString& relative) const
+{
+    const QString path = keptDir(server) + ServerLayout::normalPath(relative);
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 void KeptCache::forgetAll() const

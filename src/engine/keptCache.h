@@ -39,6 +39,9 @@ public:
     /// when tree proves it now, a page opened since restore() giving its
     /// hash. True when it lies in the cache after.
     bool take(const QString& server, const QString& file, SignedTree& tree) const;
+    /// Where server's kept file at relative lies, when it is kept and was
+    /// not brought back: the file of a visit before, unproven now. Empty else.
+    QString keptPath(const QString& server, const QString& relative) const;
     /// Drops every kept file (the menu's Clear cache).
     void forgetAll() const;
 

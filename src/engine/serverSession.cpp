@@ -197,6 +197,11 @@ QString ServerSession::listedHash(const QString& relative)
     return expected.entry ? QString::fromLatin1(expected.entry->sha256) : QString();
 }
 
+QString ServerSession::keptCopy(const QString& relative) const
+{
+    return isSigned() ? KeptCache(cache).keptPath(chosen, relative) : QString();
+}
+
 void ServerSession::openCachedPage(const QString& page)
 {
     const std::optional<ServerLayout::PagePlace> place = ServerLayout::pagePlace(page);

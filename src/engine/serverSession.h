@@ -97,6 +97,10 @@ public:
     /// file the SHA-256 the tree gives it, as far as fetched already:
     /// nothing is fetched. Empty when unsigned, or not known yet.
     QString listedHash(const QString& relative);
+    /// On a signed server, the path of the file at relative as a visit
+    /// before left it, kept but not proven by this root (an index a diff
+    /// brings up to date); empty when there is none, or when unsigned.
+    QString keptCopy(const QString& relative) const;
 
 private:
     void forget();

@@ -60,6 +60,11 @@ QString webPageName()
     return QStringLiteral("index.html");
 }
 
+QString indexDiffName()
+{
+    return QStringLiteral("E2.idx.diff");
+}
+
 QString listingFile(const QString& folder)
 {
     return folder + QLatin1Char('/') + listingName();
@@ -248,7 +253,14 @@ QString fileUrl(const QString& server, const QString& relative)
             run = i + 1;
         }
     }
-    return url + encoded(path.mid(run)) + encoded(relative);
+    url += encoded(path.mid(run)) + QLatin1Char('/') + encoded(relative);
+    // No empty path segment: a store that maps paths to keys has no "//"
+    // ("/repo//E2.list" is no key of "/repo/E2.list").
+    QString joined = url.left(start);
+    for (qsizetype i = start; i < url.size(); ++i)
+        if (url.at(i) != QLatin1Char('/') || !joined.endsWith(QLatin1Char('/')))
+            joined += url.at(i);
+    return joined;
 }
 
 bool hasInertPath(const QString& url)

@@ -19,12 +19,14 @@ QString signedListingName(); // "E2.signed", a folder's listing with its proof
 QString signedInfoName();    // "i.signed", a package's i.nfo with its proof and hashes
 QString indexName();         // "E2.idx", the root's index of every package
 QString packedIndexName();   // "E2.idx.gz", the same index packed with gzip
+QString indexDiffName();     // "E2.idx.diff", the diff from the index before to this one
 QString publicKeyName();     // "E2.pub", the public key that signs the tree, beside its root
 QString webPageName();       // "index.html", the web page of the root, a folder or a package
 
 /// Paths relative to the server's root (and to the cache's). folder is a
 /// path as Bundor forms it: "" at the root, nested folders carry their own
-/// "/", so root-level files have two slashes in a row on the server.
+/// "/", so root-level files have two slashes in a row here (fileUrl()
+/// writes them once).
 
 /// A folder's listing on the server: folder + "/E2.list".
 QString listingFile(const QString& folder);
@@ -96,7 +98,9 @@ QString plainStandIn(const QString& path);
 /// scheme and authority as they stand, and its path and relative's with
 /// every byte of their UTF-8 that is not plain text percent-encoded (a "%"
 /// of the server's own that starts an escape stays), over http:// and
-/// ftp:// alike. Empty when server names no scheme and authority.
+/// ftp:// alike, joined by one "/" and with no empty path segment (runs
+/// of "/" written once), whether server ends with "/" or not. Empty when
+/// server names no scheme and authority.
 QString fileUrl(const QString& server, const QString& relative);
 
 /// Whether url is scheme://authority followed by a path of plain text and

@@ -160,18 +160,18 @@ std::optional<QList<SumEntry>> FolderSigner::write(bool listed, RepoReport& repo
         return listed ? MerkleTree::Proof() : *tree.proof(leaf);
     };
     QList<SumEntry> entries;
-    const auto add = [&entries, listed](const QString& plain, const SumFile& pageEntries,
-                                        const QByteArray& body) {
+    const auto add = [&entries](const QString& plain, const SumFile& pageEntries,
+                                const QByteArray& body) {
         const QByteArray content = SignedPage::content(pageEntries, body);
-        if (listed)
-            entries.append(
-                {Sha256::of({content}).toHex(), content.size(), ServerLayout::normalPath(plain)});
+        entries.append(
+            {Sha256::of({content}).toHex(), content.size(), ServerLayout::normalPath(plain)});
     };
     const QString in = path.isEmpty() ? QString() : path + QLatin1Char('/');
     qint64 bytes = 0;
     if (!path.isEmpty()) {
-        const QByteArray text =
-            SignedPage::toText(proofOf(ServerLayout::listingName()), SumFile(), listing);
+        // The listing's hash is in the root even beside a node: a change of
+        // one of its packages leaves the listing kept on the phone good.
+        const QByteArray text = SignedPage::toText(MerkleTree::Proof(), SumFile(), listing);
         if (!writeFile(RepoTree::filePath(root, in + ServerLayout::signedListingName()), text,
                        report))
             return std::nullopt;
@@ -187,7 +187,8 @@ std::optional<QList<SumEntry>> FolderSigner::write(bool listed, RepoReport& repo
             !writeScreenshots(page, report, bytes))
             return std::nullopt;
         bytes += text.size();
-        add(page.package.info, page.entries, page.info);
+        if (listed)
+            add(page.package.info, page.entries, page.info);
     }
     report.done(QStringLiteral("signed %1: %2 pages, %3 bytes")
                     .arg(RepoTree::filePath(root, path))

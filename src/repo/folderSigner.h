@@ -23,8 +23,8 @@ public:
     bool read(RepoReport& report);
     /// Writes the folder's E2.signed, its packages' i.signed and their
     /// screenshots' signed copies; the folder's entries in the root's table
-    /// (its pages' own hashes when listed, else its node), none when a
-    /// write failed.
+    /// (its listing's hash, its packages' pages' own hashes when listed,
+    /// else its node), none when a write failed.
     std::optional<QList<SumEntry>> write(bool listed, RepoReport& report) const;
 
     /// The pages of a folder: its listing (below the root) and its packages'.

@@ -21,7 +21,8 @@ static QString text(const QByteArray& line)
 }
 
 // Writes the lines into the information file infoFile of package directory
-// dir, leaving the other lines as they are, and reports it.
+// dir, leaving the other lines as they are, and reports it; a file that
+// holds them already is left alone ("kept").
 static void addHash(const QString& dir, const QString& infoFile, RepoReport& report)
 {
     const auto fail = [&](const QString& why) {
@@ -33,9 +34,11 @@ static void addHash(const QString& dir, const QString& infoFile, RepoReport& rep
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read it"));
     QList<QByteArray> lines;
+    QByteArray original;
     PackageInfo info{QString()};
     while (!file.atEnd()) {
         lines.append(file.readLine());
+        original += lines.last();
         info.addLine(text(lines.last()));
     }
     const QString name = info.packageFile();
@@ -80,6 +83,10 @@ static void addHash(const QString& dir, const QString& infoFile, RepoReport& rep
         if (!written.isEmpty() && !written.endsWith('\n'))
             written += '\n';
         written += newLine.text + '\n';
+    }
+    if (written == original) {
+        report.done(QStringLiteral("kept ") + infoFile + QStringLiteral(": up to date"));
+        return;
     }
     QSaveFile out(infoFile);
     if (!out.open(QIODevice::WriteOnly) || out.write(written) != written.size() || !out.commit())

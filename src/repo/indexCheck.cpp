@@ -2,11 +2,14 @@
 #include "repo/indexCheck.h"
 
 #include "format/fieldLine.h"
+#include "format/indexDiff.h"
 #include "format/serverLayout.h"
+#include "format/sha256.h"
 #include "repo/packageIndex.h"
 #include "repo/repoReport.h"
 #include "repo/textLines.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -70,4 +73,21 @@ void IndexCheck::check(const QString& root, const QList<RepoTree::Folder>& folde
     for (const QString& package : std::as_const(order))
         if (!seen.contains(package))
             log.add(path, QStringLiteral("leaves out package \"%1\"").arg(package) + fix());
+    checkDiff(root, path, log);
+}
+
+void IndexCheck::checkDiff(const QString& root, const QString& index, RepoReport& log)
+{
+    const QString path = RepoTree::filePath(root, QLatin1Char('/') + ServerLayout::indexDiffName());
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return;
+    const IndexDiff diff = IndexDiff::parse(file.read(IndexDiff::MaxBytes + 1));
+    QFile plain(index);
+    const QByteArray now = plain.open(QIODevice::ReadOnly) ? plain.readAll() : QByteArray();
+    // A phone applies it only when what comes out is the index beside it.
+    if (!diff.isValid())
+        log.add(path, QStringLiteral("not a diff of the index") + fix());
+    else if (diff.result().size != now.size() || diff.result().sha256 != Sha256::of({now}).toHex())
+        log.add(path, QStringLiteral("does not lead to the E2.idx beside it") + fix());
 }

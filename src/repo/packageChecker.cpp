@@ -20,6 +20,8 @@
 #include <functional>
 
 static const QSize screen(240, 320);
+// What mends a page's sha256= or bytes= line.
+static const QString hashesFix = QStringLiteral(" (bundor-repo add-hashes writes it anew)");
 
 // A fresh parser with no language takes every line the program takes in
 // some language: "info." with any language's name counts as a key.
@@ -167,7 +169,7 @@ void PackageChecker::checkPackageFile(const QString& dir, const QString& infoFil
     if (hash && !hashMatches(path, *hash))
         log.add(infoFile,
                 lastLine(lines, [](const PackageInfo& p) { return bool(p.packageHash()); }),
-                QStringLiteral("sha256 does not match \"%1\"").arg(file));
+                QStringLiteral("sha256 does not match \"%1\"").arg(file) + hashesFix);
     const qint64 size = QFileInfo(path).size();
     if (info.sizeValue() && isFarFrom(*info.sizeValue(), size))
         log.addWarning(infoFile,
@@ -179,7 +181,8 @@ void PackageChecker::checkPackageFile(const QString& dir, const QString& infoFil
         log.add(infoFile,
                 lastLine(lines, [](const PackageInfo& p) { return bool(p.packageBytes()); }),
                 QStringLiteral("bytes=%1 does not match \"%2\" (%3 bytes)")
-                    .arg(QString::number(*bytes), file, QString::number(size)));
+                        .arg(QString::number(*bytes), file, QString::number(size)) +
+                    hashesFix);
 }
 
 void PackageChecker::checkScreenshots(const QString& dir, const QString& infoFile, int count,
@@ -231,11 +234,14 @@ void PackageChecker::checkScreenshots(const QString& dir, const QString& infoFil
         if (!png.problem().isNull())
             log.add(file.fileName(), QStringLiteral("does not decode: ") + png.problem());
         else if (png.size().width() > screen.width() || png.size().height() > screen.height())
-            log.add(file.fileName(), QStringLiteral("%1×%2 is larger than the screen (%3×%4)")
-                                         .arg(png.size().width())
-                                         .arg(png.size().height())
-                                         .arg(screen.width())
-                                         .arg(screen.height()));
+            // The viewer shows such a one's top-left part: a doubt, not a fault.
+            log.addWarning(file.fileName(), 0,
+                           QStringLiteral("%1×%2 is larger than the screen (%3×%4): the phone "
+                                          "shows its top-left part")
+                               .arg(png.size().width())
+                               .arg(png.size().height())
+                               .arg(screen.width())
+                               .arg(screen.height()));
     }
     missingUpTo(count);
 }

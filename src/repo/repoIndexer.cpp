@@ -2,6 +2,7 @@
 #include "repo/repoIndexer.h"
 
 #include "format/gzipFile.h"
+#include "format/indexDiff.h"
 #include "format/serverLayout.h"
 #include "repo/listingUpdate.h"
 #include "repo/packageIndex.h"
@@ -95,6 +96,7 @@ RepoReport RepoIndexer::index(const QString& root, bool force)
     }
     // Derived from the tree alone, like a listing nobody edits: always written anew.
     const QString index = RepoTree::filePath(root, QLatin1Char('/') + ServerLayout::indexName());
+    const std::optional<QByteArray> before = readIndex(index);
     QString error = QFileInfo(index).isSymLink() ? RepoTree::linkProblem() : QString();
     if (const std::optional<qsizetype> packages =
             error.isNull() ? PackageIndex::write(index, root, folders, error) : std::nullopt)
@@ -104,7 +106,39 @@ RepoReport RepoIndexer::index(const QString& root, bool force)
         report.failed(QStringLiteral("could not write ") + index + QStringLiteral(": ") + error);
     writePacked(index, RepoTree::filePath(root, QLatin1Char('/') + ServerLayout::packedIndexName()),
                 report);
+    writeDiff(before, index,
+              RepoTree::filePath(root, QLatin1Char('/') + ServerLayout::indexDiffName()), report);
     return report;
+}
+
+std::optional<QByteArray> RepoIndexer::readIndex(const QString& index)
+{
+    QFile file(index);
+    if (QFileInfo(index).isSymLink() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.read(IndexDiff::MaxBytes);
+}
+
+void RepoIndexer::writeDiff(const std::optional<QByteArray>& before, const QString& index,
+                            const QString& diff, RepoReport& report)
+{
+    const std::optional<QByteArray> now = readIndex(index);
+    // The same index again: the diff that led to it still does.
+    if (before && now && *before == *now && QFileInfo::exists(diff))
+        return;
+    const QByteArray text = before && now ? IndexDiff::make(*before, *now) : QByteArray();
+    if (text.isEmpty()) {
+        QFile::remove(diff);
+        return;
+    }
+    QSaveFile file(diff);
+    if (QFileInfo(diff).isSymLink() || !file.open(QIODevice::WriteOnly) ||
+        file.write(text) != text.size() || !file.commit()) {
+        report.failed(QStringLiteral("could not write ") + diff);
+        return;
+    }
+    report.done(QStringLiteral("wrote ") + diff + QStringLiteral(": ") +
+                RepoReport::counted(text.size(), "byte"));
 }
 
 void RepoIndexer::writePacked(const QString& index, const QString& packed, RepoReport& report)

@@ -3,8 +3,11 @@
 
 #include "repo/repoReport.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 /// Writes the listing file "E2.list" of every folder of a tree from the tree
 /// itself: subfolders first, then packages, each group sorted; and the
@@ -28,4 +31,11 @@ public:
 
 private:
     static void writePacked(const QString& index, const QString& packed, RepoReport& report);
+    /// The index file at index as it is, none when there is none (or a link).
+    static std::optional<QByteArray> readIndex(const QString& index);
+    /// Writes diff, the diff from before (the index this run replaced) to
+    /// the one at index now; kept when the index is the same, removed when
+    /// there was none before.
+    static void writeDiff(const std::optional<QByteArray>& before, const QString& index,
+                          const QString& diff, RepoReport& report);
 };

@@ -17,7 +17,8 @@ RepoPages::RepoPages(const QStringList& files)
             current = &byPath[place->folder].packages[place->leaf];
             *current = {place->leaf, path, info.left(info.lastIndexOf(QLatin1Char('/'))), {}};
         } else if (ServerLayout::normalPath(path) == ServerLayout::indexName() ||
-                   ServerLayout::normalPath(path) == ServerLayout::packedIndexName()) {
+                   ServerLayout::normalPath(path) == ServerLayout::packedIndexName() ||
+                   ServerLayout::normalPath(path) == ServerLayout::indexDiffName()) {
             indexPaths.append(path);
         } else if (current) {
             current->files.append(path);

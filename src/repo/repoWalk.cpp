@@ -16,6 +16,7 @@ QStringList RepoWalk::files(const QString& root, QStringList* links)
     walk.walkFolder(QString());
     walk.addIfFile(QLatin1Char('/') + ServerLayout::indexName());
     walk.addIfFile(QLatin1Char('/') + ServerLayout::packedIndexName());
+    walk.addIfFile(QLatin1Char('/') + ServerLayout::indexDiffName());
     if (links)
         *links = walk.links;
     return walk.found;

@@ -9,7 +9,8 @@ std::optional<QByteArray> read(const QString& path, qint64 limit, QString* error
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+        if (error)
+            *error = file.errorString();
         return std::nullopt;
     }
     return file.read(limit);

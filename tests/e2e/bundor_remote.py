@@ -447,8 +447,12 @@ def stand_in(path):
 
 
 def server_url(base, path):
-    """The URL Bundor asks for: every name percent-encoded, over HTTP and FTP alike."""
-    return base + urllib.parse.quote(path, safe="/")
+    """The URL Bundor asks for: every name percent-encoded, over HTTP and FTP
+    alike, and no empty path segment."""
+    scheme, rest = base.split("://", 1)
+    host, _, base_path = rest.partition("/")
+    path = re.sub("/+", "/", f"/{base_path}/" + urllib.parse.quote(path, safe="/"))
+    return f"{scheme}://{host}{path}"
 
 
 def free_port():

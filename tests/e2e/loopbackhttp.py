@@ -9,11 +9,14 @@ import threading
 
 class LoopbackHttpServer:
     """http://127.0.0.1:PORT as a context manager; a subclass answers each GET
-    in get(handler, path), path as a server sees it ("//" written once)."""
+    in get(handler, path), path as a server sees it ("//" written once).
+    With refuses_empty_segments it answers 404 to a path holding "//", as an
+    object store that maps paths to keys does."""
 
     def __init__(self):
         self.closing = threading.Event()  # set when the server goes
         self.httpd = None
+        self.refuses_empty_segments = False
 
     @property
     def url(self):
@@ -32,6 +35,9 @@ class LoopbackHttpServer:
                 pass
 
             def do_GET(self):
+                if server.refuses_empty_segments and "//" in self.path:
+                    self.send_error(404)
+                    return
                 # As busybox wget asks for them: "//" written once.
                 server.get(self, re.sub("/+", "/", self.path))
 

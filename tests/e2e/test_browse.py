@@ -533,7 +533,8 @@ class Languages(BrowseCase):
 
     def test_long_notices_are_read_whole(self):
         """The widest failure notices of each language: smaller, and if that is
-        not enough, scrolled once to their end within the notice's time."""
+        not enough, scrolled once to their end within the notice's time. The
+        Russian ones are worded to fit without scrolling."""
         root = tempfile.mkdtemp(prefix="bundor-server-")
         self.addCleanup(shutil.rmtree, root)
         # "nolist" has no listing, "noinfo" no information file.
@@ -559,6 +560,8 @@ class Languages(BrowseCase):
                                                       {"text": text, "id": ""}])
                     fit = screen["infofit"]
                     self.assertTrue(11 <= fit["size"] <= natural, fit)
+                    if not english:
+                        self.assertEqual(fit["overflow"], 0)
                     # Polled within the notice's 2000 ms: the end shows before it goes.
                     for _ in range(20):
                         if bundor.dump()["infofit"]["offset"] == fit["overflow"]:

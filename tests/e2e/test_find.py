@@ -28,12 +28,12 @@ TREE = {
 DIGIT = {str(d): f"0x{0x30 + d:x}" for d in range(10)}
 
 
-def closed(text=""):
-    return {"open": False, "text": text}
+def closed(text="", alphabet="abc"):
+    return {"open": False, "text": text, "alphabet": alphabet}
 
 
-def opened(text):
-    return {"open": True, "text": text}
+def opened(text, alphabet="abc"):
+    return {"open": True, "text": text, "alphabet": alphabet}
 
 
 class FindCase(BrowseCase):
@@ -49,10 +49,10 @@ class FindCase(BrowseCase):
         self.choose(self.url)
         return bundor
 
-    def open_find(self):
+    def open_find(self, alphabet="abc"):
         self.bundor.choose_menu(MainMenu.Find)
         screen = self.bundor.dump()
-        self.assertEqual(screen["find"], opened(""))
+        self.assertEqual(screen["find"], opened("", alphabet))
         return screen
 
     def cancel_page(self):
@@ -117,7 +117,7 @@ class Filtering(FindCase):
             with self.subTest(way):
                 bundor = self.start(cfg="[Setting]\nLanguage = ru\n")
                 ru = self.texts(bundor.path("lang/ru.lng"))
-                self.assertEqual(self.open_find()["menu"]["items"][2]["text"], ru["FIND"])
+                self.assertEqual(self.open_find("абв")["menu"]["items"][2]["text"], ru["FIND"])
                 typing()
                 screen = bundor.dump()
                 self.assertEqual(self.shown(screen), ["..", "пакет", "Пакеты-2"])
@@ -130,9 +130,30 @@ class Filtering(FindCase):
                 bundor.send("text -")
                 self.tap("22222")
                 screen = bundor.dump()
-                self.assertEqual(screen["find"], opened("-2"))
+                self.assertEqual(screen["find"], opened("-2", "абв"))
                 self.assertEqual(self.shown(screen), ["..", "Пакеты-2"])
                 bundor.stop()
+
+    def test_alphabet_key_reaches_latin_names_in_russian(self):
+        bundor = self.start(cfg="[Setting]\nLanguage = ru\n")
+        self.open_find("абв")
+        # (keys, the field, the entries shown after ".."): "#" goes Latin,
+        # then digits alone, then back to Cyrillic.
+        steps = [
+            (["0x23"] + [DIGIT[d] for d in "44" "33"], opened("he", "abc"), ["hello", "HELP me"]),
+            (["back", "back", "0x23", DIGIT["2"], DIGIT["2"]], opened("22", "123"), []),
+            (["back", "back", "0x23"] + [DIGIT[d] for d in "5555"], opened("п", "абв"),
+             ["пакет", "Пакеты-2"]),
+        ]
+        for keys, field, entries in steps:
+            with self.subTest(field=field):
+                bundor.key(*keys)
+                screen = bundor.dump()
+                self.assertEqual(screen["find"], field)
+                self.assertEqual(self.shown(screen), [".."] + entries)
+        # A field opened anew starts with the interface's letters.
+        bundor.key("0x23", "back", "back")
+        self.open_find("абв")
 
     def test_select_opens_the_highlighted_match(self):
         bundor = self.start()

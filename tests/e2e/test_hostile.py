@@ -249,7 +249,7 @@ class HostileListings(HostileCase):
 
     def test_stalling_server_gives_the_program_back(self):
         server = self.enterContext(RawServer({
-            "//E2.list": (b"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n/games\n",
+            "/E2.list": (b"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n/games\n",
                           RawServer.STALL)}))
         self.install(server.url)
         self.assertEqual(self.choose(server.url)["info"], LIST_ERROR)
@@ -259,7 +259,7 @@ class HostileListings(HostileCase):
         target = self.enterContext(RawServer({"/moved/E2.list": response(b"/games\nhello\n")},
                                              host="127.0.0.2"))
         server = self.enterContext(RawServer({
-            "//E2.list": response(b"", status="302 Found",
+            "/E2.list": response(b"", status="302 Found",
                                   headers=[f"Location: {target.url}/moved/E2.list",
                                            "Content-Length: 0"]),
             "//games/E2.list": response(b"", status="302 Found",
@@ -320,7 +320,7 @@ class QuotedTemplates(HostileCase):
         cache = self.bundor.path("cache") + "/"
         # The program keeps a server's base with a "/" of its own at the end.
         url = RECORDED_SERVER + "/"
-        expected = [["-O", cache + "/list.part", url + "/E2.list"]]
+        expected = [["-O", cache + "/list.part", server_url(url, "E2.list")]]
         for name in HOSTILE_NAMES:
             self.assertEqual(self.choose(name)["window"], "iWidget", name)
             self.bundor.key("soft2")
@@ -516,14 +516,14 @@ class BrokenDownloads(HostileCase):
                     info = b"info=Package\nE2=game.mpkg\n"
                     if hashed:
                         info += b"sha256=" + good.encode() + b"\n"
-                    routes = {"//E2.list": response(b"game\n"), "//game/i.nfo": response(info),
-                              "//game/game.mpkg": response(PACKAGE)}
+                    routes = {"/E2.list": response(b"game\n"), "/game/i.nfo": response(info),
+                              "/game/game.mpkg": response(PACKAGE)}
                     with RawServer(routes) as server:
                         self.install(server.url)
                         self.choose(server.url)
                         if behaviour == "404 over an older cached file":
                             self.assertEqual(self.confirm(), [good])
-                        routes["//game/game.mpkg"] = broken
+                        routes["/game/game.mpkg"] = broken
                         installed = self.confirm()
                         if installed:
                             reached[hashed].append(behaviour)
@@ -535,10 +535,10 @@ class BrokenDownloads(HostileCase):
         self.assertEqual(reached, {False: UNDETECTABLE, True: []})
 
     def test_complete_download_is_installed(self):
-        routes = {"//E2.list": response(b"game\n"),
-                  "//game/i.nfo": response(b"E2=game.mpkg\nsha256=%s\n"
+        routes = {"/E2.list": response(b"game\n"),
+                  "/game/i.nfo": response(b"E2=game.mpkg\nsha256=%s\n"
                                            % hashlib.sha256(PACKAGE).hexdigest().encode()),
-                  "//game/game.mpkg": response(PACKAGE)}
+                  "/game/game.mpkg": response(PACKAGE)}
         with RawServer(routes) as server:
             self.install(server.url)
             self.choose(server.url)

@@ -246,13 +246,13 @@ class PackagePage(unittest.TestCase):
         self.assertEqual(session.dump()["window"], "mainWidget")
         self.assertEqual(session.markers()[-1], "4")
         session.assert_notice("Error of getting package", "res/img/error.png", 2000)
-        self.assertEqual(session.fetched(), ["//E2.list", "//puzzle/i.nfo"])
+        self.assertEqual(session.fetched(), ["/E2.list", "/puzzle/i.nfo"])
         self.assertEqual(session.installed(), [])
 
         # The cached information file is shown again without a fetch.
         self.assertEqual(session.open_package("puzzle")["labels"][1], FOUR_LINE_PAGE)
         session.cancel()
-        self.assertEqual(session.fetched(), ["//E2.list", "//puzzle/i.nfo"])
+        self.assertEqual(session.fetched(), ["/E2.list", "/puzzle/i.nfo"])
 
     def test_description_in_the_interface_language(self):
         for language, description in (("ru", "Privet"), ("de", "Hello"), ("RU", "Hello")):
@@ -330,8 +330,8 @@ class Installation(unittest.TestCase):
                 self.assertEqual(session.installed(), [[package]] * confirmation)
                 with open(package, "rb") as file:
                     self.assertEqual(file.read(), server_file(f"game/{PACKAGE_FILE}"))
-        self.assertEqual(session.fetched(), ["//E2.list", "//game/i.nfo",
-                                             f"//game/{PACKAGE_FILE}", f"//game/{PACKAGE_FILE}"])
+        self.assertEqual(session.fetched(), ["/E2.list", "/game/i.nfo",
+                                             f"/game/{PACKAGE_FILE}", f"/game/{PACKAGE_FILE}"])
 
     def test_cancel_fetches_nothing(self):
         # The menu's Cancel, and back as the phone's key, the desktop's Backspace and the remote's.
@@ -346,7 +346,7 @@ class Installation(unittest.TestCase):
                 self.assertEqual(session.dump()["window"], "mainWidget")
                 session.assert_notice("Cancel of downloading", "res/img/warning.png", 1000)
                 self.assertNotIn("4", session.markers())
-                self.assertEqual(session.fetched(), ["//E2.list", "//game/i.nfo"])
+                self.assertEqual(session.fetched(), ["/E2.list", "/game/i.nfo"])
                 self.assertEqual(session.installed(), [])
 
     def test_missing_package_file(self):
@@ -354,7 +354,7 @@ class Installation(unittest.TestCase):
         session.open_package("broken")
         session.key("soft2")
         session.assert_notice("Error of getting package", "res/img/error.png", 2000)
-        self.assertEqual(session.fetched(), ["//E2.list", "//broken/i.nfo", "//broken/missing.mpkg"])
+        self.assertEqual(session.fetched(), ["/E2.list", "/broken/i.nfo", "/broken/missing.mpkg"])
         self.assertEqual(session.installed(), [])
 
     def test_failure_right_after_the_listing_stays_its_own_time(self):
@@ -371,7 +371,7 @@ class Installation(unittest.TestCase):
         self.assertEqual(session.open_package("noinfo")["window"], "mainWidget")
         session.assert_notice("Error of getting information", "res/img/error.png", 2000)
         self.assertEqual(session.markers(), [])
-        self.assertEqual(session.fetched(), ["//E2.list", "//noinfo/i.nfo"])
+        self.assertEqual(session.fetched(), ["/E2.list", "/noinfo/i.nfo"])
 
 
 class Installed(unittest.TestCase):
@@ -497,7 +497,7 @@ class Viewer(unittest.TestCase):
         self.assertEqual((page["window"], page["softkeys"]), ("iWidget", ["Options", "Ok"]))
         self.open_viewer(session)
         self.assertEqual(session.shot("0 reopened"), small)
-        self.assertEqual(session.fetched()[2:], [f"//shots/screens/{n}.png" for n in (0, 1, 2, 3, 3)])
+        self.assertEqual(session.fetched()[2:], [f"/shots/screens/{n}.png" for n in (0, 1, 2, 3, 3)])
 
     def test_back_closes_as_the_right_key_does(self):
         session = Session(self)
@@ -524,10 +524,10 @@ class Viewer(unittest.TestCase):
         session.shot("truncated")
         session.key("left", "left")
         self.assertEqual(session.dump()["window"], "sWidget")
-        self.assertEqual(session.fetched()[2:], ["//faulty/screens/0.png",
-                                                 "//faulty/screens/2147483646.png",
-                                                 "//faulty/screens/1.png",
-                                                 "//faulty/screens/2147483646.png"])
+        self.assertEqual(session.fetched()[2:], ["/faulty/screens/0.png",
+                                                 "/faulty/screens/2147483646.png",
+                                                 "/faulty/screens/1.png",
+                                                 "/faulty/screens/2147483646.png"])
 
 
 class UntrustedPage(unittest.TestCase):

@@ -22,6 +22,7 @@ DATA = os.path.join(SOURCE, "tests", "data")
 DEMO_KEY = os.path.join(SOURCE, "demo", "demo.key")
 DEMO_PUB = os.path.join(SOURCE, "demo", "demo.pub")
 BACK = {"icon": "res/img/back.png", "text": ".."}
+LARGER = " is larger than the screen (240×320): the phone shows its top-left part"
 PACK_ERROR = [{"icon": "res/img/error.png", "id": ""},
               {"text": "Error of getting package", "id": ""}]
 
@@ -172,7 +173,8 @@ class Check(RepoTest):
         status, output = self.repo("check", root)
         self.assertEqual(status, 1)
         self.assertIn(f"{root}/E2.list:8: duplicate entry \"hello\" (first on line 7)", output)
-        self.assertIn(f"{root}/tampered/i.nfo:2: sha256 does not match \"tampered.pkg\"", output)
+        self.assertIn(f"{root}/tampered/i.nfo:2: sha256 does not match \"tampered.pkg\" "
+                      "(bundor-repo add-hashes writes it anew)", output)
         for line in output:
             self.assertTrue(line.startswith(root + "/"), line)
 
@@ -192,13 +194,11 @@ class Check(RepoTest):
                 self.assertEqual(status, 1)
                 self.assertEqual(sorted(line[len(root) + 1:] for line in output), [
                     'E2.list:4: folder "archive" is missing',
-                    "games/arcade/asteroids/screens/3.png: 320×480 is larger than the screen "
-                    "(240×320)",
-                    "games/chess/screens/2.png: 480×640 is larger than the screen (240×320)",
+                    "games/arcade/asteroids/screens/3.png: warning: 320×480" + LARGER,
+                    "games/chess/screens/2.png: warning: 480×640" + LARGER,
                     'games/puzzle/blocks/i.nfo:6: package file "blocks-0.1.tar.gz" is missing',
-                    "games/puzzle/sudoku/screens/1.png: 320×480 is larger than the screen "
-                    "(240×320)",
-                    "themes/sunrise/screens/3.png: 320×480 is larger than the screen (240×320)",
+                    "games/puzzle/sudoku/screens/1.png: warning: 320×480" + LARGER,
+                    "themes/sunrise/screens/3.png: warning: 320×480" + LARGER,
                 ])
                 with open(os.path.join(root, "E2.idx"), encoding="utf-8") as index:
                     lines = index.read().splitlines()

@@ -277,9 +277,13 @@ class Sign(SigningTest):
             names = [line.split()[-1] for line in file if line.count(" ") == 2]
         self.assertEqual([name for name in names if name.endswith("E2.signed")],
                          ["f8/E2.signed"])
-        self.assertEqual(len([name for name in names if name.startswith("f")]), 128 + 1)
+        # Beside its node, the last folder's listing has its own hash there.
+        self.assertEqual(len([name for name in names if name.startswith("f")]), 128 + 2)
+        self.assertIn("f8/E2.list", names)
         with open(os.path.join(root, "f8", "p0", "i.signed"), "rb") as file:
             self.assertTrue(file.read().startswith(b"proof="))
+        with open(os.path.join(root, "f8", "E2.signed"), "rb") as file:
+            self.assertFalse(file.read().startswith(b"proof="))
         with open(os.path.join(root, "f0", "p0", "i.signed"), "rb") as file:
             self.assertFalse(file.read().startswith(b"proof="))
         status, output = self.repo("verify", root, "--pub", pub)

@@ -9,9 +9,10 @@ import shutil
 import tempfile
 import unittest
 
-from bundor_remote import HttpServer
-from tamperproxy import TamperProxy
-from wiresteps import BIG_STEPS, DEMO_PUB, DEMO_STEPS, Driver, big_tree, demo_tree, measure
+from bundor_remote import HttpServer, MainMenu
+from tamperproxy import TamperProxy, flip
+from wiresteps import (BIG_STEPS, DEMO_PUB, DEMO_STEPS, INSTALLED, Driver, big_tree, demo_tree,
+                       measure, release, return_tree, visit)
 
 ABOUT_ID = 3
 
@@ -58,6 +59,76 @@ class Wire(unittest.TestCase):
         without = measure(root, DEMO_STEPS[:2], [])
         self.assertEqual([row[1] for row in with_key], [2, 1])
         self.assertEqual([row[1] for row in without], [1, 1])
+
+
+class ReturnVisit(unittest.TestCase):
+    """The 1k tree visited again after a restart, once a package other than
+    the one looked at changed: what is fetched is what changed."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="bundor-return-")
+        self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
+        self.root = return_tree(f"{self.work}/big")
+
+    def updates(self, driver):
+        driver.menu(MainMenu.Updates)
+        texts = [item["text"] for item in driver.bundor.dump()["list"]["items"]]
+        driver.bundor.key("back")
+        return texts
+
+    def test_visit_after_one_change_costs_the_change(self):
+        with HttpServer(self.root) as server, TamperProxy(server.url) as proxy:
+            driver = Driver(proxy.url, [DEMO_PUB])
+            self.addCleanup(driver.stop)
+            visit(driver, proxy.url, install=["p0300", "p0500"])
+            # Nothing changed: the root alone.
+            driver.bundor.restart()
+            proxy.requests.clear()
+            visit(driver, proxy.url)
+            self.assertEqual(proxy.requests, ["/E2.root"])
+            release(self.root, "2.0")
+            driver.bundor.restart()
+            proxy.requests.clear()
+            wire = proxy.wire
+            visit(driver, proxy.url)
+            # The root, the page shown (its folder's node changed) and the
+            # index's diff: the 1k folder's listing, whose hash is the same,
+            # and the screenshot, whose hash the new page gives, are kept.
+            self.assertEqual(proxy.requests, ["/E2.root", "/big/p0500/i.signed", "/E2.idx.diff"])
+            self.assertLessEqual(proxy.wire - wire, 10000)
+            # The package file kept is the one the page gives: installed unfetched.
+            driver.choose("/big")
+            driver.choose("p0500")
+            driver.bundor.key("soft2")
+            driver.bundor.until(lambda screen: screen["info"] == INSTALLED)
+            driver.choose("..")
+            # The index the diff brought up to date has p0300's new version.
+            self.assertEqual(self.updates(driver), ["big/p0300"])
+            self.assertEqual(len(proxy.requests), 3, proxy.requests)
+
+    def test_skipped_release_or_tampered_diff_falls_back_to_the_whole_index(self):
+        other = f"{self.work}/other"
+        shutil.copytree(self.root, other)
+        release(other, "7.0")
+        with open(f"{other}/E2.idx.diff", "rb") as file:
+            other_diff = file.read()
+        cases = {"skipped release": None, "wrong hash": flip,
+                 "another tree's diff": lambda data: other_diff}
+        with HttpServer(self.root) as server:
+            for version, (case, edit) in enumerate(cases.items(), start=2):
+                with self.subTest(case), TamperProxy(server.url, "/E2.idx.diff",
+                                                     edit or (lambda data: data)) as proxy:
+                    driver = Driver(proxy.url, [DEMO_PUB])
+                    visit(driver, proxy.url, install=["p0300"])
+                    release(self.root, f"{version}.0")
+                    if edit is None:
+                        release(self.root, f"{version}.1")
+                    driver.bundor.restart()
+                    proxy.requests.clear()
+                    visit(driver, proxy.url)
+                    self.assertEqual(proxy.requests[-2:], ["/E2.idx.diff", "/E2.idx.gz"])
+                    self.assertEqual(self.updates(driver), ["big/p0300"])
+                    driver.stop()
 
 
 class DataUsed(unittest.TestCase):

@@ -10,7 +10,8 @@ import os
 import shlex
 import subprocess
 
-from bundor_remote import Bundor, HttpServer, repo_tool
+import pngfiles
+from bundor_remote import Bundor, HttpServer, MainMenu, repo_tool
 from tamperproxy import TamperProxy
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
@@ -81,6 +82,73 @@ BIG_STEPS = [
                                             b.choose("/small")), ["small/E2.list"]),
     ("whole-server Find", lambda b, url: (b.choose(".."), b.menu(FIND_ID)), ["E2.idx"]),
 ]
+
+
+def return_tree(root):
+    """The 1k tree at root, p0500 with a screenshot, signed."""
+    os.makedirs(f"{root}/big/p0500/screens")
+    with open(f"{root}/big/p0500/screens/0.png", "wb") as file:
+        file.write(pngfiles.solid(240, 320, (10, 20, 30)))
+    big_tree(root)
+    with open(f"{root}/big/p0500/i.nfo", "a") as file:
+        file.write("screens=1\n")
+    sign(root)
+    return root
+
+
+def release(root, version):
+    """p0300 of the 1k tree at root at version, indexed and signed again."""
+    info = f"{root}/big/p0300/i.nfo"
+    with open(info) as file:
+        lines = [line if not line.startswith("version=") else f"version={version}\n"
+                 for line in file]
+    with open(info, "w") as file:
+        file.writelines(lines)
+    sign(root)
+
+
+INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "id": ""}]
+
+
+def visit(driver, url, install=()):
+    """Choose, the 1k folder, p0500's page and its screenshot (after
+    installing each of install), whole-server Find; back at the root."""
+    driver.choose(url)
+    driver.choose("/big")
+    for name in install:
+        driver.choose(name)
+        driver.bundor.key("soft2")
+        driver.bundor.until(lambda screen: screen["info"] == INSTALLED)
+    driver.choose("p0500")
+    driver.bundor.key("soft1", "select")
+    if driver.bundor.dump()["window"] != "sWidget":
+        raise AssertionError("the screenshot is not shown")
+    driver.bundor.key("soft2")
+    driver.menu(PAGE_CANCEL_ID)
+    driver.choose("..")
+    driver.menu(MainMenu.Find)
+    driver.bundor.key("back")
+
+
+def return_visits(root, keys):
+    """[(visit, requests, bytes)] of the visit on the return tree at root
+    trusting keys: the first, again after a restart, again after a restart
+    once p0300 changed."""
+    rows = []
+    with HttpServer(root) as server, TamperProxy(server.url) as proxy:
+        driver = Driver(proxy.url, keys)
+        try:
+            for name in ("first", "again, nothing changed", "again, one other package changed"):
+                if name.endswith("changed") and not name.endswith("nothing changed"):
+                    release(root, "2.0")
+                if name != "first":
+                    driver.bundor.restart()
+                requests, wire = len(proxy.requests), proxy.wire
+                visit(driver, proxy.url)
+                rows.append((name, len(proxy.requests) - requests, proxy.wire - wire))
+        finally:
+            driver.stop()
+    return rows
 
 
 class Driver:

@@ -24,7 +24,7 @@ QString lockFile(const QString& progDir);
 QString installedState(const QString& progDir); // "installed.state", the packages installed
 QString dataState(const QString& progDir);      // "data.state", the data used
 QString pinsState(const QString& progDir);      // "pins.state", the servers entered signed
-QString serialsState(const QString& progDir);   // "serials.state", the highest serial of each key
+QString serialsState(const QString& progDir);   // "serials.state", each repository's serial
 QString queueState(const QString& progDir);     // "queue.state", the packages queued
 
 /// The cache of the chosen server's files, with its "/": "cache/".

@@ -586,12 +586,13 @@ class OwnServerOnly(TrustCase):
             for tree, mirrors in ((one, [to_games.url + "/"]),
                                   (many, [f"http://127.0.0.1:9/m{i}/" for i in range(299)] +
                                    [to_games.url + "/"])):
+                listed = [arg for url in mirrors for arg in ("--mirror", url)]
                 subprocess.run([*TOOL, "sign", "--force", tree, "--name", "tools", "--key",
-                                second + ".key", *[arg for url in mirrors for arg in ("--mirror", url)]],
-                               check=True, stdout=subprocess.DEVNULL)
+                                second + ".key", *listed], check=True, stdout=subprocess.DEVNULL)
             with HttpServer(one) as tools_one, HttpServer(many) as tools_many:
                 cases = {"games entered first": (tools_one, [to_games.url, tools_one.url]),
                          "tools entered first": (tools_one, [tools_one.url, to_games.url]),
+                         "games, then 300 mirrors": (tools_many, [to_games.url, tools_many.url]),
                          "300 mirrors, then games": (tools_many, [tools_many.url, to_games.url])}
                 for name, (tools, order) in cases.items():
                     with self.subTest(name):

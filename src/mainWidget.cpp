@@ -62,6 +62,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
             if (view.kind() == View::Kind::Downloads)
                 showDownloads();
         });
+        // The title follows a hidden download, unless a notice stands there.
+        if (pathShown && hiddenDownloadText() != shownQueueText)
+            slot_infoArea();
     });
     a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
     // Quitting ends the downloads with their fetch commands and all they started.
@@ -136,7 +139,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
     softKey->setText(ZSoftKey::RIGHT, lang_quit, ZSoftKey::PRIORITY_NORMAL);
     softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
-    softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(slot_quit()));
+    softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(slot_rightKey()));
     setSoftKey(softKey);
 
     connect(listBox, &ZListBox::selected, this, &mainWidget::selected);
@@ -183,6 +186,7 @@ void mainWidget::applyOffers()
 {
     const View::Offers offers = view.offers();
     softKey->setOptMenu(ZSoftKey::LEFT, offers.downloadsMenu ? downloadMenu : optionsMenu);
+    softKey->setText(ZSoftKey::RIGHT, offers.backKey ? texts.back : lang_quit);
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !indexResults.isEmpty());
     optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
@@ -311,8 +315,23 @@ void mainWidget::slot_downloads()
     showView(view.next(View::Key::Downloads));
 }
 
+void mainWidget::slot_rightKey()
+{
+    // Bundor's own lists lead back to where they were opened from.
+    if (view.offers().backKey)
+        upDir();
+    else
+        slot_quit();
+}
+
 void mainWidget::slot_quit()
 {
+    // The queue outlives a quit: said once, and the next Quit quits.
+    if (queue->isActive() && !quitToldOfQueue) {
+        quitToldOfQueue = true;
+        notify(texts.queueKept, Notice::Outcome);
+        return;
+    }
     if (linkUp)
         slot_gprs();
     a->quit();

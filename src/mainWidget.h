@@ -73,6 +73,7 @@ public slots:
     void findClosed();
     void slot_gprs();
     void slot_infoArea();
+    void slot_rightKey();
     void slot_quit();
     void connected();
     void connect_f();
@@ -162,6 +163,8 @@ private:
     /// The row of results of the package entry name of folder; -1 when none.
     int resultRow(const QString& folder, const QString& name) const;
     static QString linkItemText(bool up);
+    /// The progress of the download the queue runs hidden ("43%"), empty when none does.
+    QString hiddenDownloadText() const;
 
     iWidget* infoWidget;
     ZListBox* listBox;
@@ -193,6 +196,8 @@ private:
     // The one pending return of the path text: a newer notice restarts it.
     QTimer* noticeTimer;
     bool linkUp = false;
+    bool quitToldOfQueue = false; // Quit with the queue active said so once
+    QString shownQueueText;       // the hidden download's progress the title shows
     int linkId = -1;
     // The chosen server's signature and the one way its files come into the cache.
     std::unique_ptr<ServerSession> session;

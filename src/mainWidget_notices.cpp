@@ -8,6 +8,7 @@
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
+#include "engine/textHelpers.h"
 #include "pathText.h"
 #include "showNotice.h"
 
@@ -81,6 +82,19 @@ void mainWidget::showPendingNotice()
         showPackageOutcome(pendingNotices.takeFirst());
 }
 
+QString mainWidget::hiddenDownloadText() const
+{
+    if (frontEntry)
+        return QString();
+    for (const DownloadQueue::Entry& entry : queue->entries())
+        if (entry.state == DownloadQueue::State::Downloading)
+            return entry.total > 0
+                       ? QString::number(qMin<qint64>(100, entry.received * 100 / entry.total)) +
+                             QLatin1Char('%')
+                       : sizeText(entry.received, texts.units);
+    return QString();
+}
+
 void mainWidget::slot_infoArea()
 {
     if (!uncutPath.isEmpty() && pathText == uncutPath) {
@@ -89,7 +103,18 @@ void mainWidget::slot_infoArea()
     }
     uncutPath.clear();
     infoArea->removeArea(1);
-    infoArea->appendText(1, pathText, QStringLiteral("path"));
+    // A download hidden in the queue shows its progress after the path, or
+    // in its place where both do not fit.
+    shownQueueText = hiddenDownloadText();
+    const QFontMetrics metrics(font());
+    const int width = infoArea->getWidth(1);
+    const bool pathFits = shownQueueText.isEmpty() ||
+                          metrics.horizontalAdvance(pathText + QStringLiteral("  ") +
+                                                    shownQueueText) <= (width == 0 ? 228 : width);
+    if (pathFits)
+        infoArea->appendText(1, pathText, QStringLiteral("path"));
+    if (!shownQueueText.isEmpty())
+        infoArea->appendText(1, shownQueueText, QStringLiteral("queue"));
     pathShown = true;
     // After the step that showed the path has shown its own notice, if it does.
     if (!pendingNotices.isEmpty())

@@ -73,6 +73,8 @@ ScreenTexts ScreenTexts::read(const Lookup& lookup)
         {&ScreenTexts::cancelled, "CANCELLED", "Cancelled"},
         {&ScreenTexts::interrupted, "INTERRUPTED", "Interrupted"},
         {&ScreenTexts::installAgain, "INSTALL_AGAIN", "Install again"},
+        {&ScreenTexts::back, "BACK", "Back"},
+        {&ScreenTexts::queueKept, "QUEUE_KEPT", "Downloads go on next start"},
         {&ScreenTexts::thisRun, "THIS_RUN", "this run"},
         {&ScreenTexts::inAll, "IN_ALL", "in all"},
     };

@@ -37,6 +37,8 @@ struct ScreenTexts {
     QString cancelled;
     QString interrupted;
     QString installAgain;
+    QString back;
+    QString queueKept;
     QString thisRun;
     QString inAll;
     SizeUnits units;

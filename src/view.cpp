@@ -111,10 +111,12 @@ View::Offers View::offers() const
     case Kind::Results:
         offers.updates = true;
         offers.updateAll = whose == Found::Updates;
+        offers.backKey = true;
         break;
     case Kind::Downloads:
         offers.downloadsMenu = true;
         offers.updates = under->what != Kind::Servers;
+        offers.backKey = true;
         break;
     case Kind::Page:
         return under->offers();

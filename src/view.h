@@ -26,6 +26,7 @@ public:
         bool forgetKey = false; // Forget server key, for the highlighted server
         bool updates = false;   // Updates, where the server has an index
         bool updateAll = false; // Update all, when the list is not empty
+        bool backKey = false;   // the right key reads Back and goes back, not Quit
     };
 
     /// The server list.

@@ -314,6 +314,9 @@ void DownloadQueue::finish(Entry& entry, State state)
 {
     const int id = entry.id;
     entry.state = state;
+    // Cancelled before its fetch ran or after it ended: told as a cancelled fetch is.
+    if (state == State::Cancelled)
+        entry.outcome = {PackageOutcome::FetchFailed, FetchOutcome::Cancelled};
     if (PackageJob* job = jobs.take(id))
         job->deleteLater();
     if (downloading == id)

@@ -318,6 +318,30 @@ class WholeServer(FindCase):
         self.choose("/games")
         self.assertEqual(self.shown(self.open_find()), ["..", "//arcade", "snake"])
 
+    def test_right_key_of_bundors_own_lists_goes_back(self):
+        # snake installed at 0.9: Updates lists it.
+        bundor = self.install([self.url], cfg="[Setting]\nLanguage = en\n")
+        bundor.write("installed.state", f"{self.url}/\tgames\tsnake\t0.9\t\t2027-01-01T00:00:00Z\n")
+        bundor.start()
+        self.choose(self.url)
+        # (the folder it is opened from, the menu entry that opens it)
+        lists = {"Find's results": ("", MainMenu.Find), "Updates": ("games", MainMenu.Updates),
+                 "Downloads": ("games", MainMenu.Downloads)}
+        for name, (folder, entry) in lists.items():
+            with self.subTest(name):
+                if folder:
+                    self.choose("/" + folder)
+                opened_from = self.shown(bundor.dump())
+                bundor.choose_menu(entry)
+                self.assertEqual(bundor.dump()["softkeys"], ["Options", "Back"])
+                bundor.key("soft2")
+                screen = bundor.dump()
+                self.assertEqual((screen["window"], screen["softkeys"]),
+                                 ("mainWidget", ["Options", "Quit"]))
+                self.assertEqual(self.shown(screen), opened_from)
+                if folder:
+                    bundor.key("back")
+
 
 if __name__ == "__main__":
     unittest.main()

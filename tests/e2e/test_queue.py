@@ -18,6 +18,7 @@ from slowhttp import Route, SlowHttpServer
 from test_downloads import INSTALLED, PACKAGE, Session, info
 
 QUEUED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Queued", "id": ""}]
+CANCELLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Cancel of downloading", "id": ""}]
 NAMES = ("game", "other", "third")
 HELD_AT = 80000  # more than the 64 KiB worth continuing
 
@@ -116,6 +117,30 @@ class Background(unittest.TestCase):
         self.assertEqual(session.installed(), [session.package_path("game")])
         self.assertEqual(session.server.ranges("/game/game.mpkg"), [None])
 
+    def test_hidden_download_shows_in_the_title(self):
+        files = routes()
+        session = QueueSession(self, files)
+        session.open_server()
+        session.start_hidden("game")
+        # After the path, as the Downloads list has it, once held mid-way.
+        screen = session.bundor.until(lambda screen: screen["info"][-1] == {"text": "78%", "id": "queue"})
+        self.assertEqual([entry["id"] for entry in screen["info"]], ["path", "queue"])
+        self.assertEqual(screen["queue"][0]["received"], HELD_AT)
+        files["/game/game.mpkg"].release()
+        session.bundor.until(lambda screen: screen["info"] == INSTALLED)
+        session.bundor.until(lambda screen: [e["id"] for e in screen["info"]] == ["path"])
+
+    def test_quit_with_the_queue_running_says_so_once(self):
+        session = QueueSession(self, routes())
+        session.open_server()
+        session.start_hidden("game")
+        session.bundor.key("soft2")
+        self.assertEqual(session.bundor.dump()["info"],
+                         [{"icon": "res/img/warning.png", "id": ""},
+                          {"text": "Downloads go on next start", "id": ""}])
+        session.bundor.post("key soft2")
+        self.assertEqual(session.bundor.exit_status(), 0)
+
     def three_queued(self):
         """The files and a session in which game downloads hidden, held, and
         the other two wait behind it."""
@@ -167,12 +192,14 @@ class Background(unittest.TestCase):
         session.bundor.until(lambda screen: screen["queue"][0]["received"] == HELD_AT)
         session.bundor.choose_menu(MainMenu.Downloads)
         self.assertEqual(session.texts(), ["game: 78%", "other: Waiting", "third: Waiting"])
-        # The waiting one, then the running one.
+        # The waiting one, then the running one: each told as a cancelled download.
         for row in (1, 0):
             session.bundor.key(*["up"] * 2, *["down"] * row, "select")
             self.assertTrue(session.bundor.dump()["menu"]["open"])
             self.assertEqual(session.bundor.dump()["menu"]["current"], DownloadMenu.Cancel)
             session.bundor.key("select")
+            session.bundor.until(lambda screen: screen["info"] == CANCELLED)
+            session.bundor.wait(1100)
         session.until_queue([("game", "cancelled"), ("other", "cancelled"),
                              ("third", "installed")])
         self.assertEqual(session.texts(), ["game: Cancelled", "other: Cancelled",

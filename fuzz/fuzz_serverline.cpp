@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Lines of server.ini from outside: a line with a key gives a URL that
 // names a server on its own (not empty, no blank at its end) and a key of
-// one word, and the line written back from them reads the same; any other
-// line is the server exactly as written.
+// one word, and the line written back from them reads the same; a comment
+// names none; any other line is the server exactly as written. A line typed
+// on the phone that is taken names a plain server URL, and reads the same
+// written back.
+#include "format/serverLayout.h"
 #include "format/serverLine.h"
 #include "fuzzInput.h"
 
@@ -18,7 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const std::optional<ServerLine> server = readServerLine(line);
-        FUZZ_CHECK(server.has_value() == (!line.isEmpty() && line != QLatin1String(" ")));
+        FUZZ_CHECK(server.has_value() == (!line.isEmpty() && line != QLatin1String(" ") &&
+                                          !line.startsWith(QLatin1Char('#'))));
+        if (const std::optional<ServerLine> typed = readTypedServerLine(line)) {
+            FUZZ_CHECK(ServerLayout::isPlainServerUrl(typed->url + QLatin1Char('/')));
+            const std::optional<ServerLine> again =
+                readTypedServerLine(serverLineText(typed->url, typed->key));
+            FUZZ_CHECK(again && again->url == typed->url && again->key == typed->key);
+        }
         if (!server)
             continue;
         if (server->key.isEmpty()) {

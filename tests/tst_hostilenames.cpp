@@ -4,6 +4,7 @@
 #include "engine/commandTemplate.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
+#include "format/listing.h"
 #include "format/serverLayout.h"
 #include "waitFor.h"
 
@@ -309,6 +310,8 @@ void TestHostileNames::standIns()
                 .hasMatch());
     if (got == path)
         return;
+    // No name a server gives is taken there: a stand-in is no server's path.
+    QVERIFY(isRefusedName(got));
     QCOMPARE(ServerLayout::plainStandIn(QString(path).replace('/', QStringLiteral("//"))), got);
     QVERIFY(ServerLayout::plainStandIn(path + QStringLiteral("x")) != got);
     QVERIFY(ServerLayout::plainStandIn(QStringLiteral("/x") + path) != got);

@@ -388,7 +388,7 @@ void TestRepoCheck::signedNames_data()
                            << "p.pkg" << QString();
     QTest::newRow("near names") << "kept"
                                 << "list.signedx" << QString();
-    for (const char* name : {".kept", "list.signed", "E2.signed", "E2.root", "i.signed"})
+    for (const char* name : {".kept", ".plain", "list.signed", "E2.signed", "E2.root", "i.signed"})
         QTest::newRow(name) << name << "p.pkg"
                             << "E2.list:1: " + own.arg(name);
     QTest::newRow("package file as a cached page") << "p"

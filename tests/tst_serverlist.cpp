@@ -94,6 +94,8 @@ void TestServerList::servers_data()
                       "http://e key=f g\n")
         << QStringList{"http.png http://a", "ftp.png ftp://b",
                        "http.png http://c key=", "http.png key=d", "http.png http://e key=f g"};
+    QTest::newRow("comments skipped") << QByteArray("# servers\nhttp://a\n#http://b\n #c\n")
+                                      << QStringList{"http.png http://a", "http.png  #c"};
     QTest::newRow("no final newline, CRLF")
         << QByteArray("ftp://a\r\nhttp://b") << QStringList{"ftp.png ftp://a", "http.png http://b"};
 }

@@ -40,6 +40,11 @@ QStringList Catalog::servers() const
     return servers;
 }
 
+ServerListFile Catalog::serverList() const
+{
+    return ServerListFile(ProgramLayout::serverListFile(programDir));
+}
+
 void Catalog::fetchMissing(const QString& relative, qint64 cap, bool probe,
                            const ServerSession::FileFetcher& fetcher,
                            const ServerSession::Done& done)

@@ -2,6 +2,7 @@
 // What the window asks of the servers and the cache, with no screen.
 #pragma once
 
+#include "engine/serverListFile.h"
 #include "engine/serverSession.h"
 #include "format/packageInfo.h"
 #include "format/serverIndex.h"
@@ -39,6 +40,8 @@ public:
     /// The servers of server.ini in its order, without its blank lines, each
     /// as its URL alone (a line's key left out).
     QStringList servers() const;
+    /// server.ini, to add, edit or delete a server; the rows are servers()'.
+    ServerListFile serverList() const;
 
     /// Brings the listing of folder into the cache, when it is not there;
     /// done is told how (at once when it is there).

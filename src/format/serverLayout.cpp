@@ -92,8 +92,9 @@ QString keptName()
 
 bool isOwnName(const QString& name)
 {
-    return name == keptName() || name == cachedListingName() || name == rootName() ||
-           name == cachedProofFile(cachedListingName()) || name == cachedProofFile(infoName());
+    return name == keptName() || name == plainName() || name == cachedListingName() ||
+           name == rootName() || name == cachedProofFile(cachedListingName()) ||
+           name == cachedProofFile(infoName());
 }
 
 QString packageDir(const QString& folder, const QString& name)

@@ -37,7 +37,7 @@ QString cachedListingFile(const QString& folder);
 /// The cache's folder of a signed server's files kept between visits: ".kept".
 QString keptName();
 /// True when name, one component of a path, is one the cache keeps
-/// Bundor's own files under: the kept folder, a cached listing and the
+/// Bundor's own files under: the kept folder, the plain stand-ins' folder, a cached listing and the
 /// signed pages kept beside the plain files, the root. No server's name may
 /// hold one, so that no server writes what Bundor reads as its own.
 bool isOwnName(const QString& name);
@@ -91,7 +91,8 @@ QString plainName();
 /// ".plain/" + the SHA-256 (lower-case hex) of its normal path's UTF-8, with
 /// the extension of its last name when that is 1 to 8 ASCII letters and
 /// digits ("games/sn$ke.mpkg" -> ".plain/<64 hex digits>.mpkg"). The same
-/// path always gives the same stand-in, and two paths never one.
+/// path always gives the same stand-in, and two paths never one; no server
+/// path reaches one (".plain" is an own name, isOwnName).
 QString plainStandIn(const QString& path);
 
 /// The URL of relative on server (a base URL ending with "/"): the server's

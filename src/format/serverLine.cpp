@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "format/serverLine.h"
 
+#include "format/serverLayout.h"
+
 #include <QFile>
 #include <QTextStream>
+
+#include <algorithm>
 
 static bool isBlank(QChar c)
 {
@@ -11,7 +15,7 @@ static bool isBlank(QChar c)
 
 std::optional<ServerLine> readServerLine(const QString& line)
 {
-    if (line.isEmpty() || line == QLatin1String(" "))
+    if (line.isEmpty() || line == QLatin1String(" ") || line.startsWith(QLatin1Char('#')))
         return std::nullopt;
     qsizetype end = line.size();
     while (end > 0 && isBlank(line.at(end - 1)))
@@ -29,6 +33,27 @@ std::optional<ServerLine> readServerLine(const QString& line)
     return ServerLine{line.left(urlEnd), last.mid(4).toString()};
 }
 
+static bool isBase64(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+               u == '+' || u == '/' || u == '=';
+    });
+}
+
+std::optional<ServerLine> readTypedServerLine(const QString& line)
+{
+    std::optional<ServerLine> read = readServerLine(line);
+    if (!read)
+        return std::nullopt;
+    while (read->url.endsWith(QLatin1Char('/')))
+        read->url.chop(1);
+    if (!ServerLayout::isPlainServerUrl(read->url + QLatin1Char('/')) || !isBase64(read->key))
+        return std::nullopt;
+    return read;
+}
+
 QList<ServerLine> readServerList(const QString& path)
 {
     QList<ServerLine> servers;
@@ -44,5 +69,5 @@ QList<ServerLine> readServerList(const QString& path)
 
 QString serverLineText(const QString& url, const QString& key)
 {
-    return url + QStringLiteral(" key=") + key;
+    return key.isEmpty() ? url : url + QStringLiteral(" key=") + key;
 }

@@ -36,6 +36,7 @@ QString signedClash(const QString& name)
     const QString last = name.section(QLatin1Char('/'), -1);
     const QStringList own = {
         ServerLayout::keptName(),
+        ServerLayout::plainName(),
         ServerLayout::rootName(),
         ServerLayout::signedListingName(),
         ServerLayout::signedInfoName(),

@@ -26,6 +26,7 @@
 #include "iWidget.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
+#include "windowMenus.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -98,40 +99,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     panel->addChild(listBox, 0, 0);
     layout->addWidget(panel, 0, Qt::Alignment());
 
-    QRect noRect(0, 0, -1, -1);
-    optionsMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
-    optionsMenu->insertItem(lang_clear_cache, nullptr, nullptr, true, MainMenu::ClearCache, 0);
-    optionsMenu->insertItem(linkItemText(false), nullptr, nullptr, true, MainMenu::Link, 1);
-    optionsMenu->insertSeparator(MainMenu::Separator, 2);
-    optionsMenu->insertItem(lang_about, nullptr, nullptr, true, MainMenu::About, 3);
-    optionsMenu->insertItem(lang_quit, nullptr, nullptr, true, MainMenu::Quit, 4);
-    // Find goes with the browsing entries, above the separator.
-    optionsMenu->insertItem(texts.find, nullptr, nullptr, true, MainMenu::Find, 2);
-    optionsMenu->connectItem(MainMenu::ClearCache, this, SLOT(slot_clearCache()));
-    optionsMenu->connectItem(MainMenu::Link, this, SLOT(slot_gprs()));
-    optionsMenu->connectItem(MainMenu::About, this, SLOT(slot_about()));
-    optionsMenu->connectItem(MainMenu::Quit, this, SLOT(slot_quit()));
-    optionsMenu->connectItem(MainMenu::Find, this, SLOT(slot_find()));
-    optionsMenu->insertItem(texts.updates, nullptr, nullptr, true, MainMenu::Updates, 3);
-    optionsMenu->setItemEnabled(MainMenu::Updates, false);
-    optionsMenu->connectItem(MainMenu::Updates, this, SLOT(slot_updates()));
-    // For the highlighted server, on the server list alone.
-    optionsMenu->insertItem(texts.forgetKey, nullptr, nullptr, true, MainMenu::ForgetKey, 4);
-    optionsMenu->connectItem(MainMenu::ForgetKey, this, SLOT(slot_forgetKey()));
-    // In the Updates list alone.
-    optionsMenu->insertItem(texts.updateAll, nullptr, nullptr, true, MainMenu::UpdateAll, 4);
-    optionsMenu->setItemEnabled(MainMenu::UpdateAll, false);
-    optionsMenu->connectItem(MainMenu::UpdateAll, this, SLOT(slot_updateAll()));
-    optionsMenu->insertItem(texts.downloads, nullptr, nullptr, true, MainMenu::Downloads, 5);
-    optionsMenu->connectItem(MainMenu::Downloads, this, SLOT(slot_downloads()));
-    // Offered by select on a row of the Downloads list that waits, runs or
-    // was interrupted; Install again first, highlighted where it is offered.
-    downloadMenu = new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
-    downloadMenu->insertItem(texts.installAgain, nullptr, nullptr, true, DownloadMenu::InstallAgain,
-                             0);
-    downloadMenu->insertItem(lang_cancel, nullptr, nullptr, true, DownloadMenu::Cancel, 1);
-    downloadMenu->connectItem(DownloadMenu::InstallAgain, this, SLOT(slot_installAgain()));
-    downloadMenu->connectItem(DownloadMenu::Cancel, this, SLOT(slot_cancelDownload()));
+    optionsMenu = windowMainMenu(this, texts, linkItemText(false));
+    downloadMenu = windowDownloadMenu(this, texts);
     // The list tells nothing of its highlight moving: the entries are set as the menu opens.
     connect(downloadMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRowEntries);
 

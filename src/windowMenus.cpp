@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "windowMenus.h"
+
+#include "ZOptionsMenu.h"
+#include "engine/globals.h"
+#include "menuEntries.h"
+#include "screenTexts.h"
+
+// The toolkit takes the menu's place by reference: no place of its own.
+static ZOptionsMenu* newMenu()
+{
+    QRect noRect(0, 0, -1, -1);
+    return new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
+}
+
+ZOptionsMenu* windowMainMenu(QObject* receiver, const ScreenTexts& texts, const QString& linkText)
+{
+    ZOptionsMenu* menu = newMenu();
+    menu->insertItem(lang_clear_cache, nullptr, nullptr, true, MainMenu::ClearCache, 0);
+    menu->insertItem(linkText, nullptr, nullptr, true, MainMenu::Link, 1);
+    menu->insertSeparator(MainMenu::Separator, 2);
+    menu->insertItem(lang_about, nullptr, nullptr, true, MainMenu::About, 3);
+    menu->insertItem(lang_quit, nullptr, nullptr, true, MainMenu::Quit, 4);
+    // Find goes with the browsing entries, above the separator.
+    menu->insertItem(texts.find, nullptr, nullptr, true, MainMenu::Find, 2);
+    menu->connectItem(MainMenu::ClearCache, receiver, SLOT(slot_clearCache()));
+    menu->connectItem(MainMenu::Link, receiver, SLOT(slot_gprs()));
+    menu->connectItem(MainMenu::About, receiver, SLOT(slot_about()));
+    menu->connectItem(MainMenu::Quit, receiver, SLOT(slot_quit()));
+    menu->connectItem(MainMenu::Find, receiver, SLOT(slot_find()));
+    menu->insertItem(texts.updates, nullptr, nullptr, true, MainMenu::Updates, 3);
+    menu->setItemEnabled(MainMenu::Updates, false);
+    menu->connectItem(MainMenu::Updates, receiver, SLOT(slot_updates()));
+    // For the highlighted server, on the server list alone.
+    menu->insertItem(texts.forgetKey, nullptr, nullptr, true, MainMenu::ForgetKey, 4);
+    menu->connectItem(MainMenu::ForgetKey, receiver, SLOT(slot_forgetKey()));
+    // In the Updates list alone.
+    menu->insertItem(texts.updateAll, nullptr, nullptr, true, MainMenu::UpdateAll, 4);
+    menu->setItemEnabled(MainMenu::UpdateAll, false);
+    menu->connectItem(MainMenu::UpdateAll, receiver, SLOT(slot_updateAll()));
+    menu->insertItem(texts.downloads, nullptr, nullptr, true, MainMenu::Downloads, 5);
+    menu->connectItem(MainMenu::Downloads, receiver, SLOT(slot_downloads()));
+    return menu;
+}
+
+ZOptionsMenu* windowDownloadMenu(QObject* receiver, const ScreenTexts& texts)
+{
+    // Offered by select on a row of the Downloads list that waits, runs or
+    // was interrupted; Install again first, highlighted where it is offered.
+    ZOptionsMenu* menu = newMenu();
+    menu->insertItem(texts.installAgain, nullptr, nullptr, true, DownloadMenu::InstallAgain, 0);
+    menu->insertItem(lang_cancel, nullptr, nullptr, true, DownloadMenu::Cancel, 1);
+    menu->connectItem(DownloadMenu::InstallAgain, receiver, SLOT(slot_installAgain()));
+    menu->connectItem(DownloadMenu::Cancel, receiver, SLOT(slot_cancelDownload()));
+
+    return menu;
+}

@@ -96,6 +96,12 @@ public:
         endResetModel();
     }
 
+    /// Whether a filter shows none of the rows but the kept ones.
+    bool matchesNone() const
+    {
+        return filtered && !needle.isEmpty() && (visible.empty() || visible.back() < kept);
+    }
+
     /// The first row shown after the kept ones, else the first row shown; -1 for none.
     int firstMatch() const
     {
@@ -392,6 +398,32 @@ QString ZListBox::filter() const
 int ZListBox::shownCount() const
 {
     return rows->shownCount();
+}
+
+void ZListBox::setNoMatchText(const QString& text)
+{
+    noMatch = text;
+    viewport()->update();
+}
+
+QString ZListBox::noMatchShown() const
+{
+    return rows->matchesNone() ? noMatch : QString();
+}
+
+void ZListBox::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    const QString shown = noMatchShown();
+    if (shown.isEmpty())
+        return;
+    // Below the rows kept, where the matches would be.
+    QPainter painter(viewport());
+    const int last =
+        shownCount() > 0 ? visualRect(model()->index(shownCount() - 1, 0)).bottom() : 0;
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawText(viewport()->rect().adjusted(0, last + 8, 0, 0),
+                     Qt::AlignHCenter | Qt::AlignTop, shown);
 }
 
 int ZListBox::shownRow(int position) const

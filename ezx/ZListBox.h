@@ -58,6 +58,11 @@ public:
     /// (from the top, -1 for none): what the screen shows.
     int shownCount() const;
     int shownRow(int position) const;
+    /// The text shown below the kept rows where a filter leaves no other
+    /// row ("Nothing found"); none by default.
+    void setNoMatchText(const QString& text);
+    /// That text while it shows, else empty.
+    QString noMatchShown() const;
 
 signals:
     /// Row index was chosen.
@@ -67,6 +72,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Items keep their icon as an index into the list's table of icons.
@@ -77,6 +83,7 @@ private:
     void forgetShownItems();
 
     ZListBoxModel* rows;
+    QString noMatch;
     // What item() made, kept until the rows change: a row is no item itself.
     mutable std::unordered_map<int, std::unique_ptr<ZListBoxItem>> shownItems;
 };

@@ -130,6 +130,10 @@ void ZScreenDump::writeList(ZJsonLine& json, const ZListBox& listBox)
         json.endObject();
     }
     json.endArray();
+    if (const QString noMatch = listBox.noMatchShown(); !noMatch.isEmpty()) {
+        json.key("nomatch");
+        json.string(noMatch);
+    }
     json.endObject();
 }
 

@@ -122,7 +122,13 @@ void checkPlainValues(const QString& value)
     const QString base = QStringLiteral("ftp://h/b/");
     const QString url = ServerLayout::fileUrl(base, value);
     FUZZ_CHECK(url.startsWith(base) && ServerLayout::hasInertPath(url));
-    FUZZ_CHECK(QByteArray::fromPercentEncoding(url.mid(base.size()).toLatin1()) == value.toUtf8());
+    // The name's bytes come back, joined to the base by its "/" and with a
+    // run of "/" written once, as fileUrl joins them.
+    QByteArray joined;
+    for (const char c : value.toUtf8())
+        if (c != '/' || (!joined.isEmpty() && !joined.endsWith('/')))
+            joined += c;
+    FUZZ_CHECK(QByteArray::fromPercentEncoding(url.mid(base.size()).toLatin1()) == joined);
     if (ServerLayout::isPlainServerUrl(value))
         FUZZ_CHECK(ServerLayout::hasInertPath(value) && !value.contains(QLatin1Char('@')));
 }

@@ -85,6 +85,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
 
     font.setPixelSize(19);
     listBox = new ZListBox(this, 0, ZSkinService::clsZListBox);
+    listBox->setNoMatchText(texts.nothingFound);
     listBox->setObjectName(QStringLiteral("listBox"));
     listBox->setFixedWidth(240);
     listBox->setItemFont(ZListBox::LIST_ITEM_TEXT, font, true);

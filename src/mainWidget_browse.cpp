@@ -17,6 +17,7 @@
 #include "loadPixmap.h"
 #include "menuEntries.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <QtDebug>
 
@@ -158,8 +159,11 @@ void mainWidget::slot_forgetKey()
     if (view.kind() != View::Kind::Servers || !item)
         return;
     const QString url = item->getSubItemText(1, 0, false) + QLatin1Char('/');
-    if (!session->forgetKey(url))
+    if (!session->forgetKey(url)) {
         qWarning("%s: cannot forget its key", qUtf8Printable(url));
+        return;
+    }
+    notify(texts.keyForgotten, Notice::Done);
 }
 
 void mainWidget::slot_clearCache()
@@ -208,16 +212,25 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
     setView(results);
     const bool updates = results.found() == View::Found::Updates;
     const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
-    // Every package of Updates is installed: the mark tells that a newer one waits.
-    const QPixmap installed = loadPixmap(updates ? QStringLiteral("res/img/update.png")
-                                                 : QStringLiteral("res/img/installed.png"));
-    // Looked up once: an index may hold 100,000 packages.
+    const QPixmap installed = loadPixmap(QStringLiteral("res/img/installed.png"));
+    const QPixmap update = loadPixmap(QStringLiteral("res/img/update.png"));
+    // Looked up once: an index may hold 100,000 packages, in far fewer folders.
     const QSet<QString> installedDirs = catalog->installedDirs();
-    for (const IndexedPackage& indexed : packages)
-        appendItem(installedDirs.contains(ServerLayout::packageDir(indexed.folder, indexed.name))
-                       ? installed
-                       : package,
-                   indexedPath(indexed));
+    QHash<QString, QSet<QString>> changedByFolder;
+    // A long folder is cut in its middle: the name before it and the folder's end show.
+    listBox->setTextElideMode(Qt::ElideMiddle);
+    for (const IndexedPackage& indexed : packages) {
+        auto changed = changedByFolder.find(indexed.folder);
+        if (changed == changedByFolder.end())
+            changed = changedByFolder.insert(indexed.folder, catalog->changedIn(indexed.folder));
+        // The marks its folder gives it; every package of Updates waits for a newer one.
+        const bool isInstalled =
+            installedDirs.contains(ServerLayout::packageDir(indexed.folder, indexed.name));
+        appendItem(updates || changed->contains(indexed.name) ? update
+                   : isInstalled                              ? installed
+                                                              : package,
+                   indexedRow(indexed));
+    }
     trimCache();
     listReady = true;
     replayHeld();

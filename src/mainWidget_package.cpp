@@ -199,8 +199,11 @@ QString mainWidget::signatureNote() const
     }
     if (!session->trustsAnyKey())
         return QString();
+    // Signed by a key not in keys/: what to do about it, in a few words.
     const QString& keyId = session->signingKeyId();
-    return keyId.isEmpty() ? texts.unsignedServer : texts.unsignedServer + QLatin1Char(' ') + keyId;
+    return keyId.isEmpty() ? texts.unsignedServer
+                           : texts.unsignedServer + QStringLiteral(": ") +
+                                 texts.keyToAdd.arg(keyId).toHtmlEscaped();
 }
 
 void mainWidget::slot_about()

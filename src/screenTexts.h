@@ -38,6 +38,9 @@ struct ScreenTexts {
     QString interrupted;
     QString installAgain;
     QString back;
+    QString keyToAdd;
+    QString keyForgotten;
+    QString nothingFound;
     QString queueKept;
     QString thisRun;
     QString inAll;

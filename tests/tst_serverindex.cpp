@@ -63,9 +63,9 @@ void TestServerIndex::lines()
 void TestServerIndex::missingFileIsEmpty()
 {
     QVERIFY(readServerIndex(dir.filePath(QStringLiteral("none"))).isEmpty());
-    QCOMPARE(indexedPath({QStringLiteral("games/arcade"), QStringLiteral("snake"), {}, {}}),
-             QStringLiteral("games/arcade/snake"));
-    QCOMPARE(indexedPath({QString(), QStringLiteral("hello"), {}, {}}), QStringLiteral("hello"));
+    QCOMPARE(indexedRow({QStringLiteral("games/arcade"), QStringLiteral("snake"), {}, {}}),
+             QStringLiteral("snake \u00b7 games/arcade"));
+    QCOMPARE(indexedRow({QString(), QStringLiteral("hello"), {}, {}}), QStringLiteral("hello"));
 }
 
 QTEST_GUILESS_MAIN(TestServerIndex)

@@ -34,8 +34,8 @@ QList<IndexedPackage> readServerIndex(const QString& path)
     return packages;
 }
 
-QString indexedPath(const IndexedPackage& package)
+QString indexedRow(const IndexedPackage& package)
 {
     return package.folder.isEmpty() ? package.name
-                                    : package.folder + QLatin1Char('/') + package.name;
+                                    : package.name + QStringLiteral(" \u00b7 ") + package.folder;
 }

@@ -23,5 +23,7 @@ constexpr qint64 MaxIndexLine = 8192;
 /// when it cannot be read.
 QList<IndexedPackage> readServerIndex(const QString& path);
 
-/// The row text of package in a list of results: its folder and name as a path.
-QString indexedPath(const IndexedPackage& package);
+/// The row text of package in a list of results: its name first, so that a
+/// row too short cuts its folder, then " · " and its folder (nothing more at
+/// the root): "snake · games/arcade".
+QString indexedRow(const IndexedPackage& package);

@@ -94,6 +94,9 @@ class Filtering(FindCase):
                 screen = bundor.dump()
                 self.assertEqual(screen["find"], opened(text))
                 self.assertEqual(screen["list"]["items"], [BACK] + [item(e) for e in entries])
+                # Where nothing but ".." is left, the list says so.
+                self.assertEqual(screen["list"].get("nomatch"),
+                                 "Nothing found" if text and not entries else None)
                 if text and entries:
                     # The highlight on the first match.
                     self.assertEqual(screen["list"]["current"], 1)
@@ -289,8 +292,13 @@ class WholeServer(FindCase):
 
     def test_results_open_their_page_and_lead_back(self):
         bundor = self.start()
-        every = ["hello", "games/snake", "games/arcade/pinball", "games/arcade/pong"]
+        # Each its name first, then its folder.
+        every = ["hello", "snake · games", "pinball · games/arcade", "pong · games/arcade"]
         self.assertEqual(self.shown(self.open_find()), every)
+        bundor.send("text qq")
+        self.assertEqual(bundor.dump()["list"], {"current": -1, "items": [],
+                                                 "nomatch": "Nothing found"})
+        bundor.key("back", "back")
         bundor.send("text p")
         self.assertEqual(self.shown(bundor.dump()), every[2:])
         bundor.send("text on")
@@ -305,7 +313,7 @@ class WholeServer(FindCase):
         self.cancel_page()
         screen = bundor.dump()
         self.assertEqual((screen["window"], screen["find"]), ("mainWidget", opened("pon")))
-        self.assertEqual(self.shown(screen), ["games/arcade/pong"])
+        self.assertEqual(self.shown(screen), ["pong · games/arcade"])
         # Back on the empty field: the root listing, and the index is not fetched again.
         bundor.key(*["back"] * 4)
         screen = bundor.dump()

@@ -127,7 +127,7 @@ class KeptCache(TrustCase):
             self.bundor.restart()
             self.choose(server.url)
             self.bundor.choose_menu(MainMenu.Updates)
-            self.assertEqual(self.texts(self.bundor.dump()), ["games/chess"])
+            self.assertEqual(self.texts(self.bundor.dump()), ["chess · games"])
 
 
 if __name__ == "__main__":

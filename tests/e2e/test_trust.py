@@ -384,7 +384,8 @@ class UnsignedServer(TrustCase):
         with HttpServer(root) as server:
             self.start(server.url)
             page = self.open_chess(server.url)
-            self.assertIn(f"Unsigned server {key_id(other + '.pub')}<br>", page["labels"][1])
+            self.assertIn(f"Unsigned server: key {key_id(other + '.pub')}, its .pub goes in "
+                          "keys/<br>", page["labels"][1])
             self.bundor.key("soft2")
             self.assertEqual(self.bundor.dump()["info"], INSTALLED)
             self.assertInstalled(root)
@@ -496,6 +497,9 @@ class Pinned(TrustCase):
         steps = self.texts(screen).index(url) - screen["list"]["current"]
         self.bundor.key(*["down" if steps > 0 else "up"] * abs(steps))
         self.bundor.choose_menu(MainMenu.ForgetKey)
+        self.assertEqual(self.bundor.dump()["info"],
+                         [{"icon": "res/img/warning.png", "id": ""},
+                          {"text": "Server key forgotten", "id": ""}])
 
     def test_downgrade_refused_for_the_server_and_its_mirror(self):
         other_key = keygen("pin-other")
@@ -865,16 +869,22 @@ class Updates(TrustCase):
             # is marked at once, before its page is fetched; the list of
             # Updates has it from the index.
             self.assertEqual(self.icons(self.choose("/games"))["chess"], "res/img/update.png")
+            # Find's results mark it as its folder does.
+            self.bundor.key("back")
+            found = self.menu(MainMenu.Find)
+            self.assertEqual(self.icons(found)["chess · games"], "res/img/update.png")
+            self.bundor.key("soft2")
+            self.choose("/games")
             updates = self.menu(MainMenu.Updates)
-            self.assertEqual(self.texts(updates), ["games/chess"])
-            self.assertEqual(self.icons(updates)["games/chess"], "res/img/update.png")
+            self.assertEqual(self.texts(updates), ["chess · games"])
+            self.assertEqual(self.icons(updates)["chess · games"], "res/img/update.png")
             self.assertEqual(updates["info"], [{"text": "Updates", "id": "path"}])
-            page = self.choose("games/chess")
+            page = self.choose("chess · games")
             self.assertIn("9.9", page["labels"][1])
             self.menu(PageMenu.Cancel)
-            self.assertEqual(self.texts(self.bundor.dump()), ["games/chess"])
+            self.assertEqual(self.texts(self.bundor.dump()), ["chess · games"])
             # Updated, the package leaves the list, which keeps its title.
-            self.choose("games/chess")
+            self.choose("chess · games")
             self.bundor.key("soft2")
             screen = self.bundor.dump()
             self.assertEqual((screen["info"], self.texts(screen)), (INSTALLED, []))

@@ -103,7 +103,7 @@ class ReturnVisit(unittest.TestCase):
             driver.bundor.until(lambda screen: screen["info"] == INSTALLED)
             driver.choose("..")
             # The index the diff brought up to date has p0300's new version.
-            self.assertEqual(self.updates(driver), ["big/p0300"])
+            self.assertEqual(self.updates(driver), ["p0300 · big"])
             self.assertEqual(len(proxy.requests), 3, proxy.requests)
 
     def test_skipped_release_or_tampered_diff_falls_back_to_the_whole_index(self):
@@ -127,7 +127,7 @@ class ReturnVisit(unittest.TestCase):
                     proxy.requests.clear()
                     visit(driver, proxy.url)
                     self.assertEqual(proxy.requests[-2:], ["/E2.idx.diff", "/E2.idx.gz"])
-                    self.assertEqual(self.updates(driver), ["big/p0300"])
+                    self.assertEqual(self.updates(driver), ["p0300 · big"])
                     driver.stop()
 
 

@@ -8,6 +8,7 @@
 #include "format/serverLayout.h"
 #include "repoFixture.h"
 #include "testFiles.h"
+#include "tmpfsMount.h"
 #include "waitFor.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ private slots:
     void servers();
     void index_data();
     void index();
+    void indexNotKeptCut();
     void updates();
     void inUse_data();
     void inUse();
@@ -139,6 +141,39 @@ void TestCatalog::index()
     QCOMPARE(int(loadIndex(*catalog)), again);
     QCOMPARE(takeFetched(), QStringList());
     QCOMPARE(catalog->hasIndex(), packages > 0);
+}
+
+void TestCatalog::indexNotKeptCut()
+{
+    // Packed, a page; unpacked, more than the packed one's removal frees.
+    QByteArray text;
+    for (int i = 0; i < 3000; ++i)
+        text += "games\tp" + QByteArray::number(i) + "\t1.0\tA package\n";
+    QVERIFY(writeFile(servers_.filePath(QStringLiteral("large/E2.idx.gz")), GzipFile::pack(text)));
+    server = QStringLiteral("http://large/");
+    const TmpfsMount disk(session->cacheRoot(), 1024 * 1024);
+    REQUIRE_TMPFS(disk);
+    // The disk fills as the packed index lands: the unpacked one finds no room...
+    const ServerSession::FileFetcher filling = [&disk](const QString& local, const QString& url,
+                                                       const FetchRequest& request,
+                                                       ServerSession::Done done) {
+        plainFetch(local, url, request, [&disk, done](FetchOutcome outcome) {
+            disk.fill();
+            done(outcome);
+        });
+    };
+    QCOMPARE(waitFor<Catalog::IndexLoad>([&](std::function<void(Catalog::IndexLoad)> done) {
+                 catalog->loadIndex(filling, done);
+             }),
+             Catalog::IndexLoad::NotFetched);
+    QVERIFY(!QFile::exists(session->cacheRoot() + ServerLayout::indexName()));
+    // ...and with room again it is fetched anew, never read cut.
+    disk.empty();
+    catalog->clear();
+    takeFetched();
+    QCOMPARE(loadIndex(*catalog), Catalog::IndexLoad::Loaded);
+    QCOMPARE(takeFetched(), QStringList{QStringLiteral("http://large/E2.idx.gz")});
+    QCOMPARE(catalog->index().size(), 3000);
 }
 
 void TestCatalog::updates()

@@ -12,6 +12,7 @@
 #include "sign/signedRoot.h"
 #include "sign/sumFile.h"
 #include "testFiles.h"
+#include "tmpfsMount.h"
 #include "waitFor.h"
 
 #include <QCryptographicHash>
@@ -30,6 +31,7 @@ private slots:
     void fetches_data();
     void fetches();
     void screenshotsComeSigned();
+    void pageNotCachedCut();
     void noKeyFetchesNothing();
 
 private:
@@ -190,6 +192,35 @@ void TestServerSession::screenshotsComeSigned()
     QCOMPARE(takeFetched(), QStringList({primary + "p/screens/1.png.signed"}));
     QVERIFY(!QFile::exists(cache + "p/screens/1.png"));
     QVERIFY(!QFile::exists(cache + "p/screens/1.png.signed"));
+}
+
+// A page's plain copy that a full disk leaves no room for is no cached page.
+void TestServerSession::pageNotCachedCut()
+{
+    const QString folder = ProgramLayout::cacheRoot(prog_dir) + "p";
+    const TmpfsMount disk(folder, 1024 * 1024);
+    REQUIRE_TMPFS(disk);
+    const QString local = folder + "/i.nfo";
+    QVERIFY(writeFile(local, "E2=older\n"));
+    // The disk fills as the signed page lands: its plain copy finds no room.
+    const ServerSession::FileFetcher filling = [&disk](const QString& to, const QString& url,
+                                                       const FetchRequest& request,
+                                                       ServerSession::Done done) {
+        plainFetch(to, url, request, [&disk, done](FetchOutcome outcome) {
+            disk.fill();
+            done(outcome);
+        });
+    };
+    QCOMPARE(waitFor<FetchOutcome>([&](std::function<void(FetchOutcome)> done) {
+                 session->fetch(local, "/p/i.nfo", {}, filling, done);
+             }),
+             FetchOutcome::Failed);
+    QVERIFY(!QFile::exists(local));
+    disk.empty();
+    takeFetched();
+    QCOMPARE(fetch(*session, local, "/p/i.nfo"), FetchOutcome::Complete);
+    QCOMPARE(takeFetched(), QStringList({primary + "p/i.signed"}));
+    QCOMPARE(fileContent(local), "E2=a\n");
 }
 
 void TestServerSession::noKeyFetchesNothing()

@@ -2,6 +2,7 @@
 #include "engine/catalog.h"
 
 #include "engine/cacheLimit.h"
+#include "engine/cachedFile.h"
 #include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
 #include "engine/emptyDirectory.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 Catalog::Catalog(const QString& progDir, const QString& chosen, ServerSession& serverSession,
                  const InstalledPackages& installed, const DownloadQueue& downloads,
@@ -157,9 +157,7 @@ bool Catalog::patchIndex(const QString& base)
     if (!patched ||
         QString::fromLatin1(diff.result().sha256) != session.listedHash(ServerLayout::indexName()))
         return false;
-    QSaveFile file(cache + ServerLayout::indexName());
-    return file.open(QIODevice::WriteOnly) && file.write(*patched) == patched->size() &&
-           file.commit();
+    return CachedFile::write(cache + ServerLayout::indexName(), *patched);
 }
 
 void Catalog::unpackIndex(FetchOutcome packedFetched, const ServerSession::FileFetcher& fetcher,
@@ -181,11 +179,7 @@ void Catalog::unpackIndex(FetchOutcome packedFetched, const ServerSession::FileF
                      [done](FetchOutcome fetched) { done(fetched == FetchOutcome::Complete); });
         return;
     }
-    QFile file(cache + ServerLayout::indexName());
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(*unpacked) == unpacked->size();
-    file.close();
-    done(written);
+    done(CachedFile::write(cache + ServerLayout::indexName(), *unpacked));
 }
 
 bool Catalog::hasIndex()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/keptCache.h"
 
+#include "engine/cachedFile.h"
 #include "format/listing.h"
 #include "format/serverLayout.h"
 #include "format/sha256.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QSaveFile>
 
 // The file in the kept folder naming the server whose files the cache holds.
 static const char* const currentName = "current";
@@ -35,11 +35,9 @@ QString KeptCache::keptDir(const QString& server) const
 
 void KeptCache::markSigned(const QString& server) const
 {
-    QDir().mkpath(cache + keptName());
-    QSaveFile file(cache + keptName() + QLatin1Char('/') + QLatin1String(currentName));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(server.toUtf8());
-    file.commit();
+    // A marker a full disk cut would name another server: none is kept instead.
+    CachedFile::write(cache + keptName() + QLatin1Char('/') + QLatin1String(currentName),
+                      server.toUtf8());
 }
 
 // Moves every entry of from (but spared) into to, leaving out what to has.

@@ -2,10 +2,10 @@
 #include "engine/programLog.h"
 
 #include "format/utcTime.h"
+#include "format/wholeFile.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QtGlobal>
 
 #include <cstring>
@@ -51,9 +51,9 @@ void ProgramLog::cut()
     while ((start = kept.indexOf('\n', start)) >= 0 && kept.mid(start + 1, 2) == "  ")
         ++start;
     kept.remove(0, start < 0 ? kept.size() : start + 1);
-    QSaveFile cutFile(path);
-    if (cutFile.open(QIODevice::WriteOnly) && cutFile.write(kept) == kept.size())
-        cutFile.commit();
+    // Not cut, the log stays whole: a warning here would come back to the log.
+    QString error;
+    WholeFile::write(path, kept, error);
 }
 
 static QtMessageHandler standardError = nullptr;

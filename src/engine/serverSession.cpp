@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/serverSession.h"
 
+#include "engine/cachedFile.h"
 #include "engine/keptCache.h"
 #include "engine/mirrorTurns.h"
 #include "engine/textHelpers.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -29,14 +29,6 @@ static QByteArray readCapped(const QString& path, qint64 cap)
         return QByteArray();
     QByteArray data = file.read(cap + 1);
     return data.isNull() ? QByteArray("") : data;
-}
-
-// A checked file into the cache in one step.
-static bool writeCached(const QString& local, const QByteArray& data)
-{
-    QDir().mkpath(directoryPart(local));
-    QSaveFile file(local);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
 ServerSession::ServerSession(const QString& progDir, const QString& chosenServer)
@@ -134,7 +126,7 @@ ServerSession::Entry ServerSession::judgeRoot()
         kept.restore(chosen, *chain);
         kept.markSigned(chosen);
         rootListing = SignedRoot::listingOf(root.signedText());
-        if (!writeCached(cache + ServerLayout::cachedListingFile(QString()), rootListing)) {
+        if (!CachedFile::write(cache + ServerLayout::cachedListingFile(QString()), rootListing)) {
             chain.reset();
             return Entry::Cancelled;
         }
@@ -253,7 +245,7 @@ FetchOutcome ServerSession::openPage(const QString& local, const QString& relati
         qWarning("%s", qUtf8Printable(opened.error));
         return FetchOutcome::Rejected;
     }
-    return writeCached(local, opened.body) ? FetchOutcome::Complete : FetchOutcome::Failed;
+    return CachedFile::write(local, opened.body) ? FetchOutcome::Complete : FetchOutcome::Failed;
 }
 
 void ServerSession::fetch(const QString& local, const QString& relative,
@@ -266,7 +258,7 @@ void ServerSession::fetch(const QString& local, const QString& relative,
     const auto place = ServerLayout::pagePlace(relative);
     // The root listing came with the root: a cleared cache gets it again from there.
     if (place && place->folder.isEmpty() && place->leaf == ServerLayout::listingName()) {
-        done(writeCached(local, rootListing) ? FetchOutcome::Complete : FetchOutcome::Failed);
+        done(CachedFile::write(local, rootListing) ? FetchOutcome::Complete : FetchOutcome::Failed);
         return;
     }
     if (place) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "format/stateFile.h"
 
+#include "format/wholeFile.h"
+
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 
 void StateFile::read(const QString& path, qint64 maxBytes, const LineTaker& take)
 {
@@ -34,14 +35,10 @@ void StateFile::read(const QString& path, qint64 maxBytes, const LineTaker& take
 
 bool StateFile::write(const QString& path, const QByteArray& data)
 {
-    QSaveFile out(path);
-    // commit() flushes the buffer without looking at the outcome, and renames
-    // a file a full disk cut over the whole one: the flush is checked first.
-    if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.flush() &&
-        out.commit())
+    QString error;
+    if (WholeFile::write(path, data, error))
         return true;
-    // Not committed, the temporary file is dropped with out.
     qWarning("%s: not written, the file before is kept: %s", qUtf8Printable(path),
-             qUtf8Printable(out.errorString()));
+             qUtf8Printable(error));
     return false;
 }

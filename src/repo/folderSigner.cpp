@@ -4,13 +4,13 @@
 #include "format/fileHash.h"
 #include "format/serverLayout.h"
 #include "format/sha256.h"
+#include "format/wholeFile.h"
 #include "repo/repoTree.h"
 #include "sign/infoPackageEntry.h"
 #include "sign/signedPage.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 static std::optional<QByteArray> readFile(const QString& path, RepoReport& report)
 {
@@ -29,10 +29,10 @@ bool FolderSigner::writeFile(const QString& path, const QByteArray& data, RepoRe
         report.failed(path + QStringLiteral(": cannot write it: ") + RepoTree::linkProblem());
         return false;
     }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    QString error;
+    if (WholeFile::write(path, data, error))
         return true;
-    report.failed(path + QStringLiteral(": cannot write it: ") + file.errorString());
+    report.failed(path + QStringLiteral(": cannot write it: ") + error);
     return false;
 }
 

@@ -6,11 +6,11 @@
 #include "format/listing.h"
 #include "format/packageInfo.h"
 #include "format/serverLayout.h"
+#include "format/wholeFile.h"
 #include "repo/repoTree.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <iterator>
@@ -88,9 +88,9 @@ static void addHash(const QString& dir, const QString& infoFile, RepoReport& rep
         report.done(QStringLiteral("kept ") + infoFile + QStringLiteral(": up to date"));
         return;
     }
-    QSaveFile out(infoFile);
-    if (!out.open(QIODevice::WriteOnly) || out.write(written) != written.size() || !out.commit())
-        return fail(QStringLiteral("cannot write it: %1").arg(out.errorString()));
+    QString error;
+    if (!WholeFile::write(infoFile, written, error))
+        return fail(QStringLiteral("cannot write it: %1").arg(error));
     report.done(QStringLiteral("wrote ") + infoFile);
 }
 

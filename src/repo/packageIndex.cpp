@@ -4,9 +4,8 @@
 #include "format/fieldLine.h"
 #include "format/packageInfo.h"
 #include "format/serverLayout.h"
+#include "format/wholeFile.h"
 #include "repo/textLines.h"
-
-#include <QSaveFile>
 
 QString PackageIndex::line(const QString& folder, const QString& name, const PackageInfo& info)
 {
@@ -128,15 +127,11 @@ QStringList PackageIndex::lines(const QString& root, const QList<RepoTree::Folde
 std::optional<qsizetype> PackageIndex::write(const QString& path, const QString& root,
                                              const QList<RepoTree::Folder>& folders, QString& error)
 {
-    QSaveFile file(path);
     const QStringList text = lines(root, folders);
-    if (file.open(QIODevice::WriteOnly)) {
-        for (const QString& line : text)
-            file.write(line.toUtf8() + '\n');
-    }
-    if (!file.commit()) {
-        error = file.errorString();
+    QByteArray data;
+    for (const QString& line : text)
+        data += line.toUtf8() + '\n';
+    if (!WholeFile::write(path, data, error))
         return std::nullopt;
-    }
     return text.size();
 }

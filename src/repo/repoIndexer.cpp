@@ -4,6 +4,7 @@
 #include "format/gzipFile.h"
 #include "format/indexDiff.h"
 #include "format/serverLayout.h"
+#include "format/wholeFile.h"
 #include "repo/listingUpdate.h"
 #include "repo/packageIndex.h"
 #include "repo/repoTree.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QStringList RepoIndexer::entries(const QString& path, const QStringList& folders,
                                  const QStringList& packages)
@@ -26,15 +26,13 @@ QStringList RepoIndexer::entries(const QString& path, const QStringList& folders
 // Writes lines as the listing file at path; false, reported, when it cannot.
 static bool writeListing(const QString& path, const QList<QByteArray>& lines, RepoReport& report)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        for (const QByteArray& line : lines)
-            file.write(line + '\n');
-    }
-    if (file.commit())
+    QByteArray text;
+    for (const QByteArray& line : lines)
+        text += line + '\n';
+    QString error;
+    if (WholeFile::write(path, text, error))
         return true;
-    report.failed(QStringLiteral("could not write ") + path + QStringLiteral(": ") +
-                  file.errorString());
+    report.failed(QStringLiteral("could not write ") + path + QStringLiteral(": ") + error);
     return false;
 }
 
@@ -131,10 +129,9 @@ void RepoIndexer::writeDiff(const std::optional<QByteArray>& before, const QStri
         QFile::remove(diff);
         return;
     }
-    QSaveFile file(diff);
-    if (QFileInfo(diff).isSymLink() || !file.open(QIODevice::WriteOnly) ||
-        file.write(text) != text.size() || !file.commit()) {
-        report.failed(QStringLiteral("could not write ") + diff);
+    QString error = RepoTree::linkProblem();
+    if (QFileInfo(diff).isSymLink() || !WholeFile::write(diff, text, error)) {
+        report.failed(QStringLiteral("could not write ") + diff + QStringLiteral(": ") + error);
         return;
     }
     report.done(QStringLiteral("wrote ") + diff + QStringLiteral(": ") +
@@ -146,10 +143,9 @@ void RepoIndexer::writePacked(const QString& index, const QString& packed, RepoR
     QFile plain(index);
     const QByteArray data =
         plain.open(QIODevice::ReadOnly) ? GzipFile::pack(plain.readAll()) : QByteArray();
-    QSaveFile file(packed);
-    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() ||
-        !file.commit()) {
-        report.failed(QStringLiteral("could not write ") + packed);
+    QString error = QStringLiteral("cannot read ") + index;
+    if (data.isEmpty() || !WholeFile::write(packed, data, error)) {
+        report.failed(QStringLiteral("could not write ") + packed + QStringLiteral(": ") + error);
         return;
     }
     report.done(QStringLiteral("wrote ") + packed + QStringLiteral(": ") +

@@ -2,6 +2,7 @@
 #include "repo/signCommands.h"
 
 #include "format/serverLayout.h"
+#include "format/wholeFile.h"
 #include "repo/commandOptions.h"
 #include "repo/passphrase.h"
 #include "repo/repoChecker.h"
@@ -9,24 +10,23 @@
 #include "repo/repoSigner.h"
 #include "repo/repoTree.h"
 #include "repo/repoVerifier.h"
+#include "sign/pinStore.h"
 #include "sign/publicKey.h"
 #include "sign/secretKey.h"
 #include "sign/sumFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 static constexpr int maxDays = 36500;
 
 static bool writeNew(const QString& path, const QByteArray& data, QFile::Permissions permissions,
                      RepoReport& report)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.setPermissions(permissions) &&
-        file.write(data) == data.size() && file.commit())
+    QString error;
+    if (WholeFile::write(path, data, error, permissions))
         return true;
-    report.failed(path + QStringLiteral(": cannot write it: ") + file.errorString());
+    report.failed(path + QStringLiteral(": cannot write it: ") + error);
     return false;
 }
 
@@ -198,6 +198,12 @@ signerOptions(const QString& dir, const CommandOptions& given, RepoReport& repor
             return std::nullopt;
         }
     }
+    // The root holds them all, but a phone tries no more than a pin records.
+    if (options.mirrors.size() > PinStore::MaxMirrors)
+        report.warn(QStringLiteral("bundor-repo: %1 mirrors given; a phone uses the first %2, "
+                                   "the rest are never tried")
+                        .arg(options.mirrors.size())
+                        .arg(PinStore::MaxMirrors));
     if (!readNextKeys(given.values(QStringLiteral("--next-key")), options.nextKeys, report))
         return std::nullopt;
     const std::optional<QString> repository = repositoryName(dir, given, report);

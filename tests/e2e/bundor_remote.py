@@ -102,6 +102,32 @@ def repo_tool():
     return launcher() + [os.path.join(build_dir(), "src", "repo", "bundor-repo")]
 
 
+def mount_tmpfs(folder, size):
+    """Mounts a tmpfs of size bytes on folder. Where no tmpfs can be mounted
+    (not root) the test is skipped, but under CI (CI=true), which runs as
+    root, that fails. The caller unmounts it (umount -l)."""
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", folder],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if mounted.returncode != 0:
+        message = "cannot mount a tmpfs: " + mounted.stdout.strip()
+        if os.environ.get("CI") == "true":
+            raise RemoteError(message)
+        raise unittest.SkipTest(message)
+
+
+def fill_disk(folder):
+    """Fills the file system of folder to its last page with a file "filler"."""
+    filler = os.open(os.path.join(folder, "filler"), os.O_WRONLY | os.O_CREAT | os.O_APPEND)
+    try:
+        while True:
+            os.write(filler, bytes(4096))
+    except OSError as error:
+        if error.errno != errno.ENOSPC:
+            raise
+    finally:
+        os.close(filler)
+
+
 class Bundor:
     """One installed program directory and, once started, one running program."""
 
@@ -167,16 +193,12 @@ class Bundor:
         os.mkdir(self.dir)
         size = sum(os.path.getsize(os.path.join(folder, name))
                    for folder, _, names in os.walk(installed) for name in names) + (1 << 20)
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs",
-                                  self.dir], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                 text=True)
-        if mounted.returncode != 0:
+        try:
+            mount_tmpfs(self.dir, size)
+        except unittest.SkipTest:
             os.rmdir(self.dir)
             os.rename(installed, self.dir)
-            message = "cannot mount a tmpfs: " + mounted.stdout.strip()
-            if os.environ.get("CI") == "true":
-                raise RemoteError(message)
-            raise unittest.SkipTest(message)
+            raise
         self._mounted = True
         shutil.copytree(installed, self.dir, symlinks=True, dirs_exist_ok=True)
         shutil.rmtree(installed)
@@ -187,15 +209,7 @@ class Bundor:
     def fill_disk(self):
         """Fills the tmpfs of put_on_tmpfs() to its last page."""
         assert self._mounted, "not on a tmpfs"
-        filler = os.open(self.path("filler"), os.O_WRONLY | os.O_CREAT | os.O_APPEND)
-        try:
-            while True:
-                os.write(filler, bytes(4096))
-        except OSError as error:
-            if error.errno != errno.ENOSPC:
-                raise
-        finally:
-            os.close(filler)
+        fill_disk(self.dir)
 
     def command(self, *args, by_name=False):
         program = "Bundor" if by_name else self.path("Bundor")

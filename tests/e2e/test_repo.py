@@ -15,7 +15,7 @@ import sys
 import tempfile
 import unittest
 
-from bundor_remote import Bundor, HttpServer
+from bundor_remote import Bundor, HttpServer, fill_disk, mount_tmpfs
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
 DATA = os.path.join(SOURCE, "tests", "data")
@@ -49,6 +49,17 @@ class RepoTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, os.path.dirname(root), True)
         shutil.copytree(os.path.join(DATA, fixture), root)
         return root
+
+    def on_full_disk(self, root):
+        """A copy of the tree at root on a tmpfs of its own, filled to its last page."""
+        disk = tempfile.mkdtemp(prefix="bundor-full-")
+        self.addCleanup(os.rmdir, disk)
+        mount_tmpfs(disk, 1 << 20)
+        self.addCleanup(subprocess.run, ["umount", "-l", disk], check=True)
+        full = os.path.join(disk, "tree")
+        shutil.copytree(root, full)
+        fill_disk(disk)
+        return full
 
     def indexed_tree(self):
         root = self.tree("repo-tree")
@@ -225,6 +236,9 @@ class Messages(RepoTest):
         with open(os.path.join(warned, "hello", "i.nfo"), "a") as info:
             info.write("lng=\nsize=40 Kb\n")
         size = os.path.getsize(os.path.join(warned, "hello", "hello.pkg"))
+        full = self.on_full_disk(bare)
+        unwritten = [f"could not write {full}/{name}: No space left on device" for name in
+                     ("E2.list", "games/E2.list", "games/arcade/E2.list", "Tools/E2.list", "E2.idx")]
         cases = {
             "check without listings": (["check", bare], 1, [
                 f"{bare}/E2.list: missing (bundor-repo index {bare} writes the listings)"]),
@@ -236,6 +250,9 @@ class Messages(RepoTest):
                 f"{base}.pub: a public key; sign takes the secret key, {base}.key"]),
             "verify with the secret key": (["verify", clean, "--pub", base + ".key"], 1, [
                 f"{base}.key: a secret key; verify takes the public key, {base}.pub"]),
+            # Each file a full disk leaves no room for is named, with status 1.
+            "index on a full disk": (["index", full], 1, [
+                *unwritten, f"could not write {full}/E2.idx.gz: cannot read {full}/E2.idx"]),
             "sound tree": (["check", clean], 0, [
                 f"{clean}: no problems found in 4 folders and 5 packages"]),
             "warnings": (["check", warned], 0, [

@@ -242,6 +242,17 @@ class Sign(SigningTest):
         self.assertEqual(header["repository"], "demo")
         self.assertEqual(header["mirror"], "http://mirror.example/bundor/")
         self.assertLess(serials[0], serials[1])
+        # More mirrors than a phone takes are signed all the same, with a warning.
+        warning = ("bundor-repo: 9 mirrors given; a phone uses the first 8, the rest are never "
+                   "tried")
+        for count in (8, 9):
+            with self.subTest(mirrors=count):
+                mirrors = [arg for i in range(count) for arg in ("--mirror", f"http://m{i}.example/")]
+                status, output = self.repo("sign", root, "--key", key, *mirrors)
+                self.assertEqual(status, 0, output)
+                self.assertEqual(warning in output, count > 8, output)
+                with open(os.path.join(root, "E2.root")) as file:
+                    self.assertEqual(file.read().count("\nmirror="), count)
 
     def test_roots_for_many_years(self):
         # Past 2038 and 2106, where 32-bit times end: signed, and verified as current.

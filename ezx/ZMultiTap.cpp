@@ -26,6 +26,17 @@ QString ZMultiTap::characters(int digit, Alphabet alphabet)
     return QString::fromUtf16(alphabet == Cyrillic ? cyrillic[digit] : latin[digit]);
 }
 
+QString ZMultiTap::urlKeyCharacters()
+{
+    return QStringLiteral("./:-_~1");
+}
+
+void ZMultiTap::setUrlKey(bool url)
+{
+    commit();
+    urlKey = url;
+}
+
 QString ZMultiTap::name(Alphabet alphabet)
 {
     switch (alphabet) {
@@ -47,7 +58,8 @@ void ZMultiTap::setAlphabet(Alphabet alphabet)
 
 ZMultiTap::Tap ZMultiTap::press(int digit)
 {
-    const QString keyCharacters = characters(digit, letters);
+    const QString keyCharacters =
+        urlKey && digit == 1 && letters != Digits ? urlKeyCharacters() : characters(digit, letters);
     if (keyCharacters.isEmpty())
         return {};
     // A key of one character (a digit alone) types anew at each press.

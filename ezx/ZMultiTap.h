@@ -32,11 +32,17 @@ public:
     /// them: its letters, then the digit; key 0 is a blank, then 0. With
     /// Digits, the digit alone.
     static QString characters(int digit, Alphabet alphabet);
+    /// What key 1 carries for a URL (setUrlKey), in the order presses go
+    /// through them: ". / : - _ ~", then 1.
+    static QString urlKeyCharacters();
     /// How a find field shows alphabet: "abc", "абв", "123".
     static QString name(Alphabet alphabet);
 
     void setAlphabet(Alphabet alphabet);
     Alphabet alphabet() const { return letters; }
+    /// Whether key 1 carries what a URL needs (urlKeyCharacters()) in place
+    /// of what package names hold, whatever the letters.
+    void setUrlKey(bool url);
     /// A press of digit key (0 to 9; anything else gives a null character).
     Tap press(int digit);
     /// Commits the open character: the next press types a new one.
@@ -50,6 +56,7 @@ signals:
 
 private:
     Alphabet letters = Latin;
+    bool urlKey = false;
     QTimer pause;
     int openKey = -1;
     int taps = 0;

@@ -6,6 +6,7 @@
 #include "ZAppInfoArea.h"
 #include "ZFindField.h"
 #include "ZJsonLine.h"
+#include "ZLineEntry.h"
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
 #include "ZMainWidget.h"
@@ -61,7 +62,9 @@ QByteArray ZScreenDump::dump(const std::optional<Progress>& progress)
     if (progress)
         writeProgress(json, *progress);
     if (const auto* find = top->findChild<ZFindField*>())
-        writeFind(json, *find);
+        writeTypedLine(json, "find", *find);
+    if (const auto* entry = top->findChild<ZLineEntry*>())
+        writeTypedLine(json, "entry", *entry);
     if (const auto& facts = ZApplication::instance()->dumpFacts())
         facts(json);
     json.endObject();
@@ -207,16 +210,16 @@ void ZScreenDump::writeProgress(ZJsonLine& json, const Progress& progress)
     json.endObject();
 }
 
-void ZScreenDump::writeFind(ZJsonLine& json, const ZFindField& find)
+void ZScreenDump::writeTypedLine(ZJsonLine& json, const char* key, const ZTypedLine& line)
 {
-    json.key("find");
+    json.key(key);
     json.beginObject();
     json.key("open");
-    json.boolean(find.isOpen());
+    json.boolean(line.isOpen());
     json.key("text");
-    json.string(find.text());
+    json.string(line.text());
     json.key("alphabet");
-    json.string(ZMultiTap::name(find.alphabet()));
+    json.string(ZMultiTap::name(line.alphabet()));
     json.endObject();
 }
 

@@ -12,7 +12,7 @@
 
 class QPixmap;
 class ZAppInfoArea;
-class ZFindField;
+class ZTypedLine;
 class ZJsonLine;
 class ZListBox;
 class ZMainWidget;
@@ -51,7 +51,8 @@ private:
     static void writeMenu(ZJsonLine& json, const ZOptionsMenu& menu);
     static void writeLabels(ZJsonLine& json, const ZMainWidget& screen);
     static void writeProgress(ZJsonLine& json, const Progress& progress);
-    static void writeFind(ZJsonLine& json, const ZFindField& find);
+    /// A find field or text entry under key: open, its text and its alphabet.
+    static void writeTypedLine(ZJsonLine& json, const char* key, const ZTypedLine& line);
     // The icon's file name, or null for no picture.
     void writeIcon(ZJsonLine& json, const QPixmap& pixmap);
     // The icon file's name relative to the program directory, "?" when none matches.

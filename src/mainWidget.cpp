@@ -7,6 +7,7 @@
 #include "ZDataSessionManager.h"
 #include "ZFindField.h"
 #include "ZJsonLine.h"
+#include "ZLineEntry.h"
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
 #include "ZOptionsMenu.h"
@@ -26,6 +27,7 @@
 #include "iWidget.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
+#include "serverEditor.h"
 #include "windowMenus.h"
 
 #include <QKeyEvent>
@@ -95,6 +97,16 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     findField->setAlphabet(language == QLatin1String("ru") ? ZMultiTap::Cyrillic
                                                            : ZMultiTap::Latin);
     layout->addWidget(findField);
+    auto* lineEntry = new ZLineEntry(this);
+    layout->addWidget(lineEntry);
+    serverEditor = new ServerEditor(
+        lineEntry, *catalog, texts,
+        [this](const QString& text, Notice kind) { notify(text, kind); }, this);
+    connect(serverEditor, &ServerEditor::closed, this, [this](int row) {
+        setServer();
+        if (row >= 0)
+            listBox->setCurrentItem(row);
+    });
 
     ZScrollPanel* panel = new ZScrollPanel(this, "Widget", 0, ZSkinService::clsZScrollPanel);
     panel->addChild(listBox, 0, 0);
@@ -110,6 +122,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     softKey->setText(ZSoftKey::RIGHT, lang_quit, ZSoftKey::PRIORITY_NORMAL);
     softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
     softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(slot_rightKey()));
+    // Where the left key opens no menu: the text entry's Back.
+    softKey->setClickedSlot(ZSoftKey::LEFT, serverEditor, SLOT(leave()));
     setSoftKey(softKey);
 
     connect(listBox, &ZListBox::selected, this, &mainWidget::selected);
@@ -148,6 +162,8 @@ void mainWidget::setView(const View& next)
     // which comes from the event loop.
     if (view.kind() == View::Kind::Downloads && next.kind() != View::Kind::Downloads)
         QTimer::singleShot(0, queue, &DownloadQueue::forgetSeen);
+    if (view.kind() == View::Kind::ServerEntry && next.kind() != View::Kind::ServerEntry)
+        serverEditor->close();
     view = next;
     applyOffers();
 }
@@ -155,8 +171,15 @@ void mainWidget::setView(const View& next)
 void mainWidget::applyOffers()
 {
     const View::Offers offers = view.offers();
-    softKey->setOptMenu(ZSoftKey::LEFT, offers.downloadsMenu ? downloadMenu : optionsMenu);
-    softKey->setText(ZSoftKey::RIGHT, offers.backKey ? texts.back : lang_quit);
+    softKey->setOptMenu(ZSoftKey::LEFT, offers.entry           ? nullptr
+                                        : offers.downloadsMenu ? downloadMenu
+                                                               : optionsMenu);
+    softKey->setText(ZSoftKey::LEFT, offers.entry ? texts.back : lang_options);
+    softKey->setText(ZSoftKey::RIGHT, offers.entry     ? texts.ok
+                                      : offers.backKey ? texts.back
+                                                       : lang_quit);
+    for (const int edit : {MainMenu::AddServer, MainMenu::EditServer, MainMenu::DeleteServer})
+        optionsMenu->setItemEnabled(edit, offers.serverEdits);
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !indexResults.isEmpty());
     optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
@@ -181,8 +204,17 @@ void mainWidget::showView(const View& next)
         pathText = texts.downloads;
         slot_infoArea();
         break;
+    case View::Kind::Installed:
+        showInstalled(next);
+        break;
     case View::Kind::Page:
         openPackage(next);
+        break;
+    case View::Kind::ServerEntry:
+        setView(next);
+        serverEditor->open(next.serverRow());
+        pathText = next.serverRow() < 0 ? texts.addServer : texts.editServer;
+        slot_infoArea();
         break;
     }
 }
@@ -213,6 +245,9 @@ void mainWidget::selected(int index)
             softKey->press(ZSoftKey::LEFT);
         return;
     }
+    case View::Kind::Installed:
+        openInstalled(index);
+        return;
     case View::Kind::Results:
         if (index < indexResults.size())
             openPackage(view.page(indexResults.at(index).folder, indexResults.at(index).name));
@@ -285,10 +320,17 @@ void mainWidget::slot_downloads()
     showView(view.next(View::Key::Downloads));
 }
 
+void mainWidget::slot_installed()
+{
+    showView(view.next(View::Key::Installed));
+}
+
 void mainWidget::slot_rightKey()
 {
     // Bundor's own lists lead back to where they were opened from.
-    if (view.offers().backKey)
+    if (view.offers().entry)
+        serverEditor->take();
+    else if (view.offers().backKey)
         upDir();
     else
         slot_quit();

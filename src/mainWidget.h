@@ -6,6 +6,7 @@
 #include "engine/serverSession.h"
 #include "format/packageInfo.h"
 #include "format/serverIndex.h"
+#include "installedList.h"
 #include "outcomeTexts.h"
 #include "screenTexts.h"
 #include "showNotice.h"
@@ -35,6 +36,7 @@ class ZListBox;
 class ZOptionsMenu;
 class ZSoftKey;
 class iWidget;
+class ServerEditor;
 class FrontWait;
 
 // The main window: the list of the view shown (View), the info area with the
@@ -66,7 +68,11 @@ public slots:
     void slot_find();
     void slot_updates();
     void slot_forgetKey();
+    void slot_addServer();
+    void slot_editServer();
+    void slot_deleteServer();
     void slot_downloads();
+    void slot_installed();
     void slot_updateAll();
     void slot_cancelDownload();
     void slot_installAgain();
@@ -98,6 +104,13 @@ private:
     void listFolder(const QString& path, const QString& highlight, FetchOutcome fetched);
     /// Enters the server of the server list's row text.
     void chooseServer(const QString& text);
+    /// Enters the server at url (ending with "/"), the cache emptied when it
+    /// is another; then is told once it is entered.
+    void enterServer(const QString& url, const std::function<void()>& then);
+    /// Lists the installed packages as the Installed view installed.
+    void showInstalled(const View& installed);
+    /// Opens the page of the Installed list's row, from its own server.
+    void openInstalled(int row);
     /// Opens page (a Page view), its i.nfo fetched first when not cached,
     /// and queues its package when confirmed: with nothing else queued it
     /// waits in front on it, and its row takes the installed mark.
@@ -179,6 +192,7 @@ private:
     QList<QString> entries;
     QList<IndexedPackage> indexResults;
     QList<int> downloadRows;
+    InstalledList installedRows;
     // Updates, under a page, is to be listed again once the page closes.
     bool updatesStale = false;
     // Whether the list is complete (not being built), whether a notice is
@@ -216,6 +230,8 @@ private:
     QList<PackageOutcome> pendingNotices;
     // Whether the info area shows the path, not a notice.
     bool pathShown = false;
+    // The server list's text entry and its writes.
+    ServerEditor* serverEditor = nullptr;
     // The Downloads list's menu (Cancel), the left soft key's meanwhile.
     ZOptionsMenu* downloadMenu = nullptr;
 };

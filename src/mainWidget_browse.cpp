@@ -16,6 +16,7 @@
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
+#include "serverEditor.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -126,14 +127,19 @@ ServerSession::FileFetcher mainWidget::inFront()
 void mainWidget::chooseServer(const QString& text)
 {
     // The server list is not shown again: the folder replaces it at once.
-    if (server != text + QLatin1Char('/')) {
+    enterServer(text + QLatin1Char('/'), [this] { setDir(QString()); });
+}
+
+void mainWidget::enterServer(const QString& url, const std::function<void()>& then)
+{
+    if (server != url) {
         clearCache();
-        server = text + QLatin1Char('/');
+        server = url;
     }
-    session->enter(inFront(), [this](ServerSession::Entry entry) {
+    session->enter(inFront(), [this, then](ServerSession::Entry entry) {
         if (!entered(entry))
             return;
-        setDir(QString());
+        then();
         // The server's packages a run before left queued go on now.
         queue->resume(server);
     });
@@ -164,6 +170,23 @@ void mainWidget::slot_forgetKey()
         return;
     }
     notify(texts.keyForgotten, Notice::Done);
+}
+
+void mainWidget::slot_addServer()
+{
+    showView(view.next(View::Key::AddServer));
+}
+
+void mainWidget::slot_editServer()
+{
+    if (view.kind() == View::Kind::Servers && listBox->item(listBox->currentItem()))
+        showView(view.serverEntry(listBox->currentItem()));
+}
+
+void mainWidget::slot_deleteServer()
+{
+    if (view.kind() == View::Kind::Servers && listBox->item(listBox->currentItem()))
+        serverEditor->remove(listBox->currentItem());
 }
 
 void mainWidget::slot_clearCache()
@@ -236,9 +259,46 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
     replayHeld();
 }
 
+void mainWidget::showInstalled(const View& installed)
+{
+    listReady = false;
+    listBox->clear();
+    setView(installed);
+    listBox->setTextElideMode(Qt::ElideMiddle);
+    installedRows.show(
+        *catalog, [this](const QPixmap& icon, const QString& text) { appendItem(icon, text); });
+    pathText = texts.installedList;
+    slot_infoArea();
+    listReady = true;
+    replayHeld();
+}
+
+void mainWidget::openInstalled(int row)
+{
+    const std::optional<InstalledPackage> record = installedRows.record(row);
+    if (!record)
+        return;
+    const View page = view.page(record->folder, record->name);
+    if (record->server == server) {
+        openPackage(page);
+        return;
+    }
+    // Its page comes from its own server, entered first.
+    enterServer(record->server, [this, page] {
+        if (view == page.back())
+            openPackage(page);
+    });
+}
+
 void mainWidget::markInstalled(const QString& folder, const QString& name)
 {
     const View& shown = view.list();
+    // The version installed is listed anew, the package first and highlighted.
+    if (view.kind() == View::Kind::Installed) {
+        showInstalled(view);
+        listBox->setCurrentItem(qMax(0, installedRows.row(server, folder, name)));
+        return;
+    }
     if (shown.kind() == View::Kind::Results && shown.found() == View::Found::Updates) {
         // Updated, the package leaves Updates; under a page, once it closes.
         if (view.kind() == View::Kind::Page) {

@@ -21,6 +21,13 @@ enum Entry : int {
     UpdateAll = 8,
     // Lists the download queue.
     Downloads = 9,
+    // On the server list alone: a server added on the phone, the
+    // highlighted one edited or deleted.
+    AddServer = 10,
+    EditServer = 11,
+    DeleteServer = 12,
+    // Lists the packages installed, of every server.
+    InstalledList = 13,
 };
 } // namespace MainMenu
 

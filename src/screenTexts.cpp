@@ -80,6 +80,13 @@ ScreenTexts ScreenTexts::read(const Lookup& lookup)
         {&ScreenTexts::queueKept, "QUEUE_KEPT", "Downloads go on next start"},
         {&ScreenTexts::thisRun, "THIS_RUN", "this run"},
         {&ScreenTexts::inAll, "IN_ALL", "in all"},
+        {&ScreenTexts::installedList, "INSTALLED_LIST", "Installed"},
+        {&ScreenTexts::addServer, "ADD_SERVER", "Add server"},
+        {&ScreenTexts::editServer, "EDIT_SERVER", "Edit server"},
+        {&ScreenTexts::deleteServer, "DELETE_SERVER", "Delete server"},
+        {&ScreenTexts::notAServer, "NOT_A_SERVER", "Not a server URL"},
+        {&ScreenTexts::listNotWritten, "LIST_NOT_WRITTEN", "Server list not written"},
+        {&ScreenTexts::ok, "OK", "Ok"},
     };
     struct Unit {
         QString SizeUnits::*text;

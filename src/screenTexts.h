@@ -44,6 +44,13 @@ struct ScreenTexts {
     QString queueKept;
     QString thisRun;
     QString inAll;
+    QString installedList;
+    QString addServer;
+    QString editServer;
+    QString deleteServer;
+    QString notAServer;
+    QString listNotWritten;
+    QString ok;
     SizeUnits units;
 
     /// The text of a key of the language file, fallback where it has none.

@@ -32,7 +32,10 @@ const View& View::list() const
 
 const View& View::browsed() const
 {
-    return what == Kind::Downloads || what == Kind::Page ? *under : *this;
+    return what == Kind::Downloads || what == Kind::Installed || what == Kind::Page ||
+                   what == Kind::ServerEntry
+               ? *under
+               : *this;
 }
 
 View View::results(Found found) const
@@ -49,6 +52,15 @@ View View::page(const QString& folder, const QString& package) const
     return page;
 }
 
+View View::serverEntry(int serverRow) const
+{
+    if (what != Kind::Servers)
+        return *this;
+    View entry(Kind::ServerEntry, QString(), this);
+    entry.row = serverRow;
+    return entry;
+}
+
 View View::back() const
 {
     switch (what) {
@@ -61,7 +73,9 @@ View View::back() const
     case Kind::Results:
         return folderAt(path);
     case Kind::Downloads:
+    case Kind::Installed:
     case Kind::Page:
+    case Kind::ServerEntry:
         break;
     }
     return *under;
@@ -87,15 +101,28 @@ View View::next(Key key, const QString& row) const
         // elsewhere it filters the list in place.
         return what == Kind::Folder && path.isEmpty() ? results(Found::Find) : *this;
     case Key::Updates:
-        return browsed().what == Kind::Servers ? *this : results(Found::Updates);
+        return browsed().what == Kind::Servers || what == Kind::ServerEntry
+                   ? *this
+                   : results(Found::Updates);
     case Key::Downloads:
-        if (what == Kind::Downloads || what == Kind::Page)
-            return *this;
-        break;
+        return listAbove(Kind::Downloads);
+    case Key::Installed:
+        return listAbove(Kind::Installed);
+    case Key::AddServer:
+        return serverEntry(-1);
     }
-    // Results are not kept: their folder takes their place below the list.
-    const View below = what == Kind::Results ? back() : *this;
-    return View(Kind::Downloads, QString(), &below);
+    return *this;
+}
+
+View View::listAbove(Kind kind) const
+{
+    if (what == kind || what == Kind::Page || what == Kind::ServerEntry)
+        return *this;
+    // Results are not kept: their folder takes their place below the list,
+    // and one list above the browsed gives way to another.
+    const View& shown = browsed();
+    const View below = shown.what == Kind::Results ? shown.back() : shown;
+    return View(kind, QString(), &below);
 }
 
 View::Offers View::offers() const
@@ -104,6 +131,10 @@ View::Offers View::offers() const
     switch (what) {
     case Kind::Servers:
         offers.forgetKey = true;
+        offers.serverEdits = true;
+        break;
+    case Kind::ServerEntry:
+        offers.entry = true;
         break;
     case Kind::Folder:
         offers.updates = true;
@@ -118,6 +149,10 @@ View::Offers View::offers() const
         offers.updates = under->what != Kind::Servers;
         offers.backKey = true;
         break;
+    case Kind::Installed:
+        offers.updates = under->what != Kind::Servers;
+        offers.backKey = true;
+        break;
     case Kind::Page:
         return under->offers();
     }
@@ -126,7 +161,7 @@ View::Offers View::offers() const
 
 bool View::operator==(const View& other) const
 {
-    if (what != other.what || path != other.path || name != other.name)
+    if (what != other.what || path != other.path || name != other.name || row != other.row)
         return false;
     if (what == Kind::Results && whose != other.whose)
         return false;

@@ -8,25 +8,28 @@
 
 /// The one view the window shows: the server list, a folder (its path),
 /// results of the index (Find's or Updates', with the folder they were found
-/// from), the Downloads list, or a package page above one of them. A view
+/// from), the Downloads list, the installed packages, a package page above one of them, or the
+/// server list's text entry (a server added or edited) above it. A view
 /// carries the view Back returns to; what each view offers (its menu and
 /// its left key) is given by offers(), so that a view is added in one place.
 class View {
 public:
-    enum class Kind { Servers, Folder, Results, Downloads, Page };
+    enum class Kind { Servers, Folder, Results, Downloads, Installed, Page, ServerEntry };
     /// Whose results a Results view lists.
     enum class Found { Find, Updates };
     /// The keys that move from view to view.
-    enum class Key { Back, Select, Find, Updates, Downloads };
+    enum class Key { Back, Select, Find, Updates, Downloads, Installed, AddServer };
 
     /// What a view offers.
     struct Offers {
         bool downloadsMenu =
-            false;              // the left key opens the Downloads list's menu, not the main one
-        bool forgetKey = false; // Forget server key, for the highlighted server
-        bool updates = false;   // Updates, where the server has an index
-        bool updateAll = false; // Update all, when the list is not empty
-        bool backKey = false;   // the right key reads Back and goes back, not Quit
+            false;                // the left key opens the Downloads list's menu, not the main one
+        bool forgetKey = false;   // Forget server key, for the highlighted server
+        bool updates = false;     // Updates, where the server has an index
+        bool updateAll = false;   // Update all, when the list is not empty
+        bool backKey = false;     // the right key reads Back and goes back, not Quit
+        bool serverEdits = false; // Add server; Edit and Delete server, for the highlighted one
+        bool entry = false;       // the soft keys are Back and Ok, with no menu
     };
 
     /// The server list.
@@ -56,6 +59,11 @@ public:
     View next(Key key, const QString& row = QString()) const;
     /// The page of the package entry package of folder, above this view.
     View page(const QString& folder, const QString& package) const;
+    /// The text entry above the server list for the server at row (-1: a
+    /// server added); this view else.
+    View serverEntry(int row) const;
+    /// The server row a ServerEntry view edits (-1: a server added).
+    int serverRow() const { return row; }
     /// The view Back returns to.
     View back() const;
     Offers offers() const;
@@ -66,10 +74,13 @@ public:
 private:
     View(Kind kind, const QString& folder, const View* under);
     View results(Found found) const;
+    /// The list of kind (Downloads, Installed) above what is browsed.
+    View listAbove(Kind kind) const;
 
     Kind what = Kind::Servers;
     QString path;
     Found whose = Found::Find;
     QString name;
+    int row = -1;
     std::shared_ptr<const View> under; // Back's view; none for a folder and the server list
 };

@@ -34,12 +34,21 @@ ZOptionsMenu* windowMainMenu(QObject* receiver, const ScreenTexts& texts, const 
     // For the highlighted server, on the server list alone.
     menu->insertItem(texts.forgetKey, nullptr, nullptr, true, MainMenu::ForgetKey, 4);
     menu->connectItem(MainMenu::ForgetKey, receiver, SLOT(slot_forgetKey()));
+    // The server list's edits follow Forget server key.
+    menu->insertItem(texts.addServer, nullptr, nullptr, true, MainMenu::AddServer, 5);
+    menu->insertItem(texts.editServer, nullptr, nullptr, true, MainMenu::EditServer, 6);
+    menu->insertItem(texts.deleteServer, nullptr, nullptr, true, MainMenu::DeleteServer, 7);
+    menu->connectItem(MainMenu::AddServer, receiver, SLOT(slot_addServer()));
+    menu->connectItem(MainMenu::EditServer, receiver, SLOT(slot_editServer()));
+    menu->connectItem(MainMenu::DeleteServer, receiver, SLOT(slot_deleteServer()));
     // In the Updates list alone.
     menu->insertItem(texts.updateAll, nullptr, nullptr, true, MainMenu::UpdateAll, 4);
     menu->setItemEnabled(MainMenu::UpdateAll, false);
     menu->connectItem(MainMenu::UpdateAll, receiver, SLOT(slot_updateAll()));
     menu->insertItem(texts.downloads, nullptr, nullptr, true, MainMenu::Downloads, 5);
     menu->connectItem(MainMenu::Downloads, receiver, SLOT(slot_downloads()));
+    menu->insertItem(texts.installedList, nullptr, nullptr, true, MainMenu::InstalledList, 6);
+    menu->connectItem(MainMenu::InstalledList, receiver, SLOT(slot_installed()));
     return menu;
 }
 

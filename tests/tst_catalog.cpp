@@ -190,6 +190,14 @@ void TestCatalog::updates()
     QCOMPARE(updates.first().name, QStringLiteral("chess"));
     QCOMPARE(catalog->installedDirs(), QSet<QString>({ServerLayout::packageDir("games", "chess"),
                                                       ServerLayout::packageDir("", "pad")}));
+    // The Installed list: every server's, newest first, marked where this
+    // server's index names another version.
+    QStringList listed;
+    for (const Catalog::InstalledEntry& entry : catalog->installed())
+        listed << entry.record.server + entry.record.name +
+                      (entry.newer ? QStringLiteral("*") : QString());
+    QCOMPARE(listed,
+             (QStringList{"http://packed/chess", "http://plain/pad", "http://plain/chess*"}));
 }
 
 void TestCatalog::inUse_data()

@@ -63,9 +63,11 @@ void TestSettings::defaultsWithoutFiles()
     QDir(testProgramDir() + QStringLiteral("lang")).removeRecursively();
     mainWidget window;
     QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
-    QCOMPARE(menuTexts(window), (QStringList{"Clear cache", "GPRS switch on", "Find", "Updates",
-                                             "Update all", "Downloads", "Forget server key", "-",
-                                             "About", "Quit", "Options", "Quit"}));
+    QCOMPARE(
+        menuTexts(window),
+        (QStringList{"Clear cache", "GPRS switch on", "Find", "Updates", "Update all", "Downloads",
+                     "Installed", "Forget server key", "Add server", "Edit server", "Delete server",
+                     "-", "About", "Quit", "Options", "Quit"}));
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Bundor 0.3b"));
 }
 
@@ -75,7 +77,7 @@ void TestSettings::languageOnlyKeepsCommandDefaults()
     write(QStringLiteral("lang/xx.lng"), "[Language]\nABOUT=Uber\n");
     mainWidget window;
     QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
-    QCOMPARE(menuTexts(window).at(8), QStringLiteral("Uber"));
+    QCOMPARE(menuTexts(window).at(12), QStringLiteral("Uber"));
 }
 
 void TestSettings::otherGroupsIgnored()
@@ -176,24 +178,18 @@ void TestSettings::texts_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("only QUIT") << QByteArray("[Language]\nQUIT=Exit\n")
-                               << QStringList{"Clear cache",
-                                              "GPRS switch on",
-                                              "Find",
-                                              "Updates",
-                                              "Update all",
-                                              "Downloads",
-                                              "Forget server key",
-                                              "-",
-                                              "About",
-                                              "Exit",
-                                              "Options",
-                                              "Exit"};
+    QTest::newRow("only QUIT")
+        << QByteArray("[Language]\nQUIT=Exit\n")
+        << QStringList{"Clear cache", "GPRS switch on", "Find",          "Updates",
+                       "Update all",  "Downloads",      "Installed",     "Forget server key",
+                       "Add server",  "Edit server",    "Delete server", "-",
+                       "About",       "Exit",           "Options",       "Exit"};
     QTest::newRow("exact keys")
         << QByteArray("[Language]\nGPRS_SWITCH=Link\nON=up\nquit=no\n")
-        << QStringList{
-               "Clear cache",       "Link up", "Find",  "Updates", "Update all", "Downloads",
-               "Forget server key", "-",       "About", "Quit",    "Options",    "Quit"};
+        << QStringList{"Clear cache", "Link up",     "Find",          "Updates",
+                       "Update all",  "Downloads",   "Installed",     "Forget server key",
+                       "Add server",  "Edit server", "Delete server", "-",
+                       "About",       "Quit",        "Options",       "Quit"};
 }
 
 void TestSettings::texts()
@@ -213,7 +209,7 @@ void TestSettings::shippedRussian()
     write(QStringLiteral("Bundor.cfg"), "[Setting]\nLanguage=ru\n");
     mainWidget window;
     const QStringList texts = menuTexts(window);
-    QCOMPARE(texts.size(), 12);
+    QCOMPARE(texts.size(), 16);
     for (const QString& text : texts)
         if (text != QLatin1String("-"))
             QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))),

@@ -69,6 +69,30 @@ void TestView::next_data()
         << games.next(Key::Downloads) << Key::Downloads << "" << games.next(Key::Downloads);
     QTest::newRow("Updates from Downloads")
         << games.next(Key::Downloads) << Key::Updates << "" << updates;
+    const View installed = games.next(Key::Installed);
+    QTest::newRow("Installed") << games << Key::Installed << "" << installed;
+    QTest::newRow("back from Installed") << installed << Key::Back << "" << games;
+    QTest::newRow("Installed again") << installed << Key::Installed << "" << installed;
+    QTest::newRow("Installed over results") << updates << Key::Installed << "" << installed;
+    QTest::newRow("Installed gives way to Downloads")
+        << installed << Key::Downloads << "" << games.next(Key::Downloads);
+    QTest::newRow("Downloads give way to Installed")
+        << games.next(Key::Downloads) << Key::Installed << "" << installed;
+    QTest::newRow("back from an installed package's page")
+        << installed.page("", "chess") << Key::Back << "" << installed;
+    QTest::newRow("Installed from a page") << page << Key::Installed << "" << page;
+    const View adding = servers.next(Key::AddServer);
+    const View editing = servers.serverEntry(1);
+    QTest::newRow("Add server") << servers << Key::AddServer << "" << adding;
+    QTest::newRow("Add server in a folder") << games << Key::AddServer << "" << games;
+    QTest::newRow("back from the entry") << adding << Key::Back << "" << servers;
+    QTest::newRow("back from editing") << editing << Key::Back << "" << servers;
+    QTest::newRow("select in the entry") << editing << Key::Select << "http://a" << editing;
+    QTest::newRow("no Downloads from the entry") << adding << Key::Downloads << "" << adding;
+    QTest::newRow("no Updates from the entry") << adding << Key::Updates << "" << adding;
+    QTest::newRow("back from the entry over a folder")
+        << View::serversFrom("games").next(Key::AddServer) << Key::Back << ""
+        << View::serversFrom("games");
     QTest::newRow("Updates from Downloads on the servers")
         << servers.next(Key::Downloads) << Key::Updates << "" << servers.next(Key::Downloads);
 }
@@ -89,15 +113,27 @@ void TestView::offers_data()
     QTest::addColumn<bool>("forgetKey");
     QTest::addColumn<bool>("updates");
     QTest::addColumn<bool>("updateAll");
+    QTest::addColumn<bool>("serverEdits");
+    QTest::addColumn<bool>("entry");
     const View games = folder("games");
-    QTest::newRow("servers") << View() << false << true << false << false;
-    QTest::newRow("folder") << games << false << false << true << false;
-    QTest::newRow("Find") << folder("").next(Key::Find) << false << false << true << false;
-    QTest::newRow("Updates") << games.next(Key::Updates) << false << false << true << true;
-    QTest::newRow("Downloads") << games.next(Key::Downloads) << true << false << true << false;
+    QTest::newRow("servers") << View() << false << true << false << false << true << false;
+    QTest::newRow("folder") << games << false << false << true << false << false << false;
+    QTest::newRow("Find") << folder("").next(Key::Find) << false << false << true << false << false
+                          << false;
+    QTest::newRow("Updates") << games.next(Key::Updates) << false << false << true << true << false
+                             << false;
+    QTest::newRow("Downloads") << games.next(Key::Downloads) << true << false << true << false
+                               << false << false;
     QTest::newRow("Downloads on the servers")
-        << View().next(Key::Downloads) << true << false << false << false;
-    QTest::newRow("a page") << games.page("games", "chess") << false << false << true << false;
+        << View().next(Key::Downloads) << true << false << false << false << false << false;
+    QTest::newRow("a page") << games.page("games", "chess") << false << false << true << false
+                            << false << false;
+    QTest::newRow("Installed") << folder("").next(Key::Installed) << false << false << true << false
+                               << false << false;
+    QTest::newRow("Installed on the servers")
+        << View().next(Key::Installed) << false << false << false << false << false << false;
+    QTest::newRow("the server entry")
+        << View().next(Key::AddServer) << false << false << false << false << false << true;
 }
 
 void TestView::offers()
@@ -112,6 +148,8 @@ void TestView::offers()
     QCOMPARE(offers.forgetKey, forgetKey);
     QCOMPARE(offers.updates, updates);
     QCOMPARE(offers.updateAll, updateAll);
+    QTEST(offers.serverEdits, "serverEdits");
+    QTEST(offers.entry, "entry");
 }
 
 QTEST_APPLESS_MAIN(TestView)

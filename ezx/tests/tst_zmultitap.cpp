@@ -47,18 +47,31 @@ void TestZMultiTap::presses_data()
     QTest::addColumn<ZMultiTap::Alphabet>("alphabet");
     QTest::addColumn<QList<int>>("digits"); // -1: commit
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("urlKey");
 
-    QTest::newRow("one press") << ZMultiTap::Latin << QList<int>{4} << "g";
-    QTest::newRow("same key cycles") << ZMultiTap::Latin << QList<int>{7, 7, 7, 7} << "s";
-    QTest::newRow("then its digit") << ZMultiTap::Latin << QList<int>{2, 2, 2, 2} << "2";
-    QTest::newRow("and round again") << ZMultiTap::Latin << QList<int>{2, 2, 2, 2, 2} << "a";
-    QTest::newRow("another key types on") << ZMultiTap::Latin << QList<int>{4, 4, 3, 3} << "he";
-    QTest::newRow("commit ends the letter") << ZMultiTap::Latin << QList<int>{2, -1, 2} << "aa";
-    QTest::newRow("blank") << ZMultiTap::Latin << QList<int>{2, 0, 2} << "a a";
-    QTest::newRow("Cyrillic") << ZMultiTap::Cyrillic << QList<int>{5, 5, 6, 6, 3, -1, 3} << "нсдд";
-    QTest::newRow("Cyrillic digit") << ZMultiTap::Cyrillic << QList<int>{9, 9, 9, 9, 9} << "9";
+    QTest::newRow("one press") << ZMultiTap::Latin << QList<int>{4} << "g" << false;
+    QTest::newRow("same key cycles") << ZMultiTap::Latin << QList<int>{7, 7, 7, 7} << "s" << false;
+    QTest::newRow("then its digit") << ZMultiTap::Latin << QList<int>{2, 2, 2, 2} << "2" << false;
+    QTest::newRow("and round again")
+        << ZMultiTap::Latin << QList<int>{2, 2, 2, 2, 2} << "a" << false;
+    QTest::newRow("another key types on")
+        << ZMultiTap::Latin << QList<int>{4, 4, 3, 3} << "he" << false;
+    QTest::newRow("commit ends the letter")
+        << ZMultiTap::Latin << QList<int>{2, -1, 2} << "aa" << false;
+    QTest::newRow("blank") << ZMultiTap::Latin << QList<int>{2, 0, 2} << "a a" << false;
+    QTest::newRow("Cyrillic") << ZMultiTap::Cyrillic << QList<int>{5, 5, 6, 6, 3, -1, 3} << "нсдд"
+                              << false;
+    QTest::newRow("Cyrillic digit")
+        << ZMultiTap::Cyrillic << QList<int>{9, 9, 9, 9, 9} << "9" << false;
     QTest::newRow("digits, each press its own")
-        << ZMultiTap::Digits << QList<int>{2, 2, 0, 1, 1} << "22011";
+        << ZMultiTap::Digits << QList<int>{2, 2, 0, 1, 1} << "22011" << false;
+    QTest::newRow("key 1 of a name") << ZMultiTap::Latin << QList<int>{1, 1, 1} << "_" << false;
+    QTest::newRow("key 1 of a URL") << ZMultiTap::Latin << QList<int>{1, 1, 1} << ":" << true;
+    QTest::newRow("a URL's key 1 ends with its digit")
+        << ZMultiTap::Latin << QList<int>{1, 1, 1, 1, 1, 1, 1} << "1" << true;
+    QTest::newRow("a URL's key 1 in Cyrillic")
+        << ZMultiTap::Cyrillic << QList<int>{1, 1, 6} << "/р" << true;
+    QTest::newRow("a URL's digits") << ZMultiTap::Digits << QList<int>{1, 1} << "11" << true;
 }
 
 void TestZMultiTap::presses()
@@ -66,8 +79,10 @@ void TestZMultiTap::presses()
     QFETCH(ZMultiTap::Alphabet, alphabet);
     QFETCH(QList<int>, digits);
 
+    QFETCH(bool, urlKey);
     ZMultiTap multiTap;
     multiTap.setAlphabet(alphabet);
+    multiTap.setUrlKey(urlKey);
     QString typed;
     for (const int digit : digits) {
         if (digit < 0) {

@@ -203,6 +203,23 @@ QList<IndexedPackage> Catalog::updates() const
     return updates;
 }
 
+QList<Catalog::InstalledEntry> Catalog::installed() const
+{
+    QSet<QString> newerDirs;
+    for (const IndexedPackage& package : updates())
+        newerDirs.insert(ServerLayout::packageDir(package.folder, package.name));
+    QList<InstalledEntry> entries;
+    const QList<InstalledPackage>& records = installedPackages.records();
+    for (auto record = records.crbegin(); record != records.crend(); ++record) {
+        const bool here = record->server == server;
+        const bool newer =
+            here && (newerDirs.contains(ServerLayout::packageDir(record->folder, record->name)) ||
+                     changedIn(record->folder).contains(record->name));
+        entries.append({*record, newer});
+    }
+    return entries;
+}
+
 QSet<QString> Catalog::installedDirs() const
 {
     QSet<QString> dirs;

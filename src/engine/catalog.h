@@ -2,6 +2,7 @@
 // What the window asks of the servers and the cache, with no screen.
 #pragma once
 
+#include "engine/installedPackages.h"
 #include "engine/serverListFile.h"
 #include "engine/serverSession.h"
 #include "format/packageInfo.h"
@@ -71,6 +72,15 @@ public:
     /// Whether the server is known to have an index: read, or listed by its
     /// signed root.
     bool hasIndex();
+    /// A package of installed.state, and whether the chosen server's tree
+    /// now has another (its index names another version, or its signed
+    /// page changed since).
+    struct InstalledEntry {
+        InstalledPackage record;
+        bool newer = false;
+    };
+    /// Every package of installed.state, of every server, newest first.
+    QList<InstalledEntry> installed() const;
     /// The installed packages of the server whose index names another version.
     QList<IndexedPackage> updates() const;
     /// The package directories of the server's installed packages.

@@ -19,7 +19,11 @@ MENU = [
     {"id": MainMenu.Updates, "text": "Updates", "enabled": False},
     {"id": MainMenu.UpdateAll, "text": "Update all", "enabled": False},
     {"id": MainMenu.Downloads, "text": "Downloads", "enabled": True},
+    {"id": MainMenu.InstalledList, "text": "Installed", "enabled": True},
     {"id": MainMenu.ForgetKey, "text": "Forget server key", "enabled": True},
+    {"id": MainMenu.AddServer, "text": "Add server", "enabled": True},
+    {"id": MainMenu.EditServer, "text": "Edit server", "enabled": True},
+    {"id": MainMenu.DeleteServer, "text": "Delete server", "enabled": True},
     {"id": MainMenu.Separator, "separator": True},
     {"id": MainMenu.About, "text": "About", "enabled": True},
     {"id": MainMenu.Quit, "text": "Quit", "enabled": True},
@@ -45,7 +49,7 @@ class StartScreen(RemoteTest):
         self.assertEqual(screen["softkeys"], ["Options", "Quit"])
         self.assertEqual(screen["menu"], {"open": False, "current": -1, "items": MENU})
         order = ["window", "title", "fullscreen", "info", "infofit", "list", "softkeys", "menu",
-                 "labels", "find", "data"]
+                 "labels", "find", "entry", "data"]
         self.assertEqual(list(screen), [key for key in order if key in screen])
 
     def test_server_list_or_its_notice(self):
@@ -109,7 +113,7 @@ class Menu(RemoteTest):
 
     def test_quit_entry_ends_the_program(self):
         bundor = self.start()
-        bundor.key("soft1", "down", "down", "down", "down", "down", "down")
+        bundor.key("soft1", *["down"] * 10)
         self.assertEqual(bundor.dump()["menu"]["current"], MainMenu.Quit)
         bundor.key("select")
         self.assertEqual(bundor.exit_status(), 0)

@@ -1,0 +1,91 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""The Installed list end to end: every package of installed.state, of every
+server, newest first with its version and its server; a row opens the
+package's page from its own server, whose Ok updates it as from its folder,
+and the list then shows the version installed."""
+
+import os
+import shutil
+import tempfile
+import unittest
+
+import installer_log
+from bundor_remote import HttpServer, MainMenu, PageMenu
+from test_browse import BrowseCase, write_tree
+
+INSTALLED = "res/img/installed.png"
+
+
+def tree(name, version):
+    return {"E2.list": f"{name}\n",
+            f"{name}/i.nfo": f"info={name}\nversion={version}\nE2={name}.pkg\n",
+            f"{name}/{name}.pkg": f"{name} {version}\n"}
+
+
+class InstalledList(BrowseCase):
+    def setUp(self):
+        self.servers = []
+        for name, version in (("chess", "2.0"), ("snake", "1.1")):
+            root = tempfile.mkdtemp(prefix="bundor-server-")
+            self.addCleanup(shutil.rmtree, root)
+            write_tree(root, tree(name, version))
+            self.servers.append(self.enterContext(HttpServer(root)).url)
+        self.chess, self.snake = self.servers
+        self.install_log = None
+
+    def start(self):
+        bundor = self.install(self.servers, record=False)
+        self.install_log = os.path.join(bundor.base, "installed")
+        installer = os.path.join(bundor.base, "install.sh")
+        with open(installer, "w") as script:
+            script.write(installer_log.RECORD_CALL.format(log=self.install_log))
+        bundor.write("Bundor.cfg", f"[Setting]\nLanguage = en\nInstallerLine = sh {installer} %1\n")
+        bundor.write("installed.state",
+                     f"{self.chess}/\t\tchess\t1.0\t\t2027-01-01T00:00:00Z\n"
+                     f"{self.snake}/\t\tsnake\t1.0\t\t2027-01-02T00:00:00Z\n")
+        bundor.start()
+        return bundor
+
+    def rows(self, screen):
+        return [(item["icon"], item["text"]) for item in screen["list"]["items"]]
+
+    def test_across_two_servers_opened_and_updated(self):
+        bundor = self.start()
+        bundor.choose_menu(MainMenu.InstalledList)
+        screen = bundor.dump()
+        host = {url: url[len("http://"):] for url in self.servers}
+        self.assertEqual(self.rows(screen), [(INSTALLED, f"snake 1.0 @ {host[self.snake]}"),
+                                             (INSTALLED, f"chess 1.0 @ {host[self.chess]}")])
+        self.assertEqual(screen["info"], [{"text": "Installed", "id": "path"}])
+        self.assertEqual(screen["softkeys"], ["Options", "Back"])
+
+        # The second row's page comes from its own server, none entered before.
+        bundor.key("down", "select")
+        page = bundor.dump()
+        self.assertEqual(page["window"], "iWidget")
+        self.assertIn("<b>Version</b>: 2.0", page["labels"][1])
+        self.assertIn("<b>Installed</b>: 1.0", page["labels"][1])
+        bundor.key("soft2")
+        bundor.until(lambda screen: screen["window"] == "mainWidget" and
+                     screen["list"]["items"][0]["text"].startswith("chess 2.0"))
+        self.assertEqual(installer_log.calls(self.install_log),
+                         [[f"{bundor.dir}/cache//chess/chess.pkg"]])
+        screen = bundor.dump()
+        self.assertEqual(self.rows(screen), [(INSTALLED, f"chess 2.0 @ {host[self.chess]}"),
+                                             (INSTALLED, f"snake 1.0 @ {host[self.snake]}")])
+        self.assertEqual(screen["list"]["current"], 0)
+
+        # Back where the list was opened, then the other server's package.
+        bundor.key("soft2")
+        self.assertEqual(bundor.dump()["info"], [{"text": "Choise server", "id": "path"}])
+        bundor.choose_menu(MainMenu.InstalledList)
+        bundor.key("down", "select")
+        self.assertIn("<b>Version</b>: 1.1", bundor.dump()["labels"][1])
+        bundor.choose_menu(PageMenu.Cancel)
+        screen = bundor.dump()
+        self.assertEqual((screen["window"], screen["softkeys"]), ("mainWidget", ["Options", "Back"]))
+        self.assertEqual(self.rows(screen)[1], (INSTALLED, f"snake 1.0 @ {host[self.snake]}"))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -181,6 +181,9 @@ void mainWidget::applyOffers()
     for (const int edit : {MainMenu::AddServer, MainMenu::EditServer, MainMenu::DeleteServer})
         optionsMenu->setItemEnabled(edit, offers.serverEdits);
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
+    optionsMenu->setItemEnabled(MainMenu::Refresh, offers.refresh);
+    // An entry only when there is something new.
+    optionsMenu->setItemEnabled(MainMenu::WhatsNew, offers.news && !catalog->news().isEmpty());
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !indexResults.isEmpty());
     optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
 }
@@ -195,8 +198,9 @@ void mainWidget::showView(const View& next)
         setDir(next.folder());
         break;
     case View::Kind::Results:
-        showResults(next,
-                    next.found() == View::Found::Updates ? catalog->updates() : catalog->index());
+        showResults(next, next.found() == View::Found::Updates ? catalog->updates()
+                          : next.found() == View::Found::News  ? catalog->news()
+                                                               : catalog->index());
         break;
     case View::Kind::Downloads:
         setView(next);
@@ -313,6 +317,16 @@ void mainWidget::slot_updates()
         pathText = texts.updates;
         slot_infoArea();
     });
+}
+
+void mainWidget::slot_whatsNew()
+{
+    const View news = view.next(View::Key::News);
+    if (news.kind() != View::Kind::Results || catalog->news().isEmpty())
+        return;
+    showResults(news, catalog->news());
+    pathText = texts.whatsNew;
+    slot_infoArea();
 }
 
 void mainWidget::slot_downloads()

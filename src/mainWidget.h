@@ -68,6 +68,8 @@ public slots:
     void slot_find();
     void slot_updates();
     void slot_forgetKey();
+    void slot_refresh();
+    void slot_whatsNew();
     void slot_addServer();
     void slot_editServer();
     void slot_deleteServer();
@@ -176,6 +178,8 @@ private:
     /// The row of results of the package entry name of folder; -1 when none.
     int resultRow(const QString& folder, const QString& name) const;
     static QString linkItemText(bool up);
+    /// A server's row icon: its scheme's, with the signed mark once it was entered signed.
+    static QPixmap serverIcon(const QString& url, bool enteredSigned);
     /// The progress of the download the queue runs hidden ("43%"), empty when none does.
     QString hiddenDownloadText() const;
 

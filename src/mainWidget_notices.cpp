@@ -9,6 +9,7 @@
 #include "engine/globals.h"
 #include "engine/packageJob.h"
 #include "engine/textHelpers.h"
+#include "loadPixmap.h"
 #include "pathText.h"
 #include "showNotice.h"
 
@@ -97,12 +98,19 @@ QString mainWidget::hiddenDownloadText() const
 
 void mainWidget::slot_infoArea()
 {
+    // A signed server's folders carry the signed mark before their path.
+    const bool signedMark = view.list().kind() == View::Kind::Folder && session->isSigned();
+    const QPixmap mark = signedMark ? loadPixmap(QStringLiteral("res/img/signed.png")) : QPixmap();
     if (!uncutPath.isEmpty() && pathText == uncutPath) {
         const int width = infoArea->getWidth(1);
-        pathText = shortenPath(pathText, width == 0 ? 228 : width, QFontMetrics(font()));
+        pathText =
+            shortenPath(pathText, (width == 0 ? 228 : width) - (signedMark ? mark.width() + 4 : 0),
+                        QFontMetrics(font()));
     }
     uncutPath.clear();
     infoArea->removeArea(1);
+    if (signedMark)
+        infoArea->appendIcon(1, mark, QStringLiteral("signed"));
     // A download hidden in the queue shows its progress after the path, or
     // in its place where both do not fit.
     shownQueueText = hiddenDownloadText();

@@ -28,6 +28,10 @@ enum Entry : int {
     DeleteServer = 12,
     // Lists the packages installed, of every server.
     InstalledList = 13,
+    // Fetches the server's root (or root listing) again; on a server's folders alone.
+    Refresh = 14,
+    // Lists the packages added or changed since the visit before, when there are any.
+    WhatsNew = 15,
 };
 } // namespace MainMenu
 

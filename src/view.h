@@ -16,9 +16,9 @@ class View {
 public:
     enum class Kind { Servers, Folder, Results, Downloads, Installed, Page, ServerEntry };
     /// Whose results a Results view lists.
-    enum class Found { Find, Updates };
+    enum class Found { Find, Updates, News };
     /// The keys that move from view to view.
-    enum class Key { Back, Select, Find, Updates, Downloads, Installed, AddServer };
+    enum class Key { Back, Select, Find, Updates, News, Downloads, Installed, AddServer };
 
     /// What a view offers.
     struct Offers {
@@ -27,6 +27,8 @@ public:
         bool forgetKey = false;   // Forget server key, for the highlighted server
         bool updates = false;     // Updates, where the server has an index
         bool updateAll = false;   // Update all, when the list is not empty
+        bool refresh = false;     // Refresh, on a server's folders
+        bool news = false;        // What's new, where there is something new
         bool backKey = false;     // the right key reads Back and goes back, not Quit
         bool serverEdits = false; // Add server; Edit and Delete server, for the highlighted one
         bool entry = false;       // the soft keys are Back and Ok, with no menu

@@ -49,6 +49,11 @@ ZOptionsMenu* windowMainMenu(QObject* receiver, const ScreenTexts& texts, const 
     menu->connectItem(MainMenu::Downloads, receiver, SLOT(slot_downloads()));
     menu->insertItem(texts.installedList, nullptr, nullptr, true, MainMenu::InstalledList, 6);
     menu->connectItem(MainMenu::InstalledList, receiver, SLOT(slot_installed()));
+    // On a server's folders alone.
+    menu->insertItem(texts.refresh, nullptr, nullptr, true, MainMenu::Refresh, 3);
+    menu->connectItem(MainMenu::Refresh, receiver, SLOT(slot_refresh()));
+    menu->insertItem(texts.whatsNew, nullptr, nullptr, true, MainMenu::WhatsNew, 5);
+    menu->connectItem(MainMenu::WhatsNew, receiver, SLOT(slot_whatsNew()));
     return menu;
 }
 

@@ -65,9 +65,12 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
             if (view.kind() == View::Kind::Downloads)
                 showDownloads();
         });
-        // The title follows a hidden download, unless a notice stands there.
+        // The title follows a hidden download, unless a notice stands there,
+        // and so does its row when its folder is shown.
         if (pathShown && hiddenDownloadText() != shownQueueText)
             slot_infoArea();
+        if (listReady)
+            noteHiddenDownload();
     });
     a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
     // Quitting ends the downloads with their fetch commands and all they started.

@@ -182,6 +182,8 @@ private:
     static QPixmap serverIcon(const QString& url, bool enteredSigned);
     /// The progress of the download the queue runs hidden ("43%"), empty when none does.
     QString hiddenDownloadText() const;
+    /// Shows the hidden download's progress on its row, when its folder is listed.
+    void noteHiddenDownload();
 
     iWidget* infoWidget;
     ZListBox* listBox;
@@ -216,6 +218,7 @@ private:
     bool linkUp = false;
     bool quitToldOfQueue = false; // Quit with the queue active said so once
     QString shownQueueText;       // the hidden download's progress the title shows
+    int notedRow = -1;            // the row that shows it
     int linkId = -1;
     // The chosen server's signature and the one way its files come into the cache.
     std::unique_ptr<ServerSession> session;

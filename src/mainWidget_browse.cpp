@@ -122,6 +122,7 @@ void mainWidget::listFolder(const QString& path, const QString& highlight, Fetch
         trimCache();
     }
     listReady = true;
+    noteHiddenDownload();
     replayHeld();
 }
 

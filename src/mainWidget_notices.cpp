@@ -4,6 +4,7 @@
 
 #include "QDaemonApp.h"
 #include "ZAppInfoArea.h"
+#include "ZListBox.h"
 #include "download.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
@@ -94,6 +95,24 @@ QString mainWidget::hiddenDownloadText() const
                              QLatin1Char('%')
                        : sizeText(entry.received, texts.units);
     return QString();
+}
+
+void mainWidget::noteHiddenDownload()
+{
+    int row = -1;
+    const QString note = hiddenDownloadText();
+    if (!note.isEmpty() && view.kind() == View::Kind::Folder)
+        for (const DownloadQueue::Entry& entry : queue->entries())
+            if (entry.state == DownloadQueue::State::Downloading &&
+                entry.package.record.server == server &&
+                entry.package.record.folder == view.folder() &&
+                entries.contains(entry.package.record.name))
+                row = int(entries.indexOf(entry.package.record.name)) + 1; // ".." first
+    if (notedRow != row)
+        listBox->setItemNote(notedRow, QString());
+    notedRow = row;
+    if (row >= 0)
+        listBox->setItemNote(row, note);
 }
 
 void mainWidget::slot_infoArea()

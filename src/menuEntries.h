@@ -28,6 +28,11 @@ enum Entry : int {
     DeleteServer = 12,
     // Lists the packages installed, of every server.
     InstalledList = 13,
+    // Lists the favourites, of every server.
+    Favourites = 14,
+    // For the highlighted folder or package of a folder or results.
+    AddFavourite = 15,
+    RemoveFavourite = 16,
 };
 } // namespace MainMenu
 
@@ -36,6 +41,9 @@ namespace PageMenu {
 enum Entry : int {
     Screenshots = 0,
     Cancel = 1,
+    // The package shown, added to or removed from the favourites.
+    AddFavourite = 2,
+    RemoveFavourite = 3,
 };
 } // namespace PageMenu
 

@@ -32,8 +32,8 @@ const View& View::list() const
 
 const View& View::browsed() const
 {
-    return what == Kind::Downloads || what == Kind::Installed || what == Kind::Page ||
-                   what == Kind::ServerEntry
+    return what == Kind::Downloads || what == Kind::Installed || what == Kind::Favourites ||
+                   what == Kind::Page || what == Kind::ServerEntry
                ? *under
                : *this;
 }
@@ -74,6 +74,7 @@ View View::back() const
         return folderAt(path);
     case Kind::Downloads:
     case Kind::Installed:
+    case Kind::Favourites:
     case Kind::Page:
     case Kind::ServerEntry:
         break;
@@ -108,6 +109,8 @@ View View::next(Key key, const QString& row) const
         return listAbove(Kind::Downloads);
     case Key::Installed:
         return listAbove(Kind::Installed);
+    case Key::Favourites:
+        return listAbove(Kind::Favourites);
     case Key::AddServer:
         return serverEntry(-1);
     }
@@ -138,9 +141,11 @@ View::Offers View::offers() const
         break;
     case Kind::Folder:
         offers.updates = true;
+        offers.favourite = true;
         break;
     case Kind::Results:
         offers.updates = true;
+        offers.favourite = true;
         offers.updateAll = whose == Found::Updates;
         offers.backKey = true;
         break;
@@ -150,6 +155,7 @@ View::Offers View::offers() const
         offers.backKey = true;
         break;
     case Kind::Installed:
+    case Kind::Favourites:
         offers.updates = under->what != Kind::Servers;
         offers.backKey = true;
         break;

@@ -66,8 +66,9 @@ void TestSettings::defaultsWithoutFiles()
     QCOMPARE(
         menuTexts(window),
         (QStringList{"Clear cache", "GPRS switch on", "Find", "Updates", "Update all", "Downloads",
-                     "Installed", "Forget server key", "Add server", "Edit server", "Delete server",
-                     "-", "About", "Quit", "Options", "Quit"}));
+                     "Installed", "Favourites", "Add to favourites", "Remove from favourites",
+                     "Forget server key", "Add server", "Edit server", "Delete server", "-",
+                     "About", "Quit", "Options", "Quit"}));
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Bundor 0.3b"));
 }
 
@@ -77,7 +78,7 @@ void TestSettings::languageOnlyKeepsCommandDefaults()
     write(QStringLiteral("lang/xx.lng"), "[Language]\nABOUT=Uber\n");
     mainWidget window;
     QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
-    QCOMPARE(menuTexts(window).at(12), QStringLiteral("Uber"));
+    QCOMPARE(menuTexts(window).at(15), QStringLiteral("Uber"));
 }
 
 void TestSettings::otherGroupsIgnored()
@@ -178,18 +179,46 @@ void TestSettings::texts_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("only QUIT")
-        << QByteArray("[Language]\nQUIT=Exit\n")
-        << QStringList{"Clear cache", "GPRS switch on", "Find",          "Updates",
-                       "Update all",  "Downloads",      "Installed",     "Forget server key",
-                       "Add server",  "Edit server",    "Delete server", "-",
-                       "About",       "Exit",           "Options",       "Exit"};
-    QTest::newRow("exact keys")
-        << QByteArray("[Language]\nGPRS_SWITCH=Link\nON=up\nquit=no\n")
-        << QStringList{"Clear cache", "Link up",     "Find",          "Updates",
-                       "Update all",  "Downloads",   "Installed",     "Forget server key",
-                       "Add server",  "Edit server", "Delete server", "-",
-                       "About",       "Quit",        "Options",       "Quit"};
+    QTest::newRow("only QUIT") << QByteArray("[Language]\nQUIT=Exit\n")
+                               << QStringList{"Clear cache",
+                                              "GPRS switch on",
+                                              "Find",
+                                              "Updates",
+                                              "Update all",
+                                              "Downloads",
+                                              "Installed",
+                                              "Favourites",
+                                              "Add to favourites",
+                                              "Remove from favourites",
+                                              "Forget server key",
+                                              "Add server",
+                                              "Edit server",
+                                              "Delete server",
+                                              "-",
+                                              "About",
+                                              "Exit",
+                                              "Options",
+                                              "Exit"};
+    QTest::newRow("exact keys") << QByteArray("[Language]\nGPRS_SWITCH=Link\nON=up\nquit=no\n")
+                                << QStringList{"Clear cache",
+                                               "Link up",
+                                               "Find",
+                                               "Updates",
+                                               "Update all",
+                                               "Downloads",
+                                               "Installed",
+                                               "Favourites",
+                                               "Add to favourites",
+                                               "Remove from favourites",
+                                               "Forget server key",
+                                               "Add server",
+                                               "Edit server",
+                                               "Delete server",
+                                               "-",
+                                               "About",
+                                               "Quit",
+                                               "Options",
+                                               "Quit"};
 }
 
 void TestSettings::texts()
@@ -209,7 +238,7 @@ void TestSettings::shippedRussian()
     write(QStringLiteral("Bundor.cfg"), "[Setting]\nLanguage=ru\n");
     mainWidget window;
     const QStringList texts = menuTexts(window);
-    QCOMPARE(texts.size(), 16);
+    QCOMPARE(texts.size(), 19);
     for (const QString& text : texts)
         if (text != QLatin1String("-"))
             QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))),

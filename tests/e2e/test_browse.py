@@ -521,7 +521,8 @@ class Languages(BrowseCase):
                 self.assertEqual([e.get("text") for e in screen["menu"]["items"]],
                                  [ru["CLEAR_CACHE"], f"{ru['GPRS_SWITCH']} {ru['ON']}",
                                   ru["FIND"], ru["UPDATES"], ru["UPDATE_ALL"], ru["DOWNLOADS"],
-                                  ru["INSTALLED_LIST"],
+                                  ru["INSTALLED_LIST"], ru["FAVOURITES"], ru["ADD_FAVOURITE"],
+                                  ru["REMOVE_FAVOURITE"],
                                   ru["FORGET_KEY"], ru["ADD_SERVER"], ru["EDIT_SERVER"],
                                   ru["DELETE_SERVER"], None, ru["ABOUT"], ru["QUIT"]])
                 if with_servers:

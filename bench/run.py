@@ -19,6 +19,7 @@ gives their stripped sizes and the libraries they load at start.
 """
 
 import collections
+import contextlib
 import json
 import os
 import queue
@@ -58,6 +59,10 @@ FIND_MENU_ID = 5
 DOWN_KEYS = 200
 # Packages in the signed tree's big folder.
 SIGNED_PACKAGES = 1000
+# The big folder's sizes opened signed and unsigned, and the goal of the
+# signed one's instructions against the unsigned one's.
+SIGNED_SIZES = (1000, 10000, 100000)
+SIGNED_GOAL = 1.2
 # The notices' timers run out within this many ms; then nothing is due.
 NOTICES_MS = 2100
 # Goals of the armel steps under the emulator, against the armel floor: the
@@ -340,6 +345,39 @@ def signed_run(measure, program):
     measure.step("signed folder", program, ["key select"])
     if len(program.rows()[0]) != SIGNED_PACKAGES + 1:
         program._fail("the signed folder is not listed whole")
+
+
+def big_folder_run(measure, program):
+    """The tree's big folder opened after its root, signed or not."""
+    measure.start(program)
+    program.steps(["key select"])
+    texts, current = program.rows()
+    program.steps(["wait 1600"] + ["key down"] * (texts.index("/big") - current))
+    measure.step("big folder", program, ["key select"])
+
+
+def signed_costs(trees):
+    """{entries: (signed, unsigned)}: Bundor's instructions opening the big
+    folder of each tree, with its key trusted and with none."""
+    costs = {}
+    with tempfile.TemporaryDirectory(prefix="bundor-callgrind-") as out:
+        for entries, server in trees.items():
+            counted = []
+            for keys in ((DEMO_PUB,), ()):
+                measure = Instructions(out)
+                run_once(measure, False, server.url, keys, big_folder_run, measure.wrap())
+                counted.append(measure.samples["big folder"][0])
+            costs[entries] = tuple(counted)
+    return costs
+
+
+def signed_cost_rows(costs):
+    rows = []
+    for entries, (signed, unsigned) in costs.items():
+        rows.append([f"open a folder of {entries:,} packages, signed / unsigned",
+                     millions(signed), millions(unsigned), f"{signed / unsigned:.2f}×",
+                     f"≤ {SIGNED_GOAL}×", "yes" if signed / unsigned <= SIGNED_GOAL else "NO"])
+    return rows
 
 
 def big_page_run(measure, program):
@@ -750,11 +788,19 @@ def main():
         # packages. wiresteps finds bundor-repo in the build when imported.
         import wiresteps
         wiresteps.big_tree(os.path.join(root, "signed"), SIGNED_PACKAGES)
+        for entries in SIGNED_SIZES[1:]:
+            wiresteps.big_tree(os.path.join(root, f"signed{entries}"), entries)
         with HttpServer(os.path.join(root, "plain")) as server, \
-                HttpServer(os.path.join(root, "signed")) as signed:
+                HttpServer(os.path.join(root, "signed")) as signed, \
+                contextlib.ExitStack() as more:
+            trees = {SIGNED_SIZES[0]: signed}
+            for entries in SIGNED_SIZES[1:]:
+                trees[entries] = more.enter_context(
+                    HttpServer(os.path.join(root, f"signed{entries}")))
             bench, shown = in_process(build, server.url)
             pairs, instructions = whole_steps(server, signed)
             cpu = waiting_cpu(server)
+            costs = signed_costs(trees) if shutil.which("valgrind") else {}
             armel = (armel_figures(os.path.abspath(sys.argv[2]), server, signed)
                      if len(sys.argv) == 3 else None)
     download_figures = downloads.measure()
@@ -768,6 +814,11 @@ def main():
     rows = in_process_rows(bench, shown)
     rows.append(["CPU while the package page waits", f"{cpu:.1%}", "0", "—", "0",
                  "yes" if cpu == 0 else "NO"])
+    if costs:
+        print("\nSigned against unsigned: Bundor's instructions opening the same tree's "
+              "folder, its key trusted or none (callgrind).\n")
+        print(table(["step", "signed", "unsigned", "ratio", "goal", "ok"],
+                    signed_cost_rows(costs)))
     print("\nIn-process (median of 9 repetitions):\n")
     print(table(["figure", "measured", "floor", "ratio", "goal", "ok"], rows))
     print("\nDownloads (bench/downloads.py):\n")

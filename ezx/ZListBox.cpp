@@ -45,6 +45,8 @@ public:
             return texts[row];
         if (role == Qt::DecorationRole)
             return icon(row);
+        if (role == Qt::UserRole)
+            return notes.value(row);
         return QVariant();
     }
 
@@ -117,6 +119,14 @@ public:
 
     bool has(int row) const { return row >= 0 && row < size(); }
     const QString& text(int row) const { return texts[row]; }
+    QString note(int row) const { return notes.value(row); }
+    void setNote(int row, const QString& note)
+    {
+        if (note.isEmpty())
+            notes.remove(row);
+        else
+            notes.insert(row, note);
+    }
     const QPixmap& icon(int row) const { return icons[iconOf[row]]; }
     const QPixmap& iconAt(quint32 index) const { return icons[index]; }
 
@@ -160,6 +170,7 @@ public:
     void clear()
     {
         beginResetModel();
+        notes.clear();
         // Swapped out, so that a long listing's memory goes back at once.
         std::vector<QString>().swap(texts);
         std::vector<quint32>().swap(iconOf);
@@ -218,6 +229,7 @@ private:
     bool announcing = false;
     // The filter: the rows shown, in order, while filtered.
     std::vector<int> visible;
+    QHash<int, QString> notes; // the few rows with a note
     QString needle;
     int kept = 0;
     bool filtered = false;
@@ -250,10 +262,16 @@ public:
                                 iconBox.top() + (iconBox.height() - size.height()) / 2, icon);
         }
 
-        const QRect textBox =
-            option.rect.adjusted(Padding + IconColumn + 2 * Padding, 0, -Padding, 0);
+        QRect textBox = option.rect.adjusted(Padding + IconColumn + 2 * Padding, 0, -Padding, 0);
         painter->setFont(option.font);
         painter->setPen(palette.color(current ? QPalette::HighlightedText : QPalette::Text));
+        // A note stands at the row's right end; the text gives way to it.
+        const QString note = index.data(Qt::UserRole).toString();
+        if (!note.isEmpty()) {
+            painter->drawText(textBox, Qt::AlignRight | Qt::AlignVCenter, note);
+            textBox.setRight(textBox.right() - option.fontMetrics.horizontalAdvance(note) -
+                             2 * Padding);
+        }
         const QString text = index.data(Qt::DisplayRole).toString();
         painter->drawText(
             textBox, Qt::AlignLeft | Qt::AlignVCenter,
@@ -398,6 +416,19 @@ QString ZListBox::filter() const
 int ZListBox::shownCount() const
 {
     return rows->shownCount();
+}
+
+void ZListBox::setItemNote(int index, const QString& note)
+{
+    if (!rows->has(index) || rows->note(index) == note)
+        return;
+    rows->setNote(index, note);
+    viewport()->update();
+}
+
+QString ZListBox::itemNote(int index) const
+{
+    return rows->note(index);
 }
 
 void ZListBox::setNoMatchText(const QString& text)

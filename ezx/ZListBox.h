@@ -41,6 +41,10 @@ public:
     /// Gives row index the icon pixmap, in place: its text, the highlight and
     /// the filter stay. No effect for no such row.
     void setItemPixmap(int index, const QPixmap& pixmap);
+    /// Gives row index a note shown at its right end ("43%"), its text
+    /// cut to make room; empty removes it. clear() removes every note.
+    void setItemNote(int index, const QString& note);
+    QString itemNote(int index) const;
     int count() const;
     /// The highlighted row, -1 when none.
     int currentItem() const;

@@ -130,6 +130,10 @@ void ZScreenDump::writeList(ZJsonLine& json, const ZListBox& listBox)
         writeIcon(json, listBox.itemPixmap(row));
         json.key("text");
         json.string(listBox.itemText(row));
+        if (const QString note = listBox.itemNote(row); !note.isEmpty()) {
+            json.key("note");
+            json.string(note);
+        }
         json.endObject();
     }
     json.endArray();

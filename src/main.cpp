@@ -3,6 +3,7 @@
 #include "commandLine.h"
 #include "engine/dataCounter.h"
 #include "engine/globals.h"
+#include "engine/lifeline.h"
 #include "engine/programDir.h"
 #include "engine/programLog.h"
 #include "format/programLayout.h"
@@ -37,6 +38,9 @@ int main(int argc, char** argv)
         return 1;
     ProgramLog::instance().open(ProgramLayout::logFile(QString::fromUtf8(directory)));
     ProgramLog::keepWarnings();
+    // The keeper of commands is started while the process is smallest, so
+    // that its fork is cheapest and the first fetch does not wait for it.
+    Lifeline::instance();
     a = new QDaemonApp(argc, argv);
     mainWidget* window = new mainWidget();
     a->setMainWidget(window);

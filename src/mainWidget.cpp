@@ -65,9 +65,12 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
             if (view.kind() == View::Kind::Downloads)
                 showDownloads();
         });
-        // The title follows a hidden download, unless a notice stands there.
+        // The title follows a hidden download, unless a notice stands there,
+        // and so does its row when its folder is shown.
         if (pathShown && hiddenDownloadText() != shownQueueText)
             slot_infoArea();
+        if (listReady)
+            noteHiddenDownload();
     });
     a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
     // Quitting ends the downloads with their fetch commands and all they started.
@@ -186,6 +189,9 @@ void mainWidget::applyOffers()
         optionsMenu->setItemEnabled(edit, offers.serverEdits);
     offerFavourite();
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
+    optionsMenu->setItemEnabled(MainMenu::Refresh, offers.refresh);
+    // An entry only when there is something new.
+    optionsMenu->setItemEnabled(MainMenu::WhatsNew, offers.news && !catalog->news().isEmpty());
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !indexResults.isEmpty());
     optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
 }
@@ -200,8 +206,9 @@ void mainWidget::showView(const View& next)
         setDir(next.folder());
         break;
     case View::Kind::Results:
-        showResults(next,
-                    next.found() == View::Found::Updates ? catalog->updates() : catalog->index());
+        showResults(next, next.found() == View::Found::Updates ? catalog->updates()
+                          : next.found() == View::Found::News  ? catalog->news()
+                                                               : catalog->index());
         break;
     case View::Kind::Downloads:
         setView(next);
@@ -324,6 +331,16 @@ void mainWidget::slot_updates()
         pathText = texts.updates;
         slot_infoArea();
     });
+}
+
+void mainWidget::slot_whatsNew()
+{
+    const View news = view.next(View::Key::News);
+    if (news.kind() != View::Kind::Results || catalog->news().isEmpty())
+        return;
+    showResults(news, catalog->news());
+    pathText = texts.whatsNew;
+    slot_infoArea();
 }
 
 void mainWidget::slot_downloads()

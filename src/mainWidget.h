@@ -70,6 +70,8 @@ public slots:
     void slot_find();
     void slot_updates();
     void slot_forgetKey();
+    void slot_refresh();
+    void slot_whatsNew();
     void slot_addServer();
     void slot_editServer();
     void slot_deleteServer();
@@ -195,8 +197,12 @@ private:
     /// The row of results of the package entry name of folder; -1 when none.
     int resultRow(const QString& folder, const QString& name) const;
     static QString linkItemText(bool up);
+    /// A server's row icon: its scheme's, with the signed mark once it was entered signed.
+    static QPixmap serverIcon(const QString& url, bool enteredSigned);
     /// The progress of the download the queue runs hidden ("43%"), empty when none does.
     QString hiddenDownloadText() const;
+    /// Shows the hidden download's progress on its row, when its folder is listed.
+    void noteHiddenDownload();
 
     iWidget* infoWidget;
     ZListBox* listBox;
@@ -234,6 +240,7 @@ private:
     bool linkUp = false;
     bool quitToldOfQueue = false; // Quit with the queue active said so once
     QString shownQueueText;       // the hidden download's progress the title shows
+    int notedRow = -1;            // the row that shows it
     int linkId = -1;
     // The chosen server's signature and the one way its files come into the cache.
     std::unique_ptr<ServerSession> session;

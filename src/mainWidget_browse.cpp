@@ -30,6 +30,14 @@ void mainWidget::appendItem(const QPixmap& icon, const QString& text)
     listBox->insertItem(item, -1, true);
 }
 
+QPixmap mainWidget::serverIcon(const QString& url, bool enteredSigned)
+{
+    const QString scheme =
+        url.startsWith(QLatin1String("ftp://")) ? QStringLiteral("ftp") : QStringLiteral("http");
+    return loadPixmap(QStringLiteral("res/img/") + scheme +
+                      (enteredSigned ? QStringLiteral("-signed.png") : QStringLiteral(".png")));
+}
+
 void mainWidget::setServer()
 {
     listReady = false;
@@ -44,11 +52,13 @@ void mainWidget::setServer()
     // Two servers on one host differ in their ends (the port, the path): the
     // middle of a long URL gives way.
     listBox->setTextElideMode(Qt::ElideMiddle);
+    QStringList bases;
     for (const QString& line : servers)
-        appendItem(loadPixmap(line.startsWith(QLatin1String("ftp://"))
-                                  ? QStringLiteral("res/img/ftp.png")
-                                  : QStringLiteral("res/img/http.png")),
-                   line);
+        bases.append(line + QLatin1Char('/'));
+    // A server once entered signed carries the signed mark.
+    const QSet<QString> enteredSigned = session->enteredSigned(bases);
+    for (const QString& line : servers)
+        appendItem(serverIcon(line, enteredSigned.contains(line + QLatin1Char('/'))), line);
     // Back in the list, the highlight stays on the server last chosen.
     if (!servers.isEmpty() && server.endsWith(QLatin1Char('/')))
         listBox->setCurrentItem(int(servers.indexOf(server.chopped(1))));
@@ -112,6 +122,7 @@ void mainWidget::listFolder(const QString& path, const QString& highlight, Fetch
         trimCache();
     }
     listReady = true;
+    noteHiddenDownload();
     replayHeld();
 }
 
@@ -164,12 +175,35 @@ void mainWidget::slot_forgetKey()
     const ZListBoxItem* item = listBox->item(listBox->currentItem());
     if (view.kind() != View::Kind::Servers || !item)
         return;
-    const QString url = item->getSubItemText(1, 0, false) + QLatin1Char('/');
+    const QString text = item->getSubItemText(1, 0, false);
+    const QString url = text + QLatin1Char('/');
     if (!session->forgetKey(url)) {
         qWarning("%s: cannot forget its key", qUtf8Printable(url));
         return;
     }
+    listBox->setItemPixmap(listBox->currentItem(), serverIcon(text, false));
     notify(texts.keyForgotten, Notice::Done);
+}
+
+void mainWidget::slot_refresh()
+{
+    if (view.kind() != View::Kind::Folder)
+        return;
+    const QString folder = view.folder();
+    // As a return visit: a signed server's files are kept, and what its new
+    // root proves comes back; an unsigned server's are fetched again.
+    clearCache();
+    session->judgeAgain();
+    session->enter(inFront(), [this, folder](ServerSession::Entry entry) {
+        if (!entered(entry)) {
+            setServer();
+            return;
+        }
+        // The folder the user is in stays when it still exists.
+        catalog->fetchListing(folder, inFront(), [this, folder](FetchOutcome fetched) {
+            setDir(fetched == FetchOutcome::Complete ? folder : QString());
+        });
+    });
 }
 
 void mainWidget::slot_addServer()

@@ -4,11 +4,13 @@
 
 #include "QDaemonApp.h"
 #include "ZAppInfoArea.h"
+#include "ZListBox.h"
 #include "download.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
 #include "engine/textHelpers.h"
+#include "loadPixmap.h"
 #include "pathText.h"
 #include "showNotice.h"
 
@@ -95,14 +97,39 @@ QString mainWidget::hiddenDownloadText() const
     return QString();
 }
 
+void mainWidget::noteHiddenDownload()
+{
+    int row = -1;
+    const QString note = hiddenDownloadText();
+    if (!note.isEmpty() && view.kind() == View::Kind::Folder)
+        for (const DownloadQueue::Entry& entry : queue->entries())
+            if (entry.state == DownloadQueue::State::Downloading &&
+                entry.package.record.server == server &&
+                entry.package.record.folder == view.folder() &&
+                entries.contains(entry.package.record.name))
+                row = int(entries.indexOf(entry.package.record.name)) + 1; // ".." first
+    if (notedRow != row)
+        listBox->setItemNote(notedRow, QString());
+    notedRow = row;
+    if (row >= 0)
+        listBox->setItemNote(row, note);
+}
+
 void mainWidget::slot_infoArea()
 {
+    // A signed server's folders carry the signed mark before their path.
+    const bool signedMark = view.list().kind() == View::Kind::Folder && session->isSigned();
+    const QPixmap mark = signedMark ? loadPixmap(QStringLiteral("res/img/signed.png")) : QPixmap();
     if (!uncutPath.isEmpty() && pathText == uncutPath) {
         const int width = infoArea->getWidth(1);
-        pathText = shortenPath(pathText, width == 0 ? 228 : width, QFontMetrics(font()));
+        pathText =
+            shortenPath(pathText, (width == 0 ? 228 : width) - (signedMark ? mark.width() + 4 : 0),
+                        QFontMetrics(font()));
     }
     uncutPath.clear();
     infoArea->removeArea(1);
+    if (signedMark)
+        infoArea->appendIcon(1, mark, QStringLiteral("signed"));
     // A download hidden in the queue shows its progress after the path, or
     // in its place where both do not fit.
     shownQueueText = hiddenDownloadText();

@@ -107,6 +107,7 @@ void mainWidget::waitInFront(int id, const std::function<void(bool)>& then)
         frontEntry = 0;
         // Hidden: the user is back on the folder while it goes on.
         slot_infoArea();
+        noteHiddenDownload();
     });
     connect(queue, &DownloadQueue::ended, wait, [this, wait, id, then](int ended) {
         if (ended != id)

@@ -28,11 +28,15 @@ enum Entry : int {
     DeleteServer = 12,
     // Lists the packages installed, of every server.
     InstalledList = 13,
+    // Fetches the server's root (or root listing) again; on a server's folders alone.
+    Refresh = 14,
+    // Lists the packages added or changed since the visit before, when there are any.
+    WhatsNew = 15,
     // Lists the favourites, of every server.
-    Favourites = 14,
+    Favourites = 16,
     // For the highlighted folder or package of a folder or results.
-    AddFavourite = 15,
-    RemoveFavourite = 16,
+    AddFavourite = 17,
+    RemoveFavourite = 18,
 };
 } // namespace MainMenu
 

@@ -68,6 +68,8 @@ ScreenTexts ScreenTexts::read(const Lookup& lookup)
         {&ScreenTexts::queued, "QUEUED", "Queued"},
         {&ScreenTexts::downloads, "DOWNLOADS", "Downloads"},
         {&ScreenTexts::updateAll, "UPDATE_ALL", "Update all"},
+        {&ScreenTexts::refresh, "REFRESH", "Refresh"},
+        {&ScreenTexts::whatsNew, "WHATS_NEW", "What's new"},
         {&ScreenTexts::waiting, "WAITING", "Waiting"},
         {&ScreenTexts::installing, "INSTALLING", "Installing"},
         {&ScreenTexts::cancelled, "CANCELLED", "Cancelled"},

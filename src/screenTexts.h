@@ -32,6 +32,8 @@ struct ScreenTexts {
     QString queued;
     QString downloads;
     QString updateAll;
+    QString refresh;
+    QString whatsNew;
     QString waiting;
     QString installing;
     QString cancelled;

@@ -105,6 +105,9 @@ View View::next(Key key, const QString& row) const
         return browsed().what == Kind::Servers || what == Kind::ServerEntry
                    ? *this
                    : results(Found::Updates);
+    case Key::News:
+        return browsed().what == Kind::Servers || what == Kind::ServerEntry ? *this
+                                                                            : results(Found::News);
     case Key::Downloads:
         return listAbove(Kind::Downloads);
     case Key::Installed:
@@ -142,10 +145,13 @@ View::Offers View::offers() const
     case Kind::Folder:
         offers.updates = true;
         offers.favourite = true;
+        offers.refresh = true;
+        offers.news = true;
         break;
     case Kind::Results:
         offers.updates = true;
         offers.favourite = true;
+        offers.news = whose != Found::News;
         offers.updateAll = whose == Found::Updates;
         offers.backKey = true;
         break;

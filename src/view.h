@@ -25,9 +25,19 @@ public:
         ServerEntry
     };
     /// Whose results a Results view lists.
-    enum class Found { Find, Updates };
+    enum class Found { Find, Updates, News };
     /// The keys that move from view to view.
-    enum class Key { Back, Select, Find, Updates, Downloads, Installed, Favourites, AddServer };
+    enum class Key {
+        Back,
+        Select,
+        Find,
+        Updates,
+        News,
+        Downloads,
+        Installed,
+        Favourites,
+        AddServer
+    };
 
     /// What a view offers.
     struct Offers {
@@ -36,6 +46,8 @@ public:
         bool forgetKey = false;   // Forget server key, for the highlighted server
         bool updates = false;     // Updates, where the server has an index
         bool updateAll = false;   // Update all, when the list is not empty
+        bool refresh = false;     // Refresh, on a server's folders
+        bool news = false;        // What's new, where there is something new
         bool backKey = false;     // the right key reads Back and goes back, not Quit
         bool serverEdits = false; // Add server; Edit and Delete server, for the highlighted one
         bool entry = false;       // the soft keys are Back and Ok, with no menu

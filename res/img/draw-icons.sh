@@ -62,6 +62,15 @@ icon ftp.png 20 20 \
     -draw "$R line 16,3.5 16,9.5" -draw "$R line 16,10.5 16,16.5" \
     -strokewidth 0.6 -draw "$R polygon 16,1 19,4.5 13,4.5" -draw "$R polygon 16,19 19,15.5 13,15.5"
 
+# A server entered signed: the signed mark (alone in a signed folder's title
+# bar) laid over the bottom right of its server icon.
+icon signed.png 12 12 \
+    -fill '#2E7D32' -stroke white -strokewidth 0.8 -draw 'circle 6,6 6,0.7' \
+    -fill none -strokewidth 1.5 -draw "$R polyline 3.4,6.2 5.3,8.1 8.7,4.3"
+for server in http ftp; do
+    convert "$server.png" signed.png -gravity southeast -composite -strip "PNG32:$server-signed.png"
+done
+
 # Directory listing: back to the parent, folders, packages.
 icon back.png 20 20 \
     -fill none -stroke '#546E7A' -strokewidth 2.6 \

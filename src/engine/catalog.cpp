@@ -96,6 +96,25 @@ PackageInfo Catalog::info(const QString& packageDir, const QString& language) co
 // A server without an index is searched a folder at a time: its absence is no fault.
 static constexpr bool indexProbe = true;
 
+// The packages of now that the index at before (none: nothing) lacks or
+// gives another version or description.
+static QList<IndexedPackage> newSince(const QString& before, const QList<IndexedPackage>& now)
+{
+    if (before.isEmpty())
+        return {};
+    QHash<QString, QString> seen;
+    for (const IndexedPackage& package : readServerIndex(before))
+        seen.insert(ServerLayout::packageDir(package.folder, package.name),
+                    package.version + QLatin1Char('\n') + package.summary);
+    QList<IndexedPackage> news;
+    for (const IndexedPackage& package : now) {
+        const auto found = seen.constFind(ServerLayout::packageDir(package.folder, package.name));
+        if (found == seen.cend() || *found != package.version + QLatin1Char('\n') + package.summary)
+            news.append(package);
+    }
+    return news;
+}
+
 void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
                         const std::function<void(IndexLoad)>& done)
 {
@@ -106,6 +125,7 @@ void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
     }
     indexedServer = server;
     indexed.clear();
+    changedSince.clear();
     const QString index = session.cacheRoot() + ServerLayout::indexName();
     const auto read = [this, index, loaded, done](bool there) {
         if (!there) {
@@ -113,6 +133,7 @@ void Catalog::loadIndex(const ServerSession::FileFetcher& fetcher,
             return;
         }
         indexed = readServerIndex(index);
+        changedSince = newSince(session.keptCopy(ServerLayout::indexName()), indexed);
         done(loaded());
     };
     if (QFileInfo::exists(index)) {

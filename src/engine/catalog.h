@@ -69,6 +69,11 @@ public:
     void loadIndex(const ServerSession::FileFetcher& fetcher,
                    const std::function<void(IndexLoad)>& done);
     const QList<IndexedPackage>& index() const { return indexed; }
+    /// The packages of the index read that the index of the user's visit
+    /// before (kept for a signed server, and changed since) did not have, or
+    /// had at another version or description: What's new. Empty when there
+    /// is no such index.
+    const QList<IndexedPackage>& news() const { return changedSince; }
     /// Whether the server is known to have an index: read, or listed by its
     /// signed root.
     bool hasIndex();
@@ -122,6 +127,7 @@ private:
     const Settings& settings;
     // The index of the server indexedServer names ("" when none is read).
     QList<IndexedPackage> indexed;
+    QList<IndexedPackage> changedSince;
     QString indexedServer;
     // The bytes this run had downloaded at the last trim.
     qint64 trimmedAtBytes = -1;

@@ -70,6 +70,16 @@ std::optional<ServerSession::Entry> ServerSession::refusal(ServerTrust::Status s
     return std::nullopt;
 }
 
+QSet<QString> ServerSession::enteredSigned(const QStringList& urls) const
+{
+    const ServerTrust trust(programDir);
+    QSet<QString> pinned;
+    for (const QString& url : urls)
+        if (trust.wasEnteredSigned(url))
+            pinned.insert(url);
+    return pinned;
+}
+
 bool ServerSession::forgetKey(const QString& url)
 {
     if (judged == url)

@@ -8,6 +8,7 @@
 #include "sign/serverTrust.h"
 #include "sign/signedTree.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -58,11 +59,17 @@ public:
     /// Forgets how the server at url was signed, so that it is judged as
     /// new the next time it is chosen. False when the record cannot be written.
     bool forgetKey(const QString& url);
+    /// Forgets the chosen server's verdict (never its pin), so that the next
+    /// enter() fetches its root again: Refresh.
+    void judgeAgain() { forget(); }
 
     bool isSigned() const;
     /// Whether the phone trusts any key: without one every server is
     /// unsigned, and saying so would tell nothing.
     bool trustsAnyKey() const { return trustsKey; }
+    /// The servers of urls (base URLs, each ending with "/") entered signed
+    /// before, whose signature is kept (ServerTrust::wasEnteredSigned).
+    QSet<QString> enteredSigned(const QStringList& urls) const;
     /// The id of the key the server's root is signed with; empty when none.
     const QString& signingKeyId() const { return keyId; }
     /// The repository a signed root names; empty when it names none.

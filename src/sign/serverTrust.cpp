@@ -44,7 +44,7 @@ std::optional<ServerPin> ServerTrust::linePin(const QString& url) const
 
 bool ServerTrust::isPinned(const QString& url) const
 {
-    return pins.pin(url).has_value() || lineKeys.contains(url);
+    return wasEnteredSigned(url) || lineKeys.contains(url);
 }
 
 bool ServerTrust::forget(const QString& url)

@@ -59,6 +59,8 @@ public:
     /// True when the server at url was entered signed before (not as a
     /// mirror), or its line in the server list names a key.
     bool isPinned(const QString& url) const;
+    /// True when the server at url was entered signed before (not as a mirror).
+    bool wasEnteredSigned(const QString& url) const { return pins.pin(url).has_value(); }
     /// Forgets how the server at url was signed, and its mirrors: it is
     /// judged as new. False when the record cannot be written.
     bool forget(const QString& url);

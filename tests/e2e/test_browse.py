@@ -520,7 +520,8 @@ class Languages(BrowseCase):
                 self.assertEqual(screen["softkeys"], [ru["OPTIONS"], ru["QUIT"]])
                 self.assertEqual([e.get("text") for e in screen["menu"]["items"]],
                                  [ru["CLEAR_CACHE"], f"{ru['GPRS_SWITCH']} {ru['ON']}",
-                                  ru["FIND"], ru["UPDATES"], ru["UPDATE_ALL"], ru["DOWNLOADS"],
+                                  ru["FIND"], ru["REFRESH"], ru["UPDATES"], ru["WHATS_NEW"],
+                                  ru["UPDATE_ALL"], ru["DOWNLOADS"],
                                   ru["INSTALLED_LIST"], ru["FAVOURITES"], ru["ADD_FAVOURITE"],
                                   ru["REMOVE_FAVOURITE"],
                                   ru["FORGET_KEY"], ru["ADD_SERVER"], ru["EDIT_SERVER"],

@@ -130,5 +130,79 @@ class KeptCache(TrustCase):
             self.assertEqual(self.texts(self.bundor.dump()), ["chess · games"])
 
 
+class Refresh(TrustCase):
+    def test_refresh_brings_what_was_published_meanwhile(self):
+        for signed in (True, False):
+            with self.subTest(signed=signed):
+                root = trust.make_tree(f"refresh-{signed}")
+
+                def publish_again():
+                    subprocess.run([*TOOL, "index", root], check=True, stdout=subprocess.DEVNULL)
+                    if signed:
+                        trust.sign_tree(root, DEMO_KEY)
+                    elif os.path.exists(os.path.join(root, "E2.root")):
+                        os.remove(os.path.join(root, "E2.root"))
+
+                publish_again()
+                with HttpServer(root) as server:
+                    self.start(server.url)
+                    self.choose(server.url)
+                    self.assertNotIn("newgame", self.texts(self.choose("/games")))
+                    write(root, {"games/newgame/i.nfo": "info=New\nversion=1.0\nE2=n.pkg\n",
+                                 "games/newgame/n.pkg": "package\n"})
+                    publish_again()
+                    self.bundor.choose_menu(MainMenu.Refresh)
+                    screen = self.bundor.dump()
+                    # The folder stays, with the package published meanwhile.
+                    self.assertIn("newgame", self.texts(screen))
+                    self.assertIn("chess", self.texts(screen))
+                    # A folder gone from the server: the root instead.
+                    shutil.rmtree(os.path.join(root, "games"))
+                    publish_again()
+                    self.bundor.choose_menu(MainMenu.Refresh)
+                    texts = self.texts(self.bundor.dump())
+                    self.assertNotIn("/games", texts)
+                    self.assertIn("/tools", texts)
+                    self.bundor.stop()
+
+
+class WhatsNew(TrustCase):
+    def test_lists_exactly_the_changed_and_the_added_package(self):
+        root = trust.make_tree("news")
+        publish(root)
+        with HttpServer(root) as server:
+            self.start(server.url)
+            self.install_chess(server.url)
+            self.to_root()
+            self.bundor.choose_menu(MainMenu.Find)
+            self.bundor.key("back")
+            trust.set_version(root, "9.9")
+            write(root, {"games/newgame/i.nfo": "info=New\nversion=1.0\nE2=n.pkg\n",
+                         "games/newgame/n.pkg": "package\n"})
+            publish(root)
+            self.bundor.restart()
+            self.choose(server.url)
+            # Nothing to tell before the visit has the index.
+            self.assertFalse(self.entry(MainMenu.WhatsNew)["enabled"])
+            self.bundor.choose_menu(MainMenu.Find)
+            self.bundor.key("back")
+            self.bundor.choose_menu(MainMenu.WhatsNew)
+            screen = self.bundor.dump()
+            icons = {item["text"]: item.get("icon") for item in screen["list"]["items"]}
+            # Marked as in their folder: chess installed, at a newer version.
+            self.assertEqual(icons, {"chess · games": "res/img/update.png",
+                                     "newgame · games": "res/img/pkg.png"})
+            page = self.choose("newgame · games")
+            self.assertEqual(page["window"], "iWidget")
+
+    def to_root(self):
+        while "/games" not in self.texts(self.bundor.dump()):
+            self.bundor.key("back")
+
+    def entry(self, entry):
+        return next(item for item in self.bundor.dump()["menu"]["items"]
+                    if item.get("id") == entry)
+
+
 if __name__ == "__main__":
     unittest.main()

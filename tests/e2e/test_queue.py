@@ -122,13 +122,21 @@ class Background(unittest.TestCase):
         session = QueueSession(self, files)
         session.open_server()
         session.start_hidden("game")
-        # After the path, as the Downloads list has it, once held mid-way.
+        # After the path, as the Downloads list has it, once held mid-way,
+        # and on its row in its folder.
         screen = session.bundor.until(lambda screen: screen["info"][-1] == {"text": "78%", "id": "queue"})
         self.assertEqual([entry["id"] for entry in screen["info"]], ["path", "queue"])
         self.assertEqual(screen["queue"][0]["received"], HELD_AT)
+        self.assertEqual([item.get("note") for item in screen["list"]["items"]],
+                         [None, "78%", None, None, None, None])
+        # Listed anew, the row has it again.
+        session.open_package("/arcade")
+        session.bundor.key("back")
+        self.assertEqual(session.bundor.dump()["list"]["items"][1].get("note"), "78%")
         files["/game/game.mpkg"].release()
         session.bundor.until(lambda screen: screen["info"] == INSTALLED)
-        session.bundor.until(lambda screen: [e["id"] for e in screen["info"]] == ["path"])
+        screen = session.bundor.until(lambda screen: [e["id"] for e in screen["info"]] == ["path"])
+        self.assertNotIn("note", screen["list"]["items"][1])
 
     def test_quit_with_the_queue_running_says_so_once(self):
         session = QueueSession(self, routes())

@@ -487,6 +487,33 @@ class SecondVisit(TrustCase):
                                               "/tools/E2.signed"])
 
 
+class SignedMarks(TrustCase):
+    def test_row_and_title_marked_once_entered_signed(self):
+        plain_tree = make_tree("marks-unsigned")
+        with HttpServer(SIGNED) as signed, HttpServer(plain_tree) as plain:
+            self.start(signed.url, plain.url)
+
+            def icons():
+                return {e["text"]: e["icon"] for e in self.bundor.dump()["list"]["items"]}
+
+            def title(url):
+                self.choose(url)
+                self.bundor.wait(1600)  # "Sucess" gives way to the path
+                info = self.bundor.dump()["info"]
+                self.bundor.key("back")
+                return [entry.get("icon", entry["id"]) for entry in info]
+
+            plain_icons = {signed.url: "res/img/http.png", plain.url: "res/img/http.png"}
+            self.assertEqual(icons(), plain_icons)
+            self.assertEqual(title(signed.url), ["res/img/signed.png", "path"])
+            self.assertEqual(title(plain.url), ["path"])
+            self.assertEqual(icons(), {**plain_icons, signed.url: "res/img/http-signed.png"})
+            # Forgotten, it is a new server again.
+            self.bundor.key("up")
+            self.bundor.choose_menu(MainMenu.ForgetKey)
+            self.assertEqual(icons(), plain_icons)
+
+
 class Pinned(TrustCase):
     """A server entered signed stays signed: whatever else is served at its
     URL, or at its mirror's once entered itself, is refused until the user

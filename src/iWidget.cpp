@@ -95,8 +95,8 @@ iWidget::iWidget(ServerSession& session)
 
 void iWidget::setFavouriteTexts(const QString& add, const QString& remove)
 {
-    optionsMenu->insertItem(add, nullptr, nullptr, true, PageMenu::AddFavourite, 1);
-    optionsMenu->insertItem(remove, nullptr, nullptr, true, PageMenu::RemoveFavourite, 2);
+    optionsMenu->insertItem(add, nullptr, nullptr, true, PageMenu::AddFavourite, 2);
+    optionsMenu->insertItem(remove, nullptr, nullptr, true, PageMenu::RemoveFavourite, 3);
     optionsMenu->connectItem(PageMenu::AddFavourite, this, SLOT(addFavourite()));
     optionsMenu->connectItem(PageMenu::RemoveFavourite, this, SLOT(removeFavourite()));
 }

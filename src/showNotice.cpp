@@ -16,10 +16,8 @@ void showNotice(ZAppInfoArea& area, QTimer& timer, const QString& text, const QS
     if (!icon.isEmpty())
         area.appendIcon(1, loadPixmap(icon), QString());
     area.appendText(1, text, QString());
-    // Callers block right after this (a shell command or a modal wait), or
-    // a step that ends at once replaces it: the notice is painted first,
-    // whenever the window's next paint would come.
-    area.repaint();
+    // Callers block right after this (a shell command or a modal wait):
+    // let the notice be painted first.
     QCoreApplication::processEvents();
     if (ms != 0)
         timer.start(ms);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "format/serverLine.h"
 #include "repo/hashWriter.h"
+#include "repo/repoChecker.h"
 #include "repo/repoIndexer.h"
+#include "repo/repoRefresher.h"
 #include "repo/repoSigner.h"
 #include "repo/siteWriter.h"
 #include "repoFixture.h"
@@ -88,8 +90,12 @@ void TestRepoHtml::outcomes()
     const QStringList printed = (report.lines() + report.errorLines()).mid(0, lines.size());
     QCOMPARE(QStringList(printed).replaceInStrings(root, "ROOT"), lines);
     QCOMPARE(QFile::exists(root + "/index.html"), status == 0);
-    if (Change(change) == Change::OwnPage)
+    if (Change(change) == Change::OwnPage) {
         QCOMPARE(fileContent(root + "/games/index.html"), own);
+        // Nor does check take a maintainer's own root page for one of html's.
+        QVERIFY(writeFile(root + "/index.html", own));
+        QVERIFY(!RepoChecker::check(root).lines().first().contains("web pages"));
+    }
     if (status == 0) {
         // Unsigned: the line is the address alone, its "/" dropped.
         const QByteArray index = fileContent(root + "/index.html");
@@ -122,6 +128,12 @@ void TestRepoHtml::signedTreeGivesItsKey()
         serverLineText("http://x.example/repo", QString::fromLatin1(key.publicKey().toBase64()))
             .toUtf8() +
         "</pre>"));
+    // sign and refresh leave the pages alone: check says they are older now.
+    QVERIFY(RepoSigner::sign(root, key, options).isClean());
+    QVERIFY(RepoRefresher::refresh(root, key, 30).isClean());
+    QCOMPARE(fileContent(root + "/index.html"), index);
+    QVERIFY(RepoChecker::check(root).lines().first().contains(
+        "warning: 1 of the 9 web pages are older than the tree"));
 }
 
 QTEST_APPLESS_MAIN(TestRepoHtml)

@@ -6,12 +6,12 @@
 #include "repo/repoTree.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 void SiteCheck::check(const QString& root, RepoReport& log)
 {
     const QString index = RepoTree::filePath(root, ServerLayout::webPageName());
-    if (!QFileInfo(index).isFile() || QFileInfo(index).isSymLink())
+    // A maintainer's own page is theirs to keep up to date.
+    if (!WebPage::isOwnPage(index))
         return;
     const RepoSite site(root, RepoSite::urlOf(index));
     qsizetype older = 0;

@@ -9,6 +9,7 @@
 class SiteCheck {
 public:
     /// Adds a warning to log when the tree at root has web pages (its root's
-    /// index.html) and any page differs from the one html would write now.
+    /// index.html, written by html) and any page differs from the one html
+    /// would write now.
     static void check(const QString& root, RepoReport& log);
 };

@@ -7,17 +7,12 @@
 #include "repo/repoSite.h"
 #include "repo/repoTree.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 // True when the file at path is missing or a page html wrote.
 static bool mayReplace(const QString& path)
 {
-    QFile file(path);
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        return true;
-    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) &&
-           file.read(4096).contains(WebPage::generatorMark());
+    return (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) || WebPage::isOwnPage(path);
 }
 
 RepoReport SiteWriter::write(const QString& root, const QString& url)

@@ -3,6 +3,9 @@
 
 #include "repo/htmlText.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 // Readable at 240 pixels as at 1,920: one column, no fixed widths.
 static const char style[] =
     R"(body{font-family:sans-serif;line-height:1.4;margin:0 auto;max-width:48rem;padding:0 0.8rem;color:#222;background:#fff;overflow-wrap:anywhere}
@@ -18,6 +21,13 @@ footer{border-top:1px solid #ddd;margin:2rem 0 1rem;padding-top:0.5rem;font-size
 QByteArray WebPage::generatorMark()
 {
     return QByteArrayLiteral("<meta name=\"generator\" content=\"bundor-repo html\">");
+}
+
+bool WebPage::isOwnPage(const QString& path)
+{
+    QFile file(path);
+    return !QFileInfo(path).isSymLink() && QFileInfo(path).isFile() &&
+           file.open(QIODevice::ReadOnly) && file.read(4096).contains(generatorMark());
 }
 
 WebPage::WebPage(const QString& path, const QString& pageTitle) : pagePath(path), title(pageTitle)

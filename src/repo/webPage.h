@@ -12,6 +12,8 @@ class WebPage {
 public:
     /// What marks a page as bundor-repo's own: html writes over no other file.
     static QByteArray generatorMark();
+    /// True when the file at path is a page html wrote (not through a link).
+    static bool isOwnPage(const QString& path);
 
     /// A page at path (relative to the root, "games/index.html") with the
     /// title and heading title (plain text).

@@ -93,6 +93,32 @@ iWidget::iWidget(ServerSession& session)
     optionsMenu->connectItem(PageMenu::Cancel, this, SLOT(cancel()));
 }
 
+void iWidget::setFavouriteTexts(const QString& add, const QString& remove)
+{
+    optionsMenu->insertItem(add, nullptr, nullptr, true, PageMenu::AddFavourite, 2);
+    optionsMenu->insertItem(remove, nullptr, nullptr, true, PageMenu::RemoveFavourite, 3);
+    optionsMenu->connectItem(PageMenu::AddFavourite, this, SLOT(addFavourite()));
+    optionsMenu->connectItem(PageMenu::RemoveFavourite, this, SLOT(removeFavourite()));
+}
+
+void iWidget::setFavourite(bool favourite)
+{
+    optionsMenu->setItemEnabled(PageMenu::AddFavourite, !favourite);
+    optionsMenu->setItemEnabled(PageMenu::RemoveFavourite, favourite);
+}
+
+void iWidget::addFavourite()
+{
+    setFavourite(true);
+    emit favouriteChosen(true);
+}
+
+void iWidget::removeFavourite()
+{
+    setFavourite(false);
+    emit favouriteChosen(false);
+}
+
 QFont iWidget::pageFont(int size)
 {
     // Looked for once: a family that is not there costs a fallback search

@@ -29,6 +29,10 @@ public:
     /// is not installed; the phone's font sizes are pixels of its screen, so
     /// they are kept as pixel sizes here.
     static QFont pageFont(int size);
+    /// The menu's favourite entries with their texts, offered on the package
+    /// pages that follow as favourite says (added: Remove, else Add).
+    void setFavouriteTexts(const QString& add, const QString& remove);
+    void setFavourite(bool favourite);
 
     // Callers set its font, text and alignment before a Show.
     QLabel* pageLabel;
@@ -38,6 +42,8 @@ signals:
     void pageShown();
     /// The viewer of the page's screenshots drew one.
     void screenshotShown();
+    /// Add to favourites (added true) or Remove from favourites was chosen.
+    void favouriteChosen(bool added);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +53,8 @@ private slots:
     void ok();
     void screens();
     void cancel();
+    void addFavourite();
+    void removeFavourite();
 
 private:
     void fitPage();

@@ -35,13 +35,18 @@ int InstalledList::row(const QString& server, const QString& folder, const QStri
 
 QString InstalledList::rowText(const InstalledPackage& record)
 {
-    QString host = record.server.mid(record.server.indexOf(QLatin1String("://")) + 3);
-    if (host.endsWith(QLatin1Char('/')))
-        host.chop(1);
     const QString path =
         record.folder.isEmpty() ? record.name : record.folder + QLatin1Char('/') + record.name;
     QString text = path;
     if (!record.version.isEmpty())
         text += QLatin1Char(' ') + record.version;
-    return text + QStringLiteral(" @ ") + host;
+    return text + QStringLiteral(" @ ") + serverText(record.server);
+}
+
+QString InstalledList::serverText(const QString& server)
+{
+    QString host = server.mid(server.indexOf(QLatin1String("://")) + 3);
+    if (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    return host;
 }

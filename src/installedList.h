@@ -29,6 +29,8 @@ public:
     int row(const QString& server, const QString& folder, const QString& name) const;
     /// A row's text: the package's path, its version and its server.
     static QString rowText(const InstalledPackage& record);
+    /// How a row names server: its URL without the scheme and the last "/".
+    static QString serverText(const QString& server);
 
 private:
     QList<InstalledPackage> rows;

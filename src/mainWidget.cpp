@@ -78,6 +78,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     infoWidget = new iWidget(*session);
     connect(infoWidget, &iWidget::pageShown, this, &mainWidget::trimCache);
     connect(infoWidget, &iWidget::screenshotShown, this, &mainWidget::trimCache);
+    favourites = std::make_unique<Favourites>(ProgramLayout::favouritesState(prog_dir));
+    infoWidget->setFavouriteTexts(texts.addFavourite, texts.removeFavourite);
+    connect(infoWidget, &iWidget::favouriteChosen, this, &mainWidget::keepFavourite);
 
     QVBoxLayout* layout = getVBoxLayout();
     infoArea = new ZAppInfoArea(this, "", 0, ZSkinService::clsZAppInfoArea);
@@ -118,6 +121,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     optionsMenu = windowMainMenu(this, texts, linkItemText(false));
     downloadMenu = windowDownloadMenu(this, texts);
     // The list tells nothing of its highlight moving: the entries are set as the menu opens.
+    connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerFavourite);
     connect(downloadMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRowEntries);
 
     softKey = new ZSoftKey(QString(), this, this);
@@ -183,6 +187,7 @@ void mainWidget::applyOffers()
                                                        : lang_quit);
     for (const int edit : {MainMenu::AddServer, MainMenu::EditServer, MainMenu::DeleteServer})
         optionsMenu->setItemEnabled(edit, offers.serverEdits);
+    offerFavourite();
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
     optionsMenu->setItemEnabled(MainMenu::Refresh, offers.refresh);
     // An entry only when there is something new.
@@ -213,6 +218,9 @@ void mainWidget::showView(const View& next)
         break;
     case View::Kind::Installed:
         showInstalled(next);
+        break;
+    case View::Kind::Favourites:
+        showFavourites(next);
         break;
     case View::Kind::Page:
         openPackage(next);
@@ -254,6 +262,9 @@ void mainWidget::selected(int index)
     }
     case View::Kind::Installed:
         openInstalled(index);
+        return;
+    case View::Kind::Favourites:
+        openFavourite(index);
         return;
     case View::Kind::Results:
         if (index < indexResults.size())
@@ -340,6 +351,11 @@ void mainWidget::slot_downloads()
 void mainWidget::slot_installed()
 {
     showView(view.next(View::Key::Installed));
+}
+
+void mainWidget::slot_favourites()
+{
+    showView(view.next(View::Key::Favourites));
 }
 
 void mainWidget::slot_rightKey()

@@ -3,7 +3,9 @@
 
 #include "ZKbMainWidget.h"
 #include "engine/catalog.h"
+#include "engine/favourites.h"
 #include "engine/serverSession.h"
+#include "favouritesList.h"
 #include "format/packageInfo.h"
 #include "format/serverIndex.h"
 #include "installedList.h"
@@ -75,6 +77,9 @@ public slots:
     void slot_deleteServer();
     void slot_downloads();
     void slot_installed();
+    void slot_favourites();
+    void slot_addFavourite();
+    void slot_removeFavourite();
     void slot_updateAll();
     void slot_cancelDownload();
     void slot_installAgain();
@@ -113,6 +118,20 @@ private:
     void showInstalled(const View& installed);
     /// Opens the page of the Installed list's row, from its own server.
     void openInstalled(int row);
+    /// Lists rows by fill as the view next (Installed, Favourites) titled title.
+    void showRows(const View& next, const QString& title, const std::function<void()>& fill);
+    /// Lists the favourites as the Favourites view favouritesView.
+    void showFavourites(const View& favouritesView);
+    /// Opens the Favourites list's row, a folder or a page, on its own server.
+    void openFavourite(int row);
+    /// The highlighted folder or package of a folder or results; none else.
+    std::optional<Favourite> highlightedFavourite() const;
+    /// The package of the page shown.
+    Favourite shownFavourite() const;
+    /// Add to and Remove from favourites, as the highlighted row is.
+    void offerFavourite();
+    /// The page's package added to (added) or removed from the favourites.
+    void keepFavourite(bool added);
     /// Opens page (a Page view), its i.nfo fetched first when not cached,
     /// and queues its package when confirmed: with nothing else queued it
     /// waits in front on it, and its row takes the installed mark.
@@ -199,6 +218,9 @@ private:
     QList<IndexedPackage> indexResults;
     QList<int> downloadRows;
     InstalledList installedRows;
+    FavouritesList favouriteRows;
+    // The folders and packages kept, the state file of the program directory.
+    std::unique_ptr<Favourites> favourites;
     // Updates, under a page, is to be listed again once the page closes.
     bool updatesStale = false;
     // Whether the list is complete (not being built), whether a notice is

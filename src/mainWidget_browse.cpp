@@ -293,18 +293,103 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
     replayHeld();
 }
 
-void mainWidget::showInstalled(const View& installed)
+void mainWidget::showRows(const View& next, const QString& title, const std::function<void()>& fill)
 {
     listReady = false;
     listBox->clear();
-    setView(installed);
+    setView(next);
     listBox->setTextElideMode(Qt::ElideMiddle);
-    installedRows.show(
-        *catalog, [this](const QPixmap& icon, const QString& text) { appendItem(icon, text); });
-    pathText = texts.installedList;
+    fill();
+    pathText = title;
     slot_infoArea();
     listReady = true;
     replayHeld();
+}
+
+void mainWidget::showInstalled(const View& installed)
+{
+    showRows(installed, texts.installedList, [this] {
+        installedRows.show(
+            *catalog, [this](const QPixmap& icon, const QString& text) { appendItem(icon, text); });
+    });
+}
+
+void mainWidget::showFavourites(const View& favouritesView)
+{
+    showRows(favouritesView, texts.favourites, [this] {
+        favouriteRows.show(*favourites, [this](const QPixmap& icon, const QString& text) {
+            appendItem(icon, text);
+        });
+    });
+}
+
+void mainWidget::openFavourite(int row)
+{
+    const std::optional<Favourite> favourite = favouriteRows.favourite(row);
+    if (!favourite)
+        return;
+    const View from = view;
+    const auto open = [this, kept = *favourite, from] {
+        if (view != from)
+            return;
+        if (kept.name.isEmpty())
+            setDir(kept.folder);
+        else
+            openPackage(from.page(kept.folder, kept.name));
+    };
+    if (favourite->server == server)
+        open();
+    else
+        enterServer(favourite->server, open);
+}
+
+std::optional<Favourite> mainWidget::highlightedFavourite() const
+{
+    const int row = listBox->currentItem();
+    if (view.kind() == View::Kind::Results && row >= 0 && row < indexResults.size())
+        return Favourite{server, indexResults.at(row).folder, indexResults.at(row).name};
+    // A folder's rows follow its "..".
+    if (view.kind() != View::Kind::Folder || row < 1 || row > entries.size())
+        return std::nullopt;
+    const QString& entry = entries.at(row - 1);
+    if (isFolderEntry(entry))
+        return Favourite{server, view.folder() + entry.mid(1), QString()};
+    return Favourite{server, view.folder(), entry};
+}
+
+Favourite mainWidget::shownFavourite() const
+{
+    return Favourite{server, view.folder(), view.package()};
+}
+
+void mainWidget::offerFavourite()
+{
+    const std::optional<Favourite> row =
+        view.offers().favourite ? highlightedFavourite() : std::nullopt;
+    optionsMenu->setItemEnabled(MainMenu::AddFavourite, row && !favourites->contains(*row));
+    optionsMenu->setItemEnabled(MainMenu::RemoveFavourite, row && favourites->contains(*row));
+}
+
+void mainWidget::slot_addFavourite()
+{
+    if (const std::optional<Favourite> row = highlightedFavourite())
+        favourites->add(*row);
+}
+
+void mainWidget::slot_removeFavourite()
+{
+    if (const std::optional<Favourite> row = highlightedFavourite())
+        favourites->remove(*row);
+}
+
+void mainWidget::keepFavourite(bool added)
+{
+    if (view.kind() != View::Kind::Page)
+        return;
+    if (added)
+        favourites->add(shownFavourite());
+    else
+        favourites->remove(shownFavourite());
 }
 
 void mainWidget::openInstalled(int row)

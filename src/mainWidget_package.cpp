@@ -175,6 +175,7 @@ std::optional<PackageInfo> mainWidget::info(QString infoPath)
     infoWidget->pageLabel->setText(
         tameRichText(packagePage(package, labels, installedVersion, signatureNote())));
     infoWidget->pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    infoWidget->setFavourite(favourites->contains(shownFavourite()));
     const bool confirmed = infoWidget->Show(package.screenshotCount(), infoPath);
     if (confirmed) {
         qDebug("4");

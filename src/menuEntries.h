@@ -32,6 +32,11 @@ enum Entry : int {
     Refresh = 14,
     // Lists the packages added or changed since the visit before, when there are any.
     WhatsNew = 15,
+    // Lists the favourites, of every server.
+    Favourites = 16,
+    // For the highlighted folder or package of a folder or results.
+    AddFavourite = 17,
+    RemoveFavourite = 18,
 };
 } // namespace MainMenu
 
@@ -40,6 +45,9 @@ namespace PageMenu {
 enum Entry : int {
     Screenshots = 0,
     Cancel = 1,
+    // The package shown, added to or removed from the favourites.
+    AddFavourite = 2,
+    RemoveFavourite = 3,
 };
 } // namespace PageMenu
 

@@ -47,6 +47,9 @@ struct ScreenTexts {
     QString thisRun;
     QString inAll;
     QString installedList;
+    QString favourites;
+    QString addFavourite;
+    QString removeFavourite;
     QString addServer;
     QString editServer;
     QString deleteServer;

@@ -32,8 +32,8 @@ const View& View::list() const
 
 const View& View::browsed() const
 {
-    return what == Kind::Downloads || what == Kind::Installed || what == Kind::Page ||
-                   what == Kind::ServerEntry
+    return what == Kind::Downloads || what == Kind::Installed || what == Kind::Favourites ||
+                   what == Kind::Page || what == Kind::ServerEntry
                ? *under
                : *this;
 }
@@ -74,6 +74,7 @@ View View::back() const
         return folderAt(path);
     case Kind::Downloads:
     case Kind::Installed:
+    case Kind::Favourites:
     case Kind::Page:
     case Kind::ServerEntry:
         break;
@@ -111,6 +112,8 @@ View View::next(Key key, const QString& row) const
         return listAbove(Kind::Downloads);
     case Key::Installed:
         return listAbove(Kind::Installed);
+    case Key::Favourites:
+        return listAbove(Kind::Favourites);
     case Key::AddServer:
         return serverEntry(-1);
     }
@@ -141,11 +144,13 @@ View::Offers View::offers() const
         break;
     case Kind::Folder:
         offers.updates = true;
+        offers.favourite = true;
         offers.refresh = true;
         offers.news = true;
         break;
     case Kind::Results:
         offers.updates = true;
+        offers.favourite = true;
         offers.news = whose != Found::News;
         offers.updateAll = whose == Found::Updates;
         offers.backKey = true;
@@ -156,6 +161,7 @@ View::Offers View::offers() const
         offers.backKey = true;
         break;
     case Kind::Installed:
+    case Kind::Favourites:
         offers.updates = under->what != Kind::Servers;
         offers.backKey = true;
         break;

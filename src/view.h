@@ -8,17 +8,36 @@
 
 /// The one view the window shows: the server list, a folder (its path),
 /// results of the index (Find's or Updates', with the folder they were found
-/// from), the Downloads list, the installed packages, a package page above one of them, or the
-/// server list's text entry (a server added or edited) above it. A view
-/// carries the view Back returns to; what each view offers (its menu and
-/// its left key) is given by offers(), so that a view is added in one place.
+/// from), the Downloads list, the installed packages, the favourites, a package page above one of
+/// them, or the server list's text entry (a server added or edited) above it. A view carries the
+/// view Back returns to; what each view offers (its menu and its left key) is given by offers(), so
+/// that a view is added in one place.
 class View {
 public:
-    enum class Kind { Servers, Folder, Results, Downloads, Installed, Page, ServerEntry };
+    enum class Kind {
+        Servers,
+        Folder,
+        Results,
+        Downloads,
+        Installed,
+        Favourites,
+        Page,
+        ServerEntry
+    };
     /// Whose results a Results view lists.
     enum class Found { Find, Updates, News };
     /// The keys that move from view to view.
-    enum class Key { Back, Select, Find, Updates, News, Downloads, Installed, AddServer };
+    enum class Key {
+        Back,
+        Select,
+        Find,
+        Updates,
+        News,
+        Downloads,
+        Installed,
+        Favourites,
+        AddServer
+    };
 
     /// What a view offers.
     struct Offers {
@@ -32,6 +51,7 @@ public:
         bool backKey = false;     // the right key reads Back and goes back, not Quit
         bool serverEdits = false; // Add server; Edit and Delete server, for the highlighted one
         bool entry = false;       // the soft keys are Back and Ok, with no menu
+        bool favourite = false;   // Add to and Remove from favourites, for the highlighted row
     };
 
     /// The server list.
@@ -76,7 +96,7 @@ public:
 private:
     View(Kind kind, const QString& folder, const View* under);
     View results(Found found) const;
-    /// The list of kind (Downloads, Installed) above what is browsed.
+    /// The list of kind (Downloads, Installed, Favourites) above what is browsed.
     View listAbove(Kind kind) const;
 
     Kind what = Kind::Servers;

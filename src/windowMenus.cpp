@@ -54,6 +54,12 @@ ZOptionsMenu* windowMainMenu(QObject* receiver, const ScreenTexts& texts, const 
     menu->connectItem(MainMenu::Refresh, receiver, SLOT(slot_refresh()));
     menu->insertItem(texts.whatsNew, nullptr, nullptr, true, MainMenu::WhatsNew, 5);
     menu->connectItem(MainMenu::WhatsNew, receiver, SLOT(slot_whatsNew()));
+    menu->insertItem(texts.favourites, nullptr, nullptr, true, MainMenu::Favourites, 9);
+    menu->connectItem(MainMenu::Favourites, receiver, SLOT(slot_favourites()));
+    menu->insertItem(texts.addFavourite, nullptr, nullptr, true, MainMenu::AddFavourite, 10);
+    menu->insertItem(texts.removeFavourite, nullptr, nullptr, true, MainMenu::RemoveFavourite, 11);
+    menu->connectItem(MainMenu::AddFavourite, receiver, SLOT(slot_addFavourite()));
+    menu->connectItem(MainMenu::RemoveFavourite, receiver, SLOT(slot_removeFavourite()));
     return menu;
 }
 

@@ -63,11 +63,27 @@ void TestSettings::defaultsWithoutFiles()
     QDir(testProgramDir() + QStringLiteral("lang")).removeRecursively();
     mainWidget window;
     QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
-    QCOMPARE(
-        menuTexts(window),
-        (QStringList{"Clear cache", "GPRS switch on", "Find", "Refresh", "Updates", "What's new",
-                     "Update all", "Downloads", "Installed", "Forget server key", "Add server",
-                     "Edit server", "Delete server", "-", "About", "Quit", "Options", "Quit"}));
+    QCOMPARE(menuTexts(window), (QStringList{"Clear cache",
+                                             "GPRS switch on",
+                                             "Find",
+                                             "Refresh",
+                                             "Updates",
+                                             "What's new",
+                                             "Update all",
+                                             "Downloads",
+                                             "Installed",
+                                             "Favourites",
+                                             "Add to favourites",
+                                             "Remove from favourites",
+                                             "Forget server key",
+                                             "Add server",
+                                             "Edit server",
+                                             "Delete server",
+                                             "-",
+                                             "About",
+                                             "Quit",
+                                             "Options",
+                                             "Quit"}));
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Bundor 0.3b"));
 }
 
@@ -77,7 +93,7 @@ void TestSettings::languageOnlyKeepsCommandDefaults()
     write(QStringLiteral("lang/xx.lng"), "[Language]\nABOUT=Uber\n");
     mainWidget window;
     QCOMPARE(wget, QStringLiteral("busybox wget -O %1 %2"));
-    QCOMPARE(menuTexts(window).at(14), QStringLiteral("Uber"));
+    QCOMPARE(menuTexts(window).at(17), QStringLiteral("Uber"));
 }
 
 void TestSettings::otherGroupsIgnored()
@@ -179,25 +195,49 @@ void TestSettings::texts_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("only QUIT") << QByteArray("[Language]\nQUIT=Exit\n")
-                               << QStringList{"Clear cache",   "GPRS switch on",
-                                              "Find",          "Refresh",
-                                              "Updates",       "What's new",
-                                              "Update all",    "Downloads",
-                                              "Installed",     "Forget server key",
-                                              "Add server",    "Edit server",
-                                              "Delete server", "-",
-                                              "About",         "Exit",
-                                              "Options",       "Exit"};
+                               << QStringList{"Clear cache",
+                                              "GPRS switch on",
+                                              "Find",
+                                              "Refresh",
+                                              "Updates",
+                                              "What's new",
+                                              "Update all",
+                                              "Downloads",
+                                              "Installed",
+                                              "Favourites",
+                                              "Add to favourites",
+                                              "Remove from favourites",
+                                              "Forget server key",
+                                              "Add server",
+                                              "Edit server",
+                                              "Delete server",
+                                              "-",
+                                              "About",
+                                              "Exit",
+                                              "Options",
+                                              "Exit"};
     QTest::newRow("exact keys") << QByteArray("[Language]\nGPRS_SWITCH=Link\nON=up\nquit=no\n")
-                                << QStringList{"Clear cache",   "Link up",
-                                               "Find",          "Refresh",
-                                               "Updates",       "What's new",
-                                               "Update all",    "Downloads",
-                                               "Installed",     "Forget server key",
-                                               "Add server",    "Edit server",
-                                               "Delete server", "-",
-                                               "About",         "Quit",
-                                               "Options",       "Quit"};
+                                << QStringList{"Clear cache",
+                                               "Link up",
+                                               "Find",
+                                               "Refresh",
+                                               "Updates",
+                                               "What's new",
+                                               "Update all",
+                                               "Downloads",
+                                               "Installed",
+                                               "Favourites",
+                                               "Add to favourites",
+                                               "Remove from favourites",
+                                               "Forget server key",
+                                               "Add server",
+                                               "Edit server",
+                                               "Delete server",
+                                               "-",
+                                               "About",
+                                               "Quit",
+                                               "Options",
+                                               "Quit"};
 }
 
 void TestSettings::texts()
@@ -217,7 +257,7 @@ void TestSettings::shippedRussian()
     write(QStringLiteral("Bundor.cfg"), "[Setting]\nLanguage=ru\n");
     mainWidget window;
     const QStringList texts = menuTexts(window);
-    QCOMPARE(texts.size(), 18);
+    QCOMPARE(texts.size(), 21);
     for (const QString& text : texts)
         if (text != QLatin1String("-"))
             QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))),

@@ -81,6 +81,13 @@ void TestView::next_data()
     QTest::newRow("back from an installed package's page")
         << installed.page("", "chess") << Key::Back << "" << installed;
     QTest::newRow("Installed from a page") << page << Key::Installed << "" << page;
+    const View favourites = games.next(Key::Favourites);
+    QTest::newRow("Favourites") << games << Key::Favourites << "" << favourites;
+    QTest::newRow("back from Favourites") << favourites << Key::Back << "" << games;
+    QTest::newRow("Favourites give way to Installed")
+        << favourites << Key::Installed << "" << installed;
+    QTest::newRow("back from a favourite's page")
+        << favourites.page("", "snake") << Key::Back << "" << favourites;
     const View adding = servers.next(Key::AddServer);
     const View editing = servers.serverEntry(1);
     QTest::newRow("Add server") << servers << Key::AddServer << "" << adding;
@@ -130,6 +137,8 @@ void TestView::offers_data()
                             << false << false;
     QTest::newRow("Installed") << folder("").next(Key::Installed) << false << false << true << false
                                << false << false;
+    QTest::newRow("Favourites") << folder("").next(Key::Favourites) << false << false << true
+                                << false << false << false;
     QTest::newRow("Installed on the servers")
         << View().next(Key::Installed) << false << false << false << false << false << false;
     QTest::newRow("the server entry")

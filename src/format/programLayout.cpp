@@ -43,6 +43,11 @@ QString queueState(const QString& progDir)
     return progDir + QStringLiteral("queue.state");
 }
 
+QString favouritesState(const QString& progDir)
+{
+    return progDir + QStringLiteral("favourites.state");
+}
+
 QString dataState(const QString& progDir)
 {
     return progDir + QStringLiteral("data.state");

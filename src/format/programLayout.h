@@ -26,6 +26,8 @@ QString dataState(const QString& progDir);      // "data.state", the data used
 QString pinsState(const QString& progDir);      // "pins.state", the servers entered signed
 QString serialsState(const QString& progDir);   // "serials.state", each repository's serial
 QString queueState(const QString& progDir);     // "queue.state", the packages queued
+QString
+favouritesState(const QString& progDir); // "favourites.state", the folders and packages kept
 
 /// The cache of the chosen server's files, with its "/": "cache/".
 QString cacheRoot(const QString& progDir);

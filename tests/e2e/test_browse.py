@@ -522,7 +522,8 @@ class Languages(BrowseCase):
                                  [ru["CLEAR_CACHE"], f"{ru['GPRS_SWITCH']} {ru['ON']}",
                                   ru["FIND"], ru["REFRESH"], ru["UPDATES"], ru["WHATS_NEW"],
                                   ru["UPDATE_ALL"], ru["DOWNLOADS"],
-                                  ru["INSTALLED_LIST"],
+                                  ru["INSTALLED_LIST"], ru["FAVOURITES"], ru["ADD_FAVOURITE"],
+                                  ru["REMOVE_FAVOURITE"],
                                   ru["FORGET_KEY"], ru["ADD_SERVER"], ru["EDIT_SERVER"],
                                   ru["DELETE_SERVER"], None, ru["ABOUT"], ru["QUIT"]])
                 if with_servers:

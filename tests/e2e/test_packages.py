@@ -223,7 +223,9 @@ BACKSPACE = "0x1000003"
 
 def menu(screenshots_enabled):
     return [{"id": PageMenu.Screenshots, "text": "Screenshots", "enabled": screenshots_enabled},
-            {"id": PageMenu.Cancel, "text": "Cancel", "enabled": True}]
+            {"id": PageMenu.Cancel, "text": "Cancel", "enabled": True},
+            {"id": PageMenu.AddFavourite, "text": "Add to favourites", "enabled": True},
+            {"id": PageMenu.RemoveFavourite, "text": "Remove from favourites", "enabled": False}]
 
 
 class PackagePage(unittest.TestCase):

@@ -22,6 +22,9 @@ MENU = [
     {"id": MainMenu.UpdateAll, "text": "Update all", "enabled": False},
     {"id": MainMenu.Downloads, "text": "Downloads", "enabled": True},
     {"id": MainMenu.InstalledList, "text": "Installed", "enabled": True},
+    {"id": MainMenu.Favourites, "text": "Favourites", "enabled": True},
+    {"id": MainMenu.AddFavourite, "text": "Add to favourites", "enabled": False},
+    {"id": MainMenu.RemoveFavourite, "text": "Remove from favourites", "enabled": False},
     {"id": MainMenu.ForgetKey, "text": "Forget server key", "enabled": True},
     {"id": MainMenu.AddServer, "text": "Add server", "enabled": True},
     {"id": MainMenu.EditServer, "text": "Edit server", "enabled": True},
@@ -115,7 +118,7 @@ class Menu(RemoteTest):
 
     def test_quit_entry_ends_the_program(self):
         bundor = self.start()
-        bundor.key("soft1", *["down"] * 10)
+        bundor.key("soft1", *["down"] * 11)
         self.assertEqual(bundor.dump()["menu"]["current"], MainMenu.Quit)
         bundor.key("select")
         self.assertEqual(bundor.exit_status(), 0)

@@ -275,6 +275,7 @@ void mainWidget::selected(int index)
         return;
     case View::Kind::Folder:
     case View::Kind::Page:
+    case View::Kind::ServerEntry:
         break;
     }
     if (text == QLatin1String("..")) {

@@ -82,7 +82,7 @@ View View::back() const
     return *under;
 }
 
-View View::next(Key key, const QString& row) const
+View View::next(Key key, const QString& rowText) const
 {
     switch (key) {
     case Key::Back:
@@ -92,11 +92,11 @@ View View::next(Key key, const QString& row) const
             return folderAt(QString());
         if (what != Kind::Folder)
             return *this;
-        if (row == QLatin1String(".."))
+        if (rowText == QLatin1String(".."))
             return back();
-        if (isFolderEntry(row))
-            return folderAt(path + row.mid(1));
-        return page(path, row);
+        if (isFolderEntry(rowText))
+            return folderAt(path + rowText.mid(1));
+        return page(path, rowText);
     case Key::Find:
         // At the root of an indexed server Find looks through every folder;
         // elsewhere it filters the list in place.

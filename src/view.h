@@ -75,10 +75,10 @@ public:
     /// or a page shows above; this view else.
     const View& browsed() const;
 
-    /// The view key leads to; row is the highlighted row's text for Select
+    /// The view key leads to; rowText is the highlighted row's text for Select
     /// (a server, a folder's "..", "/" and a folder's name, or a package).
     /// A key a view does not answer leaves it as it is.
-    View next(Key key, const QString& row = QString()) const;
+    View next(Key key, const QString& rowText = QString()) const;
     /// The page of the package entry package of folder, above this view.
     View page(const QString& folder, const QString& package) const;
     /// The text entry above the server list for the server at row (-1: a

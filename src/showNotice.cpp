@@ -5,6 +5,7 @@
 #include "loadPixmap.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPixmap>
 #include <QTimer>
 
@@ -17,7 +18,10 @@ void showNotice(ZAppInfoArea& area, QTimer& timer, const QString& text, const QS
         area.appendIcon(1, loadPixmap(icon), QString());
     area.appendText(1, text, QString());
     // Callers block right after this (a shell command or a modal wait):
-    // let the notice be painted first.
+    // let the notice be painted first. Its paint is posted at low priority,
+    // behind an ended command's signal that would replace it unpainted: sent
+    // before the other events run.
+    QCoreApplication::sendPostedEvents(area.window(), QEvent::UpdateRequest);
     QCoreApplication::processEvents();
     if (ms != 0)
         timer.start(ms);

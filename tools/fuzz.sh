@@ -11,7 +11,7 @@
 # as arguments run alone (tools/fuzz.sh fuzz_command).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-all_targets="fuzz_command fuzz_installedstate fuzz_listing fuzz_packageinfo fuzz_paths fuzz_pinstate fuzz_serialstate fuzz_serverline fuzz_sumfile fuzz_zconfig"
+all_targets="fuzz_command fuzz_favouritesstate fuzz_indexdiff fuzz_installedstate fuzz_listing fuzz_packageinfo fuzz_paths fuzz_pinstate fuzz_serialstate fuzz_serverline fuzz_sumfile fuzz_zconfig"
 usage="usage: tools/fuzz.sh [TARGET]...
 Builds the fuzz targets with clang in build-fuzz/ (or \$FUZZ_BUILD_DIR), runs
 each over its saved inputs (fuzz/corpus/), then fuzzes it: \$FUZZ_RUNS runs

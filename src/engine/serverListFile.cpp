@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/serverListFile.h"
 
+#include "format/lineEnd.h"
 #include "format/serverLine.h"
 #include "format/stateFile.h"
 
@@ -30,12 +31,7 @@ bool ServerListFile::readLines(QList<QByteArray>& lines) const
 
 QString ServerListFile::text(const QByteArray& line)
 {
-    QByteArray bare = line;
-    if (bare.endsWith('\n'))
-        bare.chop(1);
-    if (bare.endsWith('\r'))
-        bare.chop(1);
-    return QString::fromUtf8(bare);
+    return QString::fromUtf8(withoutLineEnd(QByteArrayView(line)));
 }
 
 qsizetype ServerListFile::lineOf(const QList<QByteArray>& lines, int row)

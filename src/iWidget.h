@@ -62,6 +62,7 @@ private:
 
     int answer = -1;
     bool headerFitted = false;
+    QString header;
     int shotCount = 0;
     QString shotDir;
     sWidget* viewer;

@@ -56,7 +56,6 @@ iWidget::iWidget(ServerSession& session)
     headerLabel = new RichTextLabel(this);
     headerLabel->setObjectName(QStringLiteral("headerLabel"));
     headerLabel->setFixedWidth(240);
-    headerLabel->setTextFormat(Qt::RichText);
     headerLabel->setWordWrap(true);
     // Set on the first show: QLabel lays rich text out as it is set.
     header = headerText(prog_dir);
@@ -66,7 +65,6 @@ iWidget::iWidget(ServerSession& session)
     pageLabel->setFixedWidth(240);
     pageLabel->setFont(font);
     pageLabel->setMargin(10);
-    pageLabel->setTextFormat(Qt::RichText);
     pageLabel->setWordWrap(true);
 
     scrollView = new QScrollArea(this);

@@ -9,6 +9,7 @@
 #include "engine/installedPackages.h"
 #include "engine/packageInfoPage.h"
 #include "engine/packageJob.h"
+#include "engine/packageRemoval.h"
 #include "engine/textHelpers.h"
 #include "format/listing.h"
 #include "format/richText.h"
@@ -44,9 +45,13 @@ void mainWidget::showPage(const View& page, FetchOutcome fetched)
         info(ServerLayout::infoFile(ServerLayout::packageDir(folder, name)));
     setView(page.back());
     // What changed under the page is shown now that it closed.
-    if (updatesStale) {
-        updatesStale = false;
+    if (std::exchange(listStale, false) && !relistInstalled(server, folder, name, 0))
         showUpdatesAgain();
+    if (infoWidget->removeAsked()) {
+        if (const auto record =
+                installedPackages->find(server, ServerLayout::packageDir(folder, name)))
+            removePackage(*record);
+        return;
     }
     QueuedPackage queued;
     if (!confirmed || !queuedPackage(folder, name, *confirmed, queued))
@@ -165,8 +170,10 @@ std::optional<PackageInfo> mainWidget::info(QString infoPath)
     const PackageInfo package = catalog->info(directoryPart(infoPath), language);
     qDebug("3");
     std::optional<QString> installedVersion;
-    if (const auto record = installedPackages->find(server, directoryPart(infoPath)))
+    const auto record = installedPackages->find(server, directoryPart(infoPath));
+    if (record)
         installedVersion = record->version;
+    infoWidget->setRemovable(record && removal->mayRemove(*record));
     infoWidget->pageLabel->setFont(iWidget::pageFont(13));
     // packagePage() tames each value; this pass holds the page's own limits
     // (length, table cells) across all of them.
@@ -187,7 +194,8 @@ std::optional<PackageInfo> mainWidget::info(QString infoPath)
         notify(lang_download, Notice::Working);
         return package;
     }
-    notify(lang_down_cancel, Notice::Brief);
+    if (!infoWidget->removeAsked())
+        notify(lang_down_cancel, Notice::Brief);
     return std::nullopt;
 }
 

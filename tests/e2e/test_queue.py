@@ -245,7 +245,8 @@ class Servers(unittest.TestCase):
         self.assertEqual(session.server.ranges("/other/other.mpkg"), [])
         self.assertEqual(other.ranges("/other/other.mpkg"), [None])
         with open(session.bundor.path("installed.state")) as file:
-            recorded = [line.split("\t")[:3] for line in file]
+            # A record's file follows it on a line of its own.
+            recorded = [line.split("\t")[:3] for line in file if not line.startswith("\t")]
         self.assertEqual(recorded, [[session.server.url + "/", "", "game"],
                                     [other.url + "/", "", "other"]])
 

@@ -5,7 +5,6 @@ shown through a server of the tests' own that answers 404 to "//" as an
 object store does, and through a real S3-compatible one; browsed and
 installed from, signed and unsigned."""
 
-import os
 import shutil
 import tempfile
 import unittest

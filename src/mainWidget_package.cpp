@@ -8,8 +8,11 @@
 #include "format/listing.h"
 #include "format/serverLayout.h"
 #include "frontInstall.h"
+#include "iWidget.h"
 #include "packageOrder.h"
 #include "packagePrompt.h"
+
+#include <utility>
 
 void mainWidget::openPackage(const View& page)
 {
@@ -34,9 +37,13 @@ void mainWidget::showPage(const View& page, FetchOutcome fetched)
         info(ServerLayout::infoFile(ServerLayout::packageDir(folder, name)));
     setView(page.back());
     // What changed under the page is shown now that it closed.
-    if (updatesStale) {
-        updatesStale = false;
+    if (std::exchange(listStale, false) && !relistInstalled(server, folder, name, 0))
         showUpdatesAgain();
+    if (infoWidget->removeAsked()) {
+        if (const auto record =
+                installedPackages->find(server, ServerLayout::packageDir(folder, name)))
+            removePackage(*record);
+        return;
     }
     const std::optional<QueuedPackage> queued =
         confirmed ? order->queued(folder, name, *confirmed) : std::nullopt;

@@ -3,8 +3,6 @@
 #include "mainWidget.h"
 
 #include "QDaemonApp.h"
-#include "ZAppInfoArea.h"
-#include "ZDataSessionManager.h"
 #include "ZFindField.h"
 #include "ZJsonLine.h"
 #include "ZLineEntry.h"
@@ -13,21 +11,29 @@
 #include "ZOptionsMenu.h"
 #include "ZScrollPanel.h"
 #include "ZSoftKey.h"
+#include "aboutPage.h"
+#include "dataLink.h"
 #include "dumpFacts.h"
 #include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
+#include "engine/packageRemoval.h"
 #include "engine/programDir.h"
 #include "engine/textHelpers.h"
 #include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
-#include "frontWait.h"
+#include "frontInstall.h"
+#include "hiddenDownload.h"
 #include "iWidget.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
+#include "packageOrder.h"
+#include "packagePrompt.h"
+#include "programConfig.h"
 #include "serverEditor.h"
+#include "titleBar.h"
 #include "windowMenus.h"
 
 #include <QKeyEvent>
@@ -43,6 +49,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     QFont font;
     font.setPixelSize(15);
     setFont(font);
+    // How the window's jobs give their notices.
+    const auto notice = [this](const QString& text, Notice kind) { notify(text, kind); };
 
     // File names and commands take paths as the system's own (UTF-8) bytes;
     // main refuses a directory whose name is not UTF-8.
@@ -59,17 +67,17 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     // From the event loop: a notice is painted, which the queue's own step must not wait for.
     connect(
         queue, &DownloadQueue::ended, this,
-        [this](int id) { whenFree([this, id] { queueEnded(id); }); }, Qt::QueuedConnection);
+        [this](int id) { held.run([this, id] { queueEnded(id); }); }, Qt::QueuedConnection);
     connect(queue, &DownloadQueue::changed, this, [this] {
-        whenFree([this] {
+        held.run([this] {
             if (view.kind() == View::Kind::Downloads)
                 showDownloads();
         });
         // The title follows a hidden download, unless a notice stands there,
         // and so does its row when its folder is shown.
-        if (pathShown && hiddenDownloadText() != shownQueueText)
+        if (titleBar->pathShown() && hiddenDownload->text() != titleBar->queueText())
             slot_infoArea();
-        if (listReady)
+        if (held.isListBuilt())
             noteHiddenDownload();
     });
     a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
@@ -81,15 +89,18 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     favourites = std::make_unique<Favourites>(ProgramLayout::favouritesState(prog_dir));
     infoWidget->setFavouriteTexts(texts.addFavourite, texts.removeFavourite);
     connect(infoWidget, &iWidget::favouriteChosen, this, &mainWidget::keepFavourite);
+    removal = new PackageRemoval(programSettings, *installedPackages, this);
+    connect(removal, &PackageRemoval::ended, this, &mainWidget::removalEnded);
+    if (removal->isOffered())
+        infoWidget->setRemoveText(texts.remove);
+    prompt = std::make_unique<PackagePrompt>(*infoWidget, *catalog, *installedPackages, *removal,
+                                             *session, texts, language, notice);
+    order = std::make_unique<PackageOrder>(*session, *catalog, *queue, texts, outcomes, language,
+                                           notice);
 
     QVBoxLayout* layout = getVBoxLayout();
-    infoArea = new ZAppInfoArea(this, "", 0, ZSkinService::clsZAppInfoArea);
-    setTitleBarWidget(infoArea);
-    noticeTimer = new QTimer(this);
-    noticeTimer->setObjectName(QStringLiteral("noticeTimer"));
-    noticeTimer->setSingleShot(true);
-    noticeTimer->setTimerType(Qt::PreciseTimer);
-    connect(noticeTimer, &QTimer::timeout, this, &mainWidget::slot_infoArea);
+    titleBar = new TitleBar(*this);
+    connect(titleBar, &TitleBar::noticeOver, this, &mainWidget::slot_infoArea);
 
     font.setPixelSize(19);
     listBox = new ZListBox(this, 0, ZSkinService::clsZListBox);
@@ -98,6 +109,12 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     listBox->setFixedWidth(240);
     listBox->setItemFont(ZListBox::LIST_ITEM_TEXT, font, true);
     listBox->setItemFont(ZListBox::LIST_ITEM_TEXT, font, false);
+    appendRow = [this](const QPixmap& icon, const QString& text) {
+        auto* item = new ZListBoxItem(listBox, QStringLiteral("%I%M"));
+        item->setPixmap(0, icon);
+        item->appendSubItem(1, text, false, nullptr);
+        listBox->insertItem(item, -1, true);
+    };
 
     findField = new ZFindField(listBox, this);
     findField->setAlphabet(language == QLatin1String("ru") ? ZMultiTap::Cyrillic
@@ -105,9 +122,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     layout->addWidget(findField);
     auto* lineEntry = new ZLineEntry(this);
     layout->addWidget(lineEntry);
-    serverEditor = new ServerEditor(
-        lineEntry, *catalog, texts,
-        [this](const QString& text, Notice kind) { notify(text, kind); }, this);
+    serverEditor = new ServerEditor(lineEntry, *catalog, texts, notice, this);
     connect(serverEditor, &ServerEditor::closed, this, [this](int row) {
         setServer();
         if (row >= 0)
@@ -118,10 +133,12 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     panel->addChild(listBox, 0, 0);
     layout->addWidget(panel, 0, Qt::Alignment());
 
-    optionsMenu = windowMainMenu(this, texts, linkItemText(false));
+    link = new DataLink(notice, this);
+    optionsMenu = windowMainMenu(this, *link, texts, removal->isOffered());
     downloadMenu = windowDownloadMenu(this, texts);
     // The list tells nothing of its highlight moving: the entries are set as the menu opens.
     connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerFavourite);
+    connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRemove);
     connect(downloadMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRowEntries);
 
     softKey = new ZSoftKey(QString(), this, this);
@@ -132,14 +149,18 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     // Where the left key opens no menu: the text entry's Back.
     softKey->setClickedSlot(ZSoftKey::LEFT, serverEditor, SLOT(leave()));
     setSoftKey(softKey);
+    frontInstall = new FrontInstall(
+        *queue, this, softKey, texts, outcomes, notice,
+        [this](const std::function<void()>& step) { held.run(step); }, this);
+    hiddenDownload = std::make_unique<HiddenDownload>(*queue, *frontInstall, texts);
+    connect(frontInstall, &FrontInstall::hidden, this, [this] {
+        // Hidden: the user is back on the folder while it goes on.
+        slot_infoArea();
+        noteHiddenDownload();
+    });
 
     connect(listBox, &ZListBox::selected, this, &mainWidget::selected);
     connect(findField, &ZFindField::closed, this, &mainWidget::findClosed);
-
-    linkManager = new ZDataSessionManager(nullptr, nullptr);
-    linkManager->init(false);
-    connect(linkManager, &ZDataSessionManager::connected, this, &mainWidget::connected);
-    connect(linkManager, &ZDataSessionManager::openFailed, this, &mainWidget::connect_f);
 
     // Decoded with the server list's icon, while the program starts: every
     // folder shows them, and the first one opened need not wait for them.
@@ -149,10 +170,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
 }
 
 // Never reached in a normal run: the window lives as long as the process.
-// The link manager has no parent, as on the phone: the window owns it.
 mainWidget::~mainWidget()
 {
-    delete linkManager;
     delete downloadMenu;
 }
 
@@ -188,11 +207,12 @@ void mainWidget::applyOffers()
     for (const int edit : {MainMenu::AddServer, MainMenu::EditServer, MainMenu::DeleteServer})
         optionsMenu->setItemEnabled(edit, offers.serverEdits);
     offerFavourite();
+    offerRemove();
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
     optionsMenu->setItemEnabled(MainMenu::Refresh, offers.refresh);
     // An entry only when there is something new.
     optionsMenu->setItemEnabled(MainMenu::WhatsNew, offers.news && !catalog->news().isEmpty());
-    optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !indexResults.isEmpty());
+    optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !resultRows.isEmpty());
     optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
 }
 
@@ -213,8 +233,7 @@ void mainWidget::showView(const View& next)
     case View::Kind::Downloads:
         setView(next);
         showDownloads();
-        pathText = texts.downloads;
-        slot_infoArea();
+        showTitle(texts.downloads);
         break;
     case View::Kind::Installed:
         showInstalled(next);
@@ -228,8 +247,7 @@ void mainWidget::showView(const View& next)
     case View::Kind::ServerEntry:
         setView(next);
         serverEditor->open(next.serverRow());
-        pathText = next.serverRow() < 0 ? texts.addServer : texts.editServer;
-        slot_infoArea();
+        showTitle(next.serverRow() < 0 ? texts.addServer : texts.editServer);
         break;
     }
 }
@@ -255,7 +273,7 @@ void mainWidget::selected(int index)
     const QString text = item->getSubItemText(1, 0, false);
     switch (view.kind()) {
     case View::Kind::Downloads: {
-        const int id = index < downloadRows.size() ? downloadRows.at(index) : 0;
+        const int id = downloadRows.entry(index);
         if (queue->mayCancel(id) || queue->mayInstallAgain(id))
             softKey->press(ZSoftKey::LEFT);
         return;
@@ -267,8 +285,8 @@ void mainWidget::selected(int index)
         openFavourite(index);
         return;
     case View::Kind::Results:
-        if (index < indexResults.size())
-            openPackage(view.page(indexResults.at(index).folder, indexResults.at(index).name));
+        if (const std::optional<IndexedPackage> found = resultRows.package(index))
+            openPackage(view.page(found->folder, found->name));
         return;
     case View::Kind::Servers:
         chooseServer(text);
@@ -329,8 +347,7 @@ void mainWidget::slot_updates()
         if (!indexed)
             return;
         showResults(updates, catalog->updates());
-        pathText = texts.updates;
-        slot_infoArea();
+        showTitle(texts.updates);
     });
 }
 
@@ -340,8 +357,7 @@ void mainWidget::slot_whatsNew()
     if (news.kind() != View::Kind::Results || catalog->news().isEmpty())
         return;
     showResults(news, catalog->news());
-    pathText = texts.whatsNew;
-    slot_infoArea();
+    showTitle(texts.whatsNew);
 }
 
 void mainWidget::slot_downloads()
@@ -378,7 +394,34 @@ void mainWidget::slot_quit()
         notify(texts.queueKept, Notice::Outcome);
         return;
     }
-    if (linkUp)
+    if (link->isUp())
         slot_gprs();
     a->quit();
+}
+
+void mainWidget::readCfg()
+{
+    programSettings = readProgramSettings(prog_dir);
+    session->setRequireSigned(programSettings.requireSigned);
+    language = interfaceLanguage(programSettings);
+}
+
+void mainWidget::readLang()
+{
+    texts = readInterfaceTexts(prog_dir, language);
+}
+
+void mainWidget::slot_gprs()
+{
+    link->toggle();
+}
+
+void mainWidget::connected()
+{
+    link->connected();
+}
+
+void mainWidget::slot_about()
+{
+    showAboutPage(*infoWidget, texts, language);
 }

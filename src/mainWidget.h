@@ -2,15 +2,20 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
+#include "downloadsList.h"
 #include "engine/catalog.h"
 #include "engine/favourites.h"
 #include "engine/serverSession.h"
 #include "favouritesList.h"
+#include "folderList.h"
 #include "format/packageInfo.h"
 #include "format/serverIndex.h"
+#include "heldSteps.h"
 #include "installedList.h"
 #include "outcomeTexts.h"
+#include "resultList.h"
 #include "screenTexts.h"
+#include "serverRows.h"
 #include "showNotice.h"
 #include "view.h"
 
@@ -31,15 +36,19 @@ struct PackageOutcome;
 enum class FetchOutcome;
 class QPixmap;
 class QTimer;
-class ZAppInfoArea;
-class ZDataSessionManager;
+class TitleBar;
+class DataLink;
+class FrontInstall;
+class HiddenDownload;
+class PackageOrder;
+class PackagePrompt;
 class ZFindField;
 class ZListBox;
 class ZOptionsMenu;
 class ZSoftKey;
 class iWidget;
 class ServerEditor;
-class FrontWait;
+class PackageRemoval;
 
 // The main window: the list of the view shown (View), the info area with the
 // path or a notice, the options menu and the soft keys. Its member functions
@@ -80,6 +89,7 @@ public slots:
     void slot_favourites();
     void slot_addFavourite();
     void slot_removeFavourite();
+    void slot_remove();
     void slot_updateAll();
     void slot_cancelDownload();
     void slot_installAgain();
@@ -88,8 +98,8 @@ public slots:
     void slot_infoArea();
     void slot_rightKey();
     void slot_quit();
+    /// The data link is up, as the phone tells it.
     void connected();
-    void connect_f();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -118,12 +128,25 @@ private:
     void showInstalled(const View& installed);
     /// Opens the page of the Installed list's row, from its own server.
     void openInstalled(int row);
+    /// Remove, enabled for the Installed list's highlighted row when it may be removed.
+    void offerRemove();
+    /// Starts removing record, with its notice.
+    void removePackage(const InstalledPackage& record);
+    /// The removal of record ended (removed or not): its notice, and the
+    /// lists that showed it.
+    void removalEnded(bool removed, const InstalledPackage& record);
+    /// installed.state changed for the package entry name of folder on at:
+    /// the Installed list shown is listed anew (highlighted row), one under
+    /// a page once the page closes. False when no Installed list is shown.
+    bool relistInstalled(const QString& at, const QString& folder, const QString& name, int row);
     /// Lists rows by fill as the view next (Installed, Favourites) titled title.
     void showRows(const View& next, const QString& title, const std::function<void()>& fill);
     /// Lists the favourites as the Favourites view favouritesView.
     void showFavourites(const View& favouritesView);
     /// Opens the Favourites list's row, a folder or a page, on its own server.
     void openFavourite(int row);
+    /// Runs open on the server at url, entered first when it is another.
+    void openOn(const QString& url, const std::function<void()>& open);
     /// The highlighted folder or package of a folder or results; none else.
     std::optional<Favourite> highlightedFavourite() const;
     /// The package of the page shown.
@@ -138,22 +161,8 @@ private:
     void openPackage(const View& page);
     /// The page's i.nfo fetched as fetched: the page, and what follows it.
     void showPage(const View& page, FetchOutcome fetched);
-    /// The package entry name of folder as queued: its sources and record.
-    /// False, with its notice, when it is not to be fetched.
-    bool queuedPackage(const QString& folder, const QString& name, const PackageInfo& page,
-                       QueuedPackage& queued);
-    /// Waits in front on queue entry id; then is told true when it was
-    /// installed, false when it ended otherwise (with its notice). Hidden,
-    /// it goes on behind the screen and then is never told.
-    void waitInFront(int id, const std::function<void(bool)>& then);
-    /// The wait in front on entry id is over: its outcome.
-    void frontEnded(int id, const std::function<void(bool)>& then);
-    /// Runs step, what the queue asks of the screen (a rebuild, a mark, an
-    /// outcome), now or, while a list is built (its fetch included) or a
-    /// notice is painted, once that is done.
-    void whenFree(const std::function<void()>& step);
-    /// The steps that waited, once nothing holds them.
-    void replayHeld();
+    /// Shows title as the path.
+    void showTitle(const QString& title);
     /// A background entry ended: its notice, after the user's own.
     void queueEnded(int id);
     /// Shows the oldest background outcome not shown yet, when the path shows.
@@ -165,22 +174,15 @@ private:
     void offerRowEntries();
     /// The entry of the Downloads list's highlighted row; 0 for none.
     int currentDownload() const;
-    /// Queues the first of packages (of Update all) without its page, with
-    /// a notice when it cannot be, then the rest in turn; the Queued notice
-    /// once done, when any was (queuedAny).
-    void queueIndexed(QList<IndexedPackage> packages, bool queuedAny);
     /// Whether the server is entered as judged: false, with its notice, when not.
     bool entered(ServerSession::Entry entry);
     /// The downloads of the window's own steps: in front, with the progress
     /// on this window and Cancel on its right key.
     ServerSession::FileFetcher inFront();
-    /// The page's line of the server's signature.
-    QString signatureNote() const;
     /// The notice of a fetch that did not complete.
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
     /// The notice of a package job's end.
     void showPackageOutcome(const PackageOutcome& outcome);
-    void appendItem(const QPixmap& icon, const QString& text);
     /// The server's index, fetched into the cache once per server; then is
     /// told false when the server has none (or it cannot be fetched or
     /// holds nothing), when the view is still from.
@@ -194,13 +196,6 @@ private:
     /// Lists Updates again, the highlight on the package it was on (or on
     /// the row it was on, when that package left).
     void showUpdatesAgain();
-    /// The row of results of the package entry name of folder; -1 when none.
-    int resultRow(const QString& folder, const QString& name) const;
-    static QString linkItemText(bool up);
-    /// A server's row icon: its scheme's, with the signed mark once it was entered signed.
-    static QPixmap serverIcon(const QString& url, bool enteredSigned);
-    /// The progress of the download the queue runs hidden ("43%"), empty when none does.
-    QString hiddenDownloadText() const;
     /// Shows the hidden download's progress on its row, when its folder is listed.
     void noteHiddenDownload();
 
@@ -208,40 +203,29 @@ private:
     ZListBox* listBox;
     // The find field above the list, opened from the menu.
     ZFindField* findField;
-    ZAppInfoArea* infoArea;
+    TitleBar* titleBar;
     ZOptionsMenu* optionsMenu;
     ZSoftKey* softKey;
-    // What the window shows, and the rows of its list: a folder's entries
-    // (after ".."), the results' packages, the Downloads list's entry ids.
+    // What the window shows, the rows of its list as the view lists them,
+    // and the one way a row is appended to it.
     View view;
-    QList<QString> entries;
-    QList<IndexedPackage> indexResults;
-    QList<int> downloadRows;
+    ServerRows serverRows;
+    FolderList folderRows;
+    ResultList resultRows;
+    DownloadsList downloadRows;
     InstalledList installedRows;
     FavouritesList favouriteRows;
+    std::function<void(const QPixmap& icon, const QString& text)> appendRow;
     // The folders and packages kept, the state file of the program directory.
     std::unique_ptr<Favourites> favourites;
-    // Updates, under a page, is to be listed again once the page closes.
-    bool updatesStale = false;
-    // Whether the list is complete (not being built), whether a notice is
-    // being painted, and what the queue asked meanwhile, in turn.
-    bool listReady = true;
-    bool paintingNotice = false;
-    QList<std::function<void()>> heldSteps;
-    QString pathText;
-    // A folder's path not yet cut to the info area's width; empty once area 1 shows a path.
-    QString uncutPath;
+    // The list under a page (Updates, Installed) is to be listed again once the page closes.
+    bool listStale = false;
+    // What the queue asks of the screen while a list is built or a notice painted.
+    HeldSteps held;
     QString language;
     ScreenTexts texts;
     OutcomeTexts outcomes{texts};
-    ZDataSessionManager* linkManager;
-    // The one pending return of the path text: a newer notice restarts it.
-    QTimer* noticeTimer;
-    bool linkUp = false;
     bool quitToldOfQueue = false; // Quit with the queue active said so once
-    QString shownQueueText;       // the hidden download's progress the title shows
-    int notedRow = -1;            // the row that shows it
-    int linkId = -1;
     // The chosen server's signature and the one way its files come into the cache.
     std::unique_ptr<ServerSession> session;
     // What the installer took: the state file of the program directory.
@@ -250,15 +234,17 @@ private:
     std::unique_ptr<Catalog> catalog;
     // The packages fetched and installed in turn.
     DownloadQueue* queue = nullptr;
-    // The entry waited on in front (0: none), and the ended background
-    // entries whose notice has not shown yet, in turn.
-    int frontEntry = 0;
-    // Whether its "Start installing" notice has shown.
-    bool installNoticed = false;
-    std::unique_ptr<FrontWait> front;
+    // RemoveLine run on an installed package.
+    PackageRemoval* removal = nullptr;
+    // The data link, the Link entry's.
+    DataLink* link = nullptr;
+    // The package pages, and the one package waited on in front.
+    std::unique_ptr<PackagePrompt> prompt;
+    std::unique_ptr<PackageOrder> order;
+    FrontInstall* frontInstall = nullptr;
+    std::unique_ptr<HiddenDownload> hiddenDownload;
+    // The ended background entries whose notice has not shown yet, in turn.
     QList<PackageOutcome> pendingNotices;
-    // Whether the info area shows the path, not a notice.
-    bool pathShown = false;
     // The server list's text entry and its writes.
     ServerEditor* serverEditor = nullptr;
     // The Downloads list's menu (Cancel), the left soft key's meanwhile.

@@ -3,44 +3,26 @@
 #include "mainWidget.h"
 
 #include "QDaemonApp.h"
-#include "ZAppInfoArea.h"
-#include "ZListBox.h"
-#include "download.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
-#include "engine/textHelpers.h"
-#include "loadPixmap.h"
-#include "pathText.h"
+#include "frontInstall.h"
+#include "hiddenDownload.h"
 #include "showNotice.h"
+#include "titleBar.h"
 
-#include <QFontMetrics>
 #include <QTimer>
-
-#include <utility>
 
 void mainWidget::showNotyfi(QString text, QString icon, int ms)
 {
-    pathShown = false;
     // The events run to paint it rebuild no list and mark no row.
-    const bool painting = std::exchange(paintingNotice, true);
-    showNotice(*infoArea, *noticeTimer, text, icon, ms);
-    paintingNotice = painting;
-    replayHeld();
+    held.painting([&] { titleBar->showNotice(text, icon, ms); });
 }
 
-void mainWidget::whenFree(const std::function<void()>& step)
+void mainWidget::showTitle(const QString& title)
 {
-    if (!listReady || paintingNotice)
-        heldSteps.append(step);
-    else
-        step();
-}
-
-void mainWidget::replayHeld()
-{
-    while (listReady && !paintingNotice && !heldSteps.isEmpty())
-        heldSteps.takeFirst()();
+    titleBar->setPath(title);
+    slot_infoArea();
 }
 
 void mainWidget::notify(const QString& text, Notice kind)
@@ -62,14 +44,18 @@ void mainWidget::showPackageOutcome(const PackageOutcome& outcome)
 
 void mainWidget::queueEnded(int id)
 {
-    if (id == frontEntry)
+    if (id == frontInstall->entry())
         return;
 
-    // A package of this server installed behind the screen: its row shown takes the mark.
+    // A package installed behind the screen: the Installed list shows it, of
+    // any server, or its row of this server shown takes the mark.
     if (const DownloadQueue::Entry* entry = queue->entry(id);
-        entry && entry->state == DownloadQueue::State::Installed &&
-        entry->package.record.server == server)
-        markInstalled(entry->package.record.folder, entry->package.record.name);
+        entry && entry->state == DownloadQueue::State::Installed) {
+        const InstalledPackage& record = entry->package.record;
+        if (!relistInstalled(record.server, record.folder, record.name, 0) &&
+            record.server == server)
+            markInstalled(record.folder, record.name);
+    }
     if (const DownloadQueue::Entry* entry = queue->entry(id))
         pendingNotices.append(entry->outcome);
     showPendingNotice();
@@ -78,71 +64,24 @@ void mainWidget::queueEnded(int id)
 void mainWidget::showPendingNotice()
 {
     // Never over a notice of the user's own step, nor during a step in front.
-    if (!pathShown || a->isBusy())
+    if (!titleBar->pathShown() || a->isBusy())
         return;
     if (!pendingNotices.isEmpty())
         showPackageOutcome(pendingNotices.takeFirst());
 }
 
-QString mainWidget::hiddenDownloadText() const
-{
-    if (frontEntry)
-        return QString();
-    for (const DownloadQueue::Entry& entry : queue->entries())
-        if (entry.state == DownloadQueue::State::Downloading)
-            return entry.total > 0
-                       ? QString::number(qMin<qint64>(100, entry.received * 100 / entry.total)) +
-                             QLatin1Char('%')
-                       : sizeText(entry.received, texts.units);
-    return QString();
-}
-
 void mainWidget::noteHiddenDownload()
 {
-    int row = -1;
-    const QString note = hiddenDownloadText();
-    if (!note.isEmpty() && view.kind() == View::Kind::Folder)
-        for (const DownloadQueue::Entry& entry : queue->entries())
-            if (entry.state == DownloadQueue::State::Downloading &&
-                entry.package.record.server == server &&
-                entry.package.record.folder == view.folder() &&
-                entries.contains(entry.package.record.name))
-                row = int(entries.indexOf(entry.package.record.name)) + 1; // ".." first
-    if (notedRow != row)
-        listBox->setItemNote(notedRow, QString());
-    notedRow = row;
-    if (row >= 0)
-        listBox->setItemNote(row, note);
+    hiddenDownload->note(
+        *listBox, view.kind() == View::Kind::Folder ? std::optional(view.folder()) : std::nullopt,
+        folderRows);
 }
 
 void mainWidget::slot_infoArea()
 {
     // A signed server's folders carry the signed mark before their path.
-    const bool signedMark = view.list().kind() == View::Kind::Folder && session->isSigned();
-    const QPixmap mark = signedMark ? loadPixmap(QStringLiteral("res/img/signed.png")) : QPixmap();
-    if (!uncutPath.isEmpty() && pathText == uncutPath) {
-        const int width = infoArea->getWidth(1);
-        pathText =
-            shortenPath(pathText, (width == 0 ? 228 : width) - (signedMark ? mark.width() + 4 : 0),
-                        QFontMetrics(font()));
-    }
-    uncutPath.clear();
-    infoArea->removeArea(1);
-    if (signedMark)
-        infoArea->appendIcon(1, mark, QStringLiteral("signed"));
-    // A download hidden in the queue shows its progress after the path, or
-    // in its place where both do not fit.
-    shownQueueText = hiddenDownloadText();
-    const QFontMetrics metrics(font());
-    const int width = infoArea->getWidth(1);
-    const bool pathFits = shownQueueText.isEmpty() ||
-                          metrics.horizontalAdvance(pathText + QStringLiteral("  ") +
-                                                    shownQueueText) <= (width == 0 ? 228 : width);
-    if (pathFits)
-        infoArea->appendText(1, pathText, QStringLiteral("path"));
-    if (!shownQueueText.isEmpty())
-        infoArea->appendText(1, shownQueueText, QStringLiteral("queue"));
-    pathShown = true;
+    titleBar->showPath(view.list().kind() == View::Kind::Folder && session->isSigned(),
+                       hiddenDownload->text());
     // After the step that showed the path has shown its own notice, if it does.
     if (!pendingNotices.isEmpty())
         QTimer::singleShot(0, this, &mainWidget::showPendingNotice);

@@ -238,7 +238,7 @@ private:
     // The one pending return of the path text: a newer notice restarts it.
     QTimer* noticeTimer;
     bool linkUp = false;
-    bool quitToldOfQueue = false; // Quit with the queue active said so once
+    bool quitToldOfQueue = false; // Quit with downloads for the next start said so once
     QString shownQueueText;       // the hidden download's progress the title shows
     int notedRow = -1;            // the row that shows it
     int linkId = -1;

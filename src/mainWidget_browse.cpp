@@ -16,6 +16,7 @@
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
+#include "pathText.h"
 #include "serverEditor.h"
 
 #include <QHash>
@@ -275,7 +276,11 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
     const QSet<QString> installedDirs = catalog->installedDirs();
     QHash<QString, QSet<QString>> changedByFolder;
     // A long folder is cut in its middle: the name before it and the folder's end show.
-    listBox->setTextElideMode(Qt::ElideMiddle);
+    listBox->setTextCut(
+        [this](int row, const QString& text, int width, const QFontMetrics& metrics) {
+            return row < indexResults.size() ? cutIndexedRow(indexResults.at(row), width, metrics)
+                                             : text;
+        });
     for (const IndexedPackage& indexed : packages) {
         auto changed = changedByFolder.find(indexed.folder);
         if (changed == changedByFolder.end())

@@ -63,6 +63,9 @@ SIGNED_PACKAGES = 1000
 # signed one's instructions against the unsigned one's.
 SIGNED_SIZES = (1000, 10000, 100000)
 SIGNED_GOAL = 1.2
+# A return visit's steps, what they show unchanged (the folder's listing
+# and the page kept), against the same steps on the first visit.
+RETURN_GOAL = 1.1
 # The notices' timers run out within this many ms; then nothing is due.
 NOTICES_MS = 2100
 # Goals of the armel steps under the emulator, against the armel floor: the
@@ -185,9 +188,9 @@ class Program(Bundor):
                    else self.path("Bundor"))
         return self.wrap + [program, "-platform", "offscreen", "-remote", *args]
 
-    def start(self):
+    def start(self, *args, env=None):
         # The dispatcher the remote control makes Bundor use, for both.
-        super().start(env={"QT_NO_GLIB": "1"})
+        super().start(*args, env={"QT_NO_GLIB": "1", **(env or {})})
 
     def steps(self, commands):
         """Writes the command lines at once, then reads a reply for each."""
@@ -377,6 +380,50 @@ def signed_cost_rows(costs):
         rows.append([f"open a folder of {entries:,} packages, signed / unsigned",
                      millions(signed), millions(unsigned), f"{signed / unsigned:.2f}×",
                      f"≤ {SIGNED_GOAL}×", "yes" if signed / unsigned <= SIGNED_GOAL else "NO"])
+    return rows
+
+
+def visit_steps(measure, program, visit):
+    """The signed server chosen, then its 1k folder and a page of it opened,
+    each step counted as visit's."""
+    program.steps(["key select"])
+    texts, current = program.rows()
+    program.steps(["wait 1600"] + ["key down"] * (texts.index("/big") - current))
+    measure.step(f"{visit} folder", program, ["key select"])
+    texts, current = program.rows()
+    program.steps(["key down"] * (texts.index("p0001") - current))
+    measure.step(f"{visit} page", program, ["key select"])
+    if program.screen() != "page":
+        program._fail("the package page does not show")
+
+
+def return_visit_run(measure, program):
+    """The first visit, then the same steps again after a restart, the tree
+    unchanged: its listing and page are used from the cache."""
+    measure.start(program)
+    visit_steps(measure, program, "first")
+    program.restart()
+    program.steps(["wait 0"])
+    visit_steps(measure, program, "return")
+
+
+def return_costs(signed):
+    """{step: (return visit, first visit)}: Bundor's instructions for the
+    signed tree's steps."""
+    with tempfile.TemporaryDirectory(prefix="bundor-callgrind-") as out:
+        measure = Instructions(out)
+        run_once(measure, False, signed.url, (DEMO_PUB,), return_visit_run, measure.wrap())
+    return {step: (measure.samples[f"return {step}"][0], measure.samples[f"first {step}"][0])
+            for step in ("folder", "page")}
+
+
+def return_cost_rows(costs):
+    names = {"folder": f"open the signed folder of {SIGNED_PACKAGES:,} again",
+             "page": "a page of it again"}
+    rows = []
+    for step, (again, first) in costs.items():
+        rows.append([names[step], millions(again), millions(first), f"{again / first:.2f}×",
+                     f"≤ {RETURN_GOAL}×", "yes" if again / first <= RETURN_GOAL else "NO"])
     return rows
 
 
@@ -801,6 +848,7 @@ def main():
             pairs, instructions = whole_steps(server, signed)
             cpu = waiting_cpu(server)
             costs = signed_costs(trees) if shutil.which("valgrind") else {}
+            returns = return_costs(signed) if shutil.which("valgrind") else {}
             armel = (armel_figures(os.path.abspath(sys.argv[2]), server, signed)
                      if len(sys.argv) == 3 else None)
     download_figures = downloads.measure()
@@ -819,6 +867,11 @@ def main():
               "folder, its key trusted or none (callgrind).\n")
         print(table(["step", "signed", "unsigned", "ratio", "goal", "ok"],
                     signed_cost_rows(costs)))
+    if returns:
+        print("\nA return visit against the first: Bundor's instructions for the same steps "
+              "after a restart, the tree unchanged (callgrind).\n")
+        print(table(["step", "return visit", "first visit", "ratio", "goal", "ok"],
+                    return_cost_rows(returns)))
     print("\nIn-process (median of 9 repetitions):\n")
     print(table(["figure", "measured", "floor", "ratio", "goal", "ok"], rows))
     print("\nDownloads (bench/downloads.py):\n")

@@ -1,17 +1,21 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-2.0-or-later
 """Signed browsing on the air and on the CPU: the requests and bytes of each
-step (headers included, through a counting proxy) on the demo tree and on a
-tree with a 1,000-package folder, signed, unsigned and the file itself, with
-the seconds they would take on GPRS (requests x 0.7 s + bytes / 5,000 B/s);
-then the visit of the 1k tree three times (first, again after a restart,
-again once another package changed); then Bundor's own instructions (callgrind) to open the 1k folder signed and
+step, counted as busybox httpd sends them (a TCP relay that forwards bytes as
+they come, so its own status lines and headers are counted), on the demo
+tree and on a tree with a 1,000-package folder, signed, unsigned and the
+file itself, with the seconds they would take on GPRS (requests x 0.7 s +
+bytes / 5,000 B/s); then the visit of the 1k tree three times (first, again
+after a restart, again once another package changed), Bundor signed and
+unsigned beside the two peer formats built for the same tree (bench/peers.py);
+then Bundor's own instructions (callgrind) to open the 1k folder signed and
 unsigned, and their ratio.
 
     bench/wire.py BUILD_DIR
 """
 
 import os
+import random
 import sys
 import tempfile
 
@@ -20,9 +24,12 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 if len(sys.argv) == 2:
     os.environ["BUNDOR_BUILD_DIR"] = os.path.abspath(sys.argv[1])
 
+import pngfiles  # noqa: E402
 import run  # noqa: E402
 import wiresteps  # noqa: E402
 from bundor_remote import HttpServer  # noqa: E402
+from countingrelay import CountingRelay  # noqa: E402
+from peers import FeedClient, PeerFormats, StoreClient  # noqa: E402
 
 OPENS = 3
 
@@ -32,8 +39,8 @@ def cell(requests, wire):
 
 
 def wire_table(title, root, steps):
-    signed = wiresteps.measure(root, steps, [wiresteps.DEMO_PUB])
-    unsigned = wiresteps.measure(root, steps, [])
+    signed = wiresteps.measure(root, steps, [wiresteps.DEMO_PUB], CountingRelay)
+    unsigned = wiresteps.measure(root, steps, [], CountingRelay)
     print(f"\n{title}\n")
     print("| step | signed | unsigned | the file itself | signed / unsigned |")
     print("|---|---|---|---|---|")
@@ -42,17 +49,53 @@ def wire_table(title, root, steps):
               f"{cell(1, own)} | {wire / plain_wire:.2f} |")
 
 
+def photograph():
+    """A 240x320 screenshot of some 15 KB, as a photograph's PNG is: blocks
+    of colours that do not repeat."""
+    rng = random.Random(1)
+    colours = [rng.randbytes(3) for _ in range(60 * 64)]
+    return pngfiles.pattern(240, 320, lambda x, y: colours[y // 5 * 60 + x // 4])
+
+
+def peer_visits(root, shot):
+    """{peer: [(visit, requests, bytes)]} of the visit by each peer's client
+    on the return tree at root in that peer's format."""
+    tree = wiresteps.return_tree(root, shot)
+    formats = PeerFormats(tree, wiresteps.DEMO_KEY, root + "-served")
+    formats.publish()
+    clients = {"feed": FeedClient(root + "-feed"), "store": StoreClient(root + "-store")}
+    rows = {peer: [] for peer in clients}
+    with HttpServer(formats.root) as server, CountingRelay(server.url) as relay:
+        for name in wiresteps.VISITS:
+            if name == wiresteps.VISITS[2]:
+                wiresteps.release(tree, "2.0")
+                formats.publish()
+            for peer, client in clients.items():
+                requests, wire = len(relay.requests), relay.wire
+                client.visit(relay.url, "big", "p0500")
+                rows[peer].append((name, len(relay.requests) - requests, relay.wire - wire))
+    return rows
+
+
 def return_table(root):
-    """The visit (choose, the 1k folder, a page, its screenshot, whole-server
-    Find) three times, signed and unsigned."""
-    signed = wiresteps.return_visits(wiresteps.return_tree(root + "-signed"), [wiresteps.DEMO_PUB])
-    unsigned = wiresteps.return_visits(wiresteps.return_tree(root + "-unsigned"), [])
-    print("\nThe visit on the 1k tree: choose, open the 1k folder, a page, its screenshot, "
-          "whole-server Find\n")
-    print("| visit | Bundor signed | Bundor unsigned |")
-    print("|---|---|---|")
-    for (name, requests, wire), (_, plain_requests, plain_wire) in zip(signed, unsigned):
-        print(f"| {name} | {cell(requests, wire)} | {cell(plain_requests, plain_wire)} |")
+    """The visit (choose, the 1k folder, a page, its screenshot, install,
+    whole-server Find) three times: Bundor signed and unsigned, and the
+    peers' clients."""
+    shot = photograph()
+    columns = [wiresteps.return_visits(wiresteps.return_tree(root + "-signed", shot),
+                                       [wiresteps.DEMO_PUB], CountingRelay, install_shown=True),
+               wiresteps.return_visits(wiresteps.return_tree(root + "-unsigned", shot), [],
+                                       CountingRelay, install_shown=True)]
+    peers = peer_visits(root + "-peers", shot)
+    columns += [peers["feed"], peers["store"]]
+    print(f"\nThe visit on the 1k tree (a screenshot of {len(shot):,} B): choose, open the 1k "
+          "folder, a page, its screenshot, install, whole-server Find\n")
+    print("| visit | Bundor signed | Bundor unsigned | a feed fetched whole "
+          "(Packages.gz + signature) | a signed JSON index (+ its diff) |")
+    print("|---|---|---|---|---|")
+    for rows in zip(*columns):
+        print(f"| {rows[0][0]} | " + " | ".join(cell(requests, wire) for _, requests, wire in rows)
+              + " |")
 
 
 def folder_instructions(root, keys, out):

@@ -3,8 +3,6 @@
 #include "mainWidget.h"
 
 #include "QDaemonApp.h"
-#include "ZAppInfoArea.h"
-#include "ZDataSessionManager.h"
 #include "ZFindField.h"
 #include "ZJsonLine.h"
 #include "ZLineEntry.h"
@@ -13,6 +11,8 @@
 #include "ZOptionsMenu.h"
 #include "ZScrollPanel.h"
 #include "ZSoftKey.h"
+#include "aboutPage.h"
+#include "dataLink.h"
 #include "dumpFacts.h"
 #include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
@@ -23,11 +23,14 @@
 #include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
-#include "frontWait.h"
+#include "frontInstall.h"
 #include "iWidget.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
+#include "packagePrompt.h"
+#include "programConfig.h"
 #include "serverEditor.h"
+#include "titleBar.h"
 #include "windowMenus.h"
 
 #include <QKeyEvent>
@@ -59,17 +62,17 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     // From the event loop: a notice is painted, which the queue's own step must not wait for.
     connect(
         queue, &DownloadQueue::ended, this,
-        [this](int id) { whenFree([this, id] { queueEnded(id); }); }, Qt::QueuedConnection);
+        [this](int id) { held.run([this, id] { queueEnded(id); }); }, Qt::QueuedConnection);
     connect(queue, &DownloadQueue::changed, this, [this] {
-        whenFree([this] {
+        held.run([this] {
             if (view.kind() == View::Kind::Downloads)
                 showDownloads();
         });
         // The title follows a hidden download, unless a notice stands there,
         // and so does its row when its folder is shown.
-        if (pathShown && hiddenDownloadText() != shownQueueText)
+        if (titleBar->pathShown() && hiddenDownloadText() != titleBar->queueText())
             slot_infoArea();
-        if (listReady)
+        if (held.isListBuilt())
             noteHiddenDownload();
     });
     a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
@@ -81,15 +84,13 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     favourites = std::make_unique<Favourites>(ProgramLayout::favouritesState(prog_dir));
     infoWidget->setFavouriteTexts(texts.addFavourite, texts.removeFavourite);
     connect(infoWidget, &iWidget::favouriteChosen, this, &mainWidget::keepFavourite);
+    prompt = std::make_unique<PackagePrompt>(
+        *infoWidget, *catalog, *installedPackages, *session, texts, language,
+        [this](const QString& text, Notice kind) { notify(text, kind); });
 
     QVBoxLayout* layout = getVBoxLayout();
-    infoArea = new ZAppInfoArea(this, "", 0, ZSkinService::clsZAppInfoArea);
-    setTitleBarWidget(infoArea);
-    noticeTimer = new QTimer(this);
-    noticeTimer->setObjectName(QStringLiteral("noticeTimer"));
-    noticeTimer->setSingleShot(true);
-    noticeTimer->setTimerType(Qt::PreciseTimer);
-    connect(noticeTimer, &QTimer::timeout, this, &mainWidget::slot_infoArea);
+    titleBar = new TitleBar(*this);
+    connect(titleBar, &TitleBar::noticeOver, this, &mainWidget::slot_infoArea);
 
     font.setPixelSize(19);
     listBox = new ZListBox(this, 0, ZSkinService::clsZListBox);
@@ -118,7 +119,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     panel->addChild(listBox, 0, 0);
     layout->addWidget(panel, 0, Qt::Alignment());
 
-    optionsMenu = windowMainMenu(this, texts, linkItemText(false));
+    link = new DataLink([this](const QString& text, Notice kind) { notify(text, kind); }, this);
+    optionsMenu = windowMainMenu(this, *link, texts);
     downloadMenu = windowDownloadMenu(this, texts);
     // The list tells nothing of its highlight moving: the entries are set as the menu opens.
     connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerFavourite);
@@ -132,14 +134,18 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     // Where the left key opens no menu: the text entry's Back.
     softKey->setClickedSlot(ZSoftKey::LEFT, serverEditor, SLOT(leave()));
     setSoftKey(softKey);
+    frontInstall = new FrontInstall(
+        *queue, this, softKey, texts, outcomes,
+        [this](const QString& text, Notice kind) { notify(text, kind); },
+        [this](const std::function<void()>& step) { held.run(step); }, this);
+    connect(frontInstall, &FrontInstall::hidden, this, [this] {
+        // Hidden: the user is back on the folder while it goes on.
+        slot_infoArea();
+        noteHiddenDownload();
+    });
 
     connect(listBox, &ZListBox::selected, this, &mainWidget::selected);
     connect(findField, &ZFindField::closed, this, &mainWidget::findClosed);
-
-    linkManager = new ZDataSessionManager(nullptr, nullptr);
-    linkManager->init(false);
-    connect(linkManager, &ZDataSessionManager::connected, this, &mainWidget::connected);
-    connect(linkManager, &ZDataSessionManager::openFailed, this, &mainWidget::connect_f);
 
     // Decoded with the server list's icon, while the program starts: every
     // folder shows them, and the first one opened need not wait for them.
@@ -149,10 +155,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
 }
 
 // Never reached in a normal run: the window lives as long as the process.
-// The link manager has no parent, as on the phone: the window owns it.
 mainWidget::~mainWidget()
 {
-    delete linkManager;
     delete downloadMenu;
 }
 
@@ -213,8 +217,7 @@ void mainWidget::showView(const View& next)
     case View::Kind::Downloads:
         setView(next);
         showDownloads();
-        pathText = texts.downloads;
-        slot_infoArea();
+        showTitle(texts.downloads);
         break;
     case View::Kind::Installed:
         showInstalled(next);
@@ -228,8 +231,7 @@ void mainWidget::showView(const View& next)
     case View::Kind::ServerEntry:
         setView(next);
         serverEditor->open(next.serverRow());
-        pathText = next.serverRow() < 0 ? texts.addServer : texts.editServer;
-        slot_infoArea();
+        showTitle(next.serverRow() < 0 ? texts.addServer : texts.editServer);
         break;
     }
 }
@@ -329,8 +331,7 @@ void mainWidget::slot_updates()
         if (!indexed)
             return;
         showResults(updates, catalog->updates());
-        pathText = texts.updates;
-        slot_infoArea();
+        showTitle(texts.updates);
     });
 }
 
@@ -340,8 +341,7 @@ void mainWidget::slot_whatsNew()
     if (news.kind() != View::Kind::Results || catalog->news().isEmpty())
         return;
     showResults(news, catalog->news());
-    pathText = texts.whatsNew;
-    slot_infoArea();
+    showTitle(texts.whatsNew);
 }
 
 void mainWidget::slot_downloads()
@@ -378,7 +378,34 @@ void mainWidget::slot_quit()
         notify(texts.queueKept, Notice::Outcome);
         return;
     }
-    if (linkUp)
+    if (link->isUp())
         slot_gprs();
     a->quit();
+}
+
+void mainWidget::readCfg()
+{
+    programSettings = readProgramSettings(prog_dir);
+    session->setRequireSigned(programSettings.requireSigned);
+    language = interfaceLanguage(programSettings);
+}
+
+void mainWidget::readLang()
+{
+    texts = readInterfaceTexts(prog_dir, language);
+}
+
+void mainWidget::slot_gprs()
+{
+    link->toggle();
+}
+
+void mainWidget::connected()
+{
+    link->connected();
+}
+
+void mainWidget::slot_about()
+{
+    showAboutPage(*infoWidget, texts, language);
 }

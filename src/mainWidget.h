@@ -8,6 +8,7 @@
 #include "favouritesList.h"
 #include "format/packageInfo.h"
 #include "format/serverIndex.h"
+#include "heldSteps.h"
 #include "installedList.h"
 #include "outcomeTexts.h"
 #include "screenTexts.h"
@@ -31,15 +32,16 @@ struct PackageOutcome;
 enum class FetchOutcome;
 class QPixmap;
 class QTimer;
-class ZAppInfoArea;
-class ZDataSessionManager;
+class TitleBar;
+class DataLink;
+class FrontInstall;
+class PackagePrompt;
 class ZFindField;
 class ZListBox;
 class ZOptionsMenu;
 class ZSoftKey;
 class iWidget;
 class ServerEditor;
-class FrontWait;
 
 // The main window: the list of the view shown (View), the info area with the
 // path or a notice, the options menu and the soft keys. Its member functions
@@ -88,8 +90,8 @@ public slots:
     void slot_infoArea();
     void slot_rightKey();
     void slot_quit();
+    /// The data link is up, as the phone tells it.
     void connected();
-    void connect_f();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -142,18 +144,8 @@ private:
     /// False, with its notice, when it is not to be fetched.
     bool queuedPackage(const QString& folder, const QString& name, const PackageInfo& page,
                        QueuedPackage& queued);
-    /// Waits in front on queue entry id; then is told true when it was
-    /// installed, false when it ended otherwise (with its notice). Hidden,
-    /// it goes on behind the screen and then is never told.
-    void waitInFront(int id, const std::function<void(bool)>& then);
-    /// The wait in front on entry id is over: its outcome.
-    void frontEnded(int id, const std::function<void(bool)>& then);
-    /// Runs step, what the queue asks of the screen (a rebuild, a mark, an
-    /// outcome), now or, while a list is built (its fetch included) or a
-    /// notice is painted, once that is done.
-    void whenFree(const std::function<void()>& step);
-    /// The steps that waited, once nothing holds them.
-    void replayHeld();
+    /// Shows title as the path.
+    void showTitle(const QString& title);
     /// A background entry ended: its notice, after the user's own.
     void queueEnded(int id);
     /// Shows the oldest background outcome not shown yet, when the path shows.
@@ -174,8 +166,6 @@ private:
     /// The downloads of the window's own steps: in front, with the progress
     /// on this window and Cancel on its right key.
     ServerSession::FileFetcher inFront();
-    /// The page's line of the server's signature.
-    QString signatureNote() const;
     /// The notice of a fetch that did not complete.
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
     /// The notice of a package job's end.
@@ -196,7 +186,6 @@ private:
     void showUpdatesAgain();
     /// The row of results of the package entry name of folder; -1 when none.
     int resultRow(const QString& folder, const QString& name) const;
-    static QString linkItemText(bool up);
     /// A server's row icon: its scheme's, with the signed mark once it was entered signed.
     static QPixmap serverIcon(const QString& url, bool enteredSigned);
     /// The progress of the download the queue runs hidden ("43%"), empty when none does.
@@ -208,7 +197,7 @@ private:
     ZListBox* listBox;
     // The find field above the list, opened from the menu.
     ZFindField* findField;
-    ZAppInfoArea* infoArea;
+    TitleBar* titleBar;
     ZOptionsMenu* optionsMenu;
     ZSoftKey* softKey;
     // What the window shows, and the rows of its list: a folder's entries
@@ -223,25 +212,13 @@ private:
     std::unique_ptr<Favourites> favourites;
     // Updates, under a page, is to be listed again once the page closes.
     bool updatesStale = false;
-    // Whether the list is complete (not being built), whether a notice is
-    // being painted, and what the queue asked meanwhile, in turn.
-    bool listReady = true;
-    bool paintingNotice = false;
-    QList<std::function<void()>> heldSteps;
-    QString pathText;
-    // A folder's path not yet cut to the info area's width; empty once area 1 shows a path.
-    QString uncutPath;
+    // What the queue asks of the screen while a list is built or a notice painted.
+    HeldSteps held;
     QString language;
     ScreenTexts texts;
     OutcomeTexts outcomes{texts};
-    ZDataSessionManager* linkManager;
-    // The one pending return of the path text: a newer notice restarts it.
-    QTimer* noticeTimer;
-    bool linkUp = false;
     bool quitToldOfQueue = false; // Quit with downloads for the next start said so once
-    QString shownQueueText;       // the hidden download's progress the title shows
     int notedRow = -1;            // the row that shows it
-    int linkId = -1;
     // The chosen server's signature and the one way its files come into the cache.
     std::unique_ptr<ServerSession> session;
     // What the installer took: the state file of the program directory.
@@ -250,15 +227,13 @@ private:
     std::unique_ptr<Catalog> catalog;
     // The packages fetched and installed in turn.
     DownloadQueue* queue = nullptr;
-    // The entry waited on in front (0: none), and the ended background
-    // entries whose notice has not shown yet, in turn.
-    int frontEntry = 0;
-    // Whether its "Start installing" notice has shown.
-    bool installNoticed = false;
-    std::unique_ptr<FrontWait> front;
+    // The data link, the Link entry's.
+    DataLink* link = nullptr;
+    // The package pages, and the one package waited on in front.
+    std::unique_ptr<PackagePrompt> prompt;
+    FrontInstall* frontInstall = nullptr;
+    // The ended background entries whose notice has not shown yet, in turn.
     QList<PackageOutcome> pendingNotices;
-    // Whether the info area shows the path, not a notice.
-    bool pathShown = false;
     // The server list's text entry and its writes.
     ServerEditor* serverEditor = nullptr;
     // The Downloads list's menu (Cancel), the left soft key's meanwhile.

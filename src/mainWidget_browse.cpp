@@ -3,7 +3,6 @@
 #include "mainWidget.h"
 
 #include "QDaemonApp.h"
-#include "ZAppInfoArea.h"
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
 #include "ZOptionsMenu.h"
@@ -18,6 +17,7 @@
 #include "menuEntries.h"
 #include "pathText.h"
 #include "serverEditor.h"
+#include "titleBar.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -41,11 +41,10 @@ QPixmap mainWidget::serverIcon(const QString& url, bool enteredSigned)
 
 void mainWidget::setServer()
 {
-    listReady = false;
+    held.listBuilding();
     setView(View::serversFrom(view.browsed().folder()));
     listBox->clear();
-    pathText = lang_choise_server;
-    slot_infoArea();
+    showTitle(lang_choise_server);
 
     const QStringList servers = catalog->servers();
     if (servers.isEmpty())
@@ -63,8 +62,7 @@ void mainWidget::setServer()
     // Back in the list, the highlight stays on the server last chosen.
     if (!servers.isEmpty() && server.endsWith(QLatin1Char('/')))
         listBox->setCurrentItem(int(servers.indexOf(server.chopped(1))));
-    listReady = true;
-    replayHeld();
+    held.listBuilt();
 }
 
 void mainWidget::setDir(QString path)
@@ -74,15 +72,13 @@ void mainWidget::setDir(QString path)
 
 void mainWidget::openFolder(const QString& path, const QString& highlight)
 {
-    listReady = false;
+    held.listBuilding();
     setView(View::folderAt(path));
     entries.clear();
     listBox->clear();
     listBox->setTextElideMode(Qt::ElideRight);
-    pathText = server + path;
-    qDebug("%s", qUtf8Printable(QStringLiteral("SetDir ") + pathText));
-    // Measured when the info area shows it: the folder's notices come first.
-    uncutPath = pathText;
+    titleBar->setFolderPath(server + path);
+    qDebug("%s", qUtf8Printable(QStringLiteral("SetDir ") + server + path));
 
     notify(lang_get_pack_list, Notice::Working);
     a->processEvents();
@@ -122,9 +118,8 @@ void mainWidget::listFolder(const QString& path, const QString& highlight, Fetch
         notify(lang_sucess, Notice::Done);
         trimCache();
     }
-    listReady = true;
     noteHiddenDownload();
-    replayHeld();
+    held.listBuilt();
 }
 
 ServerSession::FileFetcher mainWidget::inFront()
@@ -264,7 +259,7 @@ void mainWidget::loadServerIndex(const View& from, const std::function<void(bool
 
 void mainWidget::showResults(const View& results, const QList<IndexedPackage>& packages)
 {
-    listReady = false;
+    held.listBuilding();
     listBox->clear();
     indexResults = packages;
     setView(results);
@@ -294,21 +289,18 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
                    indexedRow(indexed));
     }
     trimCache();
-    listReady = true;
-    replayHeld();
+    held.listBuilt();
 }
 
 void mainWidget::showRows(const View& next, const QString& title, const std::function<void()>& fill)
 {
-    listReady = false;
+    held.listBuilding();
     listBox->clear();
     setView(next);
     listBox->setTextElideMode(Qt::ElideMiddle);
     fill();
-    pathText = title;
-    slot_infoArea();
-    listReady = true;
-    replayHeld();
+    showTitle(title);
+    held.listBuilt();
 }
 
 void mainWidget::showInstalled(const View& installed)

@@ -16,7 +16,7 @@
 
 void mainWidget::showDownloads()
 {
-    listReady = false;
+    held.listBuilding();
     const int current = listBox->currentItem();
     listBox->clear();
     downloadRows.clear();
@@ -30,8 +30,7 @@ void mainWidget::showDownloads()
         listBox->setCurrentItem(current);
     // A row that began to install meanwhile no longer offers Cancel.
     offerRowEntries();
-    listReady = true;
-    replayHeld();
+    held.listBuilt();
 }
 
 int mainWidget::currentDownload() const

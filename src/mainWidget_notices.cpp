@@ -3,44 +3,28 @@
 #include "mainWidget.h"
 
 #include "QDaemonApp.h"
-#include "ZAppInfoArea.h"
 #include "ZListBox.h"
 #include "download.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
 #include "engine/textHelpers.h"
-#include "loadPixmap.h"
-#include "pathText.h"
+#include "frontInstall.h"
 #include "showNotice.h"
+#include "titleBar.h"
 
-#include <QFontMetrics>
 #include <QTimer>
-
-#include <utility>
 
 void mainWidget::showNotyfi(QString text, QString icon, int ms)
 {
-    pathShown = false;
     // The events run to paint it rebuild no list and mark no row.
-    const bool painting = std::exchange(paintingNotice, true);
-    showNotice(*infoArea, *noticeTimer, text, icon, ms);
-    paintingNotice = painting;
-    replayHeld();
+    held.painting([&] { titleBar->showNotice(text, icon, ms); });
 }
 
-void mainWidget::whenFree(const std::function<void()>& step)
+void mainWidget::showTitle(const QString& title)
 {
-    if (!listReady || paintingNotice)
-        heldSteps.append(step);
-    else
-        step();
-}
-
-void mainWidget::replayHeld()
-{
-    while (listReady && !paintingNotice && !heldSteps.isEmpty())
-        heldSteps.takeFirst()();
+    titleBar->setPath(title);
+    slot_infoArea();
 }
 
 void mainWidget::notify(const QString& text, Notice kind)
@@ -62,7 +46,7 @@ void mainWidget::showPackageOutcome(const PackageOutcome& outcome)
 
 void mainWidget::queueEnded(int id)
 {
-    if (id == frontEntry)
+    if (id == frontInstall->entry())
         return;
 
     // A package of this server installed behind the screen: its row shown takes the mark.
@@ -78,7 +62,7 @@ void mainWidget::queueEnded(int id)
 void mainWidget::showPendingNotice()
 {
     // Never over a notice of the user's own step, nor during a step in front.
-    if (!pathShown || a->isBusy())
+    if (!titleBar->pathShown() || a->isBusy())
         return;
     if (!pendingNotices.isEmpty())
         showPackageOutcome(pendingNotices.takeFirst());
@@ -86,7 +70,7 @@ void mainWidget::showPendingNotice()
 
 QString mainWidget::hiddenDownloadText() const
 {
-    if (frontEntry)
+    if (frontInstall->entry())
         return QString();
     for (const DownloadQueue::Entry& entry : queue->entries())
         if (entry.state == DownloadQueue::State::Downloading)
@@ -118,31 +102,8 @@ void mainWidget::noteHiddenDownload()
 void mainWidget::slot_infoArea()
 {
     // A signed server's folders carry the signed mark before their path.
-    const bool signedMark = view.list().kind() == View::Kind::Folder && session->isSigned();
-    const QPixmap mark = signedMark ? loadPixmap(QStringLiteral("res/img/signed.png")) : QPixmap();
-    if (!uncutPath.isEmpty() && pathText == uncutPath) {
-        const int width = infoArea->getWidth(1);
-        pathText =
-            shortenPath(pathText, (width == 0 ? 228 : width) - (signedMark ? mark.width() + 4 : 0),
-                        QFontMetrics(font()));
-    }
-    uncutPath.clear();
-    infoArea->removeArea(1);
-    if (signedMark)
-        infoArea->appendIcon(1, mark, QStringLiteral("signed"));
-    // A download hidden in the queue shows its progress after the path, or
-    // in its place where both do not fit.
-    shownQueueText = hiddenDownloadText();
-    const QFontMetrics metrics(font());
-    const int width = infoArea->getWidth(1);
-    const bool pathFits = shownQueueText.isEmpty() ||
-                          metrics.horizontalAdvance(pathText + QStringLiteral("  ") +
-                                                    shownQueueText) <= (width == 0 ? 228 : width);
-    if (pathFits)
-        infoArea->appendText(1, pathText, QStringLiteral("path"));
-    if (!shownQueueText.isEmpty())
-        infoArea->appendText(1, shownQueueText, QStringLiteral("queue"));
-    pathShown = true;
+    titleBar->showPath(view.list().kind() == View::Kind::Folder && session->isSigned(),
+                       hiddenDownloadText());
     // After the step that showed the path has shown its own notice, if it does.
     if (!pendingNotices.isEmpty())
         QTimer::singleShot(0, this, &mainWidget::showPendingNotice);

@@ -2,6 +2,7 @@
 #include "windowMenus.h"
 
 #include "ZOptionsMenu.h"
+#include "dataLink.h"
 #include "engine/globals.h"
 #include "menuEntries.h"
 #include "screenTexts.h"
@@ -13,11 +14,11 @@ static ZOptionsMenu* newMenu()
     return new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
 }
 
-ZOptionsMenu* windowMainMenu(QObject* receiver, const ScreenTexts& texts, const QString& linkText)
+ZOptionsMenu* windowMainMenu(QObject* receiver, DataLink& link, const ScreenTexts& texts)
 {
     ZOptionsMenu* menu = newMenu();
     menu->insertItem(lang_clear_cache, nullptr, nullptr, true, MainMenu::ClearCache, 0);
-    menu->insertItem(linkText, nullptr, nullptr, true, MainMenu::Link, 1);
+    menu->insertItem(link.itemText(), nullptr, nullptr, true, MainMenu::Link, 1);
     menu->insertSeparator(MainMenu::Separator, 2);
     menu->insertItem(lang_about, nullptr, nullptr, true, MainMenu::About, 3);
     menu->insertItem(lang_quit, nullptr, nullptr, true, MainMenu::Quit, 4);
@@ -25,6 +26,8 @@ ZOptionsMenu* windowMainMenu(QObject* receiver, const ScreenTexts& texts, const 
     menu->insertItem(texts.find, nullptr, nullptr, true, MainMenu::Find, 2);
     menu->connectItem(MainMenu::ClearCache, receiver, SLOT(slot_clearCache()));
     menu->connectItem(MainMenu::Link, receiver, SLOT(slot_gprs()));
+    QObject::connect(&link, &DataLink::changed, menu,
+                     [menu, &link] { menu->changeItem(MainMenu::Link, link.itemText(), nullptr); });
     menu->connectItem(MainMenu::About, receiver, SLOT(slot_about()));
     menu->connectItem(MainMenu::Quit, receiver, SLOT(slot_quit()));
     menu->connectItem(MainMenu::Find, receiver, SLOT(slot_find()));

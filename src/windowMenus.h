@@ -4,12 +4,13 @@
 
 #include <QString>
 
+class DataLink;
 class QObject;
 class ZOptionsMenu;
 struct ScreenTexts;
 
 /// The main menu (entry ids of menuEntries.h), each entry connected to
-/// receiver's slot of its job; linkText is the data link entry's first text.
-ZOptionsMenu* windowMainMenu(QObject* receiver, const ScreenTexts& texts, const QString& linkText);
+/// receiver's slot of its job; the data link's follows link's text.
+ZOptionsMenu* windowMainMenu(QObject* receiver, DataLink& link, const ScreenTexts& texts);
 /// The Downloads list's menu, offered by select on a row.
 ZOptionsMenu* windowDownloadMenu(QObject* receiver, const ScreenTexts& texts);

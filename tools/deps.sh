@@ -12,8 +12,10 @@ packages_of() {
     case "$1" in
     build) echo cmake g++ make qt6-base-dev libgl-dev zlib1g-dev libsodium-dev libssl-dev pkg-config ;;
     # The end-to-end tests' servers, the real window's X tools, minisign to interchange signatures
-    # with, faketime to set a clock back, chromium to look at the web pages bundor-repo writes.
-    e2e) echo busybox python3 python3-pyftpdlib xvfb xdotool x11-apps minisign faketime chromium time ;;
+    # with, faketime to set a clock back, chromium to look at the web pages bundor-repo writes,
+    # node and npm to install an S3-compatible object store from npm.
+    e2e) echo busybox python3 python3-pyftpdlib xvfb xdotool x11-apps minisign faketime chromium time \
+        nodejs npm ;;
     # The demo's test runs demo/run.sh.
     test) echo "$(packages_of build) $(packages_of e2e) $(packages_of demo) clang-format" ;;
     sanitize) echo "$(packages_of build) $(packages_of e2e)" ;;
@@ -46,12 +48,20 @@ for name in "$@"; do
     case $name in -*) refuse "unknown option $name" ;; esac
 done
 
+# Installed itself, or provided by an installed package (a nodejs that
+# brings its own npm conflicts with Debian's npm).
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" ||
+        dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null |
+        grep "^install ok installed|" | cut -d'|' -f2 | tr ',' '\n' |
+        sed 's/^ *//; s/ .*//' | grep -qx "$1"
+}
+
 missing=""
 for name in "$@"; do
     for package in $(packages_of "$name"); do
         case " $missing " in *" $package "*) continue ;; esac
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-            missing="$missing $package"
+        installed "$package" || missing="$missing $package"
     done
 done
 [ -z "$missing" ] && exit 0

@@ -84,11 +84,12 @@ BIG_STEPS = [
 ]
 
 
-def return_tree(root):
-    """The 1k tree at root, p0500 with a screenshot, signed."""
+def return_tree(root, screenshot=None):
+    """The 1k tree at root, p0500 with a screenshot (a plain one unless
+    given), signed."""
     os.makedirs(f"{root}/big/p0500/screens")
     with open(f"{root}/big/p0500/screens/0.png", "wb") as file:
-        file.write(pngfiles.solid(240, 320, (10, 20, 30)))
+        file.write(screenshot or pngfiles.solid(240, 320, (10, 20, 30)))
     big_tree(root)
     with open(f"{root}/big/p0500/i.nfo", "a") as file:
         file.write("screens=1\n")
@@ -110,9 +111,10 @@ def release(root, version):
 INSTALLED = [{"icon": "res/img/warning.png", "id": ""}, {"text": "Installed", "id": ""}]
 
 
-def visit(driver, url, install=()):
+def visit(driver, url, install=(), install_shown=False):
     """Choose, the 1k folder, p0500's page and its screenshot (after
-    installing each of install), whole-server Find; back at the root."""
+    installing each of install), p0500 installed when install_shown,
+    whole-server Find; back at the root."""
     driver.choose(url)
     driver.choose("/big")
     for name in install:
@@ -124,27 +126,35 @@ def visit(driver, url, install=()):
     if driver.bundor.dump()["window"] != "sWidget":
         raise AssertionError("the screenshot is not shown")
     driver.bundor.key("soft2")
-    driver.menu(PAGE_CANCEL_ID)
+    if install_shown:
+        driver.bundor.key("soft2")
+        driver.bundor.until(lambda screen: screen["info"] == INSTALLED)
+    else:
+        driver.menu(PAGE_CANCEL_ID)
     driver.choose("..")
     driver.menu(MainMenu.Find)
     driver.bundor.key("back")
 
 
-def return_visits(root, keys):
+VISITS = ("first", "again, nothing changed", "again, one other package changed")
+
+
+def return_visits(root, keys, counter=TamperProxy, install_shown=False):
     """[(visit, requests, bytes)] of the visit on the return tree at root
-    trusting keys: the first, again after a restart, again after a restart
-    once p0300 changed."""
+    trusting keys, through counter (a proxy or relay in front of the server
+    with requests and wire): the first, again after a restart, again after a
+    restart once p0300 changed."""
     rows = []
-    with HttpServer(root) as server, TamperProxy(server.url) as proxy:
+    with HttpServer(root) as server, counter(server.url) as proxy:
         driver = Driver(proxy.url, keys)
         try:
-            for name in ("first", "again, nothing changed", "again, one other package changed"):
-                if name.endswith("changed") and not name.endswith("nothing changed"):
+            for name in VISITS:
+                if name == VISITS[2]:
                     release(root, "2.0")
-                if name != "first":
+                if name != VISITS[0]:
                     driver.bundor.restart()
                 requests, wire = len(proxy.requests), proxy.wire
-                visit(driver, proxy.url)
+                visit(driver, proxy.url, install_shown=install_shown)
                 rows.append((name, len(proxy.requests) - requests, proxy.wire - wire))
         finally:
             driver.stop()
@@ -182,11 +192,11 @@ class Driver:
         self.bundor.stop()
 
 
-def measure(root, steps, keys):
+def measure(root, steps, keys, counter=TamperProxy):
     """[(step, requests, bytes, the files' own bytes)] of browsing root's
-    tree through steps, trusting keys."""
+    tree through steps, trusting keys, counted by counter."""
     rows = []
-    with HttpServer(root) as server, TamperProxy(server.url) as proxy:
+    with HttpServer(root) as server, counter(server.url) as proxy:
         driver = Driver(proxy.url, keys)
         try:
             for name, step, files in steps:

@@ -453,10 +453,10 @@ QString ZListBox::cutText(int index, const QString& text, int width,
                    : metrics.elidedText(text, textElideMode(), width);
 }
 
-QString ZListBox::paintedText(int index) const
+QString ZListBox::paintedCut(int index) const
 {
     const int position = rows->positionOf(index);
-    if (position < 0)
+    if (!textCut || position < 0)
         return QString();
     // A row the view has not been told of yet is as wide as those it has.
     const QRect shown = visualRect(rows->index(position));

@@ -52,9 +52,9 @@ public:
     /// Rows too long are cut by cut, in place of textElideMode(); an empty
     /// one gives them back to it, as clear() does.
     void setTextCut(TextCut cut);
-    /// Row index's text as it is painted: cut to the row's width, beside its
-    /// note; empty for a row not shown.
-    QString paintedText(int index) const;
+    /// Row index's text as the text cut paints it at its row's width, beside
+    /// its note; empty without a text cut or for a row not shown.
+    QString paintedCut(int index) const;
     int count() const;
     /// The highlighted row, -1 when none.
     int currentItem() const;

@@ -122,7 +122,8 @@ void ZScreenDump::writeList(ZJsonLine& json, const ZListBox& listBox)
     json.number(current);
     json.key("items");
     json.beginArray();
-    // Only the rows on the screen are painted, and so cut: a list may hold 100,000.
+    // Only the rows on the screen are painted, and so cut by the program's
+    // own text cut: a list may hold 100,000.
     const QRect screen = listBox.viewport()->rect();
     const QModelIndex top = listBox.indexAt(screen.topLeft());
     const QModelIndex bottom = listBox.indexAt(screen.bottomLeft());
@@ -138,7 +139,8 @@ void ZScreenDump::writeList(ZJsonLine& json, const ZListBox& listBox)
         const QString text = listBox.itemText(row);
         json.string(text);
         if (i >= firstPainted && i <= lastPainted)
-            if (const QString painted = listBox.paintedText(row); painted != text) {
+            if (const QString painted = listBox.paintedCut(row);
+                !painted.isEmpty() && painted != text) {
                 json.key("cut");
                 json.string(painted);
             }

@@ -436,8 +436,8 @@ void TestZListBox::textCutGivesWhatIsPainted()
     QVERIFY(QTest::qWaitForWindowExposed(list.get()));
     list->setCurrentIndex(QModelIndex());
     widths.clear();
-    QCOMPARE(list->paintedText(0), QStringLiteral("a"));
-    QCOMPARE(list->paintedText(1), QStringLiteral("ab"));
+    QCOMPARE(list->paintedCut(0), QStringLiteral("a"));
+    QCOMPARE(list->paintedCut(1), QStringLiteral("ab"));
     QCOMPARE(widths.size(), 2);
     QVERIFY(widths.at(1) < widths.at(0));
     const auto grabRow = [this] {
@@ -451,7 +451,7 @@ void TestZListBox::textCutGivesWhatIsPainted()
     QCOMPARE(grabRow(), cut);
     list->clear();
     append(QStringLiteral("abc"));
-    QCOMPARE(list->paintedText(0), QStringLiteral("abc"));
+    QCOMPARE(list->paintedCut(0), QString());
 }
 
 ZTEST_MAIN(TestZListBox)

@@ -184,13 +184,15 @@ private:
     /// Lists Updates again, the highlight on the package it was on (or on
     /// the row it was on, when that package left).
     void showUpdatesAgain();
-    /// The row of results of the package entry name of folder; -1 when none.
-    int resultRow(const QString& folder, const QString& name) const;
+    /// The row of the package entry name of folder in the folder or results
+    /// listed (under a page too), hint first; -1 when the list holds none.
+    int packageRow(const QString& folder, const QString& name, int hint = -1) const;
     /// A server's row icon: its scheme's, with the signed mark once it was entered signed.
     static QPixmap serverIcon(const QString& url, bool enteredSigned);
     /// The progress of the download the queue runs hidden ("43%"), empty when none does.
     QString hiddenDownloadText() const;
-    /// Shows the hidden download's progress on its row, when its folder is listed.
+    /// Shows the hidden download's progress on its row, when its folder or
+    /// results holding it are listed.
     void noteHiddenDownload();
 
     iWidget* infoWidget;
@@ -218,7 +220,7 @@ private:
     ScreenTexts texts;
     OutcomeTexts outcomes{texts};
     bool quitToldOfQueue = false; // Quit with downloads for the next start said so once
-    int notedRow = -1;            // the row that shows it
+    int notedRow = -1;            // the row that shows the hidden download's progress
     // The chosen server's signature and the one way its files come into the cache.
     std::unique_ptr<ServerSession> session;
     // What the installer took: the state file of the program directory.

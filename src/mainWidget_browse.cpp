@@ -289,6 +289,7 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
                    indexedRow(indexed));
     }
     trimCache();
+    noteHiddenDownload();
     held.listBuilt();
 }
 
@@ -424,10 +425,7 @@ void mainWidget::markInstalled(const QString& folder, const QString& name)
         showUpdatesAgain();
         return;
     }
-    const int row = shown.kind() == View::Kind::Results ? resultRow(folder, name)
-                    : shown.kind() == View::Kind::Folder && shown.folder() == folder
-                        ? int(entries.indexOf(name)) + 1 // ".." first
-                        : -1;
+    const int row = packageRow(folder, name);
     if (row >= 0 && row < listBox->count())
         listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/installed.png")));
 }
@@ -438,14 +436,29 @@ void mainWidget::showUpdatesAgain()
     const IndexedPackage highlighted =
         row >= 0 && row < indexResults.size() ? indexResults.at(row) : IndexedPackage();
     showResults(view, catalog->updates());
-    const int kept = resultRow(highlighted.folder, highlighted.name);
+    const int kept = packageRow(highlighted.folder, highlighted.name);
     listBox->setCurrentItem(kept >= 0 ? kept : qMin(row, listBox->count() - 1));
 }
 
-int mainWidget::resultRow(const QString& folder, const QString& name) const
+int mainWidget::packageRow(const QString& folder, const QString& name, int hint) const
 {
-    for (int row = 0; row < indexResults.size(); ++row)
-        if (indexResults.at(row).folder == folder && indexResults.at(row).name == name)
-            return row;
-    return -1;
+    const View& shown = view.list();
+    if (shown.kind() == View::Kind::Results) {
+        const auto holds = [&](int row) {
+            return indexResults.at(row).folder == folder && indexResults.at(row).name == name;
+        };
+        if (hint >= 0 && hint < indexResults.size() && holds(hint))
+            return hint;
+        for (int row = 0; row < indexResults.size(); ++row)
+            if (holds(row))
+                return row;
+        return -1;
+    }
+    if (shown.kind() != View::Kind::Folder || shown.folder() != folder)
+        return -1;
+    // ".." first.
+    if (hint >= 1 && hint <= entries.size() && entries.at(hint - 1) == name)
+        return hint;
+    const qsizetype entry = entries.indexOf(name);
+    return entry < 0 ? -1 : int(entry) + 1;
 }

@@ -85,13 +85,12 @@ void mainWidget::noteHiddenDownload()
 {
     int row = -1;
     const QString note = hiddenDownloadText();
-    if (!note.isEmpty() && view.kind() == View::Kind::Folder)
+    // Each step of its progress comes here: the row it was on is tried first.
+    if (!note.isEmpty())
         for (const DownloadQueue::Entry& entry : queue->entries())
             if (entry.state == DownloadQueue::State::Downloading &&
-                entry.package.record.server == server &&
-                entry.package.record.folder == view.folder() &&
-                entries.contains(entry.package.record.name))
-                row = int(entries.indexOf(entry.package.record.name)) + 1; // ".." first
+                entry.package.record.server == server)
+                row = packageRow(entry.package.record.folder, entry.package.record.name, notedRow);
     if (notedRow != row)
         listBox->setItemNote(notedRow, QString());
     notedRow = row;

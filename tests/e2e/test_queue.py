@@ -136,11 +136,12 @@ class Background(unittest.TestCase):
 
     def test_hidden_download_shows_in_the_title(self):
         files = routes()
+        files["/E2.idx"] = Route(b"\tgame\t1.0\tA game\n\tother\t1.0\tAnother\n")
         session = QueueSession(self, files)
         session.open_server()
         session.start_hidden("game")
         # After the path, as the Downloads list has it, once held mid-way,
-        # and on its row in its folder.
+        # and on its row in its folder and in results.
         screen = session.bundor.until(lambda screen: screen["info"][-1] == {"text": "78%", "id": "queue"})
         self.assertEqual([entry["id"] for entry in screen["info"]], ["path", "queue"])
         self.assertEqual(screen["queue"][0]["received"], HELD_AT)
@@ -150,6 +151,11 @@ class Background(unittest.TestCase):
         session.open_package("/arcade")
         session.bundor.key("back")
         self.assertEqual(session.bundor.dump()["list"]["items"][1].get("note"), "78%")
+        # So do Find's results, the dump as the screen.
+        session.bundor.choose_menu(MainMenu.Find)
+        self.assertEqual([item.get("note") for item in session.bundor.dump()["list"]["items"]],
+                         ["78%", None])
+        session.bundor.key("back")
         files["/game/game.mpkg"].release()
         session.bundor.until(lambda screen: screen["info"] == INSTALLED)
         screen = session.bundor.until(lambda screen: [e["id"] for e in screen["info"]] == ["path"])

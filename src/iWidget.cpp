@@ -107,6 +107,23 @@ void iWidget::setFavourite(bool favourite)
     optionsMenu->setItemEnabled(PageMenu::RemoveFavourite, favourite);
 }
 
+void iWidget::setRemoveText(const QString& remove)
+{
+    optionsMenu->insertItem(remove, nullptr, nullptr, true, PageMenu::Remove, 4);
+    optionsMenu->connectItem(PageMenu::Remove, this, SLOT(chooseRemove()));
+}
+
+void iWidget::setRemovable(bool removable)
+{
+    optionsMenu->setItemEnabled(PageMenu::Remove, removable);
+}
+
+void iWidget::chooseRemove()
+{
+    removeChosen = true;
+    answerWith(0);
+}
+
 void iWidget::addFavourite()
 {
     setFavourite(true);
@@ -166,6 +183,7 @@ bool iWidget::Show(int count, QString infoPath)
 {
     fitPage();
     answer = -1;
+    removeChosen = false;
     shotCount = count;
     shotDir = directoryPart(infoPath);
     // A negative count from a broken file has no screenshots to page either.

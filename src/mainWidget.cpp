@@ -18,6 +18,7 @@
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
+#include "engine/packageRemoval.h"
 #include "engine/programDir.h"
 #include "engine/textHelpers.h"
 #include "format/listing.h"
@@ -84,8 +85,12 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     favourites = std::make_unique<Favourites>(ProgramLayout::favouritesState(prog_dir));
     infoWidget->setFavouriteTexts(texts.addFavourite, texts.removeFavourite);
     connect(infoWidget, &iWidget::favouriteChosen, this, &mainWidget::keepFavourite);
+    removal = new PackageRemoval(programSettings, *installedPackages, this);
+    connect(removal, &PackageRemoval::ended, this, &mainWidget::removalEnded);
+    if (removal->isOffered())
+        infoWidget->setRemoveText(texts.remove);
     prompt = std::make_unique<PackagePrompt>(
-        *infoWidget, *catalog, *installedPackages, *session, texts, language,
+        *infoWidget, *catalog, *installedPackages, *removal, *session, texts, language,
         [this](const QString& text, Notice kind) { notify(text, kind); });
 
     QVBoxLayout* layout = getVBoxLayout();
@@ -120,10 +125,11 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     layout->addWidget(panel, 0, Qt::Alignment());
 
     link = new DataLink([this](const QString& text, Notice kind) { notify(text, kind); }, this);
-    optionsMenu = windowMainMenu(this, *link, texts);
+    optionsMenu = windowMainMenu(this, *link, texts, removal->isOffered());
     downloadMenu = windowDownloadMenu(this, texts);
     // The list tells nothing of its highlight moving: the entries are set as the menu opens.
     connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerFavourite);
+    connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRemove);
     connect(downloadMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRowEntries);
 
     softKey = new ZSoftKey(QString(), this, this);
@@ -192,6 +198,7 @@ void mainWidget::applyOffers()
     for (const int edit : {MainMenu::AddServer, MainMenu::EditServer, MainMenu::DeleteServer})
         optionsMenu->setItemEnabled(edit, offers.serverEdits);
     offerFavourite();
+    offerRemove();
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
     optionsMenu->setItemEnabled(MainMenu::Refresh, offers.refresh);
     // An entry only when there is something new.

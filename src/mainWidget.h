@@ -42,6 +42,7 @@ class ZOptionsMenu;
 class ZSoftKey;
 class iWidget;
 class ServerEditor;
+class PackageRemoval;
 
 // The main window: the list of the view shown (View), the info area with the
 // path or a notice, the options menu and the soft keys. Its member functions
@@ -82,6 +83,7 @@ public slots:
     void slot_favourites();
     void slot_addFavourite();
     void slot_removeFavourite();
+    void slot_remove();
     void slot_updateAll();
     void slot_cancelDownload();
     void slot_installAgain();
@@ -120,6 +122,17 @@ private:
     void showInstalled(const View& installed);
     /// Opens the page of the Installed list's row, from its own server.
     void openInstalled(int row);
+    /// Remove, enabled for the Installed list's highlighted row when it may be removed.
+    void offerRemove();
+    /// Starts removing record, with its notice.
+    void removePackage(const InstalledPackage& record);
+    /// The removal of record ended (removed or not): its notice, and the
+    /// lists that showed it.
+    void removalEnded(bool removed, const InstalledPackage& record);
+    /// installed.state changed for the package entry name of folder on at:
+    /// the Installed list shown is listed anew (highlighted row), one under
+    /// a page once the page closes. False when no Installed list is shown.
+    bool relistInstalled(const QString& at, const QString& folder, const QString& name, int row);
     /// Lists rows by fill as the view next (Installed, Favourites) titled title.
     void showRows(const View& next, const QString& title, const std::function<void()>& fill);
     /// Lists the favourites as the Favourites view favouritesView.
@@ -212,8 +225,8 @@ private:
     FavouritesList favouriteRows;
     // The folders and packages kept, the state file of the program directory.
     std::unique_ptr<Favourites> favourites;
-    // Updates, under a page, is to be listed again once the page closes.
-    bool updatesStale = false;
+    // The list under a page (Updates, Installed) is to be listed again once the page closes.
+    bool listStale = false;
     // What the queue asks of the screen while a list is built or a notice painted.
     HeldSteps held;
     QString language;
@@ -229,6 +242,8 @@ private:
     std::unique_ptr<Catalog> catalog;
     // The packages fetched and installed in turn.
     DownloadQueue* queue = nullptr;
+    // RemoveLine run on an installed package.
+    PackageRemoval* removal = nullptr;
     // The data link, the Link entry's.
     DataLink* link = nullptr;
     // The package pages, and the one package waited on in front.

@@ -11,6 +11,7 @@
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
+#include "engine/packageRemoval.h"
 #include "format/listing.h"
 #include "format/serverLayout.h"
 #include "loadPixmap.h"
@@ -407,19 +408,70 @@ void mainWidget::openInstalled(int row)
     });
 }
 
+void mainWidget::offerRemove()
+{
+    const std::optional<InstalledPackage> record =
+        view.offers().remove ? installedRows.record(listBox->currentItem()) : std::nullopt;
+    optionsMenu->setItemEnabled(MainMenu::Remove, record && removal->mayRemove(*record));
+}
+
+void mainWidget::slot_remove()
+{
+    if (const std::optional<InstalledPackage> record = installedRows.record(listBox->currentItem()))
+        removePackage(*record);
+}
+
+void mainWidget::removePackage(const InstalledPackage& record)
+{
+    if (removal->start(record))
+        notify(texts.removing, Notice::Working);
+    else
+        notify(texts.removeFailed, Notice::Failed);
+}
+
+void mainWidget::removalEnded(bool removed, const InstalledPackage& record)
+{
+    held.run([this, removed, record] {
+        // The list first: listed anew, it shows its title.
+        if (removed &&
+            !relistInstalled(record.server, record.folder, record.name, listBox->currentItem())) {
+            // A folder of its server shown: its row loses the installed mark.
+            const int row = int(entries.indexOf(record.name)) + 1; // ".." first
+            if (record.server == server && view.kind() == View::Kind::Folder &&
+                view.folder() == record.folder && row > 0)
+                listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/pkg.png")));
+        }
+        notify(removed ? texts.removed : texts.removeFailed,
+               removed ? Notice::Outcome : Notice::Failed);
+    });
+}
+
+bool mainWidget::relistInstalled(const QString& at, const QString& folder, const QString& name,
+                                 int row)
+{
+    if (view.kind() == View::Kind::Page && view.list().kind() == View::Kind::Installed) {
+        listStale = true;
+        return true;
+    }
+    if (view.kind() != View::Kind::Installed)
+        return false;
+    showInstalled(view);
+    const int packageRow = installedRows.row(at, folder, name);
+    listBox->setCurrentItem(packageRow >= 0 ? packageRow
+                                            : qBound(0, row, int(listBox->count()) - 1));
+    return true;
+}
+
 void mainWidget::markInstalled(const QString& folder, const QString& name)
 {
     const View& shown = view.list();
     // The version installed is listed anew, the package first and highlighted.
-    if (view.kind() == View::Kind::Installed) {
-        showInstalled(view);
-        listBox->setCurrentItem(qMax(0, installedRows.row(server, folder, name)));
+    if (relistInstalled(server, folder, name, 0))
         return;
-    }
     if (shown.kind() == View::Kind::Results && shown.found() == View::Found::Updates) {
         // Updated, the package leaves Updates; under a page, once it closes.
         if (view.kind() == View::Kind::Page) {
-            updatesStale = true;
+            listStale = true;
             return;
         }
         showUpdatesAgain();

@@ -49,11 +49,15 @@ void mainWidget::queueEnded(int id)
     if (id == frontInstall->entry())
         return;
 
-    // A package of this server installed behind the screen: its row shown takes the mark.
+    // A package installed behind the screen: the Installed list shows it, of
+    // any server, or its row of this server shown takes the mark.
     if (const DownloadQueue::Entry* entry = queue->entry(id);
-        entry && entry->state == DownloadQueue::State::Installed &&
-        entry->package.record.server == server)
-        markInstalled(entry->package.record.folder, entry->package.record.name);
+        entry && entry->state == DownloadQueue::State::Installed) {
+        const InstalledPackage& record = entry->package.record;
+        if (!relistInstalled(record.server, record.folder, record.name, 0) &&
+            record.server == server)
+            markInstalled(record.folder, record.name);
+    }
     if (const DownloadQueue::Entry* entry = queue->entry(id))
         pendingNotices.append(entry->outcome);
     showPendingNotice();

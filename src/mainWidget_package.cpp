@@ -11,7 +11,10 @@
 #include "format/listing.h"
 #include "format/serverLayout.h"
 #include "frontInstall.h"
+#include "iWidget.h"
 #include "packagePrompt.h"
+
+#include <utility>
 
 void mainWidget::openPackage(const View& page)
 {
@@ -36,9 +39,13 @@ void mainWidget::showPage(const View& page, FetchOutcome fetched)
         info(ServerLayout::infoFile(ServerLayout::packageDir(folder, name)));
     setView(page.back());
     // What changed under the page is shown now that it closed.
-    if (updatesStale) {
-        updatesStale = false;
+    if (std::exchange(listStale, false) && !relistInstalled(server, folder, name, 0))
         showUpdatesAgain();
+    if (infoWidget->removeAsked()) {
+        if (const auto record =
+                installedPackages->find(server, ServerLayout::packageDir(folder, name)))
+            removePackage(*record);
+        return;
     }
     QueuedPackage queued;
     if (!confirmed || !queuedPackage(folder, name, *confirmed, queued))

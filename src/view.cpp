@@ -161,6 +161,8 @@ View::Offers View::offers() const
         offers.backKey = true;
         break;
     case Kind::Installed:
+        offers.remove = true;
+        [[fallthrough]];
     case Kind::Favourites:
         offers.updates = under->what != Kind::Servers;
         offers.backKey = true;

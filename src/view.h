@@ -52,6 +52,7 @@ public:
         bool serverEdits = false; // Add server; Edit and Delete server, for the highlighted one
         bool entry = false;       // the soft keys are Back and Ok, with no menu
         bool favourite = false;   // Add to and Remove from favourites, for the highlighted row
+        bool remove = false;      // Remove, for the highlighted installed package
     };
 
     /// The server list.

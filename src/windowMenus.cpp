@@ -14,7 +14,8 @@ static ZOptionsMenu* newMenu()
     return new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
 }
 
-ZOptionsMenu* windowMainMenu(QObject* receiver, DataLink& link, const ScreenTexts& texts)
+ZOptionsMenu* windowMainMenu(QObject* receiver, DataLink& link, const ScreenTexts& texts,
+                             bool removeOffered)
 {
     ZOptionsMenu* menu = newMenu();
     menu->insertItem(lang_clear_cache, nullptr, nullptr, true, MainMenu::ClearCache, 0);
@@ -63,6 +64,11 @@ ZOptionsMenu* windowMainMenu(QObject* receiver, DataLink& link, const ScreenText
     menu->insertItem(texts.removeFavourite, nullptr, nullptr, true, MainMenu::RemoveFavourite, 11);
     menu->connectItem(MainMenu::AddFavourite, receiver, SLOT(slot_addFavourite()));
     menu->connectItem(MainMenu::RemoveFavourite, receiver, SLOT(slot_removeFavourite()));
+    // Right after Installed, above Favourites.
+    if (removeOffered) {
+        menu->insertItem(texts.remove, nullptr, nullptr, true, MainMenu::Remove, 9);
+        menu->connectItem(MainMenu::Remove, receiver, SLOT(slot_remove()));
+    }
     return menu;
 }
 

@@ -10,7 +10,9 @@ class ZOptionsMenu;
 struct ScreenTexts;
 
 /// The main menu (entry ids of menuEntries.h), each entry connected to
-/// receiver's slot of its job; the data link's follows link's text.
-ZOptionsMenu* windowMainMenu(QObject* receiver, DataLink& link, const ScreenTexts& texts);
+/// receiver's slot of its job; the data link's follows link's text. Remove
+/// is there only when removeOffered.
+ZOptionsMenu* windowMainMenu(QObject* receiver, DataLink& link, const ScreenTexts& texts,
+                             bool removeOffered);
 /// The Downloads list's menu, offered by select on a row.
 ZOptionsMenu* windowDownloadMenu(QObject* receiver, const ScreenTexts& texts);

@@ -124,6 +124,9 @@ void TestDownloadQueue::oneAtATimeInOrder()
     QCOMPARE(installed.namesIn(server, QString()), (QSet<QString>{"a", "b", "c"}));
     // The cache keeps the package of the last install alone.
     const QString cache = ProgramLayout::cacheRoot(progDir);
+    // Each record keeps the file its installer was handed, for Remove.
+    QCOMPARE(installed.find(server, QStringLiteral("/a/"))->file,
+             cache + QStringLiteral("a/a.mpkg"));
     QVERIFY(!QFile::exists(cache + QStringLiteral("a/a.mpkg")));
     QVERIFY(!QFile::exists(cache + QStringLiteral("b/b.mpkg")));
     QVERIFY(QFile::exists(cache + QStringLiteral("c/c.mpkg")));

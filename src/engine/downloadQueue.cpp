@@ -304,6 +304,8 @@ void DownloadQueue::jobFinished(int id, const PackageOutcome& outcome)
     if (outcome.step == PackageOutcome::Installed) {
         InstalledPackage record = entry->package.record;
         record.installed = QDateTime::currentDateTimeUtc();
+        // Kept as handed to the installer: the cache is another server's, or trimmed, by Remove.
+        record.file = packageFile(entry->package.facts);
         installedPackages.record(record);
     }
     // A phone has a few MB free: the cache keeps the package of the last install alone.

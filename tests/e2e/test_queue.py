@@ -284,7 +284,8 @@ class Servers(unittest.TestCase):
         self.assertEqual(session.server.ranges("/other/other.mpkg"), [])
         self.assertEqual(other.ranges("/other/other.mpkg"), [None])
         with open(session.bundor.path("installed.state")) as file:
-            recorded = [line.split("\t")[:3] for line in file]
+            # A record's file follows it on a line of its own.
+            recorded = [line.split("\t")[:3] for line in file if not line.startswith("\t")]
         self.assertEqual(recorded, [[session.server.url + "/", "", "game"],
                                     [other.url + "/", "", "other"]])
 
@@ -298,18 +299,37 @@ class Marks(unittest.TestCase):
             "/arcade": "res/img/folder.png", "/puzzle": "res/img/folder.png"}
 
     def test_install_ending_while_a_page_is_shown(self):
-        files = routes()
-        session = QueueSession(self, files)
-        session.open_server()
-        session.start_hidden("game")
-        session.open_package("other")
-        files["/game/game.mpkg"].release()
-        session.until_queue([("game", "installed")])
-        self.assertEqual(session.bundor.dump()["window"], "iWidget")
-        session.bundor.choose_menu(PageMenu.Cancel)
-        screen = session.bundor.dump()
-        self.assertEqual(session.icons(screen), self.ROOT)
-        self.assertEqual(screen["list"]["items"][screen["list"]["current"]]["text"], "other")
+        # The page above the folder, or above the Installed list, which then lists it first.
+        for under in ("folder", "Installed"):
+            with self.subTest(under=under):
+                files = routes()
+                session = QueueSession(self, files)
+                host = session.server.url[len("http://"):]
+                if under == "Installed":
+                    session.bundor.write("installed.state", f"{session.server.url}/\t\tother\t1.0"
+                                         "\t\t2026-12-20T09:30:05Z\n")
+                    self.assertEqual(session.bundor.restart(), 0)
+                session.open_server()
+                session.start_hidden("game")
+                if under == "Installed":
+                    session.bundor.choose_menu(MainMenu.InstalledList)
+                    session.bundor.key("select")
+                else:
+                    session.open_package("other")
+                files["/game/game.mpkg"].release()
+                session.until_queue([("game", "installed")])
+                self.assertEqual(session.bundor.dump()["window"], "iWidget")
+                session.bundor.choose_menu(PageMenu.Cancel)
+                screen = session.bundor.dump()
+                current = screen["list"]["items"][screen["list"]["current"]]["text"]
+                if under == "Installed":
+                    self.assertEqual([item["text"] for item in screen["list"]["items"]],
+                                     [f"game @ {host}", f"other 1.0 @ {host}"])
+                    self.assertEqual(current, f"other 1.0 @ {host}")
+                else:
+                    self.assertEqual(session.icons(screen), self.ROOT)
+                    self.assertEqual(current, "other")
+                session.bundor.stop()
 
     def test_install_ending_while_its_folder_is_listed_again(self):
         files = routes()

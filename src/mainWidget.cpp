@@ -25,9 +25,11 @@
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "frontInstall.h"
+#include "hiddenDownload.h"
 #include "iWidget.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
+#include "packageOrder.h"
 #include "packagePrompt.h"
 #include "programConfig.h"
 #include "serverEditor.h"
@@ -47,6 +49,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     QFont font;
     font.setPixelSize(15);
     setFont(font);
+    // How the window's jobs give their notices.
+    const auto notice = [this](const QString& text, Notice kind) { notify(text, kind); };
 
     // File names and commands take paths as the system's own (UTF-8) bytes;
     // main refuses a directory whose name is not UTF-8.
@@ -71,7 +75,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
         });
         // The title follows a hidden download, unless a notice stands there,
         // and so does its row when its folder is shown.
-        if (titleBar->pathShown() && hiddenDownloadText() != titleBar->queueText())
+        if (titleBar->pathShown() && hiddenDownload->text() != titleBar->queueText())
             slot_infoArea();
         if (held.isListBuilt())
             noteHiddenDownload();
@@ -89,9 +93,10 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     connect(removal, &PackageRemoval::ended, this, &mainWidget::removalEnded);
     if (removal->isOffered())
         infoWidget->setRemoveText(texts.remove);
-    prompt = std::make_unique<PackagePrompt>(
-        *infoWidget, *catalog, *installedPackages, *removal, *session, texts, language,
-        [this](const QString& text, Notice kind) { notify(text, kind); });
+    prompt = std::make_unique<PackagePrompt>(*infoWidget, *catalog, *installedPackages, *removal,
+                                             *session, texts, language, notice);
+    order = std::make_unique<PackageOrder>(*session, *catalog, *queue, texts, outcomes, language,
+                                           notice);
 
     QVBoxLayout* layout = getVBoxLayout();
     titleBar = new TitleBar(*this);
@@ -104,6 +109,12 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     listBox->setFixedWidth(240);
     listBox->setItemFont(ZListBox::LIST_ITEM_TEXT, font, true);
     listBox->setItemFont(ZListBox::LIST_ITEM_TEXT, font, false);
+    appendRow = [this](const QPixmap& icon, const QString& text) {
+        auto* item = new ZListBoxItem(listBox, QStringLiteral("%I%M"));
+        item->setPixmap(0, icon);
+        item->appendSubItem(1, text, false, nullptr);
+        listBox->insertItem(item, -1, true);
+    };
 
     findField = new ZFindField(listBox, this);
     findField->setAlphabet(language == QLatin1String("ru") ? ZMultiTap::Cyrillic
@@ -111,9 +122,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     layout->addWidget(findField);
     auto* lineEntry = new ZLineEntry(this);
     layout->addWidget(lineEntry);
-    serverEditor = new ServerEditor(
-        lineEntry, *catalog, texts,
-        [this](const QString& text, Notice kind) { notify(text, kind); }, this);
+    serverEditor = new ServerEditor(lineEntry, *catalog, texts, notice, this);
     connect(serverEditor, &ServerEditor::closed, this, [this](int row) {
         setServer();
         if (row >= 0)
@@ -124,7 +133,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     panel->addChild(listBox, 0, 0);
     layout->addWidget(panel, 0, Qt::Alignment());
 
-    link = new DataLink([this](const QString& text, Notice kind) { notify(text, kind); }, this);
+    link = new DataLink(notice, this);
     optionsMenu = windowMainMenu(this, *link, texts, removal->isOffered());
     downloadMenu = windowDownloadMenu(this, texts);
     // The list tells nothing of its highlight moving: the entries are set as the menu opens.
@@ -141,9 +150,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     softKey->setClickedSlot(ZSoftKey::LEFT, serverEditor, SLOT(leave()));
     setSoftKey(softKey);
     frontInstall = new FrontInstall(
-        *queue, this, softKey, texts, outcomes,
-        [this](const QString& text, Notice kind) { notify(text, kind); },
+        *queue, this, softKey, texts, outcomes, notice,
         [this](const std::function<void()>& step) { held.run(step); }, this);
+    hiddenDownload = std::make_unique<HiddenDownload>(*queue, *frontInstall, texts);
     connect(frontInstall, &FrontInstall::hidden, this, [this] {
         // Hidden: the user is back on the folder while it goes on.
         slot_infoArea();
@@ -203,7 +212,7 @@ void mainWidget::applyOffers()
     optionsMenu->setItemEnabled(MainMenu::Refresh, offers.refresh);
     // An entry only when there is something new.
     optionsMenu->setItemEnabled(MainMenu::WhatsNew, offers.news && !catalog->news().isEmpty());
-    optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !indexResults.isEmpty());
+    optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !resultRows.isEmpty());
     optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
 }
 
@@ -264,7 +273,7 @@ void mainWidget::selected(int index)
     const QString text = item->getSubItemText(1, 0, false);
     switch (view.kind()) {
     case View::Kind::Downloads: {
-        const int id = index < downloadRows.size() ? downloadRows.at(index) : 0;
+        const int id = downloadRows.entry(index);
         if (queue->mayCancel(id) || queue->mayInstallAgain(id))
             softKey->press(ZSoftKey::LEFT);
         return;
@@ -276,8 +285,8 @@ void mainWidget::selected(int index)
         openFavourite(index);
         return;
     case View::Kind::Results:
-        if (index < indexResults.size())
-            openPackage(view.page(indexResults.at(index).folder, indexResults.at(index).name));
+        if (const std::optional<IndexedPackage> found = resultRows.package(index))
+            openPackage(view.page(found->folder, found->name));
         return;
     case View::Kind::Servers:
         chooseServer(text);

@@ -2,16 +2,20 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
+#include "downloadsList.h"
 #include "engine/catalog.h"
 #include "engine/favourites.h"
 #include "engine/serverSession.h"
 #include "favouritesList.h"
+#include "folderList.h"
 #include "format/packageInfo.h"
 #include "format/serverIndex.h"
 #include "heldSteps.h"
 #include "installedList.h"
 #include "outcomeTexts.h"
+#include "resultList.h"
 #include "screenTexts.h"
+#include "serverRows.h"
 #include "showNotice.h"
 #include "view.h"
 
@@ -35,6 +39,8 @@ class QTimer;
 class TitleBar;
 class DataLink;
 class FrontInstall;
+class HiddenDownload;
+class PackageOrder;
 class PackagePrompt;
 class ZFindField;
 class ZListBox;
@@ -139,6 +145,8 @@ private:
     void showFavourites(const View& favouritesView);
     /// Opens the Favourites list's row, a folder or a page, on its own server.
     void openFavourite(int row);
+    /// Runs open on the server at url, entered first when it is another.
+    void openOn(const QString& url, const std::function<void()>& open);
     /// The highlighted folder or package of a folder or results; none else.
     std::optional<Favourite> highlightedFavourite() const;
     /// The package of the page shown.
@@ -153,10 +161,6 @@ private:
     void openPackage(const View& page);
     /// The page's i.nfo fetched as fetched: the page, and what follows it.
     void showPage(const View& page, FetchOutcome fetched);
-    /// The package entry name of folder as queued: its sources and record.
-    /// False, with its notice, when it is not to be fetched.
-    bool queuedPackage(const QString& folder, const QString& name, const PackageInfo& page,
-                       QueuedPackage& queued);
     /// Shows title as the path.
     void showTitle(const QString& title);
     /// A background entry ended: its notice, after the user's own.
@@ -170,10 +174,6 @@ private:
     void offerRowEntries();
     /// The entry of the Downloads list's highlighted row; 0 for none.
     int currentDownload() const;
-    /// Queues the first of packages (of Update all) without its page, with
-    /// a notice when it cannot be, then the rest in turn; the Queued notice
-    /// once done, when any was (queuedAny).
-    void queueIndexed(QList<IndexedPackage> packages, bool queuedAny);
     /// Whether the server is entered as judged: false, with its notice, when not.
     bool entered(ServerSession::Entry entry);
     /// The downloads of the window's own steps: in front, with the progress
@@ -183,7 +183,6 @@ private:
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
     /// The notice of a package job's end.
     void showPackageOutcome(const PackageOutcome& outcome);
-    void appendItem(const QPixmap& icon, const QString& text);
     /// The server's index, fetched into the cache once per server; then is
     /// told false when the server has none (or it cannot be fetched or
     /// holds nothing), when the view is still from.
@@ -198,12 +197,8 @@ private:
     /// the row it was on, when that package left).
     void showUpdatesAgain();
     /// The row of the package entry name of folder in the folder or results
-    /// listed (under a page too), hint first; -1 when the list holds none.
-    int packageRow(const QString& folder, const QString& name, int hint = -1) const;
-    /// A server's row icon: its scheme's, with the signed mark once it was entered signed.
-    static QPixmap serverIcon(const QString& url, bool enteredSigned);
-    /// The progress of the download the queue runs hidden ("43%"), empty when none does.
-    QString hiddenDownloadText() const;
+    /// listed (under a page too); -1 when the list holds none.
+    int listedRow(const QString& folder, const QString& name) const;
     /// Shows the hidden download's progress on its row, when its folder or
     /// results holding it are listed.
     void noteHiddenDownload();
@@ -215,14 +210,16 @@ private:
     TitleBar* titleBar;
     ZOptionsMenu* optionsMenu;
     ZSoftKey* softKey;
-    // What the window shows, and the rows of its list: a folder's entries
-    // (after ".."), the results' packages, the Downloads list's entry ids.
+    // What the window shows, the rows of its list as the view lists them,
+    // and the one way a row is appended to it.
     View view;
-    QList<QString> entries;
-    QList<IndexedPackage> indexResults;
-    QList<int> downloadRows;
+    ServerRows serverRows;
+    FolderList folderRows;
+    ResultList resultRows;
+    DownloadsList downloadRows;
     InstalledList installedRows;
     FavouritesList favouriteRows;
+    std::function<void(const QPixmap& icon, const QString& text)> appendRow;
     // The folders and packages kept, the state file of the program directory.
     std::unique_ptr<Favourites> favourites;
     // The list under a page (Updates, Installed) is to be listed again once the page closes.
@@ -233,7 +230,6 @@ private:
     ScreenTexts texts;
     OutcomeTexts outcomes{texts};
     bool quitToldOfQueue = false; // Quit with downloads for the next start said so once
-    int notedRow = -1;            // the row that shows the hidden download's progress
     // The chosen server's signature and the one way its files come into the cache.
     std::unique_ptr<ServerSession> session;
     // What the installer took: the state file of the program directory.
@@ -248,7 +244,9 @@ private:
     DataLink* link = nullptr;
     // The package pages, and the one package waited on in front.
     std::unique_ptr<PackagePrompt> prompt;
+    std::unique_ptr<PackageOrder> order;
     FrontInstall* frontInstall = nullptr;
+    std::unique_ptr<HiddenDownload> hiddenDownload;
     // The ended background entries whose notice has not shown yet, in turn.
     QList<PackageOutcome> pendingNotices;
     // The server list's text entry and its writes.

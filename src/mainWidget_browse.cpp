@@ -6,39 +6,19 @@
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
 #include "ZOptionsMenu.h"
-#include "ZSoftKey.h"
 #include "download.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/packageRemoval.h"
 #include "format/listing.h"
-#include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
 #include "pathText.h"
 #include "serverEditor.h"
 #include "titleBar.h"
 
-#include <QHash>
-#include <QPixmap>
 #include <QtDebug>
-
-void mainWidget::appendItem(const QPixmap& icon, const QString& text)
-{
-    ZListBoxItem* item = new ZListBoxItem(listBox, QStringLiteral("%I%M"));
-    item->setPixmap(0, icon);
-    item->appendSubItem(1, text, false, nullptr);
-    listBox->insertItem(item, -1, true);
-}
-
-QPixmap mainWidget::serverIcon(const QString& url, bool enteredSigned)
-{
-    const QString scheme =
-        url.startsWith(QLatin1String("ftp://")) ? QStringLiteral("ftp") : QStringLiteral("http");
-    return loadPixmap(QStringLiteral("res/img/") + scheme +
-                      (enteredSigned ? QStringLiteral("-signed.png") : QStringLiteral(".png")));
-}
 
 void mainWidget::setServer()
 {
@@ -47,22 +27,14 @@ void mainWidget::setServer()
     listBox->clear();
     showTitle(lang_choise_server);
 
-    const QStringList servers = catalog->servers();
-    if (servers.isEmpty())
-        notify(lang_serv_empty, Notice::Lasting);
     // Two servers on one host differ in their ends (the port, the path): the
     // middle of a long URL gives way.
     listBox->setTextElideMode(Qt::ElideMiddle);
-    QStringList bases;
-    for (const QString& line : servers)
-        bases.append(line + QLatin1Char('/'));
-    // A server once entered signed carries the signed mark.
-    const QSet<QString> enteredSigned = session->enteredSigned(bases);
-    for (const QString& line : servers)
-        appendItem(serverIcon(line, enteredSigned.contains(line + QLatin1Char('/'))), line);
+    serverRows.show(*catalog, *session, appendRow);
+    if (serverRows.isEmpty())
+        notify(lang_serv_empty, Notice::Lasting);
     // Back in the list, the highlight stays on the server last chosen.
-    if (!servers.isEmpty() && server.endsWith(QLatin1Char('/')))
-        listBox->setCurrentItem(int(servers.indexOf(server.chopped(1))));
+    listBox->setCurrentItem(serverRows.row(server));
     held.listBuilt();
 }
 
@@ -75,7 +47,6 @@ void mainWidget::openFolder(const QString& path, const QString& highlight)
 {
     held.listBuilding();
     setView(View::folderAt(path));
-    entries.clear();
     listBox->clear();
     listBox->setTextElideMode(Qt::ElideRight);
     titleBar->setFolderPath(server + path);
@@ -83,7 +54,7 @@ void mainWidget::openFolder(const QString& path, const QString& highlight)
 
     notify(lang_get_pack_list, Notice::Working);
     a->processEvents();
-    appendItem(loadPixmap(QStringLiteral("res/img/back.png")), QStringLiteral(".."));
+    folderRows.showParent(appendRow);
     catalog->fetchListing(path, inFront(), [this, path, highlight](FetchOutcome fetched) {
         listFolder(path, highlight, fetched);
     });
@@ -94,27 +65,9 @@ void mainWidget::listFolder(const QString& path, const QString& highlight, Fetch
     if (fetched != FetchOutcome::Complete) {
         showFetchFailure(fetched, lang_list_error);
     } else {
-        entries = catalog->listing(path);
-        // Looked up once, not once a row: a listing may have 100,000 of them.
-        const QPixmap folder = loadPixmap(QStringLiteral("res/img/folder.png"));
-        const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
-        const QSet<QString> installedNames = installedPackages->namesIn(server, path);
-        const QSet<QString> changedNames = catalog->changedIn(path);
-        // Decoded only when a row shows them: most folders hold no such package.
-        const QPixmap installed = installedNames.isEmpty()
-                                      ? QPixmap()
-                                      : loadPixmap(QStringLiteral("res/img/installed.png"));
-        const QPixmap update =
-            changedNames.isEmpty() ? QPixmap() : loadPixmap(QStringLiteral("res/img/update.png"));
-        for (const QString& entry : entries)
-            appendItem(isFolderEntry(entry)             ? folder
-                       : changedNames.contains(entry)   ? update
-                       : installedNames.contains(entry) ? installed
-                                                        : package,
-                       entry);
-        const qsizetype row = entries.indexOf(highlight);
-        if (!highlight.isEmpty() && row >= 0)
-            listBox->setCurrentItem(int(row) + 1);
+        folderRows.show(*catalog, *installedPackages, path, appendRow);
+        if (!highlight.isEmpty())
+            listBox->setCurrentItem(folderRows.row(highlight));
         applyOffers();
         notify(lang_sucess, Notice::Done);
         trimCache();
@@ -156,15 +109,10 @@ void mainWidget::enterServer(const QString& url, const std::function<void()>& th
 bool mainWidget::entered(ServerSession::Entry entry)
 {
     // A refused server is not entered: the server list stays.
-    if (entry == ServerSession::Entry::Refused)
-        showFetchFailure(FetchOutcome::Rejected, texts.badSignature);
-    else if (entry == ServerSession::Entry::Changed)
-        notify(texts.signatureChanged, Notice::Failed);
-    else if (entry == ServerSession::Entry::FutureSerial)
-        notify(texts.checkDate, Notice::Failed);
-    else if (entry == ServerSession::Entry::Cancelled)
-        showFetchFailure(FetchOutcome::Cancelled, lang_list_error);
-    return entry == ServerSession::Entry::Signed || entry == ServerSession::Entry::Unsigned;
+    const std::optional<OutcomeTexts::Text> failure = outcomes.entryFailure(entry);
+    if (failure)
+        notify(failure->text, failure->kind);
+    return !failure;
 }
 
 void mainWidget::slot_forgetKey()
@@ -178,7 +126,7 @@ void mainWidget::slot_forgetKey()
         qWarning("%s: cannot forget its key", qUtf8Printable(url));
         return;
     }
-    listBox->setItemPixmap(listBox->currentItem(), serverIcon(text, false));
+    listBox->setItemPixmap(listBox->currentItem(), ServerRows::icon(text, false));
     notify(texts.keyForgotten, Notice::Done);
 }
 
@@ -235,16 +183,7 @@ void mainWidget::clearCache()
 
 void mainWidget::trimCache()
 {
-    // The folder browsed (or the one results were found from) and the index
-    // of results stay, as does the page open with its screenshots.
-    Catalog::InUse inUse;
-    const View& browsed = view.browsed();
-    if (browsed.kind() == View::Kind::Folder || browsed.kind() == View::Kind::Results)
-        inUse.folder = browsed.folder();
-    inUse.index = browsed.kind() == View::Kind::Results;
-    if (view.kind() == View::Kind::Page)
-        inUse.page = ServerLayout::packageDir(view.folder(), view.package());
-    catalog->trim(inUse);
+    catalog->trim(view.inUse());
 }
 
 void mainWidget::loadServerIndex(const View& from, const std::function<void(bool)>& then)
@@ -262,33 +201,15 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
 {
     held.listBuilding();
     listBox->clear();
-    indexResults = packages;
-    setView(results);
-    const bool updates = results.found() == View::Found::Updates;
-    const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
-    const QPixmap installed = loadPixmap(QStringLiteral("res/img/installed.png"));
-    const QPixmap update = loadPixmap(QStringLiteral("res/img/update.png"));
-    // Looked up once: an index may hold 100,000 packages, in far fewer folders.
-    const QSet<QString> installedDirs = catalog->installedDirs();
-    QHash<QString, QSet<QString>> changedByFolder;
     // A long folder is cut in its middle: the name before it and the folder's end show.
     listBox->setTextCut(
         [this](int row, const QString& text, int width, const QFontMetrics& metrics) {
-            return row < indexResults.size() ? cutIndexedRow(indexResults.at(row), width, metrics)
-                                             : text;
+            const std::optional<IndexedPackage> package = resultRows.package(row);
+            return package ? cutIndexedRow(*package, width, metrics) : text;
         });
-    for (const IndexedPackage& indexed : packages) {
-        auto changed = changedByFolder.find(indexed.folder);
-        if (changed == changedByFolder.end())
-            changed = changedByFolder.insert(indexed.folder, catalog->changedIn(indexed.folder));
-        // The marks its folder gives it; every package of Updates waits for a newer one.
-        const bool isInstalled =
-            installedDirs.contains(ServerLayout::packageDir(indexed.folder, indexed.name));
-        appendItem(updates || changed->contains(indexed.name) ? update
-                   : isInstalled                              ? installed
-                                                              : package,
-                   indexedRow(indexed));
-    }
+    resultRows.show(*catalog, packages, results.found() == View::Found::Updates, appendRow);
+    // Its offers (Update all) follow the rows.
+    setView(results);
     trimCache();
     noteHiddenDownload();
     held.listBuilt();
@@ -307,19 +228,13 @@ void mainWidget::showRows(const View& next, const QString& title, const std::fun
 
 void mainWidget::showInstalled(const View& installed)
 {
-    showRows(installed, texts.installedList, [this] {
-        installedRows.show(
-            *catalog, [this](const QPixmap& icon, const QString& text) { appendItem(icon, text); });
-    });
+    showRows(installed, texts.installedList, [this] { installedRows.show(*catalog, appendRow); });
 }
 
 void mainWidget::showFavourites(const View& favouritesView)
 {
-    showRows(favouritesView, texts.favourites, [this] {
-        favouriteRows.show(*favourites, [this](const QPixmap& icon, const QString& text) {
-            appendItem(icon, text);
-        });
-    });
+    showRows(favouritesView, texts.favourites,
+             [this] { favouriteRows.show(*favourites, appendRow); });
 }
 
 void mainWidget::openFavourite(int row)
@@ -327,33 +242,33 @@ void mainWidget::openFavourite(int row)
     const std::optional<Favourite> favourite = favouriteRows.favourite(row);
     if (!favourite)
         return;
-    const View from = view;
-    const auto open = [this, kept = *favourite, from] {
-        if (view != from)
-            return;
+    openOn(favourite->server, [this, kept = *favourite, from = view] {
         if (kept.name.isEmpty())
             setDir(kept.folder);
         else
             openPackage(from.page(kept.folder, kept.name));
+    });
+}
+
+void mainWidget::openOn(const QString& url, const std::function<void()>& open)
+{
+    // Another server is entered first: open follows unless the user moved on meanwhile.
+    const auto step = [this, from = view, open] {
+        if (view == from)
+            open();
     };
-    if (favourite->server == server)
-        open();
+    if (url == server)
+        step();
     else
-        enterServer(favourite->server, open);
+        enterServer(url, step);
 }
 
 std::optional<Favourite> mainWidget::highlightedFavourite() const
 {
     const int row = listBox->currentItem();
-    if (view.kind() == View::Kind::Results && row >= 0 && row < indexResults.size())
-        return Favourite{server, indexResults.at(row).folder, indexResults.at(row).name};
-    // A folder's rows follow its "..".
-    if (view.kind() != View::Kind::Folder || row < 1 || row > entries.size())
-        return std::nullopt;
-    const QString& entry = entries.at(row - 1);
-    if (isFolderEntry(entry))
-        return Favourite{server, view.folder() + entry.mid(1), QString()};
-    return Favourite{server, view.folder(), entry};
+    if (view.kind() == View::Kind::Results)
+        return resultRows.favourite(row);
+    return view.kind() == View::Kind::Folder ? folderRows.favourite(row) : std::nullopt;
 }
 
 Favourite mainWidget::shownFavourite() const
@@ -396,16 +311,8 @@ void mainWidget::openInstalled(int row)
     const std::optional<InstalledPackage> record = installedRows.record(row);
     if (!record)
         return;
-    const View page = view.page(record->folder, record->name);
-    if (record->server == server) {
-        openPackage(page);
-        return;
-    }
-    // Its page comes from its own server, entered first.
-    enterServer(record->server, [this, page] {
-        if (view == page.back())
-            openPackage(page);
-    });
+    openOn(record->server,
+           [this, page = view.page(record->folder, record->name)] { openPackage(page); });
 }
 
 void mainWidget::offerRemove()
@@ -436,7 +343,7 @@ void mainWidget::removalEnded(bool removed, const InstalledPackage& record)
         if (removed &&
             !relistInstalled(record.server, record.folder, record.name, listBox->currentItem())) {
             // A folder of its server shown: its row loses the installed mark.
-            const int row = int(entries.indexOf(record.name)) + 1; // ".." first
+            const int row = folderRows.row(record.name);
             if (record.server == server && view.kind() == View::Kind::Folder &&
                 view.folder() == record.folder && row > 0)
                 listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/pkg.png")));
@@ -477,40 +384,25 @@ void mainWidget::markInstalled(const QString& folder, const QString& name)
         showUpdatesAgain();
         return;
     }
-    const int row = packageRow(folder, name);
+    const int row = listedRow(folder, name);
     if (row >= 0 && row < listBox->count())
         listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/installed.png")));
+}
+
+int mainWidget::listedRow(const QString& folder, const QString& name) const
+{
+    const View& shown = view.list();
+    if (shown.kind() == View::Kind::Results)
+        return resultRows.row(folder, name);
+    return shown.kind() == View::Kind::Folder && shown.folder() == folder ? folderRows.row(name)
+                                                                          : -1;
 }
 
 void mainWidget::showUpdatesAgain()
 {
     const int row = listBox->currentItem();
-    const IndexedPackage highlighted =
-        row >= 0 && row < indexResults.size() ? indexResults.at(row) : IndexedPackage();
+    const IndexedPackage highlighted = resultRows.package(row).value_or(IndexedPackage());
     showResults(view, catalog->updates());
-    const int kept = packageRow(highlighted.folder, highlighted.name);
+    const int kept = resultRows.row(highlighted.folder, highlighted.name);
     listBox->setCurrentItem(kept >= 0 ? kept : qMin(row, listBox->count() - 1));
-}
-
-int mainWidget::packageRow(const QString& folder, const QString& name, int hint) const
-{
-    const View& shown = view.list();
-    if (shown.kind() == View::Kind::Results) {
-        const auto holds = [&](int row) {
-            return indexResults.at(row).folder == folder && indexResults.at(row).name == name;
-        };
-        if (hint >= 0 && hint < indexResults.size() && holds(hint))
-            return hint;
-        for (int row = 0; row < indexResults.size(); ++row)
-            if (holds(row))
-                return row;
-        return -1;
-    }
-    if (shown.kind() != View::Kind::Folder || shown.folder() != folder)
-        return -1;
-    // ".." first.
-    if (hint >= 1 && hint <= entries.size() && entries.at(hint - 1) == name)
-        return hint;
-    const qsizetype entry = entries.indexOf(name);
-    return entry < 0 ? -1 : int(entry) + 1;
 }

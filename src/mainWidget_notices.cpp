@@ -3,13 +3,11 @@
 #include "mainWidget.h"
 
 #include "QDaemonApp.h"
-#include "ZListBox.h"
-#include "download.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
-#include "engine/textHelpers.h"
 #include "frontInstall.h"
+#include "hiddenDownload.h"
 #include "showNotice.h"
 #include "titleBar.h"
 
@@ -72,41 +70,18 @@ void mainWidget::showPendingNotice()
         showPackageOutcome(pendingNotices.takeFirst());
 }
 
-QString mainWidget::hiddenDownloadText() const
-{
-    if (frontInstall->entry())
-        return QString();
-    for (const DownloadQueue::Entry& entry : queue->entries())
-        if (entry.state == DownloadQueue::State::Downloading)
-            return entry.total > 0
-                       ? QString::number(qMin<qint64>(100, entry.received * 100 / entry.total)) +
-                             QLatin1Char('%')
-                       : sizeText(entry.received, texts.units);
-    return QString();
-}
-
 void mainWidget::noteHiddenDownload()
 {
-    int row = -1;
-    const QString note = hiddenDownloadText();
-    // Each step of its progress comes here: the row it was on is tried first.
-    if (!note.isEmpty())
-        for (const DownloadQueue::Entry& entry : queue->entries())
-            if (entry.state == DownloadQueue::State::Downloading &&
-                entry.package.record.server == server)
-                row = packageRow(entry.package.record.folder, entry.package.record.name, notedRow);
-    if (notedRow != row)
-        listBox->setItemNote(notedRow, QString());
-    notedRow = row;
-    if (row >= 0)
-        listBox->setItemNote(row, note);
+    hiddenDownload->note(*listBox, [this](const QString& folder, const QString& name) {
+        return listedRow(folder, name);
+    });
 }
 
 void mainWidget::slot_infoArea()
 {
     // A signed server's folders carry the signed mark before their path.
     titleBar->showPath(view.list().kind() == View::Kind::Folder && session->isSigned(),
-                       hiddenDownloadText());
+                       hiddenDownload->text());
     // After the step that showed the path has shown its own notice, if it does.
     if (!pendingNotices.isEmpty())
         QTimer::singleShot(0, this, &mainWidget::showPendingNotice);

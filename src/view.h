@@ -2,6 +2,8 @@
 // What the main window shows, as a value.
 #pragma once
 
+#include "engine/catalog.h"
+
 #include <QString>
 
 #include <memory>
@@ -90,6 +92,8 @@ public:
     /// The view Back returns to.
     View back() const;
     Offers offers() const;
+    /// What of the cache the view shows, which its trimming spares.
+    Catalog::InUse inUse() const;
 
     bool operator==(const View& other) const;
     bool operator!=(const View& other) const { return !(*this == other); }

@@ -14,7 +14,9 @@
 #include "format/listing.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
+#include "pathText.h"
 #include "serverEditor.h"
+#include "serverVisit.h"
 #include "titleBar.h"
 
 #include <QtDebug>
@@ -87,31 +89,7 @@ ServerSession::FileFetcher mainWidget::inFront()
 void mainWidget::chooseServer(const QString& text)
 {
     // The server list is not shown again: the folder replaces it at once.
-    enterServer(text + QLatin1Char('/'), [this] { setDir(QString()); });
-}
-
-void mainWidget::enterServer(const QString& url, const std::function<void()>& then)
-{
-    if (server != url) {
-        clearCache();
-        server = url;
-    }
-    session->enter(inFront(), [this, then](ServerSession::Entry entry) {
-        if (!entered(entry))
-            return;
-        then();
-        // The server's packages a run before left queued go on now.
-        queue->resume(server);
-    });
-}
-
-bool mainWidget::entered(ServerSession::Entry entry)
-{
-    // A refused server is not entered: the server list stays.
-    const std::optional<OutcomeTexts::Text> failure = outcomes.entryFailure(entry);
-    if (failure)
-        notify(failure->text, failure->kind);
-    return !failure;
+    visit->enter(text + QLatin1Char('/'), [this] { setDir(QString()); });
 }
 
 void mainWidget::slot_forgetKey()
@@ -133,13 +111,8 @@ void mainWidget::slot_refresh()
 {
     if (view.kind() != View::Kind::Folder)
         return;
-    const QString folder = view.folder();
-    // As a return visit: a signed server's files are kept, and what its new
-    // root proves comes back; an unsigned server's are fetched again.
-    clearCache();
-    session->judgeAgain();
-    session->enter(inFront(), [this, folder](ServerSession::Entry entry) {
-        if (!entered(entry)) {
+    visit->enterAgain([this, folder = view.folder()](bool entered) {
+        if (!entered) {
             setServer();
             return;
         }
@@ -174,12 +147,6 @@ void mainWidget::slot_clearCache()
     setServer();
 }
 
-void mainWidget::clearCache()
-{
-    notify(lang_clearing, Notice::Working);
-    catalog->clear();
-}
-
 void mainWidget::trimCache()
 {
     catalog->trim(view.inUse());
@@ -201,11 +168,16 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
     held.listBuilding();
     listBox->clear();
     // A long folder is cut in its middle: the name before it and the folder's end show.
-    listBox->setTextElideMode(Qt::ElideMiddle);
+    listBox->setTextCut(
+        [this](int row, const QString& text, int width, const QFontMetrics& metrics) {
+            const std::optional<IndexedPackage> package = resultRows.package(row);
+            return package ? cutIndexedRow(*package, width, metrics) : text;
+        });
     resultRows.show(*catalog, packages, results.found() == View::Found::Updates, appendRow);
     // Its offers (Update all) follow the rows.
     setView(results);
     trimCache();
+    noteHiddenDownload();
     held.listBuilt();
 }
 
@@ -254,7 +226,7 @@ void mainWidget::openOn(const QString& url, const std::function<void()>& open)
     if (url == server)
         step();
     else
-        enterServer(url, step);
+        visit->enter(url, step);
 }
 
 std::optional<Favourite> mainWidget::highlightedFavourite() const
@@ -378,12 +350,18 @@ void mainWidget::markInstalled(const QString& folder, const QString& name)
         showUpdatesAgain();
         return;
     }
-    const int row = shown.kind() == View::Kind::Results ? resultRows.row(folder, name)
-                    : shown.kind() == View::Kind::Folder && shown.folder() == folder
-                        ? folderRows.row(name)
-                        : -1;
+    const int row = listedRow(folder, name);
     if (row >= 0 && row < listBox->count())
         listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/installed.png")));
+}
+
+int mainWidget::listedRow(const QString& folder, const QString& name) const
+{
+    const View& shown = view.list();
+    if (shown.kind() == View::Kind::Results)
+        return resultRows.row(folder, name);
+    return shown.kind() == View::Kind::Folder && shown.folder() == folder ? folderRows.row(name)
+                                                                          : -1;
 }
 
 void mainWidget::showUpdatesAgain()

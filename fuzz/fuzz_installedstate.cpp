@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const InstalledPackage& back = again.records().first();
     FUZZ_CHECK(back.server == first.server && back.folder == first.folder &&
                back.name == first.name && back.version == first.version &&
-               back.sha256 == first.sha256 && back.installed == first.installed);
+               back.sha256 == first.sha256 && back.installed == first.installed &&
+               back.file == first.file);
     return 0;
 }

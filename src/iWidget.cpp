@@ -56,16 +56,15 @@ iWidget::iWidget(ServerSession& session)
     headerLabel = new RichTextLabel(this);
     headerLabel->setObjectName(QStringLiteral("headerLabel"));
     headerLabel->setFixedWidth(240);
-    headerLabel->setTextFormat(Qt::RichText);
     headerLabel->setWordWrap(true);
-    headerLabel->setText(headerText(prog_dir));
+    // Set on the first show: QLabel lays rich text out as it is set.
+    header = headerText(prog_dir);
 
     pageLabel = new RichTextLabel(this);
     pageLabel->setObjectName(QStringLiteral("pageLabel"));
     pageLabel->setFixedWidth(240);
     pageLabel->setFont(font);
     pageLabel->setMargin(10);
-    pageLabel->setTextFormat(Qt::RichText);
     pageLabel->setWordWrap(true);
 
     scrollView = new QScrollArea(this);
@@ -76,7 +75,6 @@ iWidget::iWidget(ServerSession& session)
     scrollView->setFrameStyle(0);
     // Up and Down reach the window, which scrolls by its own steps.
     scrollView->setFocusPolicy(Qt::NoFocus);
-    scrollView->setWidget(pageLabel);
 
     getVBoxLayout()->addWidget(headerLabel, 0, Qt::Alignment());
     getVBoxLayout()->addWidget(scrollView, 0, Qt::Alignment());
@@ -107,6 +105,23 @@ void iWidget::setFavourite(bool favourite)
     optionsMenu->setItemEnabled(PageMenu::RemoveFavourite, favourite);
 }
 
+void iWidget::setRemoveText(const QString& remove)
+{
+    optionsMenu->insertItem(remove, nullptr, nullptr, true, PageMenu::Remove, 4);
+    optionsMenu->connectItem(PageMenu::Remove, this, SLOT(chooseRemove()));
+}
+
+void iWidget::setRemovable(bool removable)
+{
+    optionsMenu->setItemEnabled(PageMenu::Remove, removable);
+}
+
+void iWidget::chooseRemove()
+{
+    removeChosen = true;
+    answerWith(0);
+}
+
 void iWidget::addFavourite()
 {
     setFavourite(true);
@@ -133,9 +148,13 @@ QFont iWidget::pageFont(int size)
 
 void iWidget::fitPage()
 {
-    // The header is laid out on the first show rather than at start: its
-    // rich text and fonts are the dearest part of the screen.
+    // The header and the page are laid out on the first show rather than at
+    // start: their rich text and fonts are the dearest part of the screen.
     if (!headerFitted) {
+        headerLabel->setText(header);
+        // Put in its scroll view here too: the view asks the page for its
+        // size, which loads the page's light font.
+        scrollView->setWidget(pageLabel);
         headerLabel->setFixedHeight(headerLabel->heightForWidth(240) - 10);
         headerFitted = true;
     }
@@ -166,6 +185,7 @@ bool iWidget::Show(int count, QString infoPath)
 {
     fitPage();
     answer = -1;
+    removeChosen = false;
     shotCount = count;
     shotDir = directoryPart(infoPath);
     // A negative count from a broken file has no screenshots to page either.

@@ -33,6 +33,12 @@ public:
     /// pages that follow as favourite says (added: Remove, else Add).
     void setFavouriteTexts(const QString& add, const QString& remove);
     void setFavourite(bool favourite);
+    /// The menu's Remove entry with its text (only where removal is set up),
+    /// enabled on the package pages that follow as removable says.
+    void setRemoveText(const QString& remove);
+    void setRemovable(bool removable);
+    /// Whether the last package page was left by Remove (its answer Cancel).
+    bool removeAsked() const { return removeChosen; }
 
     // Callers set its font, text and alignment before a Show.
     QLabel* pageLabel;
@@ -55,13 +61,16 @@ private slots:
     void cancel();
     void addFavourite();
     void removeFavourite();
+    void chooseRemove();
 
 private:
     void fitPage();
     void answerWith(int value);
 
     int answer = -1;
+    bool removeChosen = false;
     bool headerFitted = false;
+    QString header;
     int shotCount = 0;
     QString shotDir;
     sWidget* viewer;

@@ -12,25 +12,31 @@
 #include "ZScrollPanel.h"
 #include "ZSoftKey.h"
 #include "aboutPage.h"
+#include "backgroundNotices.h"
 #include "dataLink.h"
 #include "dumpFacts.h"
 #include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
+#include "engine/packageRemoval.h"
 #include "engine/programDir.h"
 #include "engine/textHelpers.h"
 #include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "frontInstall.h"
+#include "hiddenDownload.h"
 #include "iWidget.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
+#include "packageOrder.h"
 #include "packagePrompt.h"
 #include "programConfig.h"
 #include "serverEditor.h"
+#include "serverVisit.h"
 #include "titleBar.h"
+#include "windowList.h"
 #include "windowMenus.h"
 
 #include <QKeyEvent>
@@ -46,6 +52,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     QFont font;
     font.setPixelSize(15);
     setFont(font);
+    // How the window's jobs give their notices.
+    const auto notice = [this](const QString& text, Notice kind) { notify(text, kind); };
 
     // File names and commands take paths as the system's own (UTF-8) bytes;
     // main refuses a directory whose name is not UTF-8.
@@ -70,7 +78,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
         });
         // The title follows a hidden download, unless a notice stands there,
         // and so does its row when its folder is shown.
-        if (titleBar->pathShown() && hiddenDownloadText() != titleBar->queueText())
+        if (titleBar->pathShown() && hiddenDownload->text() != titleBar->queueText())
             slot_infoArea();
         if (held.isListBuilt())
             noteHiddenDownload();
@@ -84,21 +92,23 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     favourites = std::make_unique<Favourites>(ProgramLayout::favouritesState(prog_dir));
     infoWidget->setFavouriteTexts(texts.addFavourite, texts.removeFavourite);
     connect(infoWidget, &iWidget::favouriteChosen, this, &mainWidget::keepFavourite);
-    prompt = std::make_unique<PackagePrompt>(
-        *infoWidget, *catalog, *installedPackages, *session, texts, language,
-        [this](const QString& text, Notice kind) { notify(text, kind); });
+    removal = new PackageRemoval(programSettings, *installedPackages, this);
+    connect(removal, &PackageRemoval::ended, this, &mainWidget::removalEnded);
+    if (removal->isOffered())
+        infoWidget->setRemoveText(texts.remove);
+    prompt = std::make_unique<PackagePrompt>(*infoWidget, *catalog, *installedPackages, *removal,
+                                             *session, texts, language, notice);
+    order = std::make_unique<PackageOrder>(*session, *catalog, *queue, texts, outcomes, language,
+                                           notice);
 
     QVBoxLayout* layout = getVBoxLayout();
     titleBar = new TitleBar(*this);
     connect(titleBar, &TitleBar::noticeOver, this, &mainWidget::slot_infoArea);
 
-    font.setPixelSize(19);
-    listBox = new ZListBox(this, 0, ZSkinService::clsZListBox);
-    listBox->setNoMatchText(texts.nothingFound);
-    listBox->setObjectName(QStringLiteral("listBox"));
-    listBox->setFixedWidth(240);
-    listBox->setItemFont(ZListBox::LIST_ITEM_TEXT, font, true);
-    listBox->setItemFont(ZListBox::LIST_ITEM_TEXT, font, false);
+    listBox = newWindowList(this, texts.nothingFound);
+    appendRow = [this](const QPixmap& icon, const QString& text) {
+        appendListRow(*listBox, icon, text);
+    };
 
     findField = new ZFindField(listBox, this);
     findField->setAlphabet(language == QLatin1String("ru") ? ZMultiTap::Cyrillic
@@ -106,9 +116,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     layout->addWidget(findField);
     auto* lineEntry = new ZLineEntry(this);
     layout->addWidget(lineEntry);
-    serverEditor = new ServerEditor(
-        lineEntry, *catalog, texts,
-        [this](const QString& text, Notice kind) { notify(text, kind); }, this);
+    serverEditor = new ServerEditor(lineEntry, *catalog, texts, notice, this);
     connect(serverEditor, &ServerEditor::closed, this, [this](int row) {
         setServer();
         if (row >= 0)
@@ -119,25 +127,22 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     panel->addChild(listBox, 0, 0);
     layout->addWidget(panel, 0, Qt::Alignment());
 
-    link = new DataLink([this](const QString& text, Notice kind) { notify(text, kind); }, this);
-    optionsMenu = windowMainMenu(this, *link, texts);
+    link = new DataLink(notice, this);
+    optionsMenu = windowMainMenu(this, *link, texts, removal->isOffered());
     downloadMenu = windowDownloadMenu(this, texts);
     // The list tells nothing of its highlight moving: the entries are set as the menu opens.
     connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerFavourite);
+    connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRemove);
     connect(downloadMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRowEntries);
 
-    softKey = new ZSoftKey(QString(), this, this);
-    softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
-    softKey->setText(ZSoftKey::RIGHT, lang_quit, ZSoftKey::PRIORITY_NORMAL);
-    softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
-    softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(slot_rightKey()));
-    // Where the left key opens no menu: the text entry's Back.
-    softKey->setClickedSlot(ZSoftKey::LEFT, serverEditor, SLOT(leave()));
-    setSoftKey(softKey);
+    softKey = windowSoftKeys(this, optionsMenu, serverEditor);
     frontInstall = new FrontInstall(
-        *queue, this, softKey, texts, outcomes,
-        [this](const QString& text, Notice kind) { notify(text, kind); },
+        *queue, this, softKey, texts, outcomes, notice,
         [this](const std::function<void()>& step) { held.run(step); }, this);
+    hiddenDownload = std::make_unique<HiddenDownload>(*queue, *frontInstall, texts);
+    visit = std::make_unique<ServerVisit>(*session, *catalog, *queue, outcomes, inFront(), notice);
+    background = new BackgroundNotices(
+        *titleBar, [this](const PackageOutcome& outcome) { showPackageOutcome(outcome); }, this);
     connect(frontInstall, &FrontInstall::hidden, this, [this] {
         // Hidden: the user is back on the folder while it goes on.
         slot_infoArea();
@@ -192,11 +197,12 @@ void mainWidget::applyOffers()
     for (const int edit : {MainMenu::AddServer, MainMenu::EditServer, MainMenu::DeleteServer})
         optionsMenu->setItemEnabled(edit, offers.serverEdits);
     offerFavourite();
+    offerRemove();
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
     optionsMenu->setItemEnabled(MainMenu::Refresh, offers.refresh);
     // An entry only when there is something new.
     optionsMenu->setItemEnabled(MainMenu::WhatsNew, offers.news && !catalog->news().isEmpty());
-    optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !indexResults.isEmpty());
+    optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !resultRows.isEmpty());
     optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
 }
 
@@ -257,7 +263,7 @@ void mainWidget::selected(int index)
     const QString text = item->getSubItemText(1, 0, false);
     switch (view.kind()) {
     case View::Kind::Downloads: {
-        const int id = index < downloadRows.size() ? downloadRows.at(index) : 0;
+        const int id = downloadRows.entry(index);
         if (queue->mayCancel(id) || queue->mayInstallAgain(id))
             softKey->press(ZSoftKey::LEFT);
         return;
@@ -269,8 +275,8 @@ void mainWidget::selected(int index)
         openFavourite(index);
         return;
     case View::Kind::Results:
-        if (index < indexResults.size())
-            openPackage(view.page(indexResults.at(index).folder, indexResults.at(index).name));
+        if (const std::optional<IndexedPackage> found = resultRows.package(index))
+            openPackage(view.page(found->folder, found->name));
         return;
     case View::Kind::Servers:
         chooseServer(text);
@@ -373,7 +379,7 @@ void mainWidget::slot_rightKey()
 void mainWidget::slot_quit()
 {
     // The queue outlives a quit: said once, and the next Quit quits.
-    if (queue->isActive() && !quitToldOfQueue) {
+    if (queue->goesOnNextStart() && !quitToldOfQueue) {
         quitToldOfQueue = true;
         notify(texts.queueKept, Notice::Outcome);
         return;

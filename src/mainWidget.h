@@ -2,16 +2,20 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
+#include "downloadsList.h"
 #include "engine/catalog.h"
 #include "engine/favourites.h"
 #include "engine/serverSession.h"
 #include "favouritesList.h"
+#include "folderList.h"
 #include "format/packageInfo.h"
 #include "format/serverIndex.h"
 #include "heldSteps.h"
 #include "installedList.h"
 #include "outcomeTexts.h"
+#include "resultList.h"
 #include "screenTexts.h"
+#include "serverRows.h"
 #include "showNotice.h"
 #include "view.h"
 
@@ -22,31 +26,33 @@
 #include <memory>
 #include <optional>
 
-class DownloadQueue;
-struct QueuedPackage;
-class InstalledPackages;
-struct InstalledPackage;
-class QKeyEvent;
-struct FetchRequest;
-struct PackageOutcome;
-enum class FetchOutcome;
-class QPixmap;
-class QTimer;
-class TitleBar;
+class BackgroundNotices;
 class DataLink;
+class DownloadQueue;
 class FrontInstall;
+class HiddenDownload;
+class InstalledPackages;
+class PackageOrder;
 class PackagePrompt;
+class PackageRemoval;
+class QKeyEvent;
+class QPixmap;
+class ServerEditor;
+class ServerVisit;
+class TitleBar;
 class ZFindField;
 class ZListBox;
 class ZOptionsMenu;
 class ZSoftKey;
 class iWidget;
-class ServerEditor;
+enum class FetchOutcome;
+struct InstalledPackage;
+struct PackageOutcome;
 
-// The main window: the list of the view shown (View), the info area with the
+// The main window: the list of the view shown (View), the title bar with the
 // path or a notice, the options menu and the soft keys. Its member functions
-// are split by subject into mainWidget_*.cpp; what needs no screen is the
-// catalog's and the session's.
+// are split by subject into mainWidget_*.cpp; each job it hands on is a class
+// of its own, and what needs no screen is the catalog's and the session's.
 class mainWidget : public ZKbMainWidget {
     Q_OBJECT
 public:
@@ -82,6 +88,7 @@ public slots:
     void slot_favourites();
     void slot_addFavourite();
     void slot_removeFavourite();
+    void slot_remove();
     void slot_updateAll();
     void slot_cancelDownload();
     void slot_installAgain();
@@ -102,8 +109,6 @@ private:
     /// The view becomes next: its menu and left key as it offers them.
     void setView(const View& next);
     void applyOffers();
-    /// Empties the cache under the clearing notice; the list stays as it is.
-    void clearCache();
     /// Holds the cache within CacheMiB after a step, sparing what the view shows.
     void trimCache();
     /// Lists the folder at path, fetching its listing when it is not
@@ -113,19 +118,29 @@ private:
     void listFolder(const QString& path, const QString& highlight, FetchOutcome fetched);
     /// Enters the server of the server list's row text.
     void chooseServer(const QString& text);
-    /// Enters the server at url (ending with "/"), the cache emptied when it
-    /// is another; then is told once it is entered.
-    void enterServer(const QString& url, const std::function<void()>& then);
     /// Lists the installed packages as the Installed view installed.
     void showInstalled(const View& installed);
     /// Opens the page of the Installed list's row, from its own server.
     void openInstalled(int row);
+    /// Remove, enabled for the Installed list's highlighted row when it may be removed.
+    void offerRemove();
+    /// Starts removing record, with its notice.
+    void removePackage(const InstalledPackage& record);
+    /// The removal of record ended (removed or not): its notice, and the
+    /// lists that showed it.
+    void removalEnded(bool removed, const InstalledPackage& record);
+    /// installed.state changed for the package entry name of folder on at:
+    /// the Installed list shown is listed anew (highlighted row), one under
+    /// a page once the page closes. False when no Installed list is shown.
+    bool relistInstalled(const QString& at, const QString& folder, const QString& name, int row);
     /// Lists rows by fill as the view next (Installed, Favourites) titled title.
     void showRows(const View& next, const QString& title, const std::function<void()>& fill);
     /// Lists the favourites as the Favourites view favouritesView.
     void showFavourites(const View& favouritesView);
     /// Opens the Favourites list's row, a folder or a page, on its own server.
     void openFavourite(int row);
+    /// Runs open on the server at url, entered first when it is another.
+    void openOn(const QString& url, const std::function<void()>& open);
     /// The highlighted folder or package of a folder or results; none else.
     std::optional<Favourite> highlightedFavourite() const;
     /// The package of the page shown.
@@ -140,16 +155,10 @@ private:
     void openPackage(const View& page);
     /// The page's i.nfo fetched as fetched: the page, and what follows it.
     void showPage(const View& page, FetchOutcome fetched);
-    /// The package entry name of folder as queued: its sources and record.
-    /// False, with its notice, when it is not to be fetched.
-    bool queuedPackage(const QString& folder, const QString& name, const PackageInfo& page,
-                       QueuedPackage& queued);
     /// Shows title as the path.
     void showTitle(const QString& title);
     /// A background entry ended: its notice, after the user's own.
     void queueEnded(int id);
-    /// Shows the oldest background outcome not shown yet, when the path shows.
-    void showPendingNotice();
     /// Lists the queue in place of the folder (the Downloads list).
     void showDownloads();
     /// The Downloads list's Cancel is offered on a row that may be cancelled
@@ -157,12 +166,6 @@ private:
     void offerRowEntries();
     /// The entry of the Downloads list's highlighted row; 0 for none.
     int currentDownload() const;
-    /// Queues the first of packages (of Update all) without its page, with
-    /// a notice when it cannot be, then the rest in turn; the Queued notice
-    /// once done, when any was (queuedAny).
-    void queueIndexed(QList<IndexedPackage> packages, bool queuedAny);
-    /// Whether the server is entered as judged: false, with its notice, when not.
-    bool entered(ServerSession::Entry entry);
     /// The downloads of the window's own steps: in front, with the progress
     /// on this window and Cancel on its right key.
     ServerSession::FileFetcher inFront();
@@ -170,7 +173,6 @@ private:
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
     /// The notice of a package job's end.
     void showPackageOutcome(const PackageOutcome& outcome);
-    void appendItem(const QPixmap& icon, const QString& text);
     /// The server's index, fetched into the cache once per server; then is
     /// told false when the server has none (or it cannot be fetched or
     /// holds nothing), when the view is still from.
@@ -184,13 +186,11 @@ private:
     /// Lists Updates again, the highlight on the package it was on (or on
     /// the row it was on, when that package left).
     void showUpdatesAgain();
-    /// The row of results of the package entry name of folder; -1 when none.
-    int resultRow(const QString& folder, const QString& name) const;
-    /// A server's row icon: its scheme's, with the signed mark once it was entered signed.
-    static QPixmap serverIcon(const QString& url, bool enteredSigned);
-    /// The progress of the download the queue runs hidden ("43%"), empty when none does.
-    QString hiddenDownloadText() const;
-    /// Shows the hidden download's progress on its row, when its folder is listed.
+    /// The row of the package entry name of folder in the folder or results
+    /// listed (under a page too); -1 when the list holds none.
+    int listedRow(const QString& folder, const QString& name) const;
+    /// Shows the hidden download's progress on its row, when its folder or
+    /// results holding it are listed.
     void noteHiddenDownload();
 
     iWidget* infoWidget;
@@ -200,25 +200,26 @@ private:
     TitleBar* titleBar;
     ZOptionsMenu* optionsMenu;
     ZSoftKey* softKey;
-    // What the window shows, and the rows of its list: a folder's entries
-    // (after ".."), the results' packages, the Downloads list's entry ids.
+    // What the window shows, the rows of its list as the view lists them,
+    // and the one way a row is appended to it.
     View view;
-    QList<QString> entries;
-    QList<IndexedPackage> indexResults;
-    QList<int> downloadRows;
+    ServerRows serverRows;
+    FolderList folderRows;
+    ResultList resultRows;
+    DownloadsList downloadRows;
     InstalledList installedRows;
     FavouritesList favouriteRows;
+    std::function<void(const QPixmap& icon, const QString& text)> appendRow;
     // The folders and packages kept, the state file of the program directory.
     std::unique_ptr<Favourites> favourites;
-    // Updates, under a page, is to be listed again once the page closes.
-    bool updatesStale = false;
+    // The list under a page (Updates, Installed) is to be listed again once the page closes.
+    bool listStale = false;
     // What the queue asks of the screen while a list is built or a notice painted.
     HeldSteps held;
     QString language;
     ScreenTexts texts;
     OutcomeTexts outcomes{texts};
-    bool quitToldOfQueue = false; // Quit with the queue active said so once
-    int notedRow = -1;            // the row that shows it
+    bool quitToldOfQueue = false; // Quit with downloads for the next start said so once
     // The chosen server's signature and the one way its files come into the cache.
     std::unique_ptr<ServerSession> session;
     // What the installer took: the state file of the program directory.
@@ -227,13 +228,18 @@ private:
     std::unique_ptr<Catalog> catalog;
     // The packages fetched and installed in turn.
     DownloadQueue* queue = nullptr;
+    // RemoveLine run on an installed package.
+    PackageRemoval* removal = nullptr;
     // The data link, the Link entry's.
     DataLink* link = nullptr;
     // The package pages, and the one package waited on in front.
     std::unique_ptr<PackagePrompt> prompt;
+    std::unique_ptr<PackageOrder> order;
     FrontInstall* frontInstall = nullptr;
-    // The ended background entries whose notice has not shown yet, in turn.
-    QList<PackageOutcome> pendingNotices;
+    std::unique_ptr<HiddenDownload> hiddenDownload;
+    // Entering a server, and the notices of the entries that end behind the screen.
+    std::unique_ptr<ServerVisit> visit;
+    BackgroundNotices* background = nullptr;
     // The server list's text entry and its writes.
     ServerEditor* serverEditor = nullptr;
     // The Downloads list's menu (Cancel), the left soft key's meanwhile.

@@ -6,37 +6,20 @@
 #include "ZListBox.h"
 #include "ZListBoxItem.h"
 #include "ZOptionsMenu.h"
-#include "ZSoftKey.h"
 #include "download.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
+#include "engine/packageRemoval.h"
 #include "format/listing.h"
-#include "format/serverLayout.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
+#include "pathText.h"
 #include "serverEditor.h"
+#include "serverVisit.h"
 #include "titleBar.h"
 
-#include <QHash>
-#include <QPixmap>
 #include <QtDebug>
-
-void mainWidget::appendItem(const QPixmap& icon, const QString& text)
-{
-    ZListBoxItem* item = new ZListBoxItem(listBox, QStringLiteral("%I%M"));
-    item->setPixmap(0, icon);
-    item->appendSubItem(1, text, false, nullptr);
-    listBox->insertItem(item, -1, true);
-}
-
-QPixmap mainWidget::serverIcon(const QString& url, bool enteredSigned)
-{
-    const QString scheme =
-        url.startsWith(QLatin1String("ftp://")) ? QStringLiteral("ftp") : QStringLiteral("http");
-    return loadPixmap(QStringLiteral("res/img/") + scheme +
-                      (enteredSigned ? QStringLiteral("-signed.png") : QStringLiteral(".png")));
-}
 
 void mainWidget::setServer()
 {
@@ -45,22 +28,14 @@ void mainWidget::setServer()
     listBox->clear();
     showTitle(lang_choise_server);
 
-    const QStringList servers = catalog->servers();
-    if (servers.isEmpty())
-        notify(lang_serv_empty, Notice::Lasting);
     // Two servers on one host differ in their ends (the port, the path): the
     // middle of a long URL gives way.
     listBox->setTextElideMode(Qt::ElideMiddle);
-    QStringList bases;
-    for (const QString& line : servers)
-        bases.append(line + QLatin1Char('/'));
-    // A server once entered signed carries the signed mark.
-    const QSet<QString> enteredSigned = session->enteredSigned(bases);
-    for (const QString& line : servers)
-        appendItem(serverIcon(line, enteredSigned.contains(line + QLatin1Char('/'))), line);
+    serverRows.show(*catalog, *session, appendRow);
+    if (serverRows.isEmpty())
+        notify(lang_serv_empty, Notice::Lasting);
     // Back in the list, the highlight stays on the server last chosen.
-    if (!servers.isEmpty() && server.endsWith(QLatin1Char('/')))
-        listBox->setCurrentItem(int(servers.indexOf(server.chopped(1))));
+    listBox->setCurrentItem(serverRows.row(server));
     held.listBuilt();
 }
 
@@ -73,7 +48,6 @@ void mainWidget::openFolder(const QString& path, const QString& highlight)
 {
     held.listBuilding();
     setView(View::folderAt(path));
-    entries.clear();
     listBox->clear();
     listBox->setTextElideMode(Qt::ElideRight);
     titleBar->setFolderPath(server + path);
@@ -81,7 +55,7 @@ void mainWidget::openFolder(const QString& path, const QString& highlight)
 
     notify(lang_get_pack_list, Notice::Working);
     a->processEvents();
-    appendItem(loadPixmap(QStringLiteral("res/img/back.png")), QStringLiteral(".."));
+    folderRows.showParent(appendRow);
     catalog->fetchListing(path, inFront(), [this, path, highlight](FetchOutcome fetched) {
         listFolder(path, highlight, fetched);
     });
@@ -92,27 +66,9 @@ void mainWidget::listFolder(const QString& path, const QString& highlight, Fetch
     if (fetched != FetchOutcome::Complete) {
         showFetchFailure(fetched, lang_list_error);
     } else {
-        entries = catalog->listing(path);
-        // Looked up once, not once a row: a listing may have 100,000 of them.
-        const QPixmap folder = loadPixmap(QStringLiteral("res/img/folder.png"));
-        const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
-        const QSet<QString> installedNames = installedPackages->namesIn(server, path);
-        const QSet<QString> changedNames = catalog->changedIn(path);
-        // Decoded only when a row shows them: most folders hold no such package.
-        const QPixmap installed = installedNames.isEmpty()
-                                      ? QPixmap()
-                                      : loadPixmap(QStringLiteral("res/img/installed.png"));
-        const QPixmap update =
-            changedNames.isEmpty() ? QPixmap() : loadPixmap(QStringLiteral("res/img/update.png"));
-        for (const QString& entry : entries)
-            appendItem(isFolderEntry(entry)             ? folder
-                       : changedNames.contains(entry)   ? update
-                       : installedNames.contains(entry) ? installed
-                                                        : package,
-                       entry);
-        const qsizetype row = entries.indexOf(highlight);
-        if (!highlight.isEmpty() && row >= 0)
-            listBox->setCurrentItem(int(row) + 1);
+        folderRows.show(*catalog, *installedPackages, path, appendRow);
+        if (!highlight.isEmpty())
+            listBox->setCurrentItem(folderRows.row(highlight));
         applyOffers();
         notify(lang_sucess, Notice::Done);
         trimCache();
@@ -133,36 +89,7 @@ ServerSession::FileFetcher mainWidget::inFront()
 void mainWidget::chooseServer(const QString& text)
 {
     // The server list is not shown again: the folder replaces it at once.
-    enterServer(text + QLatin1Char('/'), [this] { setDir(QString()); });
-}
-
-void mainWidget::enterServer(const QString& url, const std::function<void()>& then)
-{
-    if (server != url) {
-        clearCache();
-        server = url;
-    }
-    session->enter(inFront(), [this, then](ServerSession::Entry entry) {
-        if (!entered(entry))
-            return;
-        then();
-        // The server's packages a run before left queued go on now.
-        queue->resume(server);
-    });
-}
-
-bool mainWidget::entered(ServerSession::Entry entry)
-{
-    // A refused server is not entered: the server list stays.
-    if (entry == ServerSession::Entry::Refused)
-        showFetchFailure(FetchOutcome::Rejected, texts.badSignature);
-    else if (entry == ServerSession::Entry::Changed)
-        notify(texts.signatureChanged, Notice::Failed);
-    else if (entry == ServerSession::Entry::FutureSerial)
-        notify(texts.checkDate, Notice::Failed);
-    else if (entry == ServerSession::Entry::Cancelled)
-        showFetchFailure(FetchOutcome::Cancelled, lang_list_error);
-    return entry == ServerSession::Entry::Signed || entry == ServerSession::Entry::Unsigned;
+    visit->enter(text + QLatin1Char('/'), [this] { setDir(QString()); });
 }
 
 void mainWidget::slot_forgetKey()
@@ -176,7 +103,7 @@ void mainWidget::slot_forgetKey()
         qWarning("%s: cannot forget its key", qUtf8Printable(url));
         return;
     }
-    listBox->setItemPixmap(listBox->currentItem(), serverIcon(text, false));
+    listBox->setItemPixmap(listBox->currentItem(), ServerRows::icon(text, false));
     notify(texts.keyForgotten, Notice::Done);
 }
 
@@ -184,13 +111,8 @@ void mainWidget::slot_refresh()
 {
     if (view.kind() != View::Kind::Folder)
         return;
-    const QString folder = view.folder();
-    // As a return visit: a signed server's files are kept, and what its new
-    // root proves comes back; an unsigned server's are fetched again.
-    clearCache();
-    session->judgeAgain();
-    session->enter(inFront(), [this, folder](ServerSession::Entry entry) {
-        if (!entered(entry)) {
+    visit->enterAgain([this, folder = view.folder()](bool entered) {
+        if (!entered) {
             setServer();
             return;
         }
@@ -225,24 +147,9 @@ void mainWidget::slot_clearCache()
     setServer();
 }
 
-void mainWidget::clearCache()
-{
-    notify(lang_clearing, Notice::Working);
-    catalog->clear();
-}
-
 void mainWidget::trimCache()
 {
-    // The folder browsed (or the one results were found from) and the index
-    // of results stay, as does the page open with its screenshots.
-    Catalog::InUse inUse;
-    const View& browsed = view.browsed();
-    if (browsed.kind() == View::Kind::Folder || browsed.kind() == View::Kind::Results)
-        inUse.folder = browsed.folder();
-    inUse.index = browsed.kind() == View::Kind::Results;
-    if (view.kind() == View::Kind::Page)
-        inUse.page = ServerLayout::packageDir(view.folder(), view.package());
-    catalog->trim(inUse);
+    catalog->trim(view.inUse());
 }
 
 void mainWidget::loadServerIndex(const View& from, const std::function<void(bool)>& then)
@@ -260,30 +167,17 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
 {
     held.listBuilding();
     listBox->clear();
-    indexResults = packages;
-    setView(results);
-    const bool updates = results.found() == View::Found::Updates;
-    const QPixmap package = loadPixmap(QStringLiteral("res/img/pkg.png"));
-    const QPixmap installed = loadPixmap(QStringLiteral("res/img/installed.png"));
-    const QPixmap update = loadPixmap(QStringLiteral("res/img/update.png"));
-    // Looked up once: an index may hold 100,000 packages, in far fewer folders.
-    const QSet<QString> installedDirs = catalog->installedDirs();
-    QHash<QString, QSet<QString>> changedByFolder;
     // A long folder is cut in its middle: the name before it and the folder's end show.
-    listBox->setTextElideMode(Qt::ElideMiddle);
-    for (const IndexedPackage& indexed : packages) {
-        auto changed = changedByFolder.find(indexed.folder);
-        if (changed == changedByFolder.end())
-            changed = changedByFolder.insert(indexed.folder, catalog->changedIn(indexed.folder));
-        // The marks its folder gives it; every package of Updates waits for a newer one.
-        const bool isInstalled =
-            installedDirs.contains(ServerLayout::packageDir(indexed.folder, indexed.name));
-        appendItem(updates || changed->contains(indexed.name) ? update
-                   : isInstalled                              ? installed
-                                                              : package,
-                   indexedRow(indexed));
-    }
+    listBox->setTextCut(
+        [this](int row, const QString& text, int width, const QFontMetrics& metrics) {
+            const std::optional<IndexedPackage> package = resultRows.package(row);
+            return package ? cutIndexedRow(*package, width, metrics) : text;
+        });
+    resultRows.show(*catalog, packages, results.found() == View::Found::Updates, appendRow);
+    // Its offers (Update all) follow the rows.
+    setView(results);
     trimCache();
+    noteHiddenDownload();
     held.listBuilt();
 }
 
@@ -300,19 +194,13 @@ void mainWidget::showRows(const View& next, const QString& title, const std::fun
 
 void mainWidget::showInstalled(const View& installed)
 {
-    showRows(installed, texts.installedList, [this] {
-        installedRows.show(
-            *catalog, [this](const QPixmap& icon, const QString& text) { appendItem(icon, text); });
-    });
+    showRows(installed, texts.installedList, [this] { installedRows.show(*catalog, appendRow); });
 }
 
 void mainWidget::showFavourites(const View& favouritesView)
 {
-    showRows(favouritesView, texts.favourites, [this] {
-        favouriteRows.show(*favourites, [this](const QPixmap& icon, const QString& text) {
-            appendItem(icon, text);
-        });
-    });
+    showRows(favouritesView, texts.favourites,
+             [this] { favouriteRows.show(*favourites, appendRow); });
 }
 
 void mainWidget::openFavourite(int row)
@@ -320,33 +208,33 @@ void mainWidget::openFavourite(int row)
     const std::optional<Favourite> favourite = favouriteRows.favourite(row);
     if (!favourite)
         return;
-    const View from = view;
-    const auto open = [this, kept = *favourite, from] {
-        if (view != from)
-            return;
+    openOn(favourite->server, [this, kept = *favourite, from = view] {
         if (kept.name.isEmpty())
             setDir(kept.folder);
         else
             openPackage(from.page(kept.folder, kept.name));
+    });
+}
+
+void mainWidget::openOn(const QString& url, const std::function<void()>& open)
+{
+    // Another server is entered first: open follows unless the user moved on meanwhile.
+    const auto step = [this, from = view, open] {
+        if (view == from)
+            open();
     };
-    if (favourite->server == server)
-        open();
+    if (url == server)
+        step();
     else
-        enterServer(favourite->server, open);
+        visit->enter(url, step);
 }
 
 std::optional<Favourite> mainWidget::highlightedFavourite() const
 {
     const int row = listBox->currentItem();
-    if (view.kind() == View::Kind::Results && row >= 0 && row < indexResults.size())
-        return Favourite{server, indexResults.at(row).folder, indexResults.at(row).name};
-    // A folder's rows follow its "..".
-    if (view.kind() != View::Kind::Folder || row < 1 || row > entries.size())
-        return std::nullopt;
-    const QString& entry = entries.at(row - 1);
-    if (isFolderEntry(entry))
-        return Favourite{server, view.folder() + entry.mid(1), QString()};
-    return Favourite{server, view.folder(), entry};
+    if (view.kind() == View::Kind::Results)
+        return resultRows.favourite(row);
+    return view.kind() == View::Kind::Folder ? folderRows.favourite(row) : std::nullopt;
 }
 
 Favourite mainWidget::shownFavourite() const
@@ -389,58 +277,98 @@ void mainWidget::openInstalled(int row)
     const std::optional<InstalledPackage> record = installedRows.record(row);
     if (!record)
         return;
-    const View page = view.page(record->folder, record->name);
-    if (record->server == server) {
-        openPackage(page);
-        return;
-    }
-    // Its page comes from its own server, entered first.
-    enterServer(record->server, [this, page] {
-        if (view == page.back())
-            openPackage(page);
+    openOn(record->server,
+           [this, page = view.page(record->folder, record->name)] { openPackage(page); });
+}
+
+void mainWidget::offerRemove()
+{
+    const std::optional<InstalledPackage> record =
+        view.offers().remove ? installedRows.record(listBox->currentItem()) : std::nullopt;
+    optionsMenu->setItemEnabled(MainMenu::Remove, record && removal->mayRemove(*record));
+}
+
+void mainWidget::slot_remove()
+{
+    if (const std::optional<InstalledPackage> record = installedRows.record(listBox->currentItem()))
+        removePackage(*record);
+}
+
+void mainWidget::removePackage(const InstalledPackage& record)
+{
+    if (removal->start(record))
+        notify(texts.removing, Notice::Working);
+    else
+        notify(texts.removeFailed, Notice::Failed);
+}
+
+void mainWidget::removalEnded(bool removed, const InstalledPackage& record)
+{
+    held.run([this, removed, record] {
+        // The list first: listed anew, it shows its title.
+        if (removed &&
+            !relistInstalled(record.server, record.folder, record.name, listBox->currentItem())) {
+            // A folder of its server shown: its row loses the installed mark.
+            const int row = folderRows.row(record.name);
+            if (record.server == server && view.kind() == View::Kind::Folder &&
+                view.folder() == record.folder && row > 0)
+                listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/pkg.png")));
+        }
+        notify(removed ? texts.removed : texts.removeFailed,
+               removed ? Notice::Outcome : Notice::Failed);
     });
+}
+
+bool mainWidget::relistInstalled(const QString& at, const QString& folder, const QString& name,
+                                 int row)
+{
+    if (view.kind() == View::Kind::Page && view.list().kind() == View::Kind::Installed) {
+        listStale = true;
+        return true;
+    }
+    if (view.kind() != View::Kind::Installed)
+        return false;
+    showInstalled(view);
+    const int packageRow = installedRows.row(at, folder, name);
+    listBox->setCurrentItem(packageRow >= 0 ? packageRow
+                                            : qBound(0, row, int(listBox->count()) - 1));
+    return true;
 }
 
 void mainWidget::markInstalled(const QString& folder, const QString& name)
 {
     const View& shown = view.list();
     // The version installed is listed anew, the package first and highlighted.
-    if (view.kind() == View::Kind::Installed) {
-        showInstalled(view);
-        listBox->setCurrentItem(qMax(0, installedRows.row(server, folder, name)));
+    if (relistInstalled(server, folder, name, 0))
         return;
-    }
     if (shown.kind() == View::Kind::Results && shown.found() == View::Found::Updates) {
         // Updated, the package leaves Updates; under a page, once it closes.
         if (view.kind() == View::Kind::Page) {
-            updatesStale = true;
+            listStale = true;
             return;
         }
         showUpdatesAgain();
         return;
     }
-    const int row = shown.kind() == View::Kind::Results ? resultRow(folder, name)
-                    : shown.kind() == View::Kind::Folder && shown.folder() == folder
-                        ? int(entries.indexOf(name)) + 1 // ".." first
-                        : -1;
+    const int row = listedRow(folder, name);
     if (row >= 0 && row < listBox->count())
         listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/installed.png")));
+}
+
+int mainWidget::listedRow(const QString& folder, const QString& name) const
+{
+    const View& shown = view.list();
+    if (shown.kind() == View::Kind::Results)
+        return resultRows.row(folder, name);
+    return shown.kind() == View::Kind::Folder && shown.folder() == folder ? folderRows.row(name)
+                                                                          : -1;
 }
 
 void mainWidget::showUpdatesAgain()
 {
     const int row = listBox->currentItem();
-    const IndexedPackage highlighted =
-        row >= 0 && row < indexResults.size() ? indexResults.at(row) : IndexedPackage();
+    const IndexedPackage highlighted = resultRows.package(row).value_or(IndexedPackage());
     showResults(view, catalog->updates());
-    const int kept = resultRow(highlighted.folder, highlighted.name);
+    const int kept = resultRows.row(highlighted.folder, highlighted.name);
     listBox->setCurrentItem(kept >= 0 ? kept : qMin(row, listBox->count() - 1));
-}
-
-int mainWidget::resultRow(const QString& folder, const QString& name) const
-{
-    for (int row = 0; row < indexResults.size(); ++row)
-        if (indexResults.at(row).folder == folder && indexResults.at(row).name == name)
-            return row;
-    return -1;
 }

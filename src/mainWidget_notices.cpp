@@ -2,18 +2,14 @@
 // Status notices in area 1 of the info area.
 #include "mainWidget.h"
 
-#include "QDaemonApp.h"
-#include "ZListBox.h"
-#include "download.h"
+#include "backgroundNotices.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
-#include "engine/textHelpers.h"
 #include "frontInstall.h"
+#include "hiddenDownload.h"
 #include "showNotice.h"
 #include "titleBar.h"
-
-#include <QTimer>
 
 void mainWidget::showNotyfi(QString text, QString icon, int ms)
 {
@@ -49,62 +45,31 @@ void mainWidget::queueEnded(int id)
     if (id == frontInstall->entry())
         return;
 
-    // A package of this server installed behind the screen: its row shown takes the mark.
+    // A package installed behind the screen: the Installed list shows it, of
+    // any server, or its row of this server shown takes the mark.
     if (const DownloadQueue::Entry* entry = queue->entry(id);
-        entry && entry->state == DownloadQueue::State::Installed &&
-        entry->package.record.server == server)
-        markInstalled(entry->package.record.folder, entry->package.record.name);
+        entry && entry->state == DownloadQueue::State::Installed) {
+        const InstalledPackage& record = entry->package.record;
+        if (!relistInstalled(record.server, record.folder, record.name, 0) &&
+            record.server == server)
+            markInstalled(record.folder, record.name);
+    }
     if (const DownloadQueue::Entry* entry = queue->entry(id))
-        pendingNotices.append(entry->outcome);
-    showPendingNotice();
-}
-
-void mainWidget::showPendingNotice()
-{
-    // Never over a notice of the user's own step, nor during a step in front.
-    if (!titleBar->pathShown() || a->isBusy())
-        return;
-    if (!pendingNotices.isEmpty())
-        showPackageOutcome(pendingNotices.takeFirst());
-}
-
-QString mainWidget::hiddenDownloadText() const
-{
-    if (frontInstall->entry())
-        return QString();
-    for (const DownloadQueue::Entry& entry : queue->entries())
-        if (entry.state == DownloadQueue::State::Downloading)
-            return entry.total > 0
-                       ? QString::number(qMin<qint64>(100, entry.received * 100 / entry.total)) +
-                             QLatin1Char('%')
-                       : sizeText(entry.received, texts.units);
-    return QString();
+        background->keep(entry->outcome);
+    background->showNext();
 }
 
 void mainWidget::noteHiddenDownload()
 {
-    int row = -1;
-    const QString note = hiddenDownloadText();
-    if (!note.isEmpty() && view.kind() == View::Kind::Folder)
-        for (const DownloadQueue::Entry& entry : queue->entries())
-            if (entry.state == DownloadQueue::State::Downloading &&
-                entry.package.record.server == server &&
-                entry.package.record.folder == view.folder() &&
-                entries.contains(entry.package.record.name))
-                row = int(entries.indexOf(entry.package.record.name)) + 1; // ".." first
-    if (notedRow != row)
-        listBox->setItemNote(notedRow, QString());
-    notedRow = row;
-    if (row >= 0)
-        listBox->setItemNote(row, note);
+    hiddenDownload->note(*listBox, [this](const QString& folder, const QString& name) {
+        return listedRow(folder, name);
+    });
 }
 
 void mainWidget::slot_infoArea()
 {
     // A signed server's folders carry the signed mark before their path.
     titleBar->showPath(view.list().kind() == View::Kind::Folder && session->isSigned(),
-                       hiddenDownloadText());
-    // After the step that showed the path has shown its own notice, if it does.
-    if (!pendingNotices.isEmpty())
-        QTimer::singleShot(0, this, &mainWidget::showPendingNotice);
+                       hiddenDownload->text());
+    background->pathShown();
 }

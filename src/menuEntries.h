@@ -37,6 +37,8 @@ enum Entry : int {
     // For the highlighted folder or package of a folder or results.
     AddFavourite = 17,
     RemoveFavourite = 18,
+    // In the Installed list, for the highlighted package; only when RemoveLine is set.
+    Remove = 19,
 };
 } // namespace MainMenu
 
@@ -48,6 +50,8 @@ enum Entry : int {
     // The package shown, added to or removed from the favourites.
     AddFavourite = 2,
     RemoveFavourite = 3,
+    // An installed package removed; only when RemoveLine is set.
+    Remove = 4,
 };
 } // namespace PageMenu
 

@@ -33,6 +33,24 @@ OutcomeTexts::Text OutcomeTexts::packageOutcome(const PackageOutcome& outcome) c
     return {texts.installed, Notice::Outcome};
 }
 
+std::optional<OutcomeTexts::Text> OutcomeTexts::entryFailure(ServerSession::Entry entry) const
+{
+    switch (entry) {
+    case ServerSession::Entry::Refused:
+        return fetchFailure(FetchOutcome::Rejected, texts.badSignature);
+    case ServerSession::Entry::Changed:
+        return Text{texts.signatureChanged, Notice::Failed};
+    case ServerSession::Entry::FutureSerial:
+        return Text{texts.checkDate, Notice::Failed};
+    case ServerSession::Entry::Cancelled:
+        return fetchFailure(FetchOutcome::Cancelled, lang_list_error);
+    case ServerSession::Entry::Signed:
+    case ServerSession::Entry::Unsigned:
+        break;
+    }
+    return std::nullopt;
+}
+
 QString OutcomeTexts::downloadRow(const DownloadQueue& queue, int id) const
 {
     const DownloadQueue::Entry* entry = queue.entry(id);

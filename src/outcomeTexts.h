@@ -2,9 +2,12 @@
 // What the user reads of a fetch's or a package's end.
 #pragma once
 
+#include "engine/serverSession.h"
 #include "showNotice.h"
 
 #include <QString>
+
+#include <optional>
 
 enum class FetchOutcome;
 struct PackageOutcome;
@@ -28,6 +31,9 @@ public:
     /// The notice of a package job's end: the fetch's (with the package's
     /// error), NO_SPACE, INSTALL_FAILED or INSTALLED.
     Text packageOutcome(const PackageOutcome& outcome) const;
+    /// The notice of a server that was not entered as entry says; none for
+    /// one entered, signed or not.
+    std::optional<Text> entryFailure(ServerSession::Entry entry) const;
     /// The Downloads list's row of queue entry id: its name and its state.
     QString downloadRow(const DownloadQueue& queue, int id) const;
 

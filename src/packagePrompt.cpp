@@ -5,6 +5,7 @@
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/packageInfoPage.h"
+#include "engine/packageRemoval.h"
 #include "engine/serverSession.h"
 #include "engine/textHelpers.h"
 #include "format/richText.h"
@@ -16,10 +17,12 @@
 
 PackagePrompt::PackagePrompt(iWidget& infoScreen, const Catalog& packages,
                              const InstalledPackages& installedPackages,
+                             const PackageRemoval& packageRemoval,
                              const ServerSession& serverSession, const ScreenTexts& screenTexts,
                              const QString& interfaceLanguage, Notify notice)
-    : screen(infoScreen), catalog(packages), installed(installedPackages), session(serverSession),
-      texts(screenTexts), language(interfaceLanguage), notify(std::move(notice))
+    : screen(infoScreen), catalog(packages), installed(installedPackages), removal(packageRemoval),
+      session(serverSession), texts(screenTexts), language(interfaceLanguage),
+      notify(std::move(notice))
 {
 }
 
@@ -29,8 +32,10 @@ std::optional<PackageInfo> PackagePrompt::ask(const QString& infoPath, bool favo
     const PackageInfo package = catalog.info(directoryPart(infoPath), language);
     qDebug("3");
     std::optional<QString> installedVersion;
-    if (const auto record = installed.find(server, directoryPart(infoPath)))
+    const auto record = installed.find(server, directoryPart(infoPath));
+    if (record)
         installedVersion = record->version;
+    screen.setRemovable(record && removal.mayRemove(*record));
     screen.pageLabel->setFont(iWidget::pageFont(13));
     // packagePage() tames each value; this pass holds the page's own limits
     // (length, table cells) across all of them.
@@ -51,7 +56,8 @@ std::optional<PackageInfo> PackagePrompt::ask(const QString& infoPath, bool favo
         notify(lang_download, Notice::Working);
         return package;
     }
-    notify(lang_down_cancel, Notice::Brief);
+    if (!screen.removeAsked())
+        notify(lang_down_cancel, Notice::Brief);
     return std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 
 class Catalog;
 class InstalledPackages;
+class PackageRemoval;
 class ServerSession;
 class iWidget;
 struct ScreenTexts;
@@ -26,13 +27,14 @@ public:
     /// Shows the pages of catalog's packages on screen; language is read
     /// at each page, as it stands then.
     PackagePrompt(iWidget& screen, const Catalog& catalog, const InstalledPackages& installed,
-                  const ServerSession& session, const ScreenTexts& texts, const QString& language,
-                  Notify notify);
+                  const PackageRemoval& removal, const ServerSession& session,
+                  const ScreenTexts& texts, const QString& language, Notify notify);
 
     /// Shows the package page of infoPath (in the cache), its menu offering
-    /// to remove it from the favourites when favourite, and waits for the
-    /// answer: the package's information when the user confirmed and it
-    /// names a file, else nothing.
+    /// to remove it from the favourites when favourite, and Remove when its
+    /// record may be removed, and waits for the answer: the package's
+    /// information when the user confirmed and it names a file, else
+    /// nothing (the screen's removeAsked() tells whether Remove left it).
     std::optional<PackageInfo> ask(const QString& infoPath, bool favourite);
 
 private:
@@ -42,6 +44,7 @@ private:
     iWidget& screen;
     const Catalog& catalog;
     const InstalledPackages& installed;
+    const PackageRemoval& removal;
     const ServerSession& session;
     const ScreenTexts& texts;
     const QString& language;

@@ -50,6 +50,10 @@ struct ScreenTexts {
     QString favourites;
     QString addFavourite;
     QString removeFavourite;
+    QString remove;
+    QString removing;
+    QString removed;
+    QString removeFailed;
     QString addServer;
     QString editServer;
     QString deleteServer;

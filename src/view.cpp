@@ -2,6 +2,7 @@
 #include "view.h"
 
 #include "format/listing.h"
+#include "format/serverLayout.h"
 
 View::View(Kind kind, const QString& folder, const View* below)
     : what(kind), path(folder), under(below ? std::make_shared<const View>(*below) : nullptr)
@@ -161,6 +162,8 @@ View::Offers View::offers() const
         offers.backKey = true;
         break;
     case Kind::Installed:
+        offers.remove = true;
+        [[fallthrough]];
     case Kind::Favourites:
         offers.updates = under->what != Kind::Servers;
         offers.backKey = true;
@@ -180,4 +183,18 @@ bool View::operator==(const View& other) const
     if (!under || !other.under)
         return !under && !other.under;
     return *under == *other.under;
+}
+
+Catalog::InUse View::inUse() const
+{
+    // The folder browsed (or the one results were found from) and the index
+    // of results stay, as does the page open with its screenshots.
+    Catalog::InUse used;
+    const View& shown = browsed();
+    if (shown.kind() == Kind::Folder || shown.kind() == Kind::Results)
+        used.folder = shown.folder();
+    used.index = shown.kind() == Kind::Results;
+    if (what == Kind::Page)
+        used.page = ServerLayout::packageDir(path, name);
+    return used;
 }

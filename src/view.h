@@ -2,6 +2,8 @@
 // What the main window shows, as a value.
 #pragma once
 
+#include "engine/catalog.h"
+
 #include <QString>
 
 #include <memory>
@@ -52,6 +54,7 @@ public:
         bool serverEdits = false; // Add server; Edit and Delete server, for the highlighted one
         bool entry = false;       // the soft keys are Back and Ok, with no menu
         bool favourite = false;   // Add to and Remove from favourites, for the highlighted row
+        bool remove = false;      // Remove, for the highlighted installed package
     };
 
     /// The server list.
@@ -89,6 +92,8 @@ public:
     /// The view Back returns to.
     View back() const;
     Offers offers() const;
+    /// What of the cache the view shows, which its trimming spares.
+    Catalog::InUse inUse() const;
 
     bool operator==(const View& other) const;
     bool operator!=(const View& other) const { return !(*this == other); }

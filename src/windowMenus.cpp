@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "windowMenus.h"
 
+#include "ZKbMainWidget.h"
 #include "ZOptionsMenu.h"
+#include "ZSoftKey.h"
 #include "dataLink.h"
 #include "engine/globals.h"
 #include "menuEntries.h"
@@ -14,7 +16,8 @@ static ZOptionsMenu* newMenu()
     return new ZOptionsMenu(noRect, nullptr, nullptr, 0, ZSkinService::clsZOptionsMenu);
 }
 
-ZOptionsMenu* windowMainMenu(QObject* receiver, DataLink& link, const ScreenTexts& texts)
+ZOptionsMenu* windowMainMenu(QObject* receiver, DataLink& link, const ScreenTexts& texts,
+                             bool removeOffered)
 {
     ZOptionsMenu* menu = newMenu();
     menu->insertItem(lang_clear_cache, nullptr, nullptr, true, MainMenu::ClearCache, 0);
@@ -63,6 +66,11 @@ ZOptionsMenu* windowMainMenu(QObject* receiver, DataLink& link, const ScreenText
     menu->insertItem(texts.removeFavourite, nullptr, nullptr, true, MainMenu::RemoveFavourite, 11);
     menu->connectItem(MainMenu::AddFavourite, receiver, SLOT(slot_addFavourite()));
     menu->connectItem(MainMenu::RemoveFavourite, receiver, SLOT(slot_removeFavourite()));
+    // Right after Installed, above Favourites.
+    if (removeOffered) {
+        menu->insertItem(texts.remove, nullptr, nullptr, true, MainMenu::Remove, 9);
+        menu->connectItem(MainMenu::Remove, receiver, SLOT(slot_remove()));
+    }
     return menu;
 }
 
@@ -77,4 +85,16 @@ ZOptionsMenu* windowDownloadMenu(QObject* receiver, const ScreenTexts& texts)
     menu->connectItem(DownloadMenu::Cancel, receiver, SLOT(slot_cancelDownload()));
 
     return menu;
+}
+
+ZSoftKey* windowSoftKeys(ZKbMainWidget* window, ZOptionsMenu* menu, QObject* entry)
+{
+    auto* softKey = new ZSoftKey(QString(), window, window);
+    softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
+    softKey->setText(ZSoftKey::RIGHT, lang_quit, ZSoftKey::PRIORITY_NORMAL);
+    softKey->setOptMenu(ZSoftKey::LEFT, menu);
+    softKey->setClickedSlot(ZSoftKey::RIGHT, window, SLOT(slot_rightKey()));
+    softKey->setClickedSlot(ZSoftKey::LEFT, entry, SLOT(leave()));
+    window->setSoftKey(softKey);
+    return softKey;
 }

@@ -6,6 +6,7 @@
 #include "format/gzipFile.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
+#include "format/sha256.h"
 #include "repoFixture.h"
 #include "testFiles.h"
 #include "tmpfsMount.h"
@@ -185,19 +186,27 @@ void TestCatalog::updates()
     QVERIFY(installed->record({server, "games", "chess", "1.0", "", QDateTime(), ""}));
     QVERIFY(installed->record({server, "", "pad", "1.0", "", QDateTime(), ""}));
     QVERIFY(installed->record({"http://packed/", "games", "chess", "1.0", "", QDateTime(), ""}));
+    QVERIFY(installed->record({"http://kept/", "games", "chess", "1.0", "", QDateTime(), ""}));
+    QVERIFY(installed->record({"http://kept/", "", "pad", "1.0", "", QDateTime(), ""}));
+    // Another server's index as its last visit kept it: chess at 2.0, pad as recorded.
+    QVERIFY(writeFile(session->cacheRoot() + QStringLiteral(".kept/") +
+                          QString::fromLatin1(Sha256::of({"http://kept/"}).toHex()) +
+                          QStringLiteral("/E2.idx"),
+                      "games\tchess\t2.0\tChess\n\tpad\t1.0\tA pad\n"));
     const QList<IndexedPackage> updates = catalog->updates();
     QCOMPARE(updates.size(), 1);
     QCOMPARE(updates.first().name, QStringLiteral("chess"));
     QCOMPARE(catalog->installedDirs(), QSet<QString>({ServerLayout::packageDir("games", "chess"),
                                                       ServerLayout::packageDir("", "pad")}));
     // The Installed list: every server's, newest first, marked where this
-    // server's index names another version.
+    // server's index names another version, or another's kept one does; a
+    // server with nothing kept is not marked.
     QStringList listed;
     for (const Catalog::InstalledEntry& entry : catalog->installed())
         listed << entry.record.server + entry.record.name +
                       (entry.newer ? QStringLiteral("*") : QString());
-    QCOMPARE(listed,
-             (QStringList{"http://packed/chess", "http://plain/pad", "http://plain/chess*"}));
+    QCOMPARE(listed, (QStringList{"http://kept/pad", "http://kept/chess*", "http://packed/chess",
+                                  "http://plain/pad", "http://plain/chess*"}));
 }
 
 void TestCatalog::inUse_data()

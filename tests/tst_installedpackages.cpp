@@ -16,6 +16,9 @@ private slots:
     void sumHashIsTheLastFieldWhenKnown();
     void recordReplacesAndDropsTheOldest();
     void unwritableFileKeepsTheRecords();
+    void fileOnALineOfItsOwn();
+    void fileLines_data();
+    void fileLines();
     void corrupt_data();
     void corrupt();
 
@@ -149,6 +152,64 @@ void TestInstalledPackages::unwritableFileKeepsTheRecords()
                                             "before is kept: "));
     QVERIFY(!packages.record(package(QString(), QStringLiteral("game"))));
     QVERIFY(packages.records().isEmpty());
+}
+
+// The file handed to the installer follows its record on a line an earlier
+// Bundor skips (no server), so that it keeps the record; drop() forgets both.
+void TestInstalledPackages::fileOnALineOfItsOwn()
+{
+    InstalledPackage chess = package(QStringLiteral("games"), QStringLiteral("chess"));
+    chess.file = QStringLiteral("/mmc/cache/games/chess/chess\tab\t.pkg");
+    InstalledPackages packages(path);
+    QVERIFY(packages.record(chess));
+    QVERIFY(packages.record(package(QString(), QStringLiteral("plain"))));
+    QCOMPARE(fileContent(path), goodLine() + "\t/mmc/cache/games/chess/chess\\tab\\t.pkg\n" +
+                                    QByteArray(goodLine()).replace("games\tchess", "\tplain"));
+    const InstalledPackages read(path);
+    QCOMPARE(read.records().at(0).file, chess.file);
+    QCOMPARE(read.records().at(1).file, QString());
+
+    // Record and file together within a line's bytes.
+    chess.file = QString(InstalledPackages::MaxLineBytes - goodLine().size() - 2, QLatin1Char('f'));
+    QVERIFY(packages.record(chess));
+    chess.file += QLatin1Char('f');
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(": not recorded: a record needs "));
+    QVERIFY(!packages.record(chess));
+
+    QVERIFY(packages.drop(server, QStringLiteral("games/chess/")));
+    QVERIFY(!packages.drop(server, QStringLiteral("games/chess/")));
+    QVERIFY(!packages.find(server, QStringLiteral("games/chess/")));
+    QCOMPARE(fileContent(path), QByteArray(goodLine()).replace("games\tchess", "\tplain"));
+}
+
+void TestInstalledPackages::fileLines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("files");
+    const QByteArray good = goodLine();
+    const QByteArray other = QByteArray(good).replace("chess", "snake");
+    QTest::newRow("after its record") << good + "\t/c/chess.pkg\n" << QStringList{"/c/chess.pkg"};
+    QTest::newRow("none, as an earlier Bundor wrote") << good << QStringList{""};
+    QTest::newRow("first in the file") << "\t/x\n" + good << QStringList{""};
+    QTest::newRow("after a line skipped") << other + "bad\n\t/x\n" << QStringList{""};
+    QTest::newRow("twice") << good + "\t/a\n\t/b\n" << QStringList{"/a"};
+    QTest::newRow("empty") << good + "\t\n" << QStringList{""};
+    QTest::newRow("three fields") << good + "\t/a\textra\n" << QStringList{""};
+    QTest::newRow("of each record") << good + "\t/a\n" + other + "\t/b\n"
+                                    << QStringList{"/a", "/b"};
+    QTest::newRow("of the earlier of one package's two")
+        << good + "\t/a\n" + good << QStringList{""};
+}
+
+void TestInstalledPackages::fileLines()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(writeFile(path, content));
+    QStringList files;
+    const InstalledPackages read(path);
+    for (const InstalledPackage& record : read.records())
+        files << record.file;
+    QTEST(files, "files");
 }
 
 void TestInstalledPackages::corrupt_data()

@@ -295,7 +295,9 @@ static QList<ZOptionsMenu*> menusNow()
 void TestSettings::menuEntriesShownWhole()
 {
     QFETCH(QString, language);
-    write(QStringLiteral("Bundor.cfg"), "[Setting]\nLanguage=" + language.toUtf8() + '\n');
+    // Remove is there only with a RemoveLine.
+    write(QStringLiteral("Bundor.cfg"),
+          "[Setting]\nRemoveLine=rm %1\nLanguage=" + language.toUtf8() + '\n');
     QVERIFY(QFile::copy(QStringLiteral(BUNDOR_SOURCE_DIR "/lang/ru.lng"),
                         testProgramDir() + QStringLiteral("lang/ru.lng")));
     const QList<ZOptionsMenu*> before = menusNow();

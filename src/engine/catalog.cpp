@@ -224,18 +224,42 @@ QList<IndexedPackage> Catalog::updates() const
     return updates;
 }
 
+// The version of each package directory the index at path gives; none without one.
+static QHash<QString, QString> indexedVersions(const QString& path)
+{
+    QHash<QString, QString> versions;
+    if (!path.isEmpty())
+        for (const IndexedPackage& package : readServerIndex(path))
+            versions.insert(ServerLayout::packageDir(package.folder, package.name),
+                            package.version);
+    return versions;
+}
+
 QList<Catalog::InstalledEntry> Catalog::installed() const
 {
     QSet<QString> newerDirs;
     for (const IndexedPackage& package : updates())
         newerDirs.insert(ServerLayout::packageDir(package.folder, package.name));
+    // Another server's tree as its last visit left it: the index kept for a
+    // signed server, read once a server. Nothing is fetched for a mark.
+    QHash<QString, QHash<QString, QString>> kept;
+    const KeptCache keptCache(session.cacheRoot());
     QList<InstalledEntry> entries;
     const QList<InstalledPackage>& records = installedPackages.records();
     for (auto record = records.crbegin(); record != records.crend(); ++record) {
-        const bool here = record->server == server;
-        const bool newer =
-            here && (newerDirs.contains(ServerLayout::packageDir(record->folder, record->name)) ||
-                     changedIn(record->folder).contains(record->name));
+        const QString packageDir = ServerLayout::packageDir(record->folder, record->name);
+        bool newer = false;
+        if (record->server == server) {
+            newer =
+                newerDirs.contains(packageDir) || changedIn(record->folder).contains(record->name);
+        } else {
+            if (!kept.contains(record->server))
+                kept.insert(record->server, indexedVersions(keptCache.keptPath(
+                                                record->server, ServerLayout::indexName())));
+            const QHash<QString, QString>& versions = kept[record->server];
+            const auto found = versions.constFind(packageDir);
+            newer = found != versions.cend() && *found != record->version;
+        }
         entries.append({*record, newer});
     }
     return entries;

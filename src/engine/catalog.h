@@ -77,9 +77,10 @@ public:
     /// Whether the server is known to have an index: read, or listed by its
     /// signed root.
     bool hasIndex();
-    /// A package of installed.state, and whether the chosen server's tree
-    /// now has another (its index names another version, or its signed
-    /// page changed since).
+    /// A package of installed.state, and whether its server's tree now has
+    /// another: the chosen server's index names another version, or its
+    /// signed page changed since; another server's index as kept from its
+    /// last visit (a signed server's) names another version.
     struct InstalledEntry {
         InstalledPackage record;
         bool newer = false;

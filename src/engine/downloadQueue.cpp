@@ -101,6 +101,14 @@ bool DownloadQueue::isActive() const
     });
 }
 
+bool DownloadQueue::goesOnNextStart() const
+{
+    return std::any_of(list.cbegin(), list.cend(), [](const Entry& entry) {
+        return !entry.held && (entry.state == State::Waiting || entry.state == State::Downloading ||
+                               entry.state == State::Fetched);
+    });
+}
+
 bool DownloadQueue::holdsFile(const QString& path) const
 {
     // Paths as the cache's walk and the server's layout spell them ("cache//game/...").
@@ -296,6 +304,8 @@ void DownloadQueue::jobFinished(int id, const PackageOutcome& outcome)
     if (outcome.step == PackageOutcome::Installed) {
         InstalledPackage record = entry->package.record;
         record.installed = QDateTime::currentDateTimeUtc();
+        // Kept as handed to the installer: the cache is another server's, or trimmed, by Remove.
+        record.file = packageFile(entry->package.facts);
         installedPackages.record(record);
     }
     // A phone has a few MB free: the cache keeps the package of the last install alone.

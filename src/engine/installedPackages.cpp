@@ -7,10 +7,21 @@
 #include "format/stateFile.h"
 #include "format/utcTime.h"
 
+#include <utility>
+
 InstalledPackages::InstalledPackages(const QString& path) : file(path)
 {
-    StateFile::read(path, MaxRecords * MaxLineBytes, [this](const QByteArray& text) {
+    // A file line belongs to the record read just before it.
+    bool afterRecord = false;
+    StateFile::read(path, MaxRecords * MaxLineBytes, [this, &afterRecord](const QByteArray& text) {
+        if (const std::optional<QString> installed = parseFile(text)) {
+            if (!std::exchange(afterRecord, false))
+                return false;
+            packages.last().file = *installed;
+            return true;
+        }
         const std::optional<InstalledPackage> package = parse(text);
+        afterRecord = package.has_value();
         if (!package)
             return false;
         // Bundor writes each package once; of two records the later holds.
@@ -43,14 +54,25 @@ std::optional<InstalledPackage> InstalledPackages::parse(const QByteArray& line)
     return package;
 }
 
-QByteArray InstalledPackages::line(const InstalledPackage& package)
+std::optional<QString> InstalledPackages::parseFile(const QByteArray& line)
+{
+    const std::optional<QStringList> fields = stateLineFields(line, MaxLineBytes);
+    if (!fields || fields->size() != 2 || !fields->at(0).isEmpty() || fields->at(1).isEmpty())
+        return std::nullopt;
+    return fields->at(1);
+}
+
+QByteArray InstalledPackages::lines(const InstalledPackage& package)
 {
     QStringList fields{package.server, package.folder,
                        package.name,   package.version,
                        package.sha256, QString::fromLatin1(UtcTime::text(package.installed))};
     if (!package.sumHash.isEmpty())
         fields.append(package.sumHash);
-    return joinFields(fields).toUtf8() + '\n';
+    QByteArray text = joinFields(fields).toUtf8() + '\n';
+    if (!package.file.isEmpty())
+        text += joinFields({QString(), package.file}).toUtf8() + '\n';
+    return text;
 }
 
 bool InstalledPackages::samePackage(const InstalledPackage& package, const QString& server,
@@ -88,7 +110,8 @@ bool InstalledPackages::record(InstalledPackage package)
     // Seconds alone, as the file keeps it: what is recorded is what is read back.
     package.installed =
         QDateTime::fromSecsSinceEpoch(package.installed.toSecsSinceEpoch(), Qt::UTC);
-    if (!parse(line(package).chopped(1))) {
+    const QByteArray text = lines(package);
+    if (text.size() > MaxLineBytes || !parse(text.left(text.indexOf('\n')))) {
         qWarning("%s: not recorded: a record needs a server, a name and a time, and at most %d "
                  "bytes",
                  qUtf8Printable(file), int(MaxLineBytes));
@@ -101,9 +124,23 @@ bool InstalledPackages::record(InstalledPackage package)
     kept.append(package);
     if (kept.size() > MaxRecords)
         kept.remove(0, kept.size() - MaxRecords);
+    return write(kept);
+}
+
+bool InstalledPackages::drop(const QString& server, const QString& packageDir)
+{
+    QList<InstalledPackage> kept = packages;
+    if (kept.removeIf(
+            [&](const InstalledPackage& old) { return samePackage(old, server, packageDir); }) == 0)
+        return false;
+    return write(kept);
+}
+
+bool InstalledPackages::write(const QList<InstalledPackage>& kept)
+{
     QByteArray data;
-    for (const InstalledPackage& each : std::as_const(kept))
-        data += line(each);
+    for (const InstalledPackage& each : kept)
+        data += lines(each);
     if (!StateFile::write(file, data))
         return false;
     packages = kept;

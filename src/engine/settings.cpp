@@ -33,6 +33,7 @@ Settings Settings::read(const Lookup& lookup)
     settings.fetchLine = readTemplate(lookup, "WgetLine", settings.fetchLine);
     settings.installerLine = readTemplate(lookup, "InstallerLine", settings.installerLine);
     settings.resumeLine = readTemplate(lookup, "ResumeLine", settings.resumeLine);
+    settings.removeLine = readTemplate(lookup, "RemoveLine", settings.removeLine);
     settings.stallSeconds = int(readCount(lookup, "StallSeconds", settings.stallSeconds));
     settings.maxPackageBytes = readCount(lookup, "MaxPackageMiB", settings.maxPackageBytes >> 20)
                                << 20;

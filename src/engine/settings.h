@@ -22,7 +22,8 @@ struct Settings {
         QStringLiteral("busybox wget -c -O %1 %2"); // ResumeLine; empty: never resumed
     QString installerLine = QStringLiteral(
         "/mmc/mmca1/.system/Dorvo/plugins/Installer/Installer -d %1"); // InstallerLine
-    int stallSeconds = 60;                     // StallSeconds; 0: never stalled
+    QString removeLine;    // RemoveLine, %1 the package file as installed; empty: no Remove
+    int stallSeconds = 60; // StallSeconds; 0: never stalled
     qint64 maxPackageBytes = qint64(64) << 20; // MaxPackageMiB
     qint64 cacheBytes = qint64(8) << 20;       // CacheMiB; 0: the screen's pages alone
     bool requireSigned = false;                // RequireSigned

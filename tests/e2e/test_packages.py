@@ -145,12 +145,20 @@ class Session:
         self.open_server()
 
     def state(self):
-        """The state file's records, each as its list of fields; none without the file."""
+        """The state file's records, each as its list of fields and, last, the
+        file its installer was handed (the line after it); none without the file."""
         try:
             with open(self.bundor.path("installed.state"), "rb") as file:
-                return [line.split("\t") for line in file.read().decode("utf-8").splitlines()]
+                lines = [line.split("\t") for line in file.read().decode("utf-8").splitlines()]
         except FileNotFoundError:
             return None
+        records = []
+        for fields in lines:
+            if fields[0]:
+                records.append(fields)
+            else:
+                records[-1].append(fields[1])
+        return records
 
     def icons(self):
         """The listing's rows as text: icon."""
@@ -390,6 +398,7 @@ class Installed(unittest.TestCase):
         [record] = session.state()
         self.assertEqual(record[:5], [SERVER.url + "/", "", "news", "2.1",
                                       hashlib.sha256(NEWS_FILE).hexdigest()])
+        self.assertEqual(record[-1], f"{session.bundor.dir}/cache//news/news.mpkg")
         when = datetime.datetime.strptime(record[5], "%Y-%m-%dT%H:%M:%S%z")
         self.assertLessEqual(before, when)
         self.assertLessEqual(when, datetime.datetime.now(datetime.timezone.utc))

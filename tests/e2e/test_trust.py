@@ -919,6 +919,28 @@ class Updates(TrustCase):
             # Back from the list: the folder it was opened from, marked as installed.
             self.assertEqual(self.icons(self.back())["chess"], "res/img/installed.png")
 
+    def test_installed_marks_another_servers_kept_index(self):
+        root = make_tree("kept-index")
+        for tool in ([*TOOL, "index", root],
+                     [*TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY]):
+            subprocess.run(tool, check=True, stdout=subprocess.DEVNULL)
+        with HttpServer(root) as server, HttpServer(SIGNED) as other:
+            self.start(server.url, other.url)
+            self.bundor.write("installed.state",
+                              f"{server.url}/\tgames\tchess\t1.0\t\t2027-01-01T00:00:00Z\n")
+            self.bundor.restart()
+            # The index read at the first server (chess 2.1 there), then the other chosen.
+            self.choose(server.url)
+            self.menu(MainMenu.Find)
+            self.bundor.key("soft2")
+            self.back()
+            self.choose(other.url)
+            # Listed from the second, the first's kept index gives the mark.
+            listed = self.menu(MainMenu.InstalledList)
+            self.assertEqual(self.icons(listed),
+                             {f"games/chess 1.0 @ {server.url[len('http://'):]}":
+                              "res/img/update.png"})
+
     def menu(self, entry):
         """Chooses the options menu's entry; the screen after."""
         self.bundor.choose_menu(entry)

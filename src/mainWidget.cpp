@@ -12,6 +12,7 @@
 #include "ZScrollPanel.h"
 #include "ZSoftKey.h"
 #include "aboutPage.h"
+#include "backgroundNotices.h"
 #include "dataLink.h"
 #include "dumpFacts.h"
 #include "engine/dataCounter.h"
@@ -33,7 +34,9 @@
 #include "packagePrompt.h"
 #include "programConfig.h"
 #include "serverEditor.h"
+#include "serverVisit.h"
 #include "titleBar.h"
+#include "windowList.h"
 #include "windowMenus.h"
 
 #include <QKeyEvent>
@@ -102,18 +105,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     titleBar = new TitleBar(*this);
     connect(titleBar, &TitleBar::noticeOver, this, &mainWidget::slot_infoArea);
 
-    font.setPixelSize(19);
-    listBox = new ZListBox(this, 0, ZSkinService::clsZListBox);
-    listBox->setNoMatchText(texts.nothingFound);
-    listBox->setObjectName(QStringLiteral("listBox"));
-    listBox->setFixedWidth(240);
-    listBox->setItemFont(ZListBox::LIST_ITEM_TEXT, font, true);
-    listBox->setItemFont(ZListBox::LIST_ITEM_TEXT, font, false);
+    listBox = newWindowList(this, texts.nothingFound);
     appendRow = [this](const QPixmap& icon, const QString& text) {
-        auto* item = new ZListBoxItem(listBox, QStringLiteral("%I%M"));
-        item->setPixmap(0, icon);
-        item->appendSubItem(1, text, false, nullptr);
-        listBox->insertItem(item, -1, true);
+        appendListRow(*listBox, icon, text);
     };
 
     findField = new ZFindField(listBox, this);
@@ -141,18 +135,14 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRemove);
     connect(downloadMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRowEntries);
 
-    softKey = new ZSoftKey(QString(), this, this);
-    softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
-    softKey->setText(ZSoftKey::RIGHT, lang_quit, ZSoftKey::PRIORITY_NORMAL);
-    softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
-    softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(slot_rightKey()));
-    // Where the left key opens no menu: the text entry's Back.
-    softKey->setClickedSlot(ZSoftKey::LEFT, serverEditor, SLOT(leave()));
-    setSoftKey(softKey);
+    softKey = windowSoftKeys(this, optionsMenu, serverEditor);
     frontInstall = new FrontInstall(
         *queue, this, softKey, texts, outcomes, notice,
         [this](const std::function<void()>& step) { held.run(step); }, this);
     hiddenDownload = std::make_unique<HiddenDownload>(*queue, *frontInstall, texts);
+    visit = std::make_unique<ServerVisit>(*session, *catalog, *queue, outcomes, inFront(), notice);
+    background = new BackgroundNotices(
+        *titleBar, [this](const PackageOutcome& outcome) { showPackageOutcome(outcome); }, this);
     connect(frontInstall, &FrontInstall::hidden, this, [this] {
         // Hidden: the user is back on the folder while it goes on.
         slot_infoArea();

@@ -26,34 +26,33 @@
 #include <memory>
 #include <optional>
 
-class DownloadQueue;
-struct QueuedPackage;
-class InstalledPackages;
-struct InstalledPackage;
-class QKeyEvent;
-struct FetchRequest;
-struct PackageOutcome;
-enum class FetchOutcome;
-class QPixmap;
-class QTimer;
-class TitleBar;
+class BackgroundNotices;
 class DataLink;
+class DownloadQueue;
 class FrontInstall;
 class HiddenDownload;
+class InstalledPackages;
 class PackageOrder;
 class PackagePrompt;
+class PackageRemoval;
+class QKeyEvent;
+class QPixmap;
+class ServerEditor;
+class ServerVisit;
+class TitleBar;
 class ZFindField;
 class ZListBox;
 class ZOptionsMenu;
 class ZSoftKey;
 class iWidget;
-class ServerEditor;
-class PackageRemoval;
+enum class FetchOutcome;
+struct InstalledPackage;
+struct PackageOutcome;
 
-// The main window: the list of the view shown (View), the info area with the
+// The main window: the list of the view shown (View), the title bar with the
 // path or a notice, the options menu and the soft keys. Its member functions
-// are split by subject into mainWidget_*.cpp; what needs no screen is the
-// catalog's and the session's.
+// are split by subject into mainWidget_*.cpp; each job it hands on is a class
+// of its own, and what needs no screen is the catalog's and the session's.
 class mainWidget : public ZKbMainWidget {
     Q_OBJECT
 public:
@@ -110,8 +109,6 @@ private:
     /// The view becomes next: its menu and left key as it offers them.
     void setView(const View& next);
     void applyOffers();
-    /// Empties the cache under the clearing notice; the list stays as it is.
-    void clearCache();
     /// Holds the cache within CacheMiB after a step, sparing what the view shows.
     void trimCache();
     /// Lists the folder at path, fetching its listing when it is not
@@ -121,9 +118,6 @@ private:
     void listFolder(const QString& path, const QString& highlight, FetchOutcome fetched);
     /// Enters the server of the server list's row text.
     void chooseServer(const QString& text);
-    /// Enters the server at url (ending with "/"), the cache emptied when it
-    /// is another; then is told once it is entered.
-    void enterServer(const QString& url, const std::function<void()>& then);
     /// Lists the installed packages as the Installed view installed.
     void showInstalled(const View& installed);
     /// Opens the page of the Installed list's row, from its own server.
@@ -165,8 +159,6 @@ private:
     void showTitle(const QString& title);
     /// A background entry ended: its notice, after the user's own.
     void queueEnded(int id);
-    /// Shows the oldest background outcome not shown yet, when the path shows.
-    void showPendingNotice();
     /// Lists the queue in place of the folder (the Downloads list).
     void showDownloads();
     /// The Downloads list's Cancel is offered on a row that may be cancelled
@@ -174,8 +166,6 @@ private:
     void offerRowEntries();
     /// The entry of the Downloads list's highlighted row; 0 for none.
     int currentDownload() const;
-    /// Whether the server is entered as judged: false, with its notice, when not.
-    bool entered(ServerSession::Entry entry);
     /// The downloads of the window's own steps: in front, with the progress
     /// on this window and Cancel on its right key.
     ServerSession::FileFetcher inFront();
@@ -243,8 +233,9 @@ private:
     std::unique_ptr<PackageOrder> order;
     FrontInstall* frontInstall = nullptr;
     std::unique_ptr<HiddenDownload> hiddenDownload;
-    // The ended background entries whose notice has not shown yet, in turn.
-    QList<PackageOutcome> pendingNotices;
+    // Entering a server, and the notices of the entries that end behind the screen.
+    std::unique_ptr<ServerVisit> visit;
+    BackgroundNotices* background = nullptr;
     // The server list's text entry and its writes.
     ServerEditor* serverEditor = nullptr;
     // The Downloads list's menu (Cancel), the left soft key's meanwhile.

@@ -15,6 +15,7 @@
 #include "loadPixmap.h"
 #include "menuEntries.h"
 #include "serverEditor.h"
+#include "serverVisit.h"
 #include "titleBar.h"
 
 #include <QtDebug>
@@ -87,31 +88,7 @@ ServerSession::FileFetcher mainWidget::inFront()
 void mainWidget::chooseServer(const QString& text)
 {
     // The server list is not shown again: the folder replaces it at once.
-    enterServer(text + QLatin1Char('/'), [this] { setDir(QString()); });
-}
-
-void mainWidget::enterServer(const QString& url, const std::function<void()>& then)
-{
-    if (server != url) {
-        clearCache();
-        server = url;
-    }
-    session->enter(inFront(), [this, then](ServerSession::Entry entry) {
-        if (!entered(entry))
-            return;
-        then();
-        // The server's packages a run before left queued go on now.
-        queue->resume(server);
-    });
-}
-
-bool mainWidget::entered(ServerSession::Entry entry)
-{
-    // A refused server is not entered: the server list stays.
-    const std::optional<OutcomeTexts::Text> failure = outcomes.entryFailure(entry);
-    if (failure)
-        notify(failure->text, failure->kind);
-    return !failure;
+    visit->enter(text + QLatin1Char('/'), [this] { setDir(QString()); });
 }
 
 void mainWidget::slot_forgetKey()
@@ -133,13 +110,8 @@ void mainWidget::slot_refresh()
 {
     if (view.kind() != View::Kind::Folder)
         return;
-    const QString folder = view.folder();
-    // As a return visit: a signed server's files are kept, and what its new
-    // root proves comes back; an unsigned server's are fetched again.
-    clearCache();
-    session->judgeAgain();
-    session->enter(inFront(), [this, folder](ServerSession::Entry entry) {
-        if (!entered(entry)) {
+    visit->enterAgain([this, folder = view.folder()](bool entered) {
+        if (!entered) {
             setServer();
             return;
         }
@@ -172,12 +144,6 @@ void mainWidget::slot_clearCache()
     notify(lang_clearing, Notice::Working);
     catalog->clearAll();
     setServer();
-}
-
-void mainWidget::clearCache()
-{
-    notify(lang_clearing, Notice::Working);
-    catalog->clear();
 }
 
 void mainWidget::trimCache()
@@ -254,7 +220,7 @@ void mainWidget::openOn(const QString& url, const std::function<void()>& open)
     if (url == server)
         step();
     else
-        enterServer(url, step);
+        visit->enter(url, step);
 }
 
 std::optional<Favourite> mainWidget::highlightedFavourite() const

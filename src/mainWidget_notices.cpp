@@ -2,7 +2,7 @@
 // Status notices in area 1 of the info area.
 #include "mainWidget.h"
 
-#include "QDaemonApp.h"
+#include "backgroundNotices.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
@@ -10,8 +10,6 @@
 #include "hiddenDownload.h"
 #include "showNotice.h"
 #include "titleBar.h"
-
-#include <QTimer>
 
 void mainWidget::showNotyfi(QString text, QString icon, int ms)
 {
@@ -57,17 +55,8 @@ void mainWidget::queueEnded(int id)
             markInstalled(record.folder, record.name);
     }
     if (const DownloadQueue::Entry* entry = queue->entry(id))
-        pendingNotices.append(entry->outcome);
-    showPendingNotice();
-}
-
-void mainWidget::showPendingNotice()
-{
-    // Never over a notice of the user's own step, nor during a step in front.
-    if (!titleBar->pathShown() || a->isBusy())
-        return;
-    if (!pendingNotices.isEmpty())
-        showPackageOutcome(pendingNotices.takeFirst());
+        background->keep(entry->outcome);
+    background->showNext();
 }
 
 void mainWidget::noteHiddenDownload()
@@ -82,7 +71,5 @@ void mainWidget::slot_infoArea()
     // A signed server's folders carry the signed mark before their path.
     titleBar->showPath(view.list().kind() == View::Kind::Folder && session->isSigned(),
                        hiddenDownload->text());
-    // After the step that showed the path has shown its own notice, if it does.
-    if (!pendingNotices.isEmpty())
-        QTimer::singleShot(0, this, &mainWidget::showPendingNotice);
+    background->pathShown();
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "windowMenus.h"
 
+#include "ZKbMainWidget.h"
 #include "ZOptionsMenu.h"
+#include "ZSoftKey.h"
 #include "dataLink.h"
 #include "engine/globals.h"
 #include "menuEntries.h"
@@ -83,4 +85,16 @@ ZOptionsMenu* windowDownloadMenu(QObject* receiver, const ScreenTexts& texts)
     menu->connectItem(DownloadMenu::Cancel, receiver, SLOT(slot_cancelDownload()));
 
     return menu;
+}
+
+ZSoftKey* windowSoftKeys(ZKbMainWidget* window, ZOptionsMenu* menu, QObject* entry)
+{
+    auto* softKey = new ZSoftKey(QString(), window, window);
+    softKey->setText(ZSoftKey::LEFT, lang_options, ZSoftKey::PRIORITY_NORMAL);
+    softKey->setText(ZSoftKey::RIGHT, lang_quit, ZSoftKey::PRIORITY_NORMAL);
+    softKey->setOptMenu(ZSoftKey::LEFT, menu);
+    softKey->setClickedSlot(ZSoftKey::RIGHT, window, SLOT(slot_rightKey()));
+    softKey->setClickedSlot(ZSoftKey::LEFT, entry, SLOT(leave()));
+    window->setSoftKey(softKey);
+    return softKey;
 }

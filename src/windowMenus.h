@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The main window's options menus, their entries connected to its slots.
+// The main window's options menus and soft keys, connected to its slots.
 #pragma once
 
 #include <QString>
 
 class DataLink;
 class QObject;
+class ZKbMainWidget;
+class ZSoftKey;
 class ZOptionsMenu;
 struct ScreenTexts;
 
@@ -16,3 +18,7 @@ ZOptionsMenu* windowMainMenu(QObject* receiver, DataLink& link, const ScreenText
                              bool removeOffered);
 /// The Downloads list's menu, offered by select on a row.
 ZOptionsMenu* windowDownloadMenu(QObject* receiver, const ScreenTexts& texts);
+/// window's soft keys: Options with menu on the left and Quit on the right
+/// (window's slot_rightKey()); where the left key opens no menu, entry's
+/// Back (its leave()).
+ZSoftKey* windowSoftKeys(ZKbMainWidget* window, ZOptionsMenu* menu, QObject* entry);

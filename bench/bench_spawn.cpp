@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Starting a fetch command the way Bundor does (startCommand: posix_spawn in
-// a group of its own, output on /dev/null, its mark, the lifeline told),
-// against a bare posix_spawnp of the same program: the time until the
-// command runs (posix_spawn returns once it has been exec'd). Its wait is
+// a group of its own, output on /dev/null, its mark, the lifeline told), and
+// with its output on a scratch file as every command's now is (the file
+// opened and closed within the timing: a memfd here, on the phone's kernel
+// the unlinked file in /tmp), against a bare posix_spawnp of the same
+// program: the time until the command runs (posix_spawn returns once it
+// has been exec'd). Its wait is
 // left out of both; ending a command (its group and its marked descendants
 // killed) is timed on its own. The command is the default fetcher's
 // program, busybox, with an applet that ends at once: a template whose
 // program is a shell builtin ("true") would run through /bin/sh.
 #include "engine/command.h"
 #include "engine/lifeline.h"
+#include "engine/scratchFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -24,13 +29,19 @@ static void waitUntimed(benchmark::State& state, pid_t pid)
     state.ResumeTiming();
 }
 
-static void commandStart(benchmark::State& state)
+static void startEach(benchmark::State& state, int (*openOutput)(const char*))
 {
     // The lifeline starts with the first command, not within a key's step.
     Lifeline::instance();
     for (auto _ : state) {
+        const int output = openOutput ? openOutput("bundor-output") : -1;
+        if (openOutput && output < 0) {
+            state.SkipWithError("cannot open a scratch file");
+            return;
+        }
         const auto command = startCommand(QStringLiteral("busybox true %1 %2"),
-                                          {QStringLiteral("file.part"), QStringLiteral("url")});
+                                          {QStringLiteral("file.part"), QStringLiteral("url")}, 0,
+                                          CommandLife::EndsWithBundor, output);
         if (!command) {
             state.SkipWithError("cannot start busybox");
             return;
@@ -40,9 +51,28 @@ static void commandStart(benchmark::State& state)
         waitpid(command->pid, nullptr, 0);
         Lifeline::instance().release(command->pid);
         state.ResumeTiming();
+        if (output >= 0)
+            close(output);
     }
 }
+
+static void commandStart(benchmark::State& state)
+{
+    startEach(state, nullptr);
+}
 BENCHMARK(commandStart)->Unit(benchmark::kMicrosecond);
+
+static void commandStartScratch(benchmark::State& state)
+{
+    startEach(state, openScratchFile);
+}
+BENCHMARK(commandStartScratch)->Unit(benchmark::kMicrosecond);
+
+static void commandStartUnlinked(benchmark::State& state)
+{
+    startEach(state, openUnlinkedFile);
+}
+BENCHMARK(commandStartUnlinked)->Unit(benchmark::kMicrosecond);
 
 static void bareSpawn(benchmark::State& state)
 {

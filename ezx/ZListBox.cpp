@@ -235,6 +235,15 @@ private:
     bool filtered = false;
 };
 
+// Where a row's text stands: after the icon's column, short of a note.
+static QRect textBox(const QRect& row, const QString& note, const QFontMetrics& metrics)
+{
+    QRect box = row.adjusted(Padding + IconColumn + 2 * Padding, 0, -Padding, 0);
+    if (!note.isEmpty())
+        box.setRight(box.right() - metrics.horizontalAdvance(note) - 2 * Padding);
+    return box;
+}
+
 // A row: the icon centred in its column, then the text; the current row highlighted.
 class ZListBoxDelegate : public QStyledItemDelegate {
 public:
@@ -262,21 +271,20 @@ public:
                                 iconBox.top() + (iconBox.height() - size.height()) / 2, icon);
         }
 
-        QRect textBox = option.rect.adjusted(Padding + IconColumn + 2 * Padding, 0, -Padding, 0);
         painter->setFont(option.font);
         painter->setPen(palette.color(current ? QPalette::HighlightedText : QPalette::Text));
         // A note stands at the row's right end; the text gives way to it.
         const QString note = index.data(Qt::UserRole).toString();
-        if (!note.isEmpty()) {
-            painter->drawText(textBox, Qt::AlignRight | Qt::AlignVCenter, note);
-            textBox.setRight(textBox.right() - option.fontMetrics.horizontalAdvance(note) -
-                             2 * Padding);
-        }
+        if (!note.isEmpty())
+            painter->drawText(textBox(option.rect, QString(), option.fontMetrics),
+                              Qt::AlignRight | Qt::AlignVCenter, note);
+        const QRect box = textBox(option.rect, note, option.fontMetrics);
         const QString text = index.data(Qt::DisplayRole).toString();
-        painter->drawText(
-            textBox, Qt::AlignLeft | Qt::AlignVCenter,
-            option.fontMetrics.elidedText(text, view ? view->textElideMode() : Qt::ElideRight,
-                                          textBox.width()));
+        const auto* list = qobject_cast<const ZListBox*>(view);
+        painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                          list ? list->cutText(list->rows->rowAt(index.row()), text, box.width(),
+                                               option.fontMetrics)
+                               : option.fontMetrics.elidedText(text, Qt::ElideRight, box.width()));
         painter->restore();
     }
 
@@ -328,6 +336,7 @@ void ZListBox::insertItem(ZListBoxItem* item, int index, bool)
 void ZListBox::clear()
 {
     forgetShownItems();
+    textCut = nullptr;
     rows->clear();
     emit cleared();
 }
@@ -429,6 +438,32 @@ void ZListBox::setItemNote(int index, const QString& note)
 QString ZListBox::itemNote(int index) const
 {
     return rows->note(index);
+}
+
+void ZListBox::setTextCut(TextCut cut)
+{
+    textCut = std::move(cut);
+    viewport()->update();
+}
+
+QString ZListBox::cutText(int index, const QString& text, int width,
+                          const QFontMetrics& metrics) const
+{
+    return textCut ? textCut(index, text, width, metrics)
+                   : metrics.elidedText(text, textElideMode(), width);
+}
+
+QString ZListBox::paintedCut(int index) const
+{
+    const int position = rows->positionOf(index);
+    if (!textCut || position < 0)
+        return QString();
+    // A row the view has not been told of yet is as wide as those it has.
+    const QRect shown = visualRect(rows->index(position));
+    const QRect row = shown.isValid() ? shown : QRect(0, 0, viewport()->width(), 1);
+    const QFontMetrics metrics = fontMetrics();
+    return cutText(index, rows->text(index), textBox(row, rows->note(index), metrics).width(),
+                   metrics);
 }
 
 void ZListBox::setNoMatchText(const QString& text)

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -17,7 +18,7 @@ class ZListBoxModel;
 /// chosen with select (Return/Enter) or a click, which emits selected(index).
 /// Built on model/view so that listings of 100,000 rows stay quick. A text
 /// too long for its row is cut where textElideMode() says (at its end
-/// unless set otherwise).
+/// unless set otherwise), or as a text cut set with setTextCut() says.
 class ZListBox : public QListView {
     Q_OBJECT
 public:
@@ -45,6 +46,15 @@ public:
     /// cut to make room; empty removes it. clear() removes every note.
     void setItemNote(int index, const QString& note);
     QString itemNote(int index) const;
+    /// Cuts row index's text to fit width pixels of metrics' font.
+    using TextCut =
+        std::function<QString(int index, const QString& text, int width, const QFontMetrics&)>;
+    /// Rows too long are cut by cut, in place of textElideMode(); an empty
+    /// one gives them back to it, as clear() does.
+    void setTextCut(TextCut cut);
+    /// Row index's text as the text cut paints it at its row's width, beside
+    /// its note; empty without a text cut or for a row not shown.
+    QString paintedCut(int index) const;
     int count() const;
     /// The highlighted row, -1 when none.
     int currentItem() const;
@@ -79,6 +89,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend class ZListBoxDelegate;
+    /// text of row index cut to fit width pixels.
+    QString cutText(int index, const QString& text, int width, const QFontMetrics& metrics) const;
     // Items keep their icon as an index into the list's table of icons.
     friend class ZListBoxItem;
     quint32 iconIndexOf(const QPixmap& pixmap);
@@ -88,6 +101,7 @@ private:
 
     ZListBoxModel* rows;
     QString noMatch;
+    TextCut textCut;
     // What item() made, kept until the rows change: a row is no item itself.
     mutable std::unordered_map<int, std::unique_ptr<ZListBoxItem>> shownItems;
 };

@@ -122,6 +122,13 @@ void ZScreenDump::writeList(ZJsonLine& json, const ZListBox& listBox)
     json.number(current);
     json.key("items");
     json.beginArray();
+    // Only the rows on the screen are painted, and so cut by the program's
+    // own text cut: a list may hold 100,000.
+    const QRect screen = listBox.viewport()->rect();
+    const QModelIndex top = listBox.indexAt(screen.topLeft());
+    const QModelIndex bottom = listBox.indexAt(screen.bottomLeft());
+    const int firstPainted = top.isValid() ? top.row() : 0;
+    const int lastPainted = bottom.isValid() ? bottom.row() : count - 1;
     // Rows read in place: item() would make an item a row for the dump alone.
     for (int i = 0; i < count; ++i) {
         const int row = listBox.shownRow(i);
@@ -129,7 +136,14 @@ void ZScreenDump::writeList(ZJsonLine& json, const ZListBox& listBox)
         json.key("icon");
         writeIcon(json, listBox.itemPixmap(row));
         json.key("text");
-        json.string(listBox.itemText(row));
+        const QString text = listBox.itemText(row);
+        json.string(text);
+        if (i >= firstPainted && i <= lastPainted)
+            if (const QString painted = listBox.paintedCut(row);
+                !painted.isEmpty() && painted != text) {
+                json.key("cut");
+                json.string(painted);
+            }
         if (const QString note = listBox.itemNote(row); !note.isEmpty()) {
             json.key("note");
             json.string(note);

@@ -5,7 +5,6 @@
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/textHelpers.h"
-#include "folderList.h"
 #include "frontInstall.h"
 #include "screenTexts.h"
 
@@ -28,17 +27,15 @@ QString HiddenDownload::text() const
     return QString();
 }
 
-void HiddenDownload::note(ZListBox& list, const std::optional<QString>& folder,
-                          const FolderList& rows)
+void HiddenDownload::note(ZListBox& list, const RowOf& rowOf)
 {
     int row = -1;
     const QString progress = text();
-    if (!progress.isEmpty() && folder)
+    if (!progress.isEmpty())
         for (const DownloadQueue::Entry& entry : queue.entries())
             if (entry.state == DownloadQueue::State::Downloading &&
-                entry.package.record.server == server && entry.package.record.folder == *folder &&
-                rows.row(entry.package.record.name) >= 0)
-                row = rows.row(entry.package.record.name);
+                entry.package.record.server == server)
+                row = rowOf(entry.package.record.folder, entry.package.record.name);
     if (notedRow != row)
         list.setItemNote(notedRow, QString());
     notedRow = row;

@@ -3,17 +3,17 @@
 
 #include <QString>
 
-#include <optional>
+#include <functional>
 
 class DownloadQueue;
-class FolderList;
 class FrontInstall;
 class ZListBox;
 struct ScreenTexts;
 
 /// The progress of the download the queue runs behind the screen ("43%",
 /// or the bytes received while its size is unknown): the title shows it
-/// after the path, and its package's row when its folder is listed.
+/// after the path, and its package's row when its folder or results holding
+/// it are listed.
 class HiddenDownload {
 public:
     /// Follows queue's downloads but the one front waits on, in texts' units.
@@ -21,10 +21,11 @@ public:
 
     /// The progress; empty when no download runs hidden.
     QString text() const;
-    /// Notes the progress on its package's row of list, when rows list its
-    /// folder, the folder shown (none: no folder is); the row noted before
-    /// loses its note.
-    void note(ZListBox& list, const std::optional<QString>& folder, const FolderList& rows);
+    /// The row of the package entry name of folder in the list shown; -1 when it lists none.
+    using RowOf = std::function<int(const QString& folder, const QString& name)>;
+    /// Notes the progress on its package's row of list, found by rowOf; the
+    /// row noted before loses its note.
+    void note(ZListBox& list, const RowOf& rowOf);
 
 private:
     const DownloadQueue& queue;

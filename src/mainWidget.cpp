@@ -379,7 +379,7 @@ void mainWidget::slot_rightKey()
 void mainWidget::slot_quit()
 {
     // The queue outlives a quit: said once, and the next Quit quits.
-    if (queue->isActive() && !quitToldOfQueue) {
+    if (queue->goesOnNextStart() && !quitToldOfQueue) {
         quitToldOfQueue = true;
         notify(texts.queueKept, Notice::Outcome);
         return;

@@ -186,7 +186,11 @@ private:
     /// Lists Updates again, the highlight on the package it was on (or on
     /// the row it was on, when that package left).
     void showUpdatesAgain();
-    /// Shows the hidden download's progress on its row, when its folder is listed.
+    /// The row of the package entry name of folder in the folder or results
+    /// listed (under a page too); -1 when the list holds none.
+    int listedRow(const QString& folder, const QString& name) const;
+    /// Shows the hidden download's progress on its row, when its folder or
+    /// results holding it are listed.
     void noteHiddenDownload();
 
     iWidget* infoWidget;
@@ -215,7 +219,7 @@ private:
     QString language;
     ScreenTexts texts;
     OutcomeTexts outcomes{texts};
-    bool quitToldOfQueue = false; // Quit with the queue active said so once
+    bool quitToldOfQueue = false; // Quit with downloads for the next start said so once
     // The chosen server's signature and the one way its files come into the cache.
     std::unique_ptr<ServerSession> session;
     // What the installer took: the state file of the program directory.

@@ -14,6 +14,7 @@
 #include "format/listing.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
+#include "pathText.h"
 #include "serverEditor.h"
 #include "serverVisit.h"
 #include "titleBar.h"
@@ -167,11 +168,16 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
     held.listBuilding();
     listBox->clear();
     // A long folder is cut in its middle: the name before it and the folder's end show.
-    listBox->setTextElideMode(Qt::ElideMiddle);
+    listBox->setTextCut(
+        [this](int row, const QString& text, int width, const QFontMetrics& metrics) {
+            const std::optional<IndexedPackage> package = resultRows.package(row);
+            return package ? cutIndexedRow(*package, width, metrics) : text;
+        });
     resultRows.show(*catalog, packages, results.found() == View::Found::Updates, appendRow);
     // Its offers (Update all) follow the rows.
     setView(results);
     trimCache();
+    noteHiddenDownload();
     held.listBuilt();
 }
 
@@ -344,12 +350,18 @@ void mainWidget::markInstalled(const QString& folder, const QString& name)
         showUpdatesAgain();
         return;
     }
-    const int row = shown.kind() == View::Kind::Results ? resultRows.row(folder, name)
-                    : shown.kind() == View::Kind::Folder && shown.folder() == folder
-                        ? folderRows.row(name)
-                        : -1;
+    const int row = listedRow(folder, name);
     if (row >= 0 && row < listBox->count())
         listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/installed.png")));
+}
+
+int mainWidget::listedRow(const QString& folder, const QString& name) const
+{
+    const View& shown = view.list();
+    if (shown.kind() == View::Kind::Results)
+        return resultRows.row(folder, name);
+    return shown.kind() == View::Kind::Folder && shown.folder() == folder ? folderRows.row(name)
+                                                                          : -1;
 }
 
 void mainWidget::showUpdatesAgain()

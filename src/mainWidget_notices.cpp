@@ -61,9 +61,9 @@ void mainWidget::queueEnded(int id)
 
 void mainWidget::noteHiddenDownload()
 {
-    hiddenDownload->note(
-        *listBox, view.kind() == View::Kind::Folder ? std::optional(view.folder()) : std::nullopt,
-        folderRows);
+    hiddenDownload->note(*listBox, [this](const QString& folder, const QString& name) {
+        return listedRow(folder, name);
+    });
 }
 
 void mainWidget::slot_infoArea()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "pathText.h"
 
+#include "format/serverIndex.h"
+
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -52,4 +54,23 @@ QString shortenPath(const QString& text, int width, const QFontMetrics& metrics)
         return candidate(step);
     }
     return firstFitFrom(step + 1);
+}
+
+QString cutIndexedRow(const IndexedPackage& package, int width, const QFontMetrics& metrics)
+{
+    const QString row = indexedRow(package);
+    if (metrics.horizontalAdvance(row) <= width)
+        return row;
+    if (!package.folder.isEmpty()) {
+        const QString head = package.name + IndexedRowSeparator;
+        // The pieces' widths need not add up to the whole's: settled on the whole.
+        for (int room = width - metrics.horizontalAdvance(head); room > 0; --room) {
+            const QString folder = metrics.elidedText(package.folder, Qt::ElideMiddle, room);
+            if (folder.isEmpty())
+                break;
+            if (metrics.horizontalAdvance(head + folder) <= width)
+                return head + folder;
+        }
+    }
+    return metrics.elidedText(package.name, Qt::ElideRight, width);
 }

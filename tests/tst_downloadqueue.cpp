@@ -27,6 +27,8 @@ private slots:
     void endedForgottenOnceSeen();
     void keptAcrossRuns();
     void quitTakesTheInstallersOutcome();
+    void goesOnNextStart_data();
+    void goesOnNextStart();
     void fetchedFileAfterRestart_data();
     void fetchedFileAfterRestart();
     void stateFileRoundTrip();
@@ -213,9 +215,9 @@ void TestDownloadQueue::keptAcrossRuns()
     QCOMPARE(queue.entries().size(), 2);
     QCOMPARE(queue.entries().at(0).package.record.name, QStringLiteral("a"));
     QCOMPARE(queue.entries().at(1).package.record.name, QStringLiteral("b"));
-    QVERIFY(!queue.isActive());
+    QVERIFY(!queue.isActive() && !queue.goesOnNextStart());
     queue.resume(QStringLiteral("http://elsewhere/"));
-    QVERIFY(!queue.isActive());
+    QVERIFY(!queue.isActive() && !queue.goesOnNextStart());
     queue.resume(server);
     QCOMPARE(queue.entries().at(0).state, DownloadQueue::State::Downloading);
     queue.cancel(queue.entries().at(0).id);
@@ -246,6 +248,45 @@ void TestDownloadQueue::quitTakesTheInstallersOutcome()
     QCOMPARE(again.entries().size(), 1);
     QCOMPARE(again.entries().first().package.record.name, QStringLiteral("b"));
     QCOMPARE(again.entries().first().state, DownloadQueue::State::Waiting);
+}
+
+void TestDownloadQueue::goesOnNextStart_data()
+{
+    QTest::addColumn<QStringList>("downloads"); // how each package queued downloads
+    QTest::addColumn<int>("last");              // the state its last one is asked in
+    QTest::addColumn<bool>("goesOn");
+    using State = DownloadQueue::State;
+    QTest::newRow("downloading") << QStringList{"stall"} << int(State::Downloading) << true;
+    QTest::newRow("waiting") << QStringList{"stall", "brief"} << int(State::Waiting) << true;
+    QTest::newRow("an installer alone") << QStringList{"brief"} << int(State::Installing) << false;
+    QTest::newRow("fetched behind an installer")
+        << QStringList{"brief", "brief"} << int(State::Fetched) << true;
+}
+
+// What quitting leaves to the next start: not an installer that runs, which
+// the quit waits for.
+void TestDownloadQueue::goesOnNextStart()
+{
+    QFETCH(QStringList, downloads);
+    QFETCH(int, last);
+    const QString gate = dir.filePath(QStringLiteral("gate"));
+    QFile::remove(gate);
+    Settings gated = settings;
+    gated.installerLine = QStringLiteral("while [ ! -e ") + shellQuote(gate) +
+                          QStringLiteral(" ]; do sleep 0.05; done");
+    InstalledPackages installed(ProgramLayout::installedState(progDir));
+    DownloadQueue queue(gated, installed);
+    QList<int> ids;
+    for (const QString& how : downloads)
+        ids << queue.append(package(QString::number(ids.size()), how));
+    QTRY_COMPARE_WITH_TIMEOUT(int(queue.entry(ids.last())->state), last, 10000);
+    QTEST(queue.goesOnNextStart(), "goesOn");
+    // isActive keeps counting the installer.
+    QVERIFY(queue.isActive());
+    for (const int id : ids)
+        queue.cancel(id);
+    QVERIFY(writeFile(gate, QByteArray()));
+    QTRY_VERIFY_WITH_TIMEOUT(allEnded(queue), 30000);
 }
 
 void TestDownloadQueue::fetchedFileAfterRestart_data()
@@ -317,7 +358,7 @@ void TestDownloadQueue::fetchedFileAfterRestart()
         // Its installer's outcome unseen, it waits for the user, whatever resumes.
         const int id = queue.entries().first().id;
         QCOMPARE(queue.entry(id)->state, DownloadQueue::State::Interrupted);
-        QVERIFY(!queue.isActive());
+        QVERIFY(!queue.isActive() && !queue.goesOnNextStart());
         QVERIFY(queue.mayCancel(id));
         QCOMPARE(QueueFile::read(stateFile, progDir).value(0).state,
                  DownloadQueue::State::Installing);

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "format/serverIndex.h"
 #include "pathText.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
+#include <QtMath>
 
 // The shortening must give exactly what removing one character at a time
 // and re-measuring gives, which is what this oracle does.
@@ -22,6 +26,8 @@ private slots:
     void matchesStepwiseShortening_data();
     void matchesStepwiseShortening();
     void exactFitStaysOnePixelOverShortens();
+    void resultRowCutInItsFolder_data();
+    void resultRowCutInItsFolder();
 };
 
 void TestPathText::matchesStepwiseShortening_data()
@@ -66,6 +72,46 @@ void TestPathText::exactFitStaysOnePixelOverShortens()
     const QString over = shortenPath(text, width - 1, metrics);
     QVERIFY(over.startsWith(QLatin1String("...")));
     QVERIFY(text.endsWith(over.mid(3)));
+}
+
+void TestPathText::resultRowCutInItsFolder_data()
+{
+    QTest::addColumn<int>("columns"); // the row's width in characters of a fixed-pitch font
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("text");
+    const QString name = QStringLiteral("asteroids");
+    const QString folder = QStringLiteral("games/arcade/shooters");
+    QTest::newRow("fits") << 20 << "snake"
+                          << "games/arcade"
+                          << "snake · games/arcade";
+    QTest::newRow("at the root") << 5 << "hello"
+                                 << ""
+                                 << "hello";
+    QTest::newRow("folder cut in its middle") << 24 << name << folder << "asteroids · games…oters";
+    QTest::newRow("the folder's ellipsis alone") << 14 << name << folder << "asteroids · …";
+    QTest::newRow("no room for the folder: the name alone") << 13 << name << folder << name;
+    QTest::newRow("the name cut at its end") << 6 << name << folder << "aster…";
+    QTest::newRow("a root name cut at its end") << 6 << name << ""
+                                                << "aster…";
+}
+
+void TestPathText::resultRowCutInItsFolder()
+{
+    QFETCH(int, columns);
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(12);
+    QVERIFY2(QFontInfo(font).fixedPitch(), "a fixed-pitch font is needed");
+    const QFontMetrics metrics(font);
+    // Exact widths, rounded up: the cut measures the fractions of a pixel.
+    const int width =
+        qCeil(QFontMetricsF(font).horizontalAdvance(QString(columns, QLatin1Char('x'))));
+    const QString cut =
+        cutIndexedRow(IndexedPackage{folder, name, QString(), QString()}, width, metrics);
+    QTEST(cut, "text");
+    QVERIFY(metrics.horizontalAdvance(cut) <= width);
 }
 
 QTEST_MAIN(TestPathText)

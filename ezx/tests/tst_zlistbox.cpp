@@ -34,6 +34,7 @@ private slots:
     void rowIconChangesInPlace();
     void longTextsCutWhereTheModeSays_data();
     void longTextsCutWhereTheModeSays();
+    void textCutGivesWhatIsPainted();
 
 private:
     void append(const QString& text);
@@ -417,6 +418,40 @@ void TestZListBox::longTextsCutWhereTheModeSays()
     // Neither row highlighted, so that only the texts tell them apart.
     list->setCurrentIndex(QModelIndex());
     QCOMPARE(row(0) != row(1), endsShown);
+}
+
+// The program's own cut, handed the row and the room its note leaves,
+// paints what it gives, until clear().
+void TestZListBox::textCutGivesWhatIsPainted()
+{
+    QList<int> widths;
+    list->setTextCut([&widths](int index, const QString& text, int width, const QFontMetrics&) {
+        widths << width;
+        return text.left(index + 1);
+    });
+    append(QStringLiteral("abc"));
+    append(QStringLiteral("abc"));
+    list->setItemNote(1, QStringLiteral("43%"));
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    list->setCurrentIndex(QModelIndex());
+    widths.clear();
+    QCOMPARE(list->paintedCut(0), QStringLiteral("a"));
+    QCOMPARE(list->paintedCut(1), QStringLiteral("ab"));
+    QCOMPARE(widths.size(), 2);
+    QVERIFY(widths.at(1) < widths.at(0));
+    const auto grabRow = [this] {
+        QCoreApplication::processEvents();
+        return list->viewport()->grab(list->visualRect(list->model()->index(0, 0))).toImage();
+    };
+    const QImage cut = grabRow();
+    list->clear();
+    append(QStringLiteral("a"));
+    list->setCurrentIndex(QModelIndex());
+    QCOMPARE(grabRow(), cut);
+    list->clear();
+    append(QStringLiteral("abc"));
+    QCOMPARE(list->paintedCut(0), QString());
 }
 
 ZTEST_MAIN(TestZListBox)

@@ -101,6 +101,14 @@ bool DownloadQueue::isActive() const
     });
 }
 
+bool DownloadQueue::goesOnNextStart() const
+{
+    return std::any_of(list.cbegin(), list.cend(), [](const Entry& entry) {
+        return !entry.held && (entry.state == State::Waiting || entry.state == State::Downloading ||
+                               entry.state == State::Fetched);
+    });
+}
+
 bool DownloadQueue::holdsFile(const QString& path) const
 {
     // Paths as the cache's walk and the server's layout spell them ("cache//game/...").

@@ -99,6 +99,10 @@ public:
     const Entry* entry(int id) const;
     /// Whether an entry waits, downloads or installs (an interrupted one waits for the user).
     bool isActive() const;
+    /// Whether an entry of this run waits, downloads or waits for its
+    /// installer: what quitting leaves to the next start. An installer that
+    /// runs is waited for at the quit, an interrupted or held entry waits for the user.
+    bool goesOnNextStart() const;
     /// Whether path (a package file or its part) belongs to an entry that has not ended.
     bool holdsFile(const QString& path) const;
 

@@ -11,8 +11,11 @@
 int openScratchFile(const char* name)
 {
     const int memory = memfd_create(name, MFD_CLOEXEC);
-    if (memory >= 0)
-        return memory;
+    return memory >= 0 ? memory : openUnlinkedFile(name);
+}
+
+int openUnlinkedFile(const char* name)
+{
     std::string path = std::string("/tmp/") + name + "-XXXXXX";
     const int file = mkostemp(path.data(), O_CLOEXEC);
     if (file >= 0)

@@ -37,5 +37,5 @@ QList<IndexedPackage> readServerIndex(const QString& path)
 QString indexedRow(const IndexedPackage& package)
 {
     return package.folder.isEmpty() ? package.name
-                                    : package.name + QStringLiteral(" \u00b7 ") + package.folder;
+                                    : package.name + IndexedRowSeparator + package.folder;
 }

@@ -2,6 +2,7 @@
 // The server's index of every package, as Bundor reads it for Find.
 #pragma once
 
+#include <QLatin1String>
 #include <QList>
 #include <QString>
 
@@ -23,7 +24,11 @@ constexpr qint64 MaxIndexLine = 8192;
 /// when it cannot be read.
 QList<IndexedPackage> readServerIndex(const QString& path);
 
+/// What stands between a result's name and its folder in its row: " · ",
+/// the middle dot spelt in Latin-1.
+inline constexpr QLatin1String IndexedRowSeparator(" \xb7 ");
+
 /// The row text of package in a list of results: its name first, so that a
-/// row too short cuts its folder, then " · " and its folder (nothing more at
-/// the root): "snake · games/arcade".
+/// row too short cuts its folder, then IndexedRowSeparator and its folder
+/// (nothing more at the root): "snake · games/arcade".
 QString indexedRow(const IndexedPackage& package);

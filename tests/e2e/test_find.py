@@ -326,6 +326,25 @@ class WholeServer(FindCase):
         self.choose("/games")
         self.assertEqual(self.shown(self.open_find()), ["..", "//arcade", "snake"])
 
+    def test_a_long_row_is_cut_in_its_folder_and_keeps_the_name(self):
+        folder = "games/arcade/shooters/vertical/classics/of/the/eighties"
+        name = "an-unusually-long-package-name-that-fills-a-whole-row-alone"
+        write_tree(self.root, {f"{folder}/asteroids/i.nfo": info("Asteroids"),
+                               f"tools/{name}/i.nfo": info("Long")})
+        subprocess.run([*repo_tool(), "index", self.root], check=True, stdout=subprocess.DEVNULL)
+        self.start()
+        # The painted text ("cut") of each row too long for the screen.
+        cuts = {entry["text"]: entry.get("cut") for entry in self.open_find()["list"]["items"]}
+        self.assertEqual(cuts["snake · games"], None)
+        # The name whole, the folder's start and end about the ellipsis.
+        head, _, tail = cuts[f"asteroids · {folder}"].partition("…")
+        self.assertEqual(head[:12], "asteroids · ")
+        self.assertTrue(head[12:] and folder.startswith(head[12:]), head)
+        self.assertTrue(tail and folder.endswith(tail), tail)
+        # A name that does not fit alone is cut at its end, without its folder.
+        cut = cuts[f"{name} · tools"]
+        self.assertTrue(cut.endswith("…") and name.startswith(cut[:-1]), cut)
+
     def test_right_key_of_bundors_own_lists_goes_back(self):
         # snake installed at 0.9: Updates lists it.
         bundor = self.install([self.url], cfg="[Setting]\nLanguage = en\n")

@@ -77,6 +77,23 @@ class QueueSession(Session):
         self.bundor.key("back")
         return [item["enabled"] for item in menu["items"] if item["id"] == DownloadMenu.Cancel]
 
+    def gate_installer(self):
+        """Restarts Bundor with an installer that waits for the test's gate
+        before it installs; the file it notes each start in, and the gate."""
+        started = self.bundor.path("started")
+        gate = self.bundor.path("gate")
+        self.bundor.write("gated.sh", f'echo "$1" >> {started}\n'
+                          f'while [ ! -e {gate} ]; do sleep 0.05; done\n'
+                          f'printf "%s\\n" "$1" >> {self.install_log}\n')
+        with open(self.bundor.path("Bundor.cfg")) as file:
+            settings = file.read()
+        self.bundor.write("Bundor.cfg", "".join(
+            f"InstallerLine = sh {self.bundor.path('gated.sh')} %1\n"
+            if line.startswith("InstallerLine") else line + "\n"
+            for line in settings.splitlines()))
+        self.bundor.restart()
+        return started, gate
+
     def package_path(self, name):
         return self.cache(f"/{name}/{name}.mpkg")
 
@@ -119,11 +136,12 @@ class Background(unittest.TestCase):
 
     def test_hidden_download_shows_in_the_title(self):
         files = routes()
+        files["/E2.idx"] = Route(b"\tgame\t1.0\tA game\n\tother\t1.0\tAnother\n")
         session = QueueSession(self, files)
         session.open_server()
         session.start_hidden("game")
         # After the path, as the Downloads list has it, once held mid-way,
-        # and on its row in its folder.
+        # and on its row in its folder and in results.
         screen = session.bundor.until(lambda screen: screen["info"][-1] == {"text": "78%", "id": "queue"})
         self.assertEqual([entry["id"] for entry in screen["info"]], ["path", "queue"])
         self.assertEqual(screen["queue"][0]["received"], HELD_AT)
@@ -133,21 +151,42 @@ class Background(unittest.TestCase):
         session.open_package("/arcade")
         session.bundor.key("back")
         self.assertEqual(session.bundor.dump()["list"]["items"][1].get("note"), "78%")
+        # So do Find's results, the dump as the screen.
+        session.bundor.choose_menu(MainMenu.Find)
+        self.assertEqual([item.get("note") for item in session.bundor.dump()["list"]["items"]],
+                         ["78%", None])
+        session.bundor.key("back")
         files["/game/game.mpkg"].release()
         session.bundor.until(lambda screen: screen["info"] == INSTALLED)
         screen = session.bundor.until(lambda screen: [e["id"] for e in screen["info"]] == ["path"])
         self.assertNotIn("note", screen["list"]["items"][1])
 
-    def test_quit_with_the_queue_running_says_so_once(self):
-        session = QueueSession(self, routes())
-        session.open_server()
-        session.start_hidden("game")
-        session.bundor.key("soft2")
-        self.assertEqual(session.bundor.dump()["info"],
-                         [{"icon": "res/img/warning.png", "id": ""},
-                          {"text": "Downloads go on next start", "id": ""}])
-        session.bundor.post("key soft2")
-        self.assertEqual(session.bundor.exit_status(), 0)
+    def test_quit_with_downloads_for_the_next_start_says_so_once(self):
+        # (what runs, whether Quit tells that downloads go on next start)
+        for case, told in (("a download", True), ("an installer alone", False),
+                           ("one fetched behind an installer", True)):
+            with self.subTest(case):
+                files = routes()
+                session = QueueSession(self, files)
+                # The quit waits for an installer that runs: held until the gate opens.
+                gate = session.gate_installer()[1] if case != "a download" else None
+                session.open_server()
+                session.start_hidden("game")
+                if gate:
+                    files["/game/game.mpkg"].release()
+                    session.until_queue([("game", "installing")])
+                if case == "one fetched behind an installer":
+                    session.queue_package("other")
+                    session.until_queue([("game", "installing"), ("other", "fetched")])
+                if told:
+                    session.bundor.key("soft2")
+                    self.assertEqual(session.bundor.dump()["info"],
+                                     [{"icon": "res/img/warning.png", "id": ""},
+                                      {"text": "Downloads go on next start", "id": ""}])
+                session.bundor.post("key soft2")
+                if gate:
+                    session.bundor.write("gate", "")
+                self.assertEqual(session.bundor.exit_status(), 0)
 
     def three_queued(self):
         """The files and a session in which game downloads hidden, held, and
@@ -369,19 +408,7 @@ class Kept(unittest.TestCase):
     def test_installer_outlives_a_kill_and_runs_again_only_when_asked(self):
         files = routes(hashed=True)
         session = QueueSession(self, files)
-        started = session.bundor.path("started")
-        gate = session.bundor.path("gate")
-        # An installer that waits for the test's gate before it installs.
-        session.bundor.write("gated.sh", f'echo "$1" >> {started}\n'
-                             f'while [ ! -e {gate} ]; do sleep 0.05; done\n'
-                             f'printf "%s\\n" "$1" >> {session.install_log}\n')
-        with open(session.bundor.path("Bundor.cfg")) as file:
-            settings = file.read()
-        session.bundor.write("Bundor.cfg", "".join(
-            f"InstallerLine = sh {session.bundor.path('gated.sh')} %1\n"
-            if line.startswith("InstallerLine") else line + "\n"
-            for line in settings.splitlines()))
-        session.bundor.restart()
+        started, gate = session.gate_installer()
         session.open_server()
         session.start_hidden("game")
         files["/game/game.mpkg"].release()

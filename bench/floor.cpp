@@ -319,11 +319,14 @@ public:
         QFont rowsFont;
         rowsFont.setPixelSize(19);
         list.setFont(rowsFont);
-        // Bundor's page font: 19 px, light.
+        // Bundor's page font, light: 19 px for the screen (the header's base),
+        // 13 px for a package's page, as Bundor sets it there.
         QFont pageFont;
         pageFont.setPixelSize(19);
         pageFont.setWeight(QFont::Light);
-        page.setFont(pageFont);
+        QFont packageFont = pageFont;
+        packageFont.setPixelSize(13);
+        page.setFont(packageFont);
         pageView.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         pageView.setFrameStyle(0);
         pageView.setWidget(&page);

@@ -4,6 +4,7 @@
 floor measured in the same run, their ratio and the goal.
 
     bench/run.py BUILD_DIR [ARMEL_BUILD_DIR]
+    bench/run.py --armel BUILD_DIR ARMEL_BUILD_DIR
 
 BUILD_DIR is a build with -DBUNDOR_BENCH=ON (tools/bench.sh makes one). The
 whole steps come from the installed program and the floor (bench/bundor_floor)
@@ -15,7 +16,8 @@ row of its own is listed at the end without a floor. The download figures
 come from bench/downloads.py, in a third table. With ARMEL_BUILD_DIR, an
 armel build with -DBUNDOR_FLOOR=ON, a fourth table times a few steps of both
 armel programs under the emulator that BUNDOR_ARMEL_LAUNCHER names, and
-gives their stripped sizes and the libraries they load at start.
+gives their stripped sizes and the libraries they load at start; with
+--armel, that table alone (BUILD_DIR gives bundor-repo for the signed tree).
 """
 
 import collections
@@ -823,11 +825,23 @@ def machine():
             f"load average {os.getloadavg()[0]:.1f}")
 
 
+def print_armel(armel):
+    print(f"\narmel under the emulator ({os.environ.get('BUNDOR_ARMEL_LAUNCHER', '')}): "
+          f"{PAIRS} pairs of runs, Bundor and the floor built for armel alternating.\n")
+    print(table(["step", "Bundor", "floor", "ratio", "least", "goal", "ok"], armel_rows(*armel)))
+    print("\nWhat the armel floor does in each step:\n")
+    print(floor_notes([(name, figure) for name, figure, _ in ARMEL_STEPS], ARMEL_FLOORS))
+
+
 def main():
-    if len(sys.argv) not in (2, 3):
+    arguments = sys.argv[1:]
+    armel_only = arguments[:1] == ["--armel"]
+    if armel_only:
+        arguments = arguments[1:]
+    if len(arguments) not in ((2,) if armel_only else (1, 2)):
         sys.exit(__doc__)
     print(f"Machine at the start: {machine()}")
-    build = os.path.abspath(sys.argv[1])
+    build = os.path.abspath(arguments[0])
     os.environ["BUNDOR_BUILD_DIR"] = build
     with tempfile.TemporaryDirectory(prefix="bundor-bench-") as root:
         server_tree(os.path.join(root, "plain"))
@@ -835,11 +849,16 @@ def main():
         # packages. wiresteps finds bundor-repo in the build when imported.
         import wiresteps
         wiresteps.big_tree(os.path.join(root, "signed"), SIGNED_PACKAGES)
-        for entries in SIGNED_SIZES[1:]:
+        for entries in () if armel_only else SIGNED_SIZES[1:]:
             wiresteps.big_tree(os.path.join(root, f"signed{entries}"), entries)
         with HttpServer(os.path.join(root, "plain")) as server, \
                 HttpServer(os.path.join(root, "signed")) as signed, \
                 contextlib.ExitStack() as more:
+            if armel_only:
+                armel = armel_figures(os.path.abspath(arguments[1]), server, signed)
+                print(f"Machine at the end: {machine()}")
+                print_armel(armel)
+                return
             trees = {SIGNED_SIZES[0]: signed}
             for entries in SIGNED_SIZES[1:]:
                 trees[entries] = more.enter_context(
@@ -849,8 +868,8 @@ def main():
             cpu = waiting_cpu(server)
             costs = signed_costs(trees) if shutil.which("valgrind") else {}
             returns = return_costs(signed) if shutil.which("valgrind") else {}
-            armel = (armel_figures(os.path.abspath(sys.argv[2]), server, signed)
-                     if len(sys.argv) == 3 else None)
+            armel = (armel_figures(os.path.abspath(arguments[1]), server, signed)
+                     if len(arguments) == 2 else None)
     download_figures = downloads.measure()
     print(f"Machine at the end: {machine()}\n")
     print(f"Whole steps: {PAIRS} pairs of runs, Bundor and the floor alternating.\n")
@@ -878,12 +897,7 @@ def main():
     print(table(["figure", "measured", "floor", "ratio", "goal", "ok"],
                 download_rows(download_figures)))
     if armel:
-        print(f"\narmel under the emulator ({os.environ.get('BUNDOR_ARMEL_LAUNCHER', '')}): "
-              f"{PAIRS} pairs of runs, Bundor and the floor built for armel alternating.\n")
-        print(table(["step", "Bundor", "floor", "ratio", "least", "goal", "ok"],
-                    armel_rows(*armel)))
-        print("\nWhat the armel floor does in each step:\n")
-        print(floor_notes([(name, figure) for name, figure, _ in ARMEL_STEPS], ARMEL_FLOORS))
+        print_armel(armel)
 
 
 if __name__ == "__main__":

@@ -11,9 +11,9 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMetaMethod>
-#include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -161,12 +161,18 @@ int ZRemote::keyCode(const QString& name)
         {QStringLiteral("select"), Qt::Key_Return}, {QStringLiteral("soft1"), Qt::Key_F1},
         {QStringLiteral("soft2"), Qt::Key_F2},      {QStringLiteral("back"), Qt::Key_F3},
     };
-    static const QRegularExpression hex(QStringLiteral("^0x[0-9A-Fa-f]{1,8}$"));
     if (const auto known = names.constFind(name); known != names.cend())
         return *known;
-    if (!hex.match(name).hasMatch())
+    // "0x" and one to eight hex digits, checked by hand: a pattern would be
+    // compiled (and its matcher generated) at the first key of every run.
+    if (!name.startsWith(QLatin1String("0x")))
         return 0;
-    const uint code = name.mid(2).toUInt(nullptr, 16);
+    const QStringView digits = QStringView(name).sliced(2);
+    if (digits.isEmpty() || digits.size() > 8 ||
+        !std::all_of(digits.begin(), digits.end(),
+                     [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); }))
+        return 0;
+    const uint code = digits.toUInt(nullptr, 16);
     return code <= uint(INT_MAX) ? int(code) : 0;
 }
 
@@ -177,9 +183,13 @@ QString ZRemote::execute(const QString& line)
 
 QByteArray ZRemote::run(const QString& line, Lane* lane)
 {
-    static const QRegularExpression blank(QStringLiteral("\\s"));
     const QString command = line.trimmed();
-    const qsizetype end = command.indexOf(blank);
+    // The name ends at the first ASCII blank (as "\\s" would find it, with no
+    // pattern compiled at the first command of every run).
+    const auto blank = std::find_if(command.begin(), command.end(), [](QChar c) {
+        return c.unicode() < 128 && std::isspace(c.unicode());
+    });
+    const qsizetype end = blank == command.end() ? -1 : blank - command.begin();
     const QString name = command.left(end);
     const QString argument = end < 0 ? QString() : command.mid(end + 1).trimmed();
 

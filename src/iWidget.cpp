@@ -56,16 +56,15 @@ iWidget::iWidget(ServerSession& session)
     headerLabel = new RichTextLabel(this);
     headerLabel->setObjectName(QStringLiteral("headerLabel"));
     headerLabel->setFixedWidth(240);
-    headerLabel->setTextFormat(Qt::RichText);
     headerLabel->setWordWrap(true);
-    headerLabel->setText(headerText(prog_dir));
+    // Set on the first show: QLabel lays rich text out as it is set.
+    header = headerText(prog_dir);
 
     pageLabel = new RichTextLabel(this);
     pageLabel->setObjectName(QStringLiteral("pageLabel"));
     pageLabel->setFixedWidth(240);
     pageLabel->setFont(font);
     pageLabel->setMargin(10);
-    pageLabel->setTextFormat(Qt::RichText);
     pageLabel->setWordWrap(true);
 
     scrollView = new QScrollArea(this);
@@ -76,7 +75,6 @@ iWidget::iWidget(ServerSession& session)
     scrollView->setFrameStyle(0);
     // Up and Down reach the window, which scrolls by its own steps.
     scrollView->setFocusPolicy(Qt::NoFocus);
-    scrollView->setWidget(pageLabel);
 
     getVBoxLayout()->addWidget(headerLabel, 0, Qt::Alignment());
     getVBoxLayout()->addWidget(scrollView, 0, Qt::Alignment());
@@ -150,9 +148,13 @@ QFont iWidget::pageFont(int size)
 
 void iWidget::fitPage()
 {
-    // The header is laid out on the first show rather than at start: its
-    // rich text and fonts are the dearest part of the screen.
+    // The header and the page are laid out on the first show rather than at
+    // start: their rich text and fonts are the dearest part of the screen.
     if (!headerFitted) {
+        headerLabel->setText(header);
+        // Put in its scroll view here too: the view asks the page for its
+        // size, which loads the page's light font.
+        scrollView->setWidget(pageLabel);
         headerLabel->setFixedHeight(headerLabel->heightForWidth(240) - 10);
         headerFitted = true;
     }

@@ -9,8 +9,11 @@
 
 RichTextLabel::RichTextLabel(QWidget* parent) : QLabel(parent)
 {
-    // QLabel's own document would be filled and laid out by any event it handles.
+    // QLabel's own document would be filled and laid out by any event it
+    // handles, and by setText when the text is rich: QLabel keeps it as plain
+    // text, which it only stores, and this label lays it out as rich text.
     setTextInteractionFlags(Qt::NoTextInteraction);
+    setTextFormat(Qt::PlainText);
     document.setUndoRedoEnabled(false);
     document.setDocumentMargin(0);
 }

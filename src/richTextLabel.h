@@ -9,7 +9,9 @@
 /// setText, setAlignment, setMargin), that lays its text out once for each
 /// text, font, alignment and width: QLabel lays its document out again for
 /// every size it is asked about, and each time for the width it had before.
-/// It draws as QLabel does; its text takes no mouse or keyboard interaction.
+/// It draws as QLabel does a rich text; its text is always rich text (the
+/// text format set on it is not used) and takes no mouse or keyboard
+/// interaction.
 class RichTextLabel : public QLabel {
     Q_OBJECT
 public:

@@ -14,6 +14,7 @@ private slots:
     void drawsAsQLabel_data();
     void drawsAsQLabel();
     void followsEachChange();
+    void laysOutNoDocumentOfQLabel();
 };
 
 struct Look {
@@ -92,6 +93,17 @@ void TestRichTextLabel::followsEachChange()
     compareWithQLabel(label, look, 300);
     look.margin = 0;
     compareWithQLabel(label, look, 300);
+}
+
+// Its text is laid out by the label alone: QLabel makes a document of its
+// own (a child object) for a rich text, and lays it out as it is set.
+void TestRichTextLabel::laysOutNoDocumentOfQLabel()
+{
+    RichTextLabel label(nullptr);
+    label.setWordWrap(true);
+    label.setText(page);
+    QVERIFY(label.findChildren<QObject*>().isEmpty());
+    QVERIFY(label.heightForWidth(240) > 3 * QFontMetrics(label.font()).height());
 }
 
 BUNDOR_TEST_MAIN(TestRichTextLabel)

@@ -17,6 +17,8 @@ class TestWholeFile : public QObject {
 private slots:
     void fullDisk_data();
     void fullDisk();
+    void readUpTo_data();
+    void readUpTo();
 };
 
 void TestWholeFile::fullDisk_data()
@@ -65,6 +67,40 @@ void TestWholeFile::fullDisk()
     disk.empty();
     QVERIFY(write());
     QCOMPARE(fileContent(path), data);
+}
+
+void TestWholeFile::readUpTo_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<int>("limit");
+    QTest::addRow("empty") << 0 << 0 << 10;
+    QTest::addRow("within its limit") << 100 << 0 << 1000;
+    QTest::addRow("at its limit") << 1000 << 0 << 1000;
+    QTest::addRow("past its limit") << 1001 << 0 << 1000;
+    QTest::addRow("past its limit by far, in many steps") << 300 * 1024 << 0 << 200 * 1024;
+    QTest::addRow("from where it stands") << 100 << 40 << 1000;
+    QTest::addRow("no limit") << 100 << 0 << 0;
+}
+
+// The bytes a limit lets through, whatever the file's size; the buffer's
+// size itself is not seen from outside.
+void TestWholeFile::readUpTo()
+{
+    QFETCH(int, size);
+    QFETCH(int, skipped);
+    QFETCH(int, limit);
+    QTemporaryDir dir;
+    QByteArray data(size, 'x');
+    for (int i = 0; i < size; ++i)
+        data[i] = char('a' + i % 26);
+    const QString path = dir.filePath(QStringLiteral("file"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(data) == size);
+    out.close();
+    QFile in(path);
+    QVERIFY(in.open(QIODevice::ReadOnly) && in.seek(skipped));
+    QCOMPARE(WholeFile::readUpTo(in, limit), data.mid(skipped, limit));
 }
 
 BUNDOR_TEST_MAIN(TestWholeFile)

@@ -7,6 +7,7 @@
 #include "engine/textHelpers.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
+#include "format/wholeFile.h"
 #include "sign/serverTrust.h"
 #include "sign/signedRoot.h"
 #include "sign/signedTree.h"
@@ -27,7 +28,7 @@ static QByteArray readCapped(const QString& path, qint64 cap)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    QByteArray data = file.read(cap + 1);
+    QByteArray data = WholeFile::readUpTo(file, cap + 1);
     return data.isNull() ? QByteArray("") : data;
 }
 

@@ -11,7 +11,7 @@ void StateFile::read(const QString& path, qint64 maxBytes, const LineTaker& take
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return;
-    QByteArray data = in.read(maxBytes + 1);
+    QByteArray data = WholeFile::readUpTo(in, maxBytes + 1);
     // A file past its limit is cut at a line: what follows the last whole
     // line within it is dropped like a line cut short.
     if (data.size() > maxBytes)

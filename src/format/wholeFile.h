@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileDevice>
 #include <QString>
 
@@ -20,4 +21,8 @@ public:
     /// no temporary file is left.
     static bool write(const QString& path, const QByteArray& data, QString& error,
                       std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+    /// At most limit bytes of the open file from where it stands, read into
+    /// a buffer of the file's own size: QIODevice::read(limit) allocates
+    /// the whole limit first (32 MiB for a signed page), whatever the file holds.
+    static QByteArray readUpTo(QFile& file, qint64 limit);
 };

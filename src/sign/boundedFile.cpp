@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sign/boundedFile.h"
 
+#include "format/wholeFile.h"
+
 #include <QFile>
 
 namespace BoundedFile {
@@ -13,7 +15,7 @@ std::optional<QByteArray> read(const QString& path, qint64 limit, QString* error
             *error = file.errorString();
         return std::nullopt;
     }
-    return file.read(limit);
+    return WholeFile::readUpTo(file, limit);
 }
 
 } // namespace BoundedFile

@@ -76,7 +76,8 @@ void TestPathText::exactFitStaysOnePixelOverShortens()
 
 void TestPathText::resultRowCutInItsFolder_data()
 {
-    QTest::addColumn<int>("columns"); // the row's width in characters of a fixed-pitch font
+    QTest::addColumn<int>(
+        "columns"); // the row's width in characters of a fixed-pitch font, and a half
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("text");
@@ -89,8 +90,8 @@ void TestPathText::resultRowCutInItsFolder_data()
                                  << ""
                                  << "hello";
     QTest::newRow("folder cut in its middle") << 24 << name << folder << "asteroids · games…oters";
-    QTest::newRow("the folder's ellipsis alone") << 14 << name << folder << "asteroids · …";
-    QTest::newRow("no room for the folder: the name alone") << 13 << name << folder << name;
+    QTest::newRow("the folder's ellipsis alone") << 13 << name << folder << "asteroids · …";
+    QTest::newRow("no room for the folder: the name alone") << 12 << name << folder << name;
     QTest::newRow("the name cut at its end") << 6 << name << folder << "aster…";
     QTest::newRow("a root name cut at its end") << 6 << name << ""
                                                 << "aster…";
@@ -105,9 +106,11 @@ void TestPathText::resultRowCutInItsFolder()
     font.setPixelSize(12);
     QVERIFY2(QFontInfo(font).fixedPitch(), "a fixed-pitch font is needed");
     const QFontMetrics metrics(font);
-    // Exact widths, rounded up: the cut measures the fractions of a pixel.
-    const int width =
-        qCeil(QFontMetricsF(font).horizontalAdvance(QString(columns, QLatin1Char('x'))));
+    // Half a character more: a cut that fits exactly would test how the
+    // font's fractions of a pixel round on each machine.
+    const QFontMetricsF exact(font);
+    const int width = qCeil(exact.horizontalAdvance(QString(columns, QLatin1Char('x'))) +
+                            exact.horizontalAdvance(QLatin1Char('x')) / 2);
     const QString cut =
         cutIndexedRow(IndexedPackage{folder, name, QString(), QString()}, width, metrics);
     QTEST(cut, "text");

@@ -14,6 +14,7 @@
 #include "aboutPage.h"
 #include "backgroundNotices.h"
 #include "dataLink.h"
+#include "downloadsList.h"
 #include "dumpFacts.h"
 #include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
@@ -129,11 +130,10 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
 
     link = new DataLink(notice, this);
     optionsMenu = windowMainMenu(this, *link, texts, removal->isOffered());
-    downloadMenu = windowDownloadMenu(this, texts);
+    downloads = new DownloadsList(*queue, outcomes, texts, *listBox, this);
     // The list tells nothing of its highlight moving: the entries are set as the menu opens.
     connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerFavourite);
     connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRemove);
-    connect(downloadMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRowEntries);
 
     softKey = windowSoftKeys(this, optionsMenu, serverEditor);
     frontInstall = new FrontInstall(
@@ -160,10 +160,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
 }
 
 // Never reached in a normal run: the window lives as long as the process.
-mainWidget::~mainWidget()
-{
-    delete downloadMenu;
-}
+mainWidget::~mainWidget() = default;
 
 void mainWidget::keyPressEvent(QKeyEvent* event)
 {
@@ -176,8 +173,10 @@ void mainWidget::setView(const View& next)
     // The ends seen in the Downloads list leave it once it gives way, after
     // the ends signalled so far have been taken (their notices and ticks),
     // which comes from the event loop.
-    if (view.kind() == View::Kind::Downloads && next.kind() != View::Kind::Downloads)
+    if (view.kind() == View::Kind::Downloads && next.kind() != View::Kind::Downloads) {
         QTimer::singleShot(0, queue, &DownloadQueue::forgetSeen);
+        downloads->clear();
+    }
     if (view.kind() == View::Kind::ServerEntry && next.kind() != View::Kind::ServerEntry)
         serverEditor->close();
     view = next;
@@ -188,7 +187,7 @@ void mainWidget::applyOffers()
 {
     const View::Offers offers = view.offers();
     softKey->setOptMenu(ZSoftKey::LEFT, offers.entry           ? nullptr
-                                        : offers.downloadsMenu ? downloadMenu
+                                        : offers.downloadsMenu ? downloads->menu()
                                                                : optionsMenu);
     softKey->setText(ZSoftKey::LEFT, offers.entry ? texts.back : lang_options);
     softKey->setText(ZSoftKey::RIGHT, offers.entry     ? texts.ok
@@ -263,8 +262,7 @@ void mainWidget::selected(int index)
     const QString text = item->getSubItemText(1, 0, false);
     switch (view.kind()) {
     case View::Kind::Downloads: {
-        const int id = downloadRows.entry(index);
-        if (queue->mayCancel(id) || queue->mayInstallAgain(id))
+        if (downloads->offersOn(index))
             softKey->press(ZSoftKey::LEFT);
         return;
     }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
-#include "downloadsList.h"
 #include "engine/catalog.h"
 #include "engine/favourites.h"
 #include "engine/serverSession.h"
@@ -29,6 +28,7 @@
 class BackgroundNotices;
 class DataLink;
 class DownloadQueue;
+class DownloadsList;
 class FrontInstall;
 class HiddenDownload;
 class InstalledPackages;
@@ -90,8 +90,6 @@ public slots:
     void slot_removeFavourite();
     void slot_remove();
     void slot_updateAll();
-    void slot_cancelDownload();
-    void slot_installAgain();
     void findClosed();
     void slot_gprs();
     void slot_infoArea();
@@ -161,11 +159,6 @@ private:
     void queueEnded(int id);
     /// Lists the queue in place of the folder (the Downloads list).
     void showDownloads();
-    /// The Downloads list's Cancel is offered on a row that may be cancelled
-    /// alone, its Install again on an interrupted one.
-    void offerRowEntries();
-    /// The entry of the Downloads list's highlighted row; 0 for none.
-    int currentDownload() const;
     /// The downloads of the window's own steps: in front, with the progress
     /// on this window and Cancel on its right key.
     ServerSession::FileFetcher inFront();
@@ -206,7 +199,6 @@ private:
     ServerRows serverRows;
     FolderList folderRows;
     ResultList resultRows;
-    DownloadsList downloadRows;
     InstalledList installedRows;
     FavouritesList favouriteRows;
     std::function<void(const QPixmap& icon, const QString& text)> appendRow;
@@ -242,6 +234,6 @@ private:
     BackgroundNotices* background = nullptr;
     // The server list's text entry and its writes.
     ServerEditor* serverEditor = nullptr;
-    // The Downloads list's menu (Cancel), the left soft key's meanwhile.
-    ZOptionsMenu* downloadMenu = nullptr;
+    // The Downloads list's rows and its menu (Install again, Cancel).
+    DownloadsList* downloads = nullptr;
 };

@@ -81,8 +81,8 @@ ZOptionsMenu* windowDownloadMenu(QObject* receiver, const ScreenTexts& texts)
     ZOptionsMenu* menu = newMenu();
     menu->insertItem(texts.installAgain, nullptr, nullptr, true, DownloadMenu::InstallAgain, 0);
     menu->insertItem(lang_cancel, nullptr, nullptr, true, DownloadMenu::Cancel, 1);
-    menu->connectItem(DownloadMenu::InstallAgain, receiver, SLOT(slot_installAgain()));
-    menu->connectItem(DownloadMenu::Cancel, receiver, SLOT(slot_cancelDownload()));
+    menu->connectItem(DownloadMenu::InstallAgain, receiver, SLOT(installAgain()));
+    menu->connectItem(DownloadMenu::Cancel, receiver, SLOT(cancel()));
 
     return menu;
 }

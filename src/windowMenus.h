@@ -16,7 +16,8 @@ struct ScreenTexts;
 /// is there only when removeOffered.
 ZOptionsMenu* windowMainMenu(QObject* receiver, DataLink& link, const ScreenTexts& texts,
                              bool removeOffered);
-/// The Downloads list's menu, offered by select on a row.
+/// The Downloads list's menu, offered by select on a row, its entries
+/// connected to receiver's installAgain() and cancel().
 ZOptionsMenu* windowDownloadMenu(QObject* receiver, const ScreenTexts& texts);
 /// window's soft keys: Options with menu on the left and Quit on the right
 /// (window's slot_rightKey()); where the left key opens no menu, entry's

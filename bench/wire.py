@@ -83,9 +83,9 @@ def return_table(root):
     peers' clients."""
     shot = photograph()
     columns = [wiresteps.return_visits(wiresteps.return_tree(root + "-signed", shot),
-                                       [wiresteps.DEMO_PUB], CountingRelay, install_shown=True),
+                                       [wiresteps.DEMO_PUB], CountingRelay),
                wiresteps.return_visits(wiresteps.return_tree(root + "-unsigned", shot), [],
-                                       CountingRelay, install_shown=True)]
+                                       CountingRelay)]
     peers = peer_visits(root + "-peers", shot)
     columns += [peers["feed"], peers["store"]]
     print(f"\nThe visit on the 1k tree (a screenshot of {len(shot):,} B): choose, open the 1k "

@@ -224,15 +224,38 @@ QList<IndexedPackage> Catalog::updates() const
     return updates;
 }
 
-// The version of each package directory the index at path gives; none without one.
-static QHash<QString, QString> indexedVersions(const QString& path)
-{
+// What Bundor kept of a signed server's tree from its last visit: the
+// version of each package directory its index gave (when it was fetched),
+// and its root's table.
+struct KeptTree {
     QHash<QString, QString> versions;
-    if (!path.isEmpty())
-        for (const IndexedPackage& package : readServerIndex(path))
-            versions.insert(ServerLayout::packageDir(package.folder, package.name),
-                            package.version);
-    return versions;
+    SumFile table;
+};
+
+static KeptTree keptTree(const KeptCache& cache, const QString& server)
+{
+    KeptTree kept{{}, cache.keptTable(server)};
+    const QString index = cache.keptPath(server, ServerLayout::indexName());
+    if (!index.isEmpty())
+        for (const IndexedPackage& package : readServerIndex(index))
+            kept.versions.insert(ServerLayout::packageDir(package.folder, package.name),
+                                 package.version);
+    return kept;
+}
+
+// Whether kept gives record's package another version, or its root another
+// hash of its signed page.
+static bool keptNewer(const KeptTree& kept, const InstalledPackage& record)
+{
+    const QString packageDir = ServerLayout::packageDir(record.folder, record.name);
+    const auto found = kept.versions.constFind(packageDir);
+    if (found != kept.versions.cend() && *found != record.version)
+        return true;
+    if (record.sumHash.isEmpty() || !kept.table.isValid())
+        return false;
+    const std::optional<SumEntry> page =
+        kept.table.entry(ServerLayout::normalPath(ServerLayout::infoFile(packageDir)));
+    return page && QString::fromLatin1(page->sha256) != record.sumHash;
 }
 
 QList<Catalog::InstalledEntry> Catalog::installed() const
@@ -240,25 +263,21 @@ QList<Catalog::InstalledEntry> Catalog::installed() const
     QSet<QString> newerDirs;
     for (const IndexedPackage& package : updates())
         newerDirs.insert(ServerLayout::packageDir(package.folder, package.name));
-    // Another server's tree as its last visit left it: the index kept for a
-    // signed server, read once a server. Nothing is fetched for a mark.
-    QHash<QString, QHash<QString, QString>> kept;
+    // Another server's tree as its last visit left it, read once a server.
+    // Nothing is fetched for a mark.
+    QHash<QString, KeptTree> kept;
     const KeptCache keptCache(session.cacheRoot());
     QList<InstalledEntry> entries;
     const QList<InstalledPackage>& records = installedPackages.records();
     for (auto record = records.crbegin(); record != records.crend(); ++record) {
-        const QString packageDir = ServerLayout::packageDir(record->folder, record->name);
         bool newer = false;
         if (record->server == server) {
-            newer =
-                newerDirs.contains(packageDir) || changedIn(record->folder).contains(record->name);
+            newer = newerDirs.contains(ServerLayout::packageDir(record->folder, record->name)) ||
+                    changedIn(record->folder).contains(record->name);
         } else {
             if (!kept.contains(record->server))
-                kept.insert(record->server, indexedVersions(keptCache.keptPath(
-                                                record->server, ServerLayout::indexName())));
-            const QHash<QString, QString>& versions = kept[record->server];
-            const auto found = versions.constFind(packageDir);
-            newer = found != versions.cend() && *found != record->version;
+                kept.insert(record->server, keptTree(keptCache, record->server));
+            newer = keptNewer(kept[record->server], *record);
         }
         entries.append({*record, newer});
     }

@@ -79,8 +79,9 @@ public:
     bool hasIndex();
     /// A package of installed.state, and whether its server's tree now has
     /// another: the chosen server's index names another version, or its
-    /// signed page changed since; another server's index as kept from its
-    /// last visit (a signed server's) names another version.
+    /// signed page changed since; another server's index or root as kept
+    /// from its last visit (a signed server's) gives another version or
+    /// another hash of its signed page.
     struct InstalledEntry {
         InstalledPackage record;
         bool newer = false;

@@ -123,13 +123,24 @@ static QStringList filesBelow(const QString& kept)
     return files;
 }
 
+// The table of the root kept in kept.
+static SumFile tableIn(const QString& kept)
+{
+    return SumFile::parse(SignedRoot::tableOf(
+        SignedRoot::split(readCapped(kept + ServerLayout::rootName(), SignedRoot::MaxBytes))
+            .signedText()));
+}
+
 // The index file name's entry in the root kept in kept, when there is one.
 static std::optional<SumEntry> oldEntry(const QString& kept, const QString& name)
 {
-    const SumFile old = SumFile::parse(SignedRoot::tableOf(
-        SignedRoot::split(readCapped(kept + ServerLayout::rootName(), SignedRoot::MaxBytes))
-            .signedText()));
+    const SumFile old = tableIn(kept);
     return old.isValid() ? old.entry(name) : std::nullopt;
+}
+
+SumFile KeptCache::keptTable(const QString& server) const
+{
+    return tableIn(keptDir(server));
 }
 
 void KeptCache::restore(const QString& server, SignedTree& tree) const

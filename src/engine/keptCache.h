@@ -3,6 +3,8 @@
 // second visit costs only what changed: its new root tells which files did.
 #pragma once
 
+#include "sign/sumFile.h"
+
 #include <QString>
 
 class SignedTree;
@@ -42,6 +44,9 @@ public:
     /// Where server's kept file at relative lies, when it is kept and was
     /// not brought back: the file of a visit before, unproven now. Empty else.
     QString keptPath(const QString& server, const QString& relative) const;
+    /// The table of the E2.root kept for server, as its last visit checked
+    /// it; invalid when none is kept.
+    SumFile keptTable(const QString& server) const;
     /// Drops every kept file (the menu's Clear cache).
     void forgetAll() const;
 

@@ -919,27 +919,35 @@ class Updates(TrustCase):
             # Back from the list: the folder it was opened from, marked as installed.
             self.assertEqual(self.icons(self.back())["chess"], "res/img/installed.png")
 
-    def test_installed_marks_another_servers_kept_index(self):
-        root = make_tree("kept-index")
+    def test_installed_marks_another_servers_kept_tree(self):
+        root = make_tree("kept-tree")
         for tool in ([*TOOL, "index", root],
                      [*TOOL, "sign", "--force", root, "--name", "demo", "--key", DEMO_KEY]):
             subprocess.run(tool, check=True, stdout=subprocess.DEVNULL)
-        with HttpServer(root) as server, HttpServer(SIGNED) as other:
-            self.start(server.url, other.url)
-            self.bundor.write("installed.state",
-                              f"{server.url}/\tgames\tchess\t1.0\t\t2027-01-01T00:00:00Z\n")
-            self.bundor.restart()
-            # The index read at the first server (chess 2.1 there), then the other chosen.
-            self.choose(server.url)
-            self.menu(MainMenu.Find)
-            self.bundor.key("soft2")
-            self.back()
-            self.choose(other.url)
-            # Listed from the second, the first's kept index gives the mark.
-            listed = self.menu(MainMenu.InstalledList)
-            self.assertEqual(self.icons(listed),
-                             {f"games/chess 1.0 @ {server.url[len('http://'):]}":
-                              "res/img/update.png"})
+        with open(os.path.join(root, "games", "chess", "i.nfo"), encoding="utf-8") as file:
+            version = re.search(r"(?m)^version *= *(.*)$", file.read()).group(1)
+        # What the first server's last visit left: its index, read by Find,
+        # or its root, whose hash of chess's page is not the recorded one.
+        for kept, recorded, sum_hash, find, icon in (
+                ("index", "1.0", "", True, "res/img/update.png"),
+                ("root", version, "0" * 64, False, "res/img/update.png"),
+                ("both the same", version, "", True, "res/img/installed.png")):
+            with self.subTest(kept=kept), HttpServer(root) as server, \
+                    HttpServer(SIGNED) as other:
+                self.start(server.url, other.url)
+                self.bundor.write("installed.state", f"{server.url}/\tgames\tchess\t{recorded}"
+                                  f"\t\t2027-01-01T00:00:00Z{sum_hash and chr(9) + sum_hash}\n")
+                self.bundor.restart()
+                self.choose(server.url)
+                if find:
+                    self.menu(MainMenu.Find)
+                    self.bundor.key("soft2")
+                self.back()
+                self.choose(other.url)
+                listed = self.menu(MainMenu.InstalledList)
+                self.assertEqual(self.icons(listed),
+                                 {f"games/chess {recorded} @ {server.url[len('http://'):]}": icon})
+                self.bundor.stop()
 
     def menu(self, entry):
         """Chooses the options menu's entry; the screen after."""

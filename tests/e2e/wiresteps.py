@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """What each step of browsing costs on the air: requests and bytes (headers
-included) that Bundor receives through a counting proxy, signed and
-unsigned, on the demo tree and on a tree with a 1,000-package folder.
+included) that Bundor receives through a counting proxy (the tests') or
+relay (the bench's), signed and unsigned, on the demo tree and on a tree
+with a 1,000-package folder; and the visit of the 1k tree, again and again.
 
-    rows = measure(tree_root, steps, signed=True)   # [(step, requests, bytes)]
+    rows = measure(tree_root, steps, [DEMO_PUB])   # [(step, requests, bytes, own)]
 """
 
 import os
@@ -139,11 +140,11 @@ def visit(driver, url, install=(), install_shown=False):
 VISITS = ("first", "again, nothing changed", "again, one other package changed")
 
 
-def return_visits(root, keys, counter=TamperProxy, install_shown=False):
+def return_visits(root, keys, counter):
     """[(visit, requests, bytes)] of the visit on the return tree at root
-    trusting keys, through counter (a proxy or relay in front of the server
-    with requests and wire): the first, again after a restart, again after a
-    restart once p0300 changed."""
+    (p0500 installed) trusting keys, through counter (a proxy or relay in
+    front of the server with requests and wire): the first, again after a
+    restart, again after a restart once p0300 changed."""
     rows = []
     with HttpServer(root) as server, counter(server.url) as proxy:
         driver = Driver(proxy.url, keys)
@@ -154,7 +155,7 @@ def return_visits(root, keys, counter=TamperProxy, install_shown=False):
                 if name != VISITS[0]:
                     driver.bundor.restart()
                 requests, wire = len(proxy.requests), proxy.wire
-                visit(driver, proxy.url, install_shown=install_shown)
+                visit(driver, proxy.url, install_shown=True)
                 rows.append((name, len(proxy.requests) - requests, proxy.wire - wire))
         finally:
             driver.stop()

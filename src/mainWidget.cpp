@@ -23,6 +23,7 @@
 #include "engine/packageRemoval.h"
 #include "engine/programDir.h"
 #include "engine/textHelpers.h"
+#include "favouriteEntries.h"
 #include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
@@ -90,7 +91,6 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     infoWidget = new iWidget(*session);
     connect(infoWidget, &iWidget::pageShown, this, &mainWidget::trimCache);
     connect(infoWidget, &iWidget::screenshotShown, this, &mainWidget::trimCache);
-    favourites = std::make_unique<Favourites>(ProgramLayout::favouritesState(prog_dir));
     infoWidget->setFavouriteTexts(texts.addFavourite, texts.removeFavourite);
     connect(infoWidget, &iWidget::favouriteChosen, this, &mainWidget::keepFavourite);
     removal = new PackageRemoval(programSettings, *installedPackages, this);
@@ -130,6 +130,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
 
     link = new DataLink(notice, this);
     optionsMenu = windowMainMenu(this, *link, texts, removal->isOffered());
+    favouriteEntries = std::make_unique<FavouriteEntries>(prog_dir, *optionsMenu);
     downloads = new DownloadsList(*queue, outcomes, texts, *listBox, this);
     // The list tells nothing of its highlight moving: the entries are set as the menu opens.
     connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerFavourite);

@@ -29,6 +29,7 @@ class BackgroundNotices;
 class DataLink;
 class DownloadQueue;
 class DownloadsList;
+class FavouriteEntries;
 class FrontInstall;
 class HiddenDownload;
 class InstalledPackages;
@@ -202,8 +203,8 @@ private:
     InstalledList installedRows;
     FavouritesList favouriteRows;
     std::function<void(const QPixmap& icon, const QString& text)> appendRow;
-    // The folders and packages kept, the state file of the program directory.
-    std::unique_ptr<Favourites> favourites;
+    // The folders and packages kept, and their main menu entries.
+    std::unique_ptr<FavouriteEntries> favouriteEntries;
     // The list under a page (Updates, Installed) is to be listed again once the page closes.
     bool listStale = false;
     // What the queue asks of the screen while a list is built or a notice painted.

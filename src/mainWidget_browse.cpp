@@ -11,6 +11,7 @@
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
 #include "engine/packageRemoval.h"
+#include "favouriteEntries.h"
 #include "format/listing.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
@@ -200,7 +201,7 @@ void mainWidget::showInstalled(const View& installed)
 void mainWidget::showFavourites(const View& favouritesView)
 {
     showRows(favouritesView, texts.favourites,
-             [this] { favouriteRows.show(*favourites, appendRow); });
+             [this] { favouriteRows.show(favouriteEntries->kept(), appendRow); });
 }
 
 void mainWidget::openFavourite(int row)
@@ -244,32 +245,23 @@ Favourite mainWidget::shownFavourite() const
 
 void mainWidget::offerFavourite()
 {
-    const std::optional<Favourite> row =
-        view.offers().favourite ? highlightedFavourite() : std::nullopt;
-    optionsMenu->setItemEnabled(MainMenu::AddFavourite, row && !favourites->contains(*row));
-    optionsMenu->setItemEnabled(MainMenu::RemoveFavourite, row && favourites->contains(*row));
+    favouriteEntries->offer(view.offers().favourite ? highlightedFavourite() : std::nullopt);
 }
 
 void mainWidget::slot_addFavourite()
 {
-    if (const std::optional<Favourite> row = highlightedFavourite())
-        favourites->add(*row);
+    favouriteEntries->keep(highlightedFavourite(), true);
 }
 
 void mainWidget::slot_removeFavourite()
 {
-    if (const std::optional<Favourite> row = highlightedFavourite())
-        favourites->remove(*row);
+    favouriteEntries->keep(highlightedFavourite(), false);
 }
 
 void mainWidget::keepFavourite(bool added)
 {
-    if (view.kind() != View::Kind::Page)
-        return;
-    if (added)
-        favourites->add(shownFavourite());
-    else
-        favourites->remove(shownFavourite());
+    if (view.kind() == View::Kind::Page)
+        favouriteEntries->keep(shownFavourite(), added);
 }
 
 void mainWidget::openInstalled(int row)

@@ -5,6 +5,7 @@
 #include "download.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
+#include "favouriteEntries.h"
 #include "format/listing.h"
 #include "format/serverLayout.h"
 #include "frontInstall.h"
@@ -64,5 +65,5 @@ void mainWidget::showPage(const View& page, FetchOutcome fetched)
 
 std::optional<PackageInfo> mainWidget::info(QString infoPath)
 {
-    return prompt->ask(infoPath, favourites->contains(shownFavourite()));
+    return prompt->ask(infoPath, favouriteEntries->kept().contains(shownFavourite()));
 }

@@ -316,6 +316,10 @@ public:
     {
         list.setModel(&rows);
         list.setUniformItemSizes(true);
+        // As Bundor's list: a row too long is cut, never scrolled to; a
+        // horizontal bar under the server list painted at start what Bundor
+        // never shows, and its drawing was warm for the first folder.
+        list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QFont rowsFont;
         rowsFont.setPixelSize(19);
         list.setFont(rowsFont);

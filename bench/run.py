@@ -591,8 +591,8 @@ STEPS = [
 # visible work as Bundor, in the plainest way, and no more.
 FLOORS = {
     "start": "a QApplication, its window of three bars (notices, screens, soft keys) in "
-             "Bundor's fonts, server.ini read into a QStringListModel shown by a QListView, "
-             "the list's icons decoded",
+             "Bundor's fonts, server.ini read into a QStringListModel shown by a QListView "
+             "(long rows cut, no horizontal bar, as Bundor's), the list's icons decoded",
     "open 1000": "busybox wget of E2.list (QProcess, waited for), the lines split into a "
                  "QStringListModel with \"..\", the notices painted, Cancel on the soft key "
                  "during the fetch",

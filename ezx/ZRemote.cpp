@@ -8,7 +8,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QTimer>
@@ -155,14 +154,18 @@ ZRemote::~ZRemote()
 
 int ZRemote::keyCode(const QString& name)
 {
-    static const QHash<QString, int> names = {
-        {QStringLiteral("up"), Qt::Key_Up},         {QStringLiteral("down"), Qt::Key_Down},
-        {QStringLiteral("left"), Qt::Key_Left},     {QStringLiteral("right"), Qt::Key_Right},
-        {QStringLiteral("select"), Qt::Key_Return}, {QStringLiteral("soft1"), Qt::Key_F1},
-        {QStringLiteral("soft2"), Qt::Key_F2},      {QStringLiteral("back"), Qt::Key_F3},
+    // Eight names, looked through in turn: no table to build at the first key.
+    static constexpr struct {
+        const char* name;
+        int code;
+    } names[] = {
+        {"up", Qt::Key_Up},       {"down", Qt::Key_Down},     {"left", Qt::Key_Left},
+        {"right", Qt::Key_Right}, {"select", Qt::Key_Return}, {"soft1", Qt::Key_F1},
+        {"soft2", Qt::Key_F2},    {"back", Qt::Key_F3},
     };
-    if (const auto known = names.constFind(name); known != names.cend())
-        return *known;
+    for (const auto& known : names)
+        if (name == QLatin1String(known.name))
+            return known.code;
     // "0x" and one to eight hex digits, checked by hand: a pattern would be
     // compiled (and its matcher generated) at the first key of every run.
     if (!name.startsWith(QLatin1String("0x")))

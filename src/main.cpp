@@ -41,6 +41,12 @@ int main(int argc, char** argv)
     // The keeper of commands is started while the process is smallest, so
     // that its fork is cheapest and the first fetch does not wait for it.
     Lifeline::instance();
+    // Bundor's patterns are few and small, each run over a page's tags or a
+    // state file's lines: generating a matcher for each (PCRE2's JIT) costs
+    // more than it saves, 0.3 M instructions and 8 k of code run for the
+    // first time on the first package page. Commands started inherit it.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))
+        qputenv("QT_ENABLE_REGEXP_JIT", "0");
     a = new QDaemonApp(argc, argv);
     mainWidget* window = new mainWidget();
     a->setMainWidget(window);

@@ -95,6 +95,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     connect(infoWidget, &iWidget::favouriteChosen, this, &mainWidget::keepFavourite);
     removal = new PackageRemoval(programSettings, *installedPackages, this);
     connect(removal, &PackageRemoval::ended, this, &mainWidget::removalEnded);
+    // A removal's record goes with it, however soon Bundor quits after.
+    connect(a, &QCoreApplication::aboutToQuit, removal, &PackageRemoval::halt);
     if (removal->isOffered())
         infoWidget->setRemoveText(texts.remove);
     prompt = std::make_unique<PackagePrompt>(*infoWidget, *catalog, *installedPackages, *removal,

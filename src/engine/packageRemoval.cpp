@@ -39,6 +39,13 @@ bool PackageRemoval::start(const InstalledPackage& record)
     return true;
 }
 
+void PackageRemoval::halt()
+{
+    halted = true;
+    if (command)
+        command->waitForEnd();
+}
+
 void PackageRemoval::finish(bool succeeded)
 {
     if (!succeeded)
@@ -52,5 +59,6 @@ void PackageRemoval::finish(bool succeeded)
         installedPackages.drop(removing.server,
                                ServerLayout::packageDir(removing.folder, removing.name));
     const InstalledPackage record = removing;
-    emit ended(succeeded, record);
+    if (!halted)
+        emit ended(succeeded, record);
 }

@@ -30,6 +30,9 @@ public:
     /// Starts removing record; false when it may not be (mayRemove) or
     /// nothing could start, and ended() then never comes.
     bool start(const InstalledPackage& record);
+    /// Waits for a removal that runs, as quitting does, and takes its
+    /// outcome (its record dropped when it succeeded), telling no one.
+    void halt();
 
 signals:
     /// The removal of record ended: removed (the command exited with status
@@ -44,4 +47,5 @@ private:
     InstalledPackages& installedPackages;
     std::unique_ptr<RunningCommand> command;
     InstalledPackage removing;
+    bool halted = false;
 };

@@ -116,9 +116,12 @@ class InstalledList(BrowseCase):
         host = {url: url[len("http://"):] for url in self.servers}
         snake = (INSTALLED, f"snake 1.0 @ {host[self.snake]}")
         chess = (INSTALLED, f"chess 2.0 @ {host[self.chess]}")
-        # From the list or the page; a command that fails keeps the record.
+        folder = [("res/img/back.png", ".."), ("res/img/pkg.png", "chess")]
+        # From the list, its page or the page from the folder, whose row then
+        # loses its tick; a command that fails keeps the record.
         for where, status, notice, rows in (("list", 0, "Removed", [snake]),
                                             ("page", 0, "Removed", [snake]),
+                                            ("folder", 0, "Removed", folder),
                                             ("list", 1, "Removal failed", [chess, snake])):
             with self.subTest(where=where, status=status):
                 bundor = self.start(remove_status=status)
@@ -132,7 +135,12 @@ class InstalledList(BrowseCase):
                 bundor.until(lambda screen: screen["window"] == "mainWidget" and
                              screen["list"]["items"][0]["text"].startswith("chess 2.0"))
                 package = f"{bundor.dir}/cache//chess/chess.pkg"
-                if where == "page":
+                if where == "folder":
+                    # Back on the server list, into the first server's root.
+                    bundor.key("soft2", "select")
+                    self.assertEqual(self.rows(bundor.dump())[1], (INSTALLED, "chess"))
+                    bundor.key("down")
+                if where != "list":
                     bundor.key("select")
                     self.assertEqual(bundor.dump()["window"], "iWidget")
                     bundor.choose_menu(PageMenu.Remove)

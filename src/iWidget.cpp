@@ -57,8 +57,7 @@ iWidget::iWidget(ServerSession& session)
     headerLabel->setObjectName(QStringLiteral("headerLabel"));
     headerLabel->setFixedWidth(240);
     headerLabel->setWordWrap(true);
-    // Set on the first show: QLabel lays rich text out as it is set.
-    header = headerText(prog_dir);
+    headerLabel->setText(headerText(prog_dir));
 
     pageLabel = new RichTextLabel(this);
     pageLabel->setObjectName(QStringLiteral("pageLabel"));
@@ -151,7 +150,6 @@ void iWidget::fitPage()
     // The header and the page are laid out on the first show rather than at
     // start: their rich text and fonts are the dearest part of the screen.
     if (!headerFitted) {
-        headerLabel->setText(header);
         // Put in its scroll view here too: the view asks the page for its
         // size, which loads the page's light font.
         scrollView->setWidget(pageLabel);

@@ -70,7 +70,6 @@ private:
     int answer = -1;
     bool removeChosen = false;
     bool headerFitted = false;
-    QString header;
     int shotCount = 0;
     QString shotDir;
     sWidget* viewer;

@@ -20,7 +20,6 @@
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
-#include "engine/packageRemoval.h"
 #include "engine/programDir.h"
 #include "engine/textHelpers.h"
 #include "favouriteEntries.h"
@@ -35,6 +34,7 @@
 #include "packageOrder.h"
 #include "packagePrompt.h"
 #include "programConfig.h"
+#include "removalOnScreen.h"
 #include "serverEditor.h"
 #include "serverVisit.h"
 #include "titleBar.h"
@@ -93,14 +93,12 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     connect(infoWidget, &iWidget::screenshotShown, this, &mainWidget::trimCache);
     infoWidget->setFavouriteTexts(texts.addFavourite, texts.removeFavourite);
     connect(infoWidget, &iWidget::favouriteChosen, this, &mainWidget::keepFavourite);
-    removal = new PackageRemoval(programSettings, *installedPackages, this);
-    connect(removal, &PackageRemoval::ended, this, &mainWidget::removalEnded);
-    // A removal's record goes with it, however soon Bundor quits after.
-    connect(a, &QCoreApplication::aboutToQuit, removal, &PackageRemoval::halt);
-    if (removal->isOffered())
-        infoWidget->setRemoveText(texts.remove);
-    prompt = std::make_unique<PackagePrompt>(*infoWidget, *catalog, *installedPackages, *removal,
-                                             *session, texts, language, notice);
+    removals = new RemovalOnScreen(
+        programSettings, *installedPackages, *infoWidget, texts, notice, held,
+        [this](const InstalledPackage& record) { showRemoved(record); }, this);
+    prompt =
+        std::make_unique<PackagePrompt>(*infoWidget, *catalog, *installedPackages,
+                                        removals->removal(), *session, texts, language, notice);
     order = std::make_unique<PackageOrder>(*session, *catalog, *queue, texts, outcomes, language,
                                            notice);
 
@@ -131,7 +129,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     layout->addWidget(panel, 0, Qt::Alignment());
 
     link = new DataLink(notice, this);
-    optionsMenu = windowMainMenu(this, *link, texts, removal->isOffered());
+    optionsMenu = windowMainMenu(this, *link, texts, removals->isOffered());
     favouriteEntries = std::make_unique<FavouriteEntries>(prog_dir, *optionsMenu);
     downloads = new DownloadsList(*queue, outcomes, texts, *listBox, this);
     // The list tells nothing of its highlight moving: the entries are set as the menu opens.

@@ -35,9 +35,9 @@ class HiddenDownload;
 class InstalledPackages;
 class PackageOrder;
 class PackagePrompt;
-class PackageRemoval;
 class QKeyEvent;
 class QPixmap;
+class RemovalOnScreen;
 class ServerEditor;
 class ServerVisit;
 class TitleBar;
@@ -123,11 +123,9 @@ private:
     void openInstalled(int row);
     /// Remove, enabled for the Installed list's highlighted row when it may be removed.
     void offerRemove();
-    /// Starts removing record, with its notice.
-    void removePackage(const InstalledPackage& record);
-    /// The removal of record ended (removed or not): its notice, and the
-    /// lists that showed it.
-    void removalEnded(bool removed, const InstalledPackage& record);
+    /// record removed: the Installed list listed anew, or its folder's row
+    /// without the installed mark.
+    void showRemoved(const InstalledPackage& record);
     /// installed.state changed for the package entry name of folder on at:
     /// the Installed list shown is listed anew (highlighted row), one under
     /// a page once the page closes. False when no Installed list is shown.
@@ -221,8 +219,8 @@ private:
     std::unique_ptr<Catalog> catalog;
     // The packages fetched and installed in turn.
     DownloadQueue* queue = nullptr;
-    // RemoveLine run on an installed package.
-    PackageRemoval* removal = nullptr;
+    // RemoveLine run on an installed package, and Remove offered.
+    RemovalOnScreen* removals = nullptr;
     // The data link, the Link entry's.
     DataLink* link = nullptr;
     // The package pages, and the one package waited on in front.

@@ -10,12 +10,12 @@
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
-#include "engine/packageRemoval.h"
 #include "favouriteEntries.h"
 #include "format/listing.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
 #include "pathText.h"
+#include "removalOnScreen.h"
 #include "serverEditor.h"
 #include "serverVisit.h"
 #include "titleBar.h"
@@ -275,40 +275,26 @@ void mainWidget::openInstalled(int row)
 
 void mainWidget::offerRemove()
 {
-    const std::optional<InstalledPackage> record =
-        view.offers().remove ? installedRows.record(listBox->currentItem()) : std::nullopt;
-    optionsMenu->setItemEnabled(MainMenu::Remove, record && removal->mayRemove(*record));
+    removals->offer(*optionsMenu, view.offers().remove
+                                      ? installedRows.record(listBox->currentItem())
+                                      : std::nullopt);
 }
 
 void mainWidget::slot_remove()
 {
     if (const std::optional<InstalledPackage> record = installedRows.record(listBox->currentItem()))
-        removePackage(*record);
+        removals->remove(*record);
 }
 
-void mainWidget::removePackage(const InstalledPackage& record)
+void mainWidget::showRemoved(const InstalledPackage& record)
 {
-    if (removal->start(record))
-        notify(texts.removing, Notice::Working);
-    else
-        notify(texts.removeFailed, Notice::Failed);
-}
-
-void mainWidget::removalEnded(bool removed, const InstalledPackage& record)
-{
-    held.run([this, removed, record] {
-        // The list first: listed anew, it shows its title.
-        if (removed &&
-            !relistInstalled(record.server, record.folder, record.name, listBox->currentItem())) {
-            // A folder of its server shown: its row loses the installed mark.
-            const int row = folderRows.row(record.name);
-            if (record.server == server && view.kind() == View::Kind::Folder &&
-                view.folder() == record.folder && row > 0)
-                listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/pkg.png")));
-        }
-        notify(removed ? texts.removed : texts.removeFailed,
-               removed ? Notice::Outcome : Notice::Failed);
-    });
+    if (relistInstalled(record.server, record.folder, record.name, listBox->currentItem()))
+        return;
+    // A folder of its server shown: its row loses the installed mark.
+    const int row = folderRows.row(record.name);
+    if (record.server == server && view.kind() == View::Kind::Folder &&
+        view.folder() == record.folder && row > 0)
+        listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/pkg.png")));
 }
 
 bool mainWidget::relistInstalled(const QString& at, const QString& folder, const QString& name,

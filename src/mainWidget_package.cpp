@@ -12,6 +12,7 @@
 #include "iWidget.h"
 #include "packageOrder.h"
 #include "packagePrompt.h"
+#include "removalOnScreen.h"
 
 #include <utility>
 
@@ -43,7 +44,7 @@ void mainWidget::showPage(const View& page, FetchOutcome fetched)
     if (infoWidget->removeAsked()) {
         if (const auto record =
                 installedPackages->find(server, ServerLayout::packageDir(folder, name)))
-            removePackage(*record);
+            removals->remove(*record);
         return;
     }
     const std::optional<QueuedPackage> queued =

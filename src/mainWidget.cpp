@@ -34,6 +34,7 @@
 #include "packageOrder.h"
 #include "packagePrompt.h"
 #include "programConfig.h"
+#include "queueOnScreen.h"
 #include "removalOnScreen.h"
 #include "serverEditor.h"
 #include "serverVisit.h"
@@ -69,22 +70,6 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     queue = new DownloadQueue(programSettings, *installedPackages, prog_dir, this);
     catalog = std::make_unique<Catalog>(prog_dir, server, *session, *installedPackages, *queue,
                                         programSettings);
-    // From the event loop: a notice is painted, which the queue's own step must not wait for.
-    connect(
-        queue, &DownloadQueue::ended, this,
-        [this](int id) { held.run([this, id] { queueEnded(id); }); }, Qt::QueuedConnection);
-    connect(queue, &DownloadQueue::changed, this, [this] {
-        held.run([this] {
-            if (view.kind() == View::Kind::Downloads)
-                showDownloads();
-        });
-        // The title follows a hidden download, unless a notice stands there,
-        // and so does its row when its folder is shown.
-        if (titleBar->pathShown() && hiddenDownload->text() != titleBar->queueText())
-            slot_infoArea();
-        if (held.isListBuilt())
-            noteHiddenDownload();
-    });
     a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
     // Quitting ends the downloads with their fetch commands and all they started.
     connect(a, &QCoreApplication::aboutToQuit, queue, &DownloadQueue::halt);
@@ -144,11 +129,16 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     visit = std::make_unique<ServerVisit>(*session, *catalog, *queue, outcomes, inFront(), notice);
     background = new BackgroundNotices(
         *titleBar, [this](const PackageOutcome& outcome) { showPackageOutcome(outcome); }, this);
-    connect(frontInstall, &FrontInstall::hidden, this, [this] {
-        // Hidden: the user is back on the folder while it goes on.
-        slot_infoArea();
-        noteHiddenDownload();
-    });
+    QueueOnScreen::Screen screen;
+    screen.relistDownloads = [this] {
+        if (view.kind() == View::Kind::Downloads)
+            showDownloads();
+    };
+    screen.showPath = [this] { slot_infoArea(); };
+    screen.noteRow = [this] { noteHiddenDownload(); };
+    screen.installed = [this](const InstalledPackage& record) { showInstalledBehind(record); };
+    new QueueOnScreen(*queue, *frontInstall, *hiddenDownload, *titleBar, *background, held,
+                      std::move(screen), this);
 
     connect(listBox, &ZListBox::selected, this, &mainWidget::selected);
     connect(findField, &ZFindField::closed, this, &mainWidget::findClosed);

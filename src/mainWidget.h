@@ -154,8 +154,8 @@ private:
     void showPage(const View& page, FetchOutcome fetched);
     /// Shows title as the path.
     void showTitle(const QString& title);
-    /// A background entry ended: its notice, after the user's own.
-    void queueEnded(int id);
+    /// record was installed behind the screen: the lists shown that hold it say so.
+    void showInstalledBehind(const InstalledPackage& record);
     /// Lists the queue in place of the folder (the Downloads list).
     void showDownloads();
     /// The downloads of the window's own steps: in front, with the progress

@@ -297,6 +297,13 @@ void mainWidget::showRemoved(const InstalledPackage& record)
         listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/pkg.png")));
 }
 
+void mainWidget::showInstalledBehind(const InstalledPackage& record)
+{
+    // The Installed list shows it, of any server, or its row of this server shown takes the mark.
+    if (!relistInstalled(record.server, record.folder, record.name, 0) && record.server == server)
+        markInstalled(record.folder, record.name);
+}
+
 bool mainWidget::relistInstalled(const QString& at, const QString& folder, const QString& name,
                                  int row)
 {

@@ -3,10 +3,8 @@
 #include "mainWidget.h"
 
 #include "backgroundNotices.h"
-#include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
-#include "frontInstall.h"
 #include "hiddenDownload.h"
 #include "showNotice.h"
 #include "titleBar.h"
@@ -38,25 +36,6 @@ void mainWidget::showPackageOutcome(const PackageOutcome& outcome)
 {
     const OutcomeTexts::Text notice = outcomes.packageOutcome(outcome);
     notify(notice.text, notice.kind);
-}
-
-void mainWidget::queueEnded(int id)
-{
-    if (id == frontInstall->entry())
-        return;
-
-    // A package installed behind the screen: the Installed list shows it, of
-    // any server, or its row of this server shown takes the mark.
-    if (const DownloadQueue::Entry* entry = queue->entry(id);
-        entry && entry->state == DownloadQueue::State::Installed) {
-        const InstalledPackage& record = entry->package.record;
-        if (!relistInstalled(record.server, record.folder, record.name, 0) &&
-            record.server == server)
-            markInstalled(record.folder, record.name);
-    }
-    if (const DownloadQueue::Entry* entry = queue->entry(id))
-        background->keep(entry->outcome);
-    background->showNext();
 }
 
 void mainWidget::noteHiddenDownload()

@@ -16,11 +16,10 @@
 #include "dataLink.h"
 #include "downloadsList.h"
 #include "dumpFacts.h"
-#include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
-#include "engine/installedPackages.h"
 #include "engine/programDir.h"
+#include "engine/programEngine.h"
 #include "engine/textHelpers.h"
 #include "favouriteEntries.h"
 #include "format/listing.h"
@@ -61,31 +60,25 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     // File names and commands take paths as the system's own (UTF-8) bytes;
     // main refuses a directory whose name is not UTF-8.
     prog_dir = QString::fromUtf8(programDirectory(a->argv()[0]));
-    session = std::make_unique<ServerSession>(prog_dir, server);
     readCfg();
     readLang();
-    installedPackages =
-        std::make_unique<InstalledPackages>(ProgramLayout::installedState(prog_dir));
-    DataCounter::instance().open(ProgramLayout::dataState(prog_dir));
-    queue = new DownloadQueue(programSettings, *installedPackages, prog_dir, this);
-    catalog = std::make_unique<Catalog>(prog_dir, server, *session, *installedPackages, *queue,
-                                        programSettings);
-    a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
+    engine = std::make_unique<ProgramEngine>(prog_dir, server, programSettings);
+    a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, engine->queue()); });
     // Quitting ends the downloads with their fetch commands and all they started.
-    connect(a, &QCoreApplication::aboutToQuit, queue, &DownloadQueue::halt);
-    infoWidget = new iWidget(*session);
+    connect(a, &QCoreApplication::aboutToQuit, &engine->queue(), &DownloadQueue::halt);
+    infoWidget = new iWidget(engine->session());
     connect(infoWidget, &iWidget::pageShown, this, &mainWidget::trimCache);
     connect(infoWidget, &iWidget::screenshotShown, this, &mainWidget::trimCache);
     infoWidget->setFavouriteTexts(texts.addFavourite, texts.removeFavourite);
     connect(infoWidget, &iWidget::favouriteChosen, this, &mainWidget::keepFavourite);
     removals = new RemovalOnScreen(
-        programSettings, *installedPackages, *infoWidget, texts, notice, held,
+        programSettings, engine->installed(), *infoWidget, texts, notice, held,
         [this](const InstalledPackage& record) { showRemoved(record); }, this);
-    prompt =
-        std::make_unique<PackagePrompt>(*infoWidget, *catalog, *installedPackages,
-                                        removals->removal(), *session, texts, language, notice);
-    order = std::make_unique<PackageOrder>(*session, *catalog, *queue, texts, outcomes, language,
-                                           notice);
+    prompt = std::make_unique<PackagePrompt>(*infoWidget, engine->catalog(), engine->installed(),
+                                             removals->removal(), engine->session(), texts,
+                                             language, notice);
+    order = std::make_unique<PackageOrder>(engine->session(), engine->catalog(), engine->queue(),
+                                           texts, outcomes, language, notice);
 
     QVBoxLayout* layout = getVBoxLayout();
     titleBar = new TitleBar(*this);
@@ -102,7 +95,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     layout->addWidget(findField);
     auto* lineEntry = new ZLineEntry(this);
     layout->addWidget(lineEntry);
-    serverEditor = new ServerEditor(lineEntry, *catalog, texts, notice, this);
+    serverEditor = new ServerEditor(lineEntry, engine->catalog(), texts, notice, this);
     connect(serverEditor, &ServerEditor::closed, this, [this](int row) {
         setServer();
         if (row >= 0)
@@ -116,17 +109,18 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     link = new DataLink(notice, this);
     optionsMenu = windowMainMenu(this, *link, texts, removals->isOffered());
     favouriteEntries = std::make_unique<FavouriteEntries>(prog_dir, *optionsMenu);
-    downloads = new DownloadsList(*queue, outcomes, texts, *listBox, this);
+    downloads = new DownloadsList(engine->queue(), outcomes, texts, *listBox, this);
     // The list tells nothing of its highlight moving: the entries are set as the menu opens.
     connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerFavourite);
     connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRemove);
 
     softKey = windowSoftKeys(this, optionsMenu, serverEditor);
     frontInstall = new FrontInstall(
-        *queue, this, softKey, texts, outcomes, notice,
+        engine->queue(), this, softKey, texts, outcomes, notice,
         [this](const std::function<void()>& step) { held.run(step); }, this);
-    hiddenDownload = std::make_unique<HiddenDownload>(*queue, *frontInstall, texts);
-    visit = std::make_unique<ServerVisit>(*session, *catalog, *queue, outcomes, inFront(), notice);
+    hiddenDownload = std::make_unique<HiddenDownload>(engine->queue(), *frontInstall, texts);
+    visit = std::make_unique<ServerVisit>(engine->session(), engine->catalog(), engine->queue(),
+                                          outcomes, inFront(), notice);
     background = new BackgroundNotices(
         *titleBar, [this](const PackageOutcome& outcome) { showPackageOutcome(outcome); }, this);
     QueueOnScreen::Screen screen;
@@ -137,7 +131,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     screen.showPath = [this] { slot_infoArea(); };
     screen.noteRow = [this] { noteHiddenDownload(); };
     screen.installed = [this](const InstalledPackage& record) { showInstalledBehind(record); };
-    new QueueOnScreen(*queue, *frontInstall, *hiddenDownload, *titleBar, *background, held,
+    new QueueOnScreen(engine->queue(), *frontInstall, *hiddenDownload, *titleBar, *background, held,
                       std::move(screen), this);
 
     connect(listBox, &ZListBox::selected, this, &mainWidget::selected);
@@ -165,7 +159,7 @@ void mainWidget::setView(const View& next)
     // the ends signalled so far have been taken (their notices and ticks),
     // which comes from the event loop.
     if (view.kind() == View::Kind::Downloads && next.kind() != View::Kind::Downloads) {
-        QTimer::singleShot(0, queue, &DownloadQueue::forgetSeen);
+        QTimer::singleShot(0, &engine->queue(), &DownloadQueue::forgetSeen);
         downloads->clear();
     }
     if (view.kind() == View::Kind::ServerEntry && next.kind() != View::Kind::ServerEntry)
@@ -191,9 +185,10 @@ void mainWidget::applyOffers()
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
     optionsMenu->setItemEnabled(MainMenu::Refresh, offers.refresh);
     // An entry only when there is something new.
-    optionsMenu->setItemEnabled(MainMenu::WhatsNew, offers.news && !catalog->news().isEmpty());
+    optionsMenu->setItemEnabled(MainMenu::WhatsNew,
+                                offers.news && !engine->catalog().news().isEmpty());
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !resultRows.isEmpty());
-    optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
+    optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && engine->catalog().hasIndex());
 }
 
 void mainWidget::showView(const View& next)
@@ -206,9 +201,9 @@ void mainWidget::showView(const View& next)
         setDir(next.folder());
         break;
     case View::Kind::Results:
-        showResults(next, next.found() == View::Found::Updates ? catalog->updates()
-                          : next.found() == View::Found::News  ? catalog->news()
-                                                               : catalog->index());
+        showResults(next, next.found() == View::Found::Updates ? engine->catalog().updates()
+                          : next.found() == View::Found::News  ? engine->catalog().news()
+                                                               : engine->catalog().index());
         break;
     case View::Kind::Downloads:
         setView(next);
@@ -305,7 +300,7 @@ void mainWidget::slot_find()
     }
     loadServerIndex(from, [this, found, fixedRows](bool indexed) {
         if (indexed)
-            showResults(found, catalog->index());
+            showResults(found, engine->catalog().index());
         findField->open(indexed ? 0 : fixedRows);
     });
 }
@@ -325,7 +320,7 @@ void mainWidget::slot_updates()
     loadServerIndex(view, [this, updates](bool indexed) {
         if (!indexed)
             return;
-        showResults(updates, catalog->updates());
+        showResults(updates, engine->catalog().updates());
         showTitle(texts.updates);
     });
 }
@@ -333,9 +328,9 @@ void mainWidget::slot_updates()
 void mainWidget::slot_whatsNew()
 {
     const View news = view.next(View::Key::News);
-    if (news.kind() != View::Kind::Results || catalog->news().isEmpty())
+    if (news.kind() != View::Kind::Results || engine->catalog().news().isEmpty())
         return;
-    showResults(news, catalog->news());
+    showResults(news, engine->catalog().news());
     showTitle(texts.whatsNew);
 }
 
@@ -368,7 +363,7 @@ void mainWidget::slot_rightKey()
 void mainWidget::slot_quit()
 {
     // The queue outlives a quit: said once, and the next Quit quits.
-    if (queue->goesOnNextStart() && !quitToldOfQueue) {
+    if (engine->queue().goesOnNextStart() && !quitToldOfQueue) {
         quitToldOfQueue = true;
         notify(texts.queueKept, Notice::Outcome);
         return;
@@ -381,7 +376,6 @@ void mainWidget::slot_quit()
 void mainWidget::readCfg()
 {
     programSettings = readProgramSettings(prog_dir);
-    session->setRequireSigned(programSettings.requireSigned);
     language = interfaceLanguage(programSettings);
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
-#include "engine/catalog.h"
 #include "engine/favourites.h"
 #include "engine/serverSession.h"
 #include "favouritesList.h"
@@ -27,14 +26,13 @@
 
 class BackgroundNotices;
 class DataLink;
-class DownloadQueue;
 class DownloadsList;
 class FavouriteEntries;
 class FrontInstall;
 class HiddenDownload;
-class InstalledPackages;
 class PackageOrder;
 class PackagePrompt;
+class ProgramEngine;
 class QKeyEvent;
 class QPixmap;
 class RemovalOnScreen;
@@ -211,14 +209,8 @@ private:
     ScreenTexts texts;
     OutcomeTexts outcomes{texts};
     bool quitToldOfQueue = false; // Quit with downloads for the next start said so once
-    // The chosen server's signature and the one way its files come into the cache.
-    std::unique_ptr<ServerSession> session;
-    // What the installer took: the state file of the program directory.
-    std::unique_ptr<InstalledPackages> installedPackages;
-    // The servers, the chosen one's files and index, and the cache's rules.
-    std::unique_ptr<Catalog> catalog;
-    // The packages fetched and installed in turn.
-    DownloadQueue* queue = nullptr;
+    // The session, the packages installed, the queue and the catalog.
+    std::unique_ptr<ProgramEngine> engine;
     // RemoveLine run on an installed package, and Remove offered.
     RemovalOnScreen* removals = nullptr;
     // The data link, the Link entry's.

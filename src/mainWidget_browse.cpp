@@ -10,6 +10,7 @@
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
+#include "engine/programEngine.h"
 #include "favouriteEntries.h"
 #include "format/listing.h"
 #include "loadPixmap.h"
@@ -32,7 +33,7 @@ void mainWidget::setServer()
     // Two servers on one host differ in their ends (the port, the path): the
     // middle of a long URL gives way.
     listBox->setTextElideMode(Qt::ElideMiddle);
-    serverRows.show(*catalog, *session, appendRow);
+    serverRows.show(engine->catalog(), engine->session(), appendRow);
     if (serverRows.isEmpty())
         notify(lang_serv_empty, Notice::Lasting);
     // Back in the list, the highlight stays on the server last chosen.
@@ -57,7 +58,7 @@ void mainWidget::openFolder(const QString& path, const QString& highlight)
     notify(lang_get_pack_list, Notice::Working);
     a->processEvents();
     folderRows.showParent(appendRow);
-    catalog->fetchListing(path, inFront(), [this, path, highlight](FetchOutcome fetched) {
+    engine->catalog().fetchListing(path, inFront(), [this, path, highlight](FetchOutcome fetched) {
         listFolder(path, highlight, fetched);
     });
 }
@@ -67,7 +68,7 @@ void mainWidget::listFolder(const QString& path, const QString& highlight, Fetch
     if (fetched != FetchOutcome::Complete) {
         showFetchFailure(fetched, lang_list_error);
     } else {
-        folderRows.show(*catalog, *installedPackages, path, appendRow);
+        folderRows.show(engine->catalog(), engine->installed(), path, appendRow);
         if (!highlight.isEmpty())
             listBox->setCurrentItem(folderRows.row(highlight));
         applyOffers();
@@ -100,7 +101,7 @@ void mainWidget::slot_forgetKey()
         return;
     const QString text = item->getSubItemText(1, 0, false);
     const QString url = text + QLatin1Char('/');
-    if (!session->forgetKey(url)) {
+    if (!engine->session().forgetKey(url)) {
         qWarning("%s: cannot forget its key", qUtf8Printable(url));
         return;
     }
@@ -118,7 +119,7 @@ void mainWidget::slot_refresh()
             return;
         }
         // The folder the user is in stays when it still exists.
-        catalog->fetchListing(folder, inFront(), [this, folder](FetchOutcome fetched) {
+        engine->catalog().fetchListing(folder, inFront(), [this, folder](FetchOutcome fetched) {
             setDir(fetched == FetchOutcome::Complete ? folder : QString());
         });
     });
@@ -144,18 +145,18 @@ void mainWidget::slot_deleteServer()
 void mainWidget::slot_clearCache()
 {
     notify(lang_clearing, Notice::Working);
-    catalog->clearAll();
+    engine->catalog().clearAll();
     setServer();
 }
 
 void mainWidget::trimCache()
 {
-    catalog->trim(view.inUse());
+    engine->catalog().trim(view.inUse());
 }
 
 void mainWidget::loadServerIndex(const View& from, const std::function<void(bool)>& then)
 {
-    catalog->loadIndex(inFront(), [this, from, then](Catalog::IndexLoad load) {
+    engine->catalog().loadIndex(inFront(), [this, from, then](Catalog::IndexLoad load) {
         // A server without an index is searched a folder at a time, without a notice.
         if (load == Catalog::IndexLoad::NotFetched)
             slot_infoArea();
@@ -174,7 +175,8 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
             const std::optional<IndexedPackage> package = resultRows.package(row);
             return package ? cutIndexedRow(*package, width, metrics) : text;
         });
-    resultRows.show(*catalog, packages, results.found() == View::Found::Updates, appendRow);
+    resultRows.show(engine->catalog(), packages, results.found() == View::Found::Updates,
+                    appendRow);
     // Its offers (Update all) follow the rows.
     setView(results);
     trimCache();
@@ -195,7 +197,8 @@ void mainWidget::showRows(const View& next, const QString& title, const std::fun
 
 void mainWidget::showInstalled(const View& installed)
 {
-    showRows(installed, texts.installedList, [this] { installedRows.show(*catalog, appendRow); });
+    showRows(installed, texts.installedList,
+             [this] { installedRows.show(engine->catalog(), appendRow); });
 }
 
 void mainWidget::showFavourites(const View& favouritesView)
@@ -353,7 +356,7 @@ void mainWidget::showUpdatesAgain()
 {
     const int row = listBox->currentItem();
     const IndexedPackage highlighted = resultRows.package(row).value_or(IndexedPackage());
-    showResults(view, catalog->updates());
+    showResults(view, engine->catalog().updates());
     const int kept = resultRows.row(highlighted.folder, highlighted.name);
     listBox->setCurrentItem(kept >= 0 ? kept : qMin(row, listBox->count() - 1));
 }

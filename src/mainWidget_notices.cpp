@@ -5,6 +5,7 @@
 #include "backgroundNotices.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
+#include "engine/programEngine.h"
 #include "hiddenDownload.h"
 #include "showNotice.h"
 #include "titleBar.h"
@@ -48,7 +49,7 @@ void mainWidget::noteHiddenDownload()
 void mainWidget::slot_infoArea()
 {
     // A signed server's folders carry the signed mark before their path.
-    titleBar->showPath(view.list().kind() == View::Kind::Folder && session->isSigned(),
+    titleBar->showPath(view.list().kind() == View::Kind::Folder && engine->session().isSigned(),
                        hiddenDownload->text());
     background->pathShown();
 }

@@ -5,6 +5,7 @@
 #include "download.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
+#include "engine/programEngine.h"
 #include "favouriteEntries.h"
 #include "format/listing.h"
 #include "format/serverLayout.h"
@@ -21,8 +22,8 @@ void mainWidget::openPackage(const View& page)
     if (isRefusedName(page.package()))
         return;
     notify(lang_info_get, Notice::Working);
-    catalog->fetchInfo(ServerLayout::packageDir(page.folder(), page.package()), inFront(),
-                       [this, page](FetchOutcome fetched) { showPage(page, fetched); });
+    engine->catalog().fetchInfo(ServerLayout::packageDir(page.folder(), page.package()), inFront(),
+                                [this, page](FetchOutcome fetched) { showPage(page, fetched); });
 }
 
 void mainWidget::showPage(const View& page, FetchOutcome fetched)
@@ -43,7 +44,7 @@ void mainWidget::showPage(const View& page, FetchOutcome fetched)
         showUpdatesAgain();
     if (infoWidget->removeAsked()) {
         if (const auto record =
-                installedPackages->find(server, ServerLayout::packageDir(folder, name)))
+                engine->installed().find(server, ServerLayout::packageDir(folder, name)))
             removals->remove(*record);
         return;
     }
@@ -52,12 +53,12 @@ void mainWidget::showPage(const View& page, FetchOutcome fetched)
     if (!queued)
         return;
     // One download at a time: behind one that runs, the package waits its turn.
-    if (queue->isActive()) {
-        queue->append(*queued);
+    if (engine->queue().isActive()) {
+        engine->queue().append(*queued);
         notify(texts.queued, Notice::Brief);
         return;
     }
-    frontInstall->wait(queue->append(*queued), [this, folder, name](bool installed) {
+    frontInstall->wait(engine->queue().append(*queued), [this, folder, name](bool installed) {
         // Its row is looked up now: the list may have been rebuilt meanwhile.
         if (installed)
             markInstalled(folder, name);

@@ -28,6 +28,7 @@
 #include "frontInstall.h"
 #include "hiddenDownload.h"
 #include "iWidget.h"
+#include "indexViews.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
 #include "packageOrder.h"
@@ -121,6 +122,14 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     hiddenDownload = std::make_unique<HiddenDownload>(engine->queue(), *frontInstall, texts);
     visit = std::make_unique<ServerVisit>(engine->session(), engine->catalog(), engine->queue(),
                                           outcomes, inFront(), notice);
+    IndexViews::Screen indexScreen;
+    indexScreen.showResults = [this](const View& results, const QList<IndexedPackage>& packages) {
+        showResults(results, packages);
+    };
+    indexScreen.showTitle = [this](const QString& title) { showTitle(title); };
+    indexScreen.showPath = [this] { slot_infoArea(); };
+    indexViews = std::make_unique<IndexViews>(engine->catalog(), inFront(), view, texts,
+                                              std::move(indexScreen));
     background = new BackgroundNotices(
         *titleBar, [this](const PackageOutcome& outcome) { showPackageOutcome(outcome); }, this);
     QueueOnScreen::Screen screen;
@@ -201,9 +210,7 @@ void mainWidget::showView(const View& next)
         setDir(next.folder());
         break;
     case View::Kind::Results:
-        showResults(next, next.found() == View::Found::Updates ? engine->catalog().updates()
-                          : next.found() == View::Found::News  ? engine->catalog().news()
-                                                               : engine->catalog().index());
+        showResults(next, indexViews->packages(next));
         break;
     case View::Kind::Downloads:
         setView(next);
@@ -282,27 +289,8 @@ void mainWidget::selected(int index)
 
 void mainWidget::slot_find()
 {
-    if (findField->isOpen())
-        return;
-    // Results have no "..": they are filtered as they are.
-    if (view.kind() == View::Kind::Results) {
-        findField->open(0);
-        return;
-    }
-    // At the root of an indexed server, Find looks through every folder.
-    const View from = view;
-    const View found = view.next(View::Key::Find);
-    // A folder's ".." stays first, whatever is typed.
-    const int fixedRows = view.kind() == View::Kind::Folder ? 1 : 0;
-    if (found.kind() != View::Kind::Results) {
-        findField->open(fixedRows);
-        return;
-    }
-    loadServerIndex(from, [this, found, fixedRows](bool indexed) {
-        if (indexed)
-            showResults(found, engine->catalog().index());
-        findField->open(indexed ? 0 : fixedRows);
-    });
+    if (!findField->isOpen())
+        indexViews->find([this](int fixedRows) { findField->open(fixedRows); });
 }
 
 void mainWidget::findClosed()
@@ -314,24 +302,12 @@ void mainWidget::findClosed()
 
 void mainWidget::slot_updates()
 {
-    const View updates = view.next(View::Key::Updates);
-    if (updates.kind() != View::Kind::Results)
-        return;
-    loadServerIndex(view, [this, updates](bool indexed) {
-        if (!indexed)
-            return;
-        showResults(updates, engine->catalog().updates());
-        showTitle(texts.updates);
-    });
+    indexViews->updates();
 }
 
 void mainWidget::slot_whatsNew()
 {
-    const View news = view.next(View::Key::News);
-    if (news.kind() != View::Kind::Results || engine->catalog().news().isEmpty())
-        return;
-    showResults(news, engine->catalog().news());
-    showTitle(texts.whatsNew);
+    indexViews->news();
 }
 
 void mainWidget::slot_downloads()

@@ -30,6 +30,7 @@ class DownloadsList;
 class FavouriteEntries;
 class FrontInstall;
 class HiddenDownload;
+class IndexViews;
 class PackageOrder;
 class PackagePrompt;
 class ProgramEngine;
@@ -163,10 +164,6 @@ private:
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
     /// The notice of a package job's end.
     void showPackageOutcome(const PackageOutcome& outcome);
-    /// The server's index, fetched into the cache once per server; then is
-    /// told false when the server has none (or it cannot be fetched or
-    /// holds nothing), when the view is still from.
-    void loadServerIndex(const View& from, const std::function<void(bool)>& then);
     /// Lists packages of the index as the Results view results.
     void showResults(const View& results, const QList<IndexedPackage>& packages);
     /// The package entry name of folder was installed: its row in the list
@@ -220,6 +217,8 @@ private:
     std::unique_ptr<PackageOrder> order;
     FrontInstall* frontInstall = nullptr;
     std::unique_ptr<HiddenDownload> hiddenDownload;
+    // Find through every folder, Updates and What's new.
+    std::unique_ptr<IndexViews> indexViews;
     // Entering a server, and the notices of the entries that end behind the screen.
     std::unique_ptr<ServerVisit> visit;
     BackgroundNotices* background = nullptr;

@@ -154,17 +154,6 @@ void mainWidget::trimCache()
     engine->catalog().trim(view.inUse());
 }
 
-void mainWidget::loadServerIndex(const View& from, const std::function<void(bool)>& then)
-{
-    engine->catalog().loadIndex(inFront(), [this, from, then](Catalog::IndexLoad load) {
-        // A server without an index is searched a folder at a time, without a notice.
-        if (load == Catalog::IndexLoad::NotFetched)
-            slot_infoArea();
-        if (view == from)
-            then(load == Catalog::IndexLoad::Loaded);
-    });
-}
-
 void mainWidget::showResults(const View& results, const QList<IndexedPackage>& packages)
 {
     held.listBuilding();

@@ -29,6 +29,7 @@
 #include "hiddenDownload.h"
 #include "iWidget.h"
 #include "indexViews.h"
+#include "installMarks.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
 #include "packageOrder.h"
@@ -74,7 +75,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     connect(infoWidget, &iWidget::favouriteChosen, this, &mainWidget::keepFavourite);
     removals = new RemovalOnScreen(
         programSettings, engine->installed(), *infoWidget, texts, notice, held,
-        [this](const InstalledPackage& record) { showRemoved(record); }, this);
+        [this](const InstalledPackage& record) { marks->removed(record); }, this);
     prompt = std::make_unique<PackagePrompt>(*infoWidget, engine->catalog(), engine->installed(),
                                              removals->removal(), engine->session(), texts,
                                              language, notice);
@@ -89,6 +90,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     appendRow = [this](const QPixmap& icon, const QString& text) {
         appendListRow(*listBox, icon, text);
     };
+    marks = std::make_unique<InstallMarks>(view, *listBox, folderRows, resultRows, installedRows,
+                                           [this] { showView(view); });
 
     findField = new ZFindField(listBox, this);
     findField->setAlphabet(language == QLatin1String("ru") ? ZMultiTap::Cyrillic
@@ -139,7 +142,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     };
     screen.showPath = [this] { slot_infoArea(); };
     screen.noteRow = [this] { noteHiddenDownload(); };
-    screen.installed = [this](const InstalledPackage& record) { showInstalledBehind(record); };
+    screen.installed = [this](const InstalledPackage& record) { marks->installedBehind(record); };
     new QueueOnScreen(engine->queue(), *frontInstall, *hiddenDownload, *titleBar, *background, held,
                       std::move(screen), this);
 

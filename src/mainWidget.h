@@ -31,6 +31,7 @@ class FavouriteEntries;
 class FrontInstall;
 class HiddenDownload;
 class IndexViews;
+class InstallMarks;
 class PackageOrder;
 class PackagePrompt;
 class ProgramEngine;
@@ -122,13 +123,6 @@ private:
     void openInstalled(int row);
     /// Remove, enabled for the Installed list's highlighted row when it may be removed.
     void offerRemove();
-    /// record removed: the Installed list listed anew, or its folder's row
-    /// without the installed mark.
-    void showRemoved(const InstalledPackage& record);
-    /// installed.state changed for the package entry name of folder on at:
-    /// the Installed list shown is listed anew (highlighted row), one under
-    /// a page once the page closes. False when no Installed list is shown.
-    bool relistInstalled(const QString& at, const QString& folder, const QString& name, int row);
     /// Lists rows by fill as the view next (Installed, Favourites) titled title.
     void showRows(const View& next, const QString& title, const std::function<void()>& fill);
     /// Lists the favourites as the Favourites view favouritesView.
@@ -153,8 +147,6 @@ private:
     void showPage(const View& page, FetchOutcome fetched);
     /// Shows title as the path.
     void showTitle(const QString& title);
-    /// record was installed behind the screen: the lists shown that hold it say so.
-    void showInstalledBehind(const InstalledPackage& record);
     /// Lists the queue in place of the folder (the Downloads list).
     void showDownloads();
     /// The downloads of the window's own steps: in front, with the progress
@@ -166,16 +158,6 @@ private:
     void showPackageOutcome(const PackageOutcome& outcome);
     /// Lists packages of the index as the Results view results.
     void showResults(const View& results, const QList<IndexedPackage>& packages);
-    /// The package entry name of folder was installed: its row in the list
-    /// shown, looked up now, takes the installed mark, or Updates is listed
-    /// again without it.
-    void markInstalled(const QString& folder, const QString& name);
-    /// Lists Updates again, the highlight on the package it was on (or on
-    /// the row it was on, when that package left).
-    void showUpdatesAgain();
-    /// The row of the package entry name of folder in the folder or results
-    /// listed (under a page too); -1 when the list holds none.
-    int listedRow(const QString& folder, const QString& name) const;
     /// Shows the hidden download's progress on its row, when its folder or
     /// results holding it are listed.
     void noteHiddenDownload();
@@ -196,10 +178,10 @@ private:
     InstalledList installedRows;
     FavouritesList favouriteRows;
     std::function<void(const QPixmap& icon, const QString& text)> appendRow;
+    // The rows' installed marks, and the lists listed anew, after an install or a removal.
+    std::unique_ptr<InstallMarks> marks;
     // The folders and packages kept, and their main menu entries.
     std::unique_ptr<FavouriteEntries> favouriteEntries;
-    // The list under a page (Updates, Installed) is to be listed again once the page closes.
-    bool listStale = false;
     // What the queue asks of the screen while a list is built or a notice painted.
     HeldSteps held;
     QString language;

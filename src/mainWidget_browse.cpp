@@ -13,7 +13,6 @@
 #include "engine/programEngine.h"
 #include "favouriteEntries.h"
 #include "format/listing.h"
-#include "loadPixmap.h"
 #include "menuEntries.h"
 #include "pathText.h"
 #include "removalOnScreen.h"
@@ -276,76 +275,4 @@ void mainWidget::slot_remove()
 {
     if (const std::optional<InstalledPackage> record = installedRows.record(listBox->currentItem()))
         removals->remove(*record);
-}
-
-void mainWidget::showRemoved(const InstalledPackage& record)
-{
-    if (relistInstalled(record.server, record.folder, record.name, listBox->currentItem()))
-        return;
-    // A folder of its server shown: its row loses the installed mark.
-    const int row = folderRows.row(record.name);
-    if (record.server == server && view.kind() == View::Kind::Folder &&
-        view.folder() == record.folder && row > 0)
-        listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/pkg.png")));
-}
-
-void mainWidget::showInstalledBehind(const InstalledPackage& record)
-{
-    // The Installed list shows it, of any server, or its row of this server shown takes the mark.
-    if (!relistInstalled(record.server, record.folder, record.name, 0) && record.server == server)
-        markInstalled(record.folder, record.name);
-}
-
-bool mainWidget::relistInstalled(const QString& at, const QString& folder, const QString& name,
-                                 int row)
-{
-    if (view.kind() == View::Kind::Page && view.list().kind() == View::Kind::Installed) {
-        listStale = true;
-        return true;
-    }
-    if (view.kind() != View::Kind::Installed)
-        return false;
-    showInstalled(view);
-    const int packageRow = installedRows.row(at, folder, name);
-    listBox->setCurrentItem(packageRow >= 0 ? packageRow
-                                            : qBound(0, row, int(listBox->count()) - 1));
-    return true;
-}
-
-void mainWidget::markInstalled(const QString& folder, const QString& name)
-{
-    const View& shown = view.list();
-    // The version installed is listed anew, the package first and highlighted.
-    if (relistInstalled(server, folder, name, 0))
-        return;
-    if (shown.kind() == View::Kind::Results && shown.found() == View::Found::Updates) {
-        // Updated, the package leaves Updates; under a page, once it closes.
-        if (view.kind() == View::Kind::Page) {
-            listStale = true;
-            return;
-        }
-        showUpdatesAgain();
-        return;
-    }
-    const int row = listedRow(folder, name);
-    if (row >= 0 && row < listBox->count())
-        listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/installed.png")));
-}
-
-int mainWidget::listedRow(const QString& folder, const QString& name) const
-{
-    const View& shown = view.list();
-    if (shown.kind() == View::Kind::Results)
-        return resultRows.row(folder, name);
-    return shown.kind() == View::Kind::Folder && shown.folder() == folder ? folderRows.row(name)
-                                                                          : -1;
-}
-
-void mainWidget::showUpdatesAgain()
-{
-    const int row = listBox->currentItem();
-    const IndexedPackage highlighted = resultRows.package(row).value_or(IndexedPackage());
-    showResults(view, engine->catalog().updates());
-    const int kept = resultRows.row(highlighted.folder, highlighted.name);
-    listBox->setCurrentItem(kept >= 0 ? kept : qMin(row, listBox->count() - 1));
 }

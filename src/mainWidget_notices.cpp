@@ -7,6 +7,7 @@
 #include "engine/packageJob.h"
 #include "engine/programEngine.h"
 #include "hiddenDownload.h"
+#include "installMarks.h"
 #include "showNotice.h"
 #include "titleBar.h"
 
@@ -42,7 +43,7 @@ void mainWidget::showPackageOutcome(const PackageOutcome& outcome)
 void mainWidget::noteHiddenDownload()
 {
     hiddenDownload->note(*listBox, [this](const QString& folder, const QString& name) {
-        return listedRow(folder, name);
+        return marks->listedRow(folder, name);
     });
 }
 

@@ -11,11 +11,10 @@
 #include "format/serverLayout.h"
 #include "frontInstall.h"
 #include "iWidget.h"
+#include "installMarks.h"
 #include "packageOrder.h"
 #include "packagePrompt.h"
 #include "removalOnScreen.h"
-
-#include <utility>
 
 void mainWidget::openPackage(const View& page)
 {
@@ -40,8 +39,7 @@ void mainWidget::showPage(const View& page, FetchOutcome fetched)
         info(ServerLayout::infoFile(ServerLayout::packageDir(folder, name)));
     setView(page.back());
     // What changed under the page is shown now that it closed.
-    if (std::exchange(listStale, false) && !relistInstalled(server, folder, name, 0))
-        showUpdatesAgain();
+    marks->pageClosed(folder, name);
     if (infoWidget->removeAsked()) {
         if (const auto record =
                 engine->installed().find(server, ServerLayout::packageDir(folder, name)))
@@ -61,7 +59,7 @@ void mainWidget::showPage(const View& page, FetchOutcome fetched)
     frontInstall->wait(engine->queue().append(*queued), [this, folder, name](bool installed) {
         // Its row is looked up now: the list may have been rebuilt meanwhile.
         if (installed)
-            markInstalled(folder, name);
+            marks->installed(folder, name);
     });
 }
 

@@ -72,7 +72,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     connect(infoWidget, &iWidget::pageShown, this, &mainWidget::trimCache);
     connect(infoWidget, &iWidget::screenshotShown, this, &mainWidget::trimCache);
     infoWidget->setFavouriteTexts(texts.addFavourite, texts.removeFavourite);
-    connect(infoWidget, &iWidget::favouriteChosen, this, &mainWidget::keepFavourite);
+    connect(infoWidget, &iWidget::favouriteChosen, this,
+            [this](bool added) { favouriteEntries->keepShown(added); });
     removals = new RemovalOnScreen(
         programSettings, engine->installed(), *infoWidget, texts, notice, held,
         [this](const InstalledPackage& record) { marks->removed(record); }, this);
@@ -112,10 +113,11 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
 
     link = new DataLink(notice, this);
     optionsMenu = windowMainMenu(this, *link, texts, removals->isOffered());
-    favouriteEntries = std::make_unique<FavouriteEntries>(prog_dir, *optionsMenu);
+    favouriteEntries = std::make_unique<FavouriteEntries>(prog_dir, *optionsMenu, view, *listBox,
+                                                          folderRows, resultRows);
     downloads = new DownloadsList(engine->queue(), outcomes, texts, *listBox, this);
     // The list tells nothing of its highlight moving: the entries are set as the menu opens.
-    connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerFavourite);
+    connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, [this] { favouriteEntries->offer(); });
     connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRemove);
 
     softKey = windowSoftKeys(this, optionsMenu, serverEditor);
@@ -192,7 +194,7 @@ void mainWidget::applyOffers()
                                                        : lang_quit);
     for (const int edit : {MainMenu::AddServer, MainMenu::EditServer, MainMenu::DeleteServer})
         optionsMenu->setItemEnabled(edit, offers.serverEdits);
-    offerFavourite();
+    favouriteEntries->offer();
     offerRemove();
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
     optionsMenu->setItemEnabled(MainMenu::Refresh, offers.refresh);

@@ -131,14 +131,6 @@ private:
     void openFavourite(int row);
     /// Runs open on the server at url, entered first when it is another.
     void openOn(const QString& url, const std::function<void()>& open);
-    /// The highlighted folder or package of a folder or results; none else.
-    std::optional<Favourite> highlightedFavourite() const;
-    /// The package of the page shown.
-    Favourite shownFavourite() const;
-    /// Add to and Remove from favourites, as the highlighted row is.
-    void offerFavourite();
-    /// The page's package added to (added) or removed from the favourites.
-    void keepFavourite(bool added);
     /// Opens page (a Page view), its i.nfo fetched first when not cached,
     /// and queues its package when confirmed: with nothing else queued it
     /// waits in front on it, and its row takes the installed mark.

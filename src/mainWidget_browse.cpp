@@ -221,38 +221,14 @@ void mainWidget::openOn(const QString& url, const std::function<void()>& open)
         visit->enter(url, step);
 }
 
-std::optional<Favourite> mainWidget::highlightedFavourite() const
-{
-    const int row = listBox->currentItem();
-    if (view.kind() == View::Kind::Results)
-        return resultRows.favourite(row);
-    return view.kind() == View::Kind::Folder ? folderRows.favourite(row) : std::nullopt;
-}
-
-Favourite mainWidget::shownFavourite() const
-{
-    return Favourite{server, view.folder(), view.package()};
-}
-
-void mainWidget::offerFavourite()
-{
-    favouriteEntries->offer(view.offers().favourite ? highlightedFavourite() : std::nullopt);
-}
-
 void mainWidget::slot_addFavourite()
 {
-    favouriteEntries->keep(highlightedFavourite(), true);
+    favouriteEntries->keepHighlighted(true);
 }
 
 void mainWidget::slot_removeFavourite()
 {
-    favouriteEntries->keep(highlightedFavourite(), false);
-}
-
-void mainWidget::keepFavourite(bool added)
-{
-    if (view.kind() == View::Kind::Page)
-        favouriteEntries->keep(shownFavourite(), added);
+    favouriteEntries->keepHighlighted(false);
 }
 
 void mainWidget::openInstalled(int row)

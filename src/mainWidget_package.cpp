@@ -65,5 +65,5 @@ void mainWidget::showPage(const View& page, FetchOutcome fetched)
 
 std::optional<PackageInfo> mainWidget::info(QString infoPath)
 {
-    return prompt->ask(infoPath, favouriteEntries->kept().contains(shownFavourite()));
+    return prompt->ask(infoPath, favouriteEntries->isShownKept());
 }

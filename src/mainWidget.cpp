@@ -16,24 +16,27 @@
 #include "dataLink.h"
 #include "downloadsList.h"
 #include "dumpFacts.h"
-#include "engine/dataCounter.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
-#include "engine/installedPackages.h"
-#include "engine/packageRemoval.h"
 #include "engine/programDir.h"
+#include "engine/programEngine.h"
 #include "engine/textHelpers.h"
+#include "favouriteEntries.h"
 #include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
 #include "frontInstall.h"
 #include "hiddenDownload.h"
 #include "iWidget.h"
+#include "indexViews.h"
+#include "installMarks.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
 #include "packageOrder.h"
 #include "packagePrompt.h"
 #include "programConfig.h"
+#include "queueOnScreen.h"
+#include "removalOnScreen.h"
 #include "serverEditor.h"
 #include "serverVisit.h"
 #include "titleBar.h"
@@ -59,50 +62,26 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     // File names and commands take paths as the system's own (UTF-8) bytes;
     // main refuses a directory whose name is not UTF-8.
     prog_dir = QString::fromUtf8(programDirectory(a->argv()[0]));
-    session = std::make_unique<ServerSession>(prog_dir, server);
     readCfg();
     readLang();
-    installedPackages =
-        std::make_unique<InstalledPackages>(ProgramLayout::installedState(prog_dir));
-    DataCounter::instance().open(ProgramLayout::dataState(prog_dir));
-    queue = new DownloadQueue(programSettings, *installedPackages, prog_dir, this);
-    catalog = std::make_unique<Catalog>(prog_dir, server, *session, *installedPackages, *queue,
-                                        programSettings);
-    // From the event loop: a notice is painted, which the queue's own step must not wait for.
-    connect(
-        queue, &DownloadQueue::ended, this,
-        [this](int id) { held.run([this, id] { queueEnded(id); }); }, Qt::QueuedConnection);
-    connect(queue, &DownloadQueue::changed, this, [this] {
-        held.run([this] {
-            if (view.kind() == View::Kind::Downloads)
-                showDownloads();
-        });
-        // The title follows a hidden download, unless a notice stands there,
-        // and so does its row when its folder is shown.
-        if (titleBar->pathShown() && hiddenDownload->text() != titleBar->queueText())
-            slot_infoArea();
-        if (held.isListBuilt())
-            noteHiddenDownload();
-    });
-    a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, *queue); });
+    engine = std::make_unique<ProgramEngine>(prog_dir, server, programSettings);
+    a->setDumpFacts([this](ZJsonLine& json) { writeDumpFacts(json, engine->queue()); });
     // Quitting ends the downloads with their fetch commands and all they started.
-    connect(a, &QCoreApplication::aboutToQuit, queue, &DownloadQueue::halt);
-    infoWidget = new iWidget(*session);
+    connect(a, &QCoreApplication::aboutToQuit, &engine->queue(), &DownloadQueue::halt);
+    infoWidget = new iWidget(engine->session());
     connect(infoWidget, &iWidget::pageShown, this, &mainWidget::trimCache);
     connect(infoWidget, &iWidget::screenshotShown, this, &mainWidget::trimCache);
-    favourites = std::make_unique<Favourites>(ProgramLayout::favouritesState(prog_dir));
     infoWidget->setFavouriteTexts(texts.addFavourite, texts.removeFavourite);
-    connect(infoWidget, &iWidget::favouriteChosen, this, &mainWidget::keepFavourite);
-    removal = new PackageRemoval(programSettings, *installedPackages, this);
-    connect(removal, &PackageRemoval::ended, this, &mainWidget::removalEnded);
-    // A removal's record goes with it, however soon Bundor quits after.
-    connect(a, &QCoreApplication::aboutToQuit, removal, &PackageRemoval::halt);
-    if (removal->isOffered())
-        infoWidget->setRemoveText(texts.remove);
-    prompt = std::make_unique<PackagePrompt>(*infoWidget, *catalog, *installedPackages, *removal,
-                                             *session, texts, language, notice);
-    order = std::make_unique<PackageOrder>(*session, *catalog, *queue, texts, outcomes, language,
-                                           notice);
+    connect(infoWidget, &iWidget::favouriteChosen, this,
+            [this](bool added) { favouriteEntries->keepShown(added); });
+    removals = new RemovalOnScreen(
+        programSettings, engine->installed(), *infoWidget, texts, notice, held,
+        [this](const InstalledPackage& record) { marks->removed(record); }, this);
+    prompt = std::make_unique<PackagePrompt>(*infoWidget, engine->catalog(), engine->installed(),
+                                             removals->removal(), engine->session(), texts,
+                                             language, notice);
+    order = std::make_unique<PackageOrder>(engine->session(), engine->catalog(), engine->queue(),
+                                           texts, outcomes, language, notice);
 
     QVBoxLayout* layout = getVBoxLayout();
     titleBar = new TitleBar(*this);
@@ -112,6 +91,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     appendRow = [this](const QPixmap& icon, const QString& text) {
         appendListRow(*listBox, icon, text);
     };
+    marks = std::make_unique<InstallMarks>(view, *listBox, folderRows, resultRows, installedRows,
+                                           [this] { showView(view); });
 
     findField = new ZFindField(listBox, this);
     findField->setAlphabet(language == QLatin1String("ru") ? ZMultiTap::Cyrillic
@@ -119,7 +100,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     layout->addWidget(findField);
     auto* lineEntry = new ZLineEntry(this);
     layout->addWidget(lineEntry);
-    serverEditor = new ServerEditor(lineEntry, *catalog, texts, notice, this);
+    serverEditor = new ServerEditor(lineEntry, engine->catalog(), texts, notice, this);
     connect(serverEditor, &ServerEditor::closed, this, [this](int row) {
         setServer();
         if (row >= 0)
@@ -131,25 +112,41 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     layout->addWidget(panel, 0, Qt::Alignment());
 
     link = new DataLink(notice, this);
-    optionsMenu = windowMainMenu(this, *link, texts, removal->isOffered());
-    downloads = new DownloadsList(*queue, outcomes, texts, *listBox, this);
+    optionsMenu = windowMainMenu(this, *link, texts, removals->isOffered());
+    favouriteEntries = std::make_unique<FavouriteEntries>(prog_dir, *optionsMenu, view, *listBox,
+                                                          folderRows, resultRows);
+    downloads = new DownloadsList(engine->queue(), outcomes, texts, *listBox, this);
     // The list tells nothing of its highlight moving: the entries are set as the menu opens.
-    connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerFavourite);
+    connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, [this] { favouriteEntries->offer(); });
     connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRemove);
 
     softKey = windowSoftKeys(this, optionsMenu, serverEditor);
     frontInstall = new FrontInstall(
-        *queue, this, softKey, texts, outcomes, notice,
+        engine->queue(), this, softKey, texts, outcomes, notice,
         [this](const std::function<void()>& step) { held.run(step); }, this);
-    hiddenDownload = std::make_unique<HiddenDownload>(*queue, *frontInstall, texts);
-    visit = std::make_unique<ServerVisit>(*session, *catalog, *queue, outcomes, inFront(), notice);
+    hiddenDownload = std::make_unique<HiddenDownload>(engine->queue(), *frontInstall, texts);
+    visit = std::make_unique<ServerVisit>(engine->session(), engine->catalog(), engine->queue(),
+                                          outcomes, inFront(), notice);
+    IndexViews::Screen indexScreen;
+    indexScreen.showResults = [this](const View& results, const QList<IndexedPackage>& packages) {
+        showResults(results, packages);
+    };
+    indexScreen.showTitle = [this](const QString& title) { showTitle(title); };
+    indexScreen.showPath = [this] { slot_infoArea(); };
+    indexViews = std::make_unique<IndexViews>(engine->catalog(), inFront(), view, texts,
+                                              std::move(indexScreen));
     background = new BackgroundNotices(
         *titleBar, [this](const PackageOutcome& outcome) { showPackageOutcome(outcome); }, this);
-    connect(frontInstall, &FrontInstall::hidden, this, [this] {
-        // Hidden: the user is back on the folder while it goes on.
-        slot_infoArea();
-        noteHiddenDownload();
-    });
+    QueueOnScreen::Screen screen;
+    screen.relistDownloads = [this] {
+        if (view.kind() == View::Kind::Downloads)
+            showDownloads();
+    };
+    screen.showPath = [this] { slot_infoArea(); };
+    screen.noteRow = [this] { noteHiddenDownload(); };
+    screen.installed = [this](const InstalledPackage& record) { marks->installedBehind(record); };
+    new QueueOnScreen(engine->queue(), *frontInstall, *hiddenDownload, *titleBar, *background, held,
+                      std::move(screen), this);
 
     connect(listBox, &ZListBox::selected, this, &mainWidget::selected);
     connect(findField, &ZFindField::closed, this, &mainWidget::findClosed);
@@ -176,7 +173,7 @@ void mainWidget::setView(const View& next)
     // the ends signalled so far have been taken (their notices and ticks),
     // which comes from the event loop.
     if (view.kind() == View::Kind::Downloads && next.kind() != View::Kind::Downloads) {
-        QTimer::singleShot(0, queue, &DownloadQueue::forgetSeen);
+        QTimer::singleShot(0, &engine->queue(), &DownloadQueue::forgetSeen);
         downloads->clear();
     }
     if (view.kind() == View::Kind::ServerEntry && next.kind() != View::Kind::ServerEntry)
@@ -197,14 +194,15 @@ void mainWidget::applyOffers()
                                                        : lang_quit);
     for (const int edit : {MainMenu::AddServer, MainMenu::EditServer, MainMenu::DeleteServer})
         optionsMenu->setItemEnabled(edit, offers.serverEdits);
-    offerFavourite();
+    favouriteEntries->offer();
     offerRemove();
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
     optionsMenu->setItemEnabled(MainMenu::Refresh, offers.refresh);
     // An entry only when there is something new.
-    optionsMenu->setItemEnabled(MainMenu::WhatsNew, offers.news && !catalog->news().isEmpty());
+    optionsMenu->setItemEnabled(MainMenu::WhatsNew,
+                                offers.news && !engine->catalog().news().isEmpty());
     optionsMenu->setItemEnabled(MainMenu::UpdateAll, offers.updateAll && !resultRows.isEmpty());
-    optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && catalog->hasIndex());
+    optionsMenu->setItemEnabled(MainMenu::Updates, offers.updates && engine->catalog().hasIndex());
 }
 
 void mainWidget::showView(const View& next)
@@ -217,9 +215,7 @@ void mainWidget::showView(const View& next)
         setDir(next.folder());
         break;
     case View::Kind::Results:
-        showResults(next, next.found() == View::Found::Updates ? catalog->updates()
-                          : next.found() == View::Found::News  ? catalog->news()
-                                                               : catalog->index());
+        showResults(next, indexViews->packages(next));
         break;
     case View::Kind::Downloads:
         setView(next);
@@ -298,27 +294,8 @@ void mainWidget::selected(int index)
 
 void mainWidget::slot_find()
 {
-    if (findField->isOpen())
-        return;
-    // Results have no "..": they are filtered as they are.
-    if (view.kind() == View::Kind::Results) {
-        findField->open(0);
-        return;
-    }
-    // At the root of an indexed server, Find looks through every folder.
-    const View from = view;
-    const View found = view.next(View::Key::Find);
-    // A folder's ".." stays first, whatever is typed.
-    const int fixedRows = view.kind() == View::Kind::Folder ? 1 : 0;
-    if (found.kind() != View::Kind::Results) {
-        findField->open(fixedRows);
-        return;
-    }
-    loadServerIndex(from, [this, found, fixedRows](bool indexed) {
-        if (indexed)
-            showResults(found, catalog->index());
-        findField->open(indexed ? 0 : fixedRows);
-    });
+    if (!findField->isOpen())
+        indexViews->find([this](int fixedRows) { findField->open(fixedRows); });
 }
 
 void mainWidget::findClosed()
@@ -330,24 +307,12 @@ void mainWidget::findClosed()
 
 void mainWidget::slot_updates()
 {
-    const View updates = view.next(View::Key::Updates);
-    if (updates.kind() != View::Kind::Results)
-        return;
-    loadServerIndex(view, [this, updates](bool indexed) {
-        if (!indexed)
-            return;
-        showResults(updates, catalog->updates());
-        showTitle(texts.updates);
-    });
+    indexViews->updates();
 }
 
 void mainWidget::slot_whatsNew()
 {
-    const View news = view.next(View::Key::News);
-    if (news.kind() != View::Kind::Results || catalog->news().isEmpty())
-        return;
-    showResults(news, catalog->news());
-    showTitle(texts.whatsNew);
+    indexViews->news();
 }
 
 void mainWidget::slot_downloads()
@@ -379,7 +344,7 @@ void mainWidget::slot_rightKey()
 void mainWidget::slot_quit()
 {
     // The queue outlives a quit: said once, and the next Quit quits.
-    if (queue->goesOnNextStart() && !quitToldOfQueue) {
+    if (engine->queue().goesOnNextStart() && !quitToldOfQueue) {
         quitToldOfQueue = true;
         notify(texts.queueKept, Notice::Outcome);
         return;
@@ -392,7 +357,6 @@ void mainWidget::slot_quit()
 void mainWidget::readCfg()
 {
     programSettings = readProgramSettings(prog_dir);
-    session->setRequireSigned(programSettings.requireSigned);
     language = interfaceLanguage(programSettings);
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
-#include "engine/catalog.h"
 #include "engine/favourites.h"
 #include "engine/serverSession.h"
 #include "favouritesList.h"
@@ -27,16 +26,18 @@
 
 class BackgroundNotices;
 class DataLink;
-class DownloadQueue;
 class DownloadsList;
+class FavouriteEntries;
 class FrontInstall;
 class HiddenDownload;
-class InstalledPackages;
+class IndexViews;
+class InstallMarks;
 class PackageOrder;
 class PackagePrompt;
-class PackageRemoval;
+class ProgramEngine;
 class QKeyEvent;
 class QPixmap;
+class RemovalOnScreen;
 class ServerEditor;
 class ServerVisit;
 class TitleBar;
@@ -122,15 +123,6 @@ private:
     void openInstalled(int row);
     /// Remove, enabled for the Installed list's highlighted row when it may be removed.
     void offerRemove();
-    /// Starts removing record, with its notice.
-    void removePackage(const InstalledPackage& record);
-    /// The removal of record ended (removed or not): its notice, and the
-    /// lists that showed it.
-    void removalEnded(bool removed, const InstalledPackage& record);
-    /// installed.state changed for the package entry name of folder on at:
-    /// the Installed list shown is listed anew (highlighted row), one under
-    /// a page once the page closes. False when no Installed list is shown.
-    bool relistInstalled(const QString& at, const QString& folder, const QString& name, int row);
     /// Lists rows by fill as the view next (Installed, Favourites) titled title.
     void showRows(const View& next, const QString& title, const std::function<void()>& fill);
     /// Lists the favourites as the Favourites view favouritesView.
@@ -139,14 +131,6 @@ private:
     void openFavourite(int row);
     /// Runs open on the server at url, entered first when it is another.
     void openOn(const QString& url, const std::function<void()>& open);
-    /// The highlighted folder or package of a folder or results; none else.
-    std::optional<Favourite> highlightedFavourite() const;
-    /// The package of the page shown.
-    Favourite shownFavourite() const;
-    /// Add to and Remove from favourites, as the highlighted row is.
-    void offerFavourite();
-    /// The page's package added to (added) or removed from the favourites.
-    void keepFavourite(bool added);
     /// Opens page (a Page view), its i.nfo fetched first when not cached,
     /// and queues its package when confirmed: with nothing else queued it
     /// waits in front on it, and its row takes the installed mark.
@@ -155,8 +139,6 @@ private:
     void showPage(const View& page, FetchOutcome fetched);
     /// Shows title as the path.
     void showTitle(const QString& title);
-    /// A background entry ended: its notice, after the user's own.
-    void queueEnded(int id);
     /// Lists the queue in place of the folder (the Downloads list).
     void showDownloads();
     /// The downloads of the window's own steps: in front, with the progress
@@ -166,22 +148,8 @@ private:
     void showFetchFailure(FetchOutcome outcome, const QString& errorText);
     /// The notice of a package job's end.
     void showPackageOutcome(const PackageOutcome& outcome);
-    /// The server's index, fetched into the cache once per server; then is
-    /// told false when the server has none (or it cannot be fetched or
-    /// holds nothing), when the view is still from.
-    void loadServerIndex(const View& from, const std::function<void(bool)>& then);
     /// Lists packages of the index as the Results view results.
     void showResults(const View& results, const QList<IndexedPackage>& packages);
-    /// The package entry name of folder was installed: its row in the list
-    /// shown, looked up now, takes the installed mark, or Updates is listed
-    /// again without it.
-    void markInstalled(const QString& folder, const QString& name);
-    /// Lists Updates again, the highlight on the package it was on (or on
-    /// the row it was on, when that package left).
-    void showUpdatesAgain();
-    /// The row of the package entry name of folder in the folder or results
-    /// listed (under a page too); -1 when the list holds none.
-    int listedRow(const QString& folder, const QString& name) const;
     /// Shows the hidden download's progress on its row, when its folder or
     /// results holding it are listed.
     void noteHiddenDownload();
@@ -202,26 +170,20 @@ private:
     InstalledList installedRows;
     FavouritesList favouriteRows;
     std::function<void(const QPixmap& icon, const QString& text)> appendRow;
-    // The folders and packages kept, the state file of the program directory.
-    std::unique_ptr<Favourites> favourites;
-    // The list under a page (Updates, Installed) is to be listed again once the page closes.
-    bool listStale = false;
+    // The rows' installed marks, and the lists listed anew, after an install or a removal.
+    std::unique_ptr<InstallMarks> marks;
+    // The folders and packages kept, and their main menu entries.
+    std::unique_ptr<FavouriteEntries> favouriteEntries;
     // What the queue asks of the screen while a list is built or a notice painted.
     HeldSteps held;
     QString language;
     ScreenTexts texts;
     OutcomeTexts outcomes{texts};
     bool quitToldOfQueue = false; // Quit with downloads for the next start said so once
-    // The chosen server's signature and the one way its files come into the cache.
-    std::unique_ptr<ServerSession> session;
-    // What the installer took: the state file of the program directory.
-    std::unique_ptr<InstalledPackages> installedPackages;
-    // The servers, the chosen one's files and index, and the cache's rules.
-    std::unique_ptr<Catalog> catalog;
-    // The packages fetched and installed in turn.
-    DownloadQueue* queue = nullptr;
-    // RemoveLine run on an installed package.
-    PackageRemoval* removal = nullptr;
+    // The session, the packages installed, the queue and the catalog.
+    std::unique_ptr<ProgramEngine> engine;
+    // RemoveLine run on an installed package, and Remove offered.
+    RemovalOnScreen* removals = nullptr;
     // The data link, the Link entry's.
     DataLink* link = nullptr;
     // The package pages, and the one package waited on in front.
@@ -229,6 +191,8 @@ private:
     std::unique_ptr<PackageOrder> order;
     FrontInstall* frontInstall = nullptr;
     std::unique_ptr<HiddenDownload> hiddenDownload;
+    // Find through every folder, Updates and What's new.
+    std::unique_ptr<IndexViews> indexViews;
     // Entering a server, and the notices of the entries that end behind the screen.
     std::unique_ptr<ServerVisit> visit;
     BackgroundNotices* background = nullptr;

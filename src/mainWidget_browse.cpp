@@ -10,11 +10,12 @@
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/installedPackages.h"
-#include "engine/packageRemoval.h"
+#include "engine/programEngine.h"
+#include "favouriteEntries.h"
 #include "format/listing.h"
-#include "loadPixmap.h"
 #include "menuEntries.h"
 #include "pathText.h"
+#include "removalOnScreen.h"
 #include "serverEditor.h"
 #include "serverVisit.h"
 #include "titleBar.h"
@@ -31,7 +32,7 @@ void mainWidget::setServer()
     // Two servers on one host differ in their ends (the port, the path): the
     // middle of a long URL gives way.
     listBox->setTextElideMode(Qt::ElideMiddle);
-    serverRows.show(*catalog, *session, appendRow);
+    serverRows.show(engine->catalog(), engine->session(), appendRow);
     if (serverRows.isEmpty())
         notify(lang_serv_empty, Notice::Lasting);
     // Back in the list, the highlight stays on the server last chosen.
@@ -56,7 +57,7 @@ void mainWidget::openFolder(const QString& path, const QString& highlight)
     notify(lang_get_pack_list, Notice::Working);
     a->processEvents();
     folderRows.showParent(appendRow);
-    catalog->fetchListing(path, inFront(), [this, path, highlight](FetchOutcome fetched) {
+    engine->catalog().fetchListing(path, inFront(), [this, path, highlight](FetchOutcome fetched) {
         listFolder(path, highlight, fetched);
     });
 }
@@ -66,7 +67,7 @@ void mainWidget::listFolder(const QString& path, const QString& highlight, Fetch
     if (fetched != FetchOutcome::Complete) {
         showFetchFailure(fetched, lang_list_error);
     } else {
-        folderRows.show(*catalog, *installedPackages, path, appendRow);
+        folderRows.show(engine->catalog(), engine->installed(), path, appendRow);
         if (!highlight.isEmpty())
             listBox->setCurrentItem(folderRows.row(highlight));
         applyOffers();
@@ -99,7 +100,7 @@ void mainWidget::slot_forgetKey()
         return;
     const QString text = item->getSubItemText(1, 0, false);
     const QString url = text + QLatin1Char('/');
-    if (!session->forgetKey(url)) {
+    if (!engine->session().forgetKey(url)) {
         qWarning("%s: cannot forget its key", qUtf8Printable(url));
         return;
     }
@@ -117,7 +118,7 @@ void mainWidget::slot_refresh()
             return;
         }
         // The folder the user is in stays when it still exists.
-        catalog->fetchListing(folder, inFront(), [this, folder](FetchOutcome fetched) {
+        engine->catalog().fetchListing(folder, inFront(), [this, folder](FetchOutcome fetched) {
             setDir(fetched == FetchOutcome::Complete ? folder : QString());
         });
     });
@@ -143,24 +144,13 @@ void mainWidget::slot_deleteServer()
 void mainWidget::slot_clearCache()
 {
     notify(lang_clearing, Notice::Working);
-    catalog->clearAll();
+    engine->catalog().clearAll();
     setServer();
 }
 
 void mainWidget::trimCache()
 {
-    catalog->trim(view.inUse());
-}
-
-void mainWidget::loadServerIndex(const View& from, const std::function<void(bool)>& then)
-{
-    catalog->loadIndex(inFront(), [this, from, then](Catalog::IndexLoad load) {
-        // A server without an index is searched a folder at a time, without a notice.
-        if (load == Catalog::IndexLoad::NotFetched)
-            slot_infoArea();
-        if (view == from)
-            then(load == Catalog::IndexLoad::Loaded);
-    });
+    engine->catalog().trim(view.inUse());
 }
 
 void mainWidget::showResults(const View& results, const QList<IndexedPackage>& packages)
@@ -173,7 +163,8 @@ void mainWidget::showResults(const View& results, const QList<IndexedPackage>& p
             const std::optional<IndexedPackage> package = resultRows.package(row);
             return package ? cutIndexedRow(*package, width, metrics) : text;
         });
-    resultRows.show(*catalog, packages, results.found() == View::Found::Updates, appendRow);
+    resultRows.show(engine->catalog(), packages, results.found() == View::Found::Updates,
+                    appendRow);
     // Its offers (Update all) follow the rows.
     setView(results);
     trimCache();
@@ -194,13 +185,14 @@ void mainWidget::showRows(const View& next, const QString& title, const std::fun
 
 void mainWidget::showInstalled(const View& installed)
 {
-    showRows(installed, texts.installedList, [this] { installedRows.show(*catalog, appendRow); });
+    showRows(installed, texts.installedList,
+             [this] { installedRows.show(engine->catalog(), appendRow); });
 }
 
 void mainWidget::showFavourites(const View& favouritesView)
 {
     showRows(favouritesView, texts.favourites,
-             [this] { favouriteRows.show(*favourites, appendRow); });
+             [this] { favouriteRows.show(favouriteEntries->kept(), appendRow); });
 }
 
 void mainWidget::openFavourite(int row)
@@ -229,47 +221,14 @@ void mainWidget::openOn(const QString& url, const std::function<void()>& open)
         visit->enter(url, step);
 }
 
-std::optional<Favourite> mainWidget::highlightedFavourite() const
-{
-    const int row = listBox->currentItem();
-    if (view.kind() == View::Kind::Results)
-        return resultRows.favourite(row);
-    return view.kind() == View::Kind::Folder ? folderRows.favourite(row) : std::nullopt;
-}
-
-Favourite mainWidget::shownFavourite() const
-{
-    return Favourite{server, view.folder(), view.package()};
-}
-
-void mainWidget::offerFavourite()
-{
-    const std::optional<Favourite> row =
-        view.offers().favourite ? highlightedFavourite() : std::nullopt;
-    optionsMenu->setItemEnabled(MainMenu::AddFavourite, row && !favourites->contains(*row));
-    optionsMenu->setItemEnabled(MainMenu::RemoveFavourite, row && favourites->contains(*row));
-}
-
 void mainWidget::slot_addFavourite()
 {
-    if (const std::optional<Favourite> row = highlightedFavourite())
-        favourites->add(*row);
+    favouriteEntries->keepHighlighted(true);
 }
 
 void mainWidget::slot_removeFavourite()
 {
-    if (const std::optional<Favourite> row = highlightedFavourite())
-        favourites->remove(*row);
-}
-
-void mainWidget::keepFavourite(bool added)
-{
-    if (view.kind() != View::Kind::Page)
-        return;
-    if (added)
-        favourites->add(shownFavourite());
-    else
-        favourites->remove(shownFavourite());
+    favouriteEntries->keepHighlighted(false);
 }
 
 void mainWidget::openInstalled(int row)
@@ -283,92 +242,13 @@ void mainWidget::openInstalled(int row)
 
 void mainWidget::offerRemove()
 {
-    const std::optional<InstalledPackage> record =
-        view.offers().remove ? installedRows.record(listBox->currentItem()) : std::nullopt;
-    optionsMenu->setItemEnabled(MainMenu::Remove, record && removal->mayRemove(*record));
+    removals->offer(*optionsMenu, view.offers().remove
+                                      ? installedRows.record(listBox->currentItem())
+                                      : std::nullopt);
 }
 
 void mainWidget::slot_remove()
 {
     if (const std::optional<InstalledPackage> record = installedRows.record(listBox->currentItem()))
-        removePackage(*record);
-}
-
-void mainWidget::removePackage(const InstalledPackage& record)
-{
-    if (removal->start(record))
-        notify(texts.removing, Notice::Working);
-    else
-        notify(texts.removeFailed, Notice::Failed);
-}
-
-void mainWidget::removalEnded(bool removed, const InstalledPackage& record)
-{
-    held.run([this, removed, record] {
-        // The list first: listed anew, it shows its title.
-        if (removed &&
-            !relistInstalled(record.server, record.folder, record.name, listBox->currentItem())) {
-            // A folder of its server shown: its row loses the installed mark.
-            const int row = folderRows.row(record.name);
-            if (record.server == server && view.kind() == View::Kind::Folder &&
-                view.folder() == record.folder && row > 0)
-                listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/pkg.png")));
-        }
-        notify(removed ? texts.removed : texts.removeFailed,
-               removed ? Notice::Outcome : Notice::Failed);
-    });
-}
-
-bool mainWidget::relistInstalled(const QString& at, const QString& folder, const QString& name,
-                                 int row)
-{
-    if (view.kind() == View::Kind::Page && view.list().kind() == View::Kind::Installed) {
-        listStale = true;
-        return true;
-    }
-    if (view.kind() != View::Kind::Installed)
-        return false;
-    showInstalled(view);
-    const int packageRow = installedRows.row(at, folder, name);
-    listBox->setCurrentItem(packageRow >= 0 ? packageRow
-                                            : qBound(0, row, int(listBox->count()) - 1));
-    return true;
-}
-
-void mainWidget::markInstalled(const QString& folder, const QString& name)
-{
-    const View& shown = view.list();
-    // The version installed is listed anew, the package first and highlighted.
-    if (relistInstalled(server, folder, name, 0))
-        return;
-    if (shown.kind() == View::Kind::Results && shown.found() == View::Found::Updates) {
-        // Updated, the package leaves Updates; under a page, once it closes.
-        if (view.kind() == View::Kind::Page) {
-            listStale = true;
-            return;
-        }
-        showUpdatesAgain();
-        return;
-    }
-    const int row = listedRow(folder, name);
-    if (row >= 0 && row < listBox->count())
-        listBox->setItemPixmap(row, loadPixmap(QStringLiteral("res/img/installed.png")));
-}
-
-int mainWidget::listedRow(const QString& folder, const QString& name) const
-{
-    const View& shown = view.list();
-    if (shown.kind() == View::Kind::Results)
-        return resultRows.row(folder, name);
-    return shown.kind() == View::Kind::Folder && shown.folder() == folder ? folderRows.row(name)
-                                                                          : -1;
-}
-
-void mainWidget::showUpdatesAgain()
-{
-    const int row = listBox->currentItem();
-    const IndexedPackage highlighted = resultRows.package(row).value_or(IndexedPackage());
-    showResults(view, catalog->updates());
-    const int kept = resultRows.row(highlighted.folder, highlighted.name);
-    listBox->setCurrentItem(kept >= 0 ? kept : qMin(row, listBox->count() - 1));
+        removals->remove(*record);
 }

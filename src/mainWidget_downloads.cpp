@@ -5,6 +5,7 @@
 #include "ZListBox.h"
 #include "downloadsList.h"
 #include "engine/downloadQueue.h"
+#include "engine/programEngine.h"
 #include "packageOrder.h"
 
 void mainWidget::showDownloads()
@@ -23,5 +24,5 @@ void mainWidget::showDownloads()
 void mainWidget::slot_updateAll()
 {
     if (view.kind() == View::Kind::Results && view.found() == View::Found::Updates)
-        order->queueAll(catalog->updates(), inFront());
+        order->queueAll(engine->catalog().updates(), inFront());
 }

@@ -3,11 +3,11 @@
 #include "mainWidget.h"
 
 #include "backgroundNotices.h"
-#include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "engine/packageJob.h"
-#include "frontInstall.h"
+#include "engine/programEngine.h"
 #include "hiddenDownload.h"
+#include "installMarks.h"
 #include "showNotice.h"
 #include "titleBar.h"
 
@@ -40,36 +40,17 @@ void mainWidget::showPackageOutcome(const PackageOutcome& outcome)
     notify(notice.text, notice.kind);
 }
 
-void mainWidget::queueEnded(int id)
-{
-    if (id == frontInstall->entry())
-        return;
-
-    // A package installed behind the screen: the Installed list shows it, of
-    // any server, or its row of this server shown takes the mark.
-    if (const DownloadQueue::Entry* entry = queue->entry(id);
-        entry && entry->state == DownloadQueue::State::Installed) {
-        const InstalledPackage& record = entry->package.record;
-        if (!relistInstalled(record.server, record.folder, record.name, 0) &&
-            record.server == server)
-            markInstalled(record.folder, record.name);
-    }
-    if (const DownloadQueue::Entry* entry = queue->entry(id))
-        background->keep(entry->outcome);
-    background->showNext();
-}
-
 void mainWidget::noteHiddenDownload()
 {
     hiddenDownload->note(*listBox, [this](const QString& folder, const QString& name) {
-        return listedRow(folder, name);
+        return marks->listedRow(folder, name);
     });
 }
 
 void mainWidget::slot_infoArea()
 {
     // A signed server's folders carry the signed mark before their path.
-    titleBar->showPath(view.list().kind() == View::Kind::Folder && session->isSigned(),
+    titleBar->showPath(view.list().kind() == View::Kind::Folder && engine->session().isSigned(),
                        hiddenDownload->text());
     background->pathShown();
 }

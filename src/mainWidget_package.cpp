@@ -5,22 +5,24 @@
 #include "download.h"
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
+#include "engine/programEngine.h"
+#include "favouriteEntries.h"
 #include "format/listing.h"
 #include "format/serverLayout.h"
 #include "frontInstall.h"
 #include "iWidget.h"
+#include "installMarks.h"
 #include "packageOrder.h"
 #include "packagePrompt.h"
-
-#include <utility>
+#include "removalOnScreen.h"
 
 void mainWidget::openPackage(const View& page)
 {
     if (isRefusedName(page.package()))
         return;
     notify(lang_info_get, Notice::Working);
-    catalog->fetchInfo(ServerLayout::packageDir(page.folder(), page.package()), inFront(),
-                       [this, page](FetchOutcome fetched) { showPage(page, fetched); });
+    engine->catalog().fetchInfo(ServerLayout::packageDir(page.folder(), page.package()), inFront(),
+                                [this, page](FetchOutcome fetched) { showPage(page, fetched); });
 }
 
 void mainWidget::showPage(const View& page, FetchOutcome fetched)
@@ -37,12 +39,11 @@ void mainWidget::showPage(const View& page, FetchOutcome fetched)
         info(ServerLayout::infoFile(ServerLayout::packageDir(folder, name)));
     setView(page.back());
     // What changed under the page is shown now that it closed.
-    if (std::exchange(listStale, false) && !relistInstalled(server, folder, name, 0))
-        showUpdatesAgain();
+    marks->pageClosed(folder, name);
     if (infoWidget->removeAsked()) {
         if (const auto record =
-                installedPackages->find(server, ServerLayout::packageDir(folder, name)))
-            removePackage(*record);
+                engine->installed().find(server, ServerLayout::packageDir(folder, name)))
+            removals->remove(*record);
         return;
     }
     const std::optional<QueuedPackage> queued =
@@ -50,19 +51,19 @@ void mainWidget::showPage(const View& page, FetchOutcome fetched)
     if (!queued)
         return;
     // One download at a time: behind one that runs, the package waits its turn.
-    if (queue->isActive()) {
-        queue->append(*queued);
+    if (engine->queue().isActive()) {
+        engine->queue().append(*queued);
         notify(texts.queued, Notice::Brief);
         return;
     }
-    frontInstall->wait(queue->append(*queued), [this, folder, name](bool installed) {
+    frontInstall->wait(engine->queue().append(*queued), [this, folder, name](bool installed) {
         // Its row is looked up now: the list may have been rebuilt meanwhile.
         if (installed)
-            markInstalled(folder, name);
+            marks->installed(folder, name);
     });
 }
 
 std::optional<PackageInfo> mainWidget::info(QString infoPath)
 {
-    return prompt->ask(infoPath, favourites->contains(shownFavourite()));
+    return prompt->ask(infoPath, favouriteEntries->isShownKept());
 }

@@ -74,12 +74,6 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     infoWidget->setFavouriteTexts(texts.addFavourite, texts.removeFavourite);
     connect(infoWidget, &iWidget::favouriteChosen, this,
             [this](bool added) { favouriteEntries->keepShown(added); });
-    removals = new RemovalOnScreen(
-        programSettings, engine->installed(), *infoWidget, texts, notice, held,
-        [this](const InstalledPackage& record) { marks->removed(record); }, this);
-    prompt = std::make_unique<PackagePrompt>(*infoWidget, engine->catalog(), engine->installed(),
-                                             removals->removal(), engine->session(), texts,
-                                             language, notice);
     order = std::make_unique<PackageOrder>(engine->session(), engine->catalog(), engine->queue(),
                                            texts, outcomes, language, notice);
 
@@ -93,6 +87,12 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     };
     marks = std::make_unique<InstallMarks>(view, *listBox, folderRows, resultRows, installedRows,
                                            [this] { showView(view); });
+    removals = new RemovalOnScreen(
+        programSettings, engine->installed(), view, *listBox, installedRows, *infoWidget, texts,
+        notice, held, [this](const InstalledPackage& record) { marks->removed(record); }, this);
+    prompt = std::make_unique<PackagePrompt>(*infoWidget, engine->catalog(), engine->installed(),
+                                             removals->removal(), engine->session(), texts,
+                                             language, notice);
 
     findField = new ZFindField(listBox, this);
     findField->setAlphabet(language == QLatin1String("ru") ? ZMultiTap::Cyrillic
@@ -118,7 +118,8 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     downloads = new DownloadsList(engine->queue(), outcomes, texts, *listBox, this);
     // The list tells nothing of its highlight moving: the entries are set as the menu opens.
     connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, [this] { favouriteEntries->offer(); });
-    connect(optionsMenu, &ZOptionsMenu::aboutToShow, this, &mainWidget::offerRemove);
+    connect(optionsMenu, &ZOptionsMenu::aboutToShow, this,
+            [this] { removals->offer(*optionsMenu); });
 
     softKey = windowSoftKeys(this, optionsMenu, serverEditor);
     frontInstall = new FrontInstall(
@@ -195,7 +196,7 @@ void mainWidget::applyOffers()
     for (const int edit : {MainMenu::AddServer, MainMenu::EditServer, MainMenu::DeleteServer})
         optionsMenu->setItemEnabled(edit, offers.serverEdits);
     favouriteEntries->offer();
-    offerRemove();
+    removals->offer(*optionsMenu);
     optionsMenu->setItemEnabled(MainMenu::ForgetKey, offers.forgetKey);
     optionsMenu->setItemEnabled(MainMenu::Refresh, offers.refresh);
     // An entry only when there is something new.

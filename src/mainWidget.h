@@ -121,8 +121,6 @@ private:
     void showInstalled(const View& installed);
     /// Opens the page of the Installed list's row, from its own server.
     void openInstalled(int row);
-    /// Remove, enabled for the Installed list's highlighted row when it may be removed.
-    void offerRemove();
     /// Lists rows by fill as the view next (Installed, Favourites) titled title.
     void showRows(const View& next, const QString& title, const std::function<void()>& fill);
     /// Lists the favourites as the Favourites view favouritesView.

@@ -240,15 +240,7 @@ void mainWidget::openInstalled(int row)
            [this, page = view.page(record->folder, record->name)] { openPackage(page); });
 }
 
-void mainWidget::offerRemove()
-{
-    removals->offer(*optionsMenu, view.offers().remove
-                                      ? installedRows.record(listBox->currentItem())
-                                      : std::nullopt);
-}
-
 void mainWidget::slot_remove()
 {
-    if (const std::optional<InstalledPackage> record = installedRows.record(listBox->currentItem()))
-        removals->remove(*record);
+    removals->removeHighlighted();
 }

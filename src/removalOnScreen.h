@@ -11,7 +11,10 @@
 #include <optional>
 
 class HeldSteps;
+class InstalledList;
 class PackageRemoval;
+class View;
+class ZListBox;
 class ZOptionsMenu;
 class iWidget;
 struct ScreenTexts;
@@ -28,25 +31,34 @@ public:
     /// Shows anew what listed the package of a record removed.
     using Removed = std::function<void(const InstalledPackage& record)>;
 
-    /// Removes the installed packages by settings' RemoveLine, offered on
-    /// page too; its end waits for what held holds.
-    RemovalOnScreen(const Settings& settings, InstalledPackages& installed, iWidget& page,
+    /// Removes the installed packages by settings' RemoveLine, offered for
+    /// the highlighted row of list as installedRows lists them in shown (the
+    /// window's view), and on page; its end waits for what held holds.
+    RemovalOnScreen(const Settings& settings, InstalledPackages& installed, const View& shown,
+                    const ZListBox& list, const InstalledList& installedRows, iWidget& page,
                     const ScreenTexts& texts, Notify notify, HeldSteps& held, Removed removed,
                     QObject* parent);
 
     const PackageRemoval& removal() const { return *packageRemoval; }
     /// Whether Remove is offered at all (RemoveLine is set).
     bool isOffered() const;
-    /// Enables menu's Remove when row (the Installed list's highlighted one) may be removed.
-    void offer(ZOptionsMenu& menu, const std::optional<InstalledPackage>& row) const;
+    /// Enables menu's Remove when the Installed list's highlighted row may be removed.
+    void offer(ZOptionsMenu& menu) const;
+    /// Starts removing the Installed list's highlighted row.
+    void removeHighlighted();
     /// Starts removing record, with its notice.
     void remove(const InstalledPackage& record);
 
 private:
     /// The removal of record ended, removed or not.
     void ended(bool removed, const InstalledPackage& record);
+    /// The record of the highlighted row as the Installed list lists it; none for none.
+    std::optional<InstalledPackage> highlighted() const;
 
     PackageRemoval* packageRemoval;
+    const View& shown;
+    const ZListBox& list;
+    const InstalledList& installedRows;
     const ScreenTexts& texts;
     Notify notify;
     HeldSteps& held;

@@ -127,7 +127,7 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
         [this](const std::function<void()>& step) { held.run(step); }, this);
     hiddenDownload = std::make_unique<HiddenDownload>(engine->queue(), *frontInstall, texts);
     visit = std::make_unique<ServerVisit>(engine->session(), engine->catalog(), engine->queue(),
-                                          outcomes, inFront(), notice);
+                                          outcomes, inFront(), notice, view);
     IndexViews::Screen indexScreen;
     indexScreen.showResults = [this](const View& results, const QList<IndexedPackage>& packages) {
         showResults(results, packages);

@@ -127,8 +127,6 @@ private:
     void showFavourites(const View& favouritesView);
     /// Opens the Favourites list's row, a folder or a page, on its own server.
     void openFavourite(int row);
-    /// Runs open on the server at url, entered first when it is another.
-    void openOn(const QString& url, const std::function<void()>& open);
     /// Opens page (a Page view), its i.nfo fetched first when not cached,
     /// and queues its package when confirmed: with nothing else queued it
     /// waits in front on it, and its row takes the installed mark.

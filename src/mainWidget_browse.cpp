@@ -200,25 +200,12 @@ void mainWidget::openFavourite(int row)
     const std::optional<Favourite> favourite = favouriteRows.favourite(row);
     if (!favourite)
         return;
-    openOn(favourite->server, [this, kept = *favourite, from = view] {
+    visit->openOn(favourite->server, [this, kept = *favourite, from = view] {
         if (kept.name.isEmpty())
             setDir(kept.folder);
         else
             openPackage(from.page(kept.folder, kept.name));
     });
-}
-
-void mainWidget::openOn(const QString& url, const std::function<void()>& open)
-{
-    // Another server is entered first: open follows unless the user moved on meanwhile.
-    const auto step = [this, from = view, open] {
-        if (view == from)
-            open();
-    };
-    if (url == server)
-        step();
-    else
-        visit->enter(url, step);
 }
 
 void mainWidget::slot_addFavourite()
@@ -236,8 +223,8 @@ void mainWidget::openInstalled(int row)
     const std::optional<InstalledPackage> record = installedRows.record(row);
     if (!record)
         return;
-    openOn(record->server,
-           [this, page = view.page(record->folder, record->name)] { openPackage(page); });
+    visit->openOn(record->server,
+                  [this, page = view.page(record->folder, record->name)] { openPackage(page); });
 }
 
 void mainWidget::slot_remove()

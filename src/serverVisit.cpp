@@ -5,12 +5,13 @@
 #include "engine/downloadQueue.h"
 #include "engine/globals.h"
 #include "outcomeTexts.h"
+#include "view.h"
 
 ServerVisit::ServerVisit(ServerSession& serverSession, Catalog& files, DownloadQueue& downloads,
                          const OutcomeTexts& outcomeTexts, ServerSession::FileFetcher inFront,
-                         Notify notice)
+                         Notify notice, const View& shown)
     : session(serverSession), catalog(files), queue(downloads), outcomes(outcomeTexts),
-      fetcher(std::move(inFront)), notify(std::move(notice))
+      fetcher(std::move(inFront)), notify(std::move(notice)), view(shown)
 {
 }
 
@@ -34,6 +35,18 @@ void ServerVisit::enterAgain(const std::function<void(bool)>& then)
     clearCache();
     session.judgeAgain();
     session.enter(fetcher, [this, then](ServerSession::Entry entry) { then(entered(entry)); });
+}
+
+void ServerVisit::openOn(const QString& url, const std::function<void()>& open)
+{
+    const auto step = [this, from = view, open] {
+        if (view == from)
+            open();
+    };
+    if (url == server)
+        step();
+    else
+        enter(url, step);
 }
 
 bool ServerVisit::entered(ServerSession::Entry entry) const

@@ -38,6 +38,7 @@
 #include "queueOnScreen.h"
 #include "removalOnScreen.h"
 #include "serverEditor.h"
+#include "serverListEntries.h"
 #include "serverVisit.h"
 #include "titleBar.h"
 #include "windowList.h"
@@ -106,6 +107,9 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
         if (row >= 0)
             listBox->setCurrentItem(row);
     });
+    serverEntries =
+        std::make_unique<ServerListEntries>(view, *listBox, engine->session(), *serverEditor, texts,
+                                            notice, [this](const View& next) { showView(next); });
 
     ZScrollPanel* panel = new ZScrollPanel(this, "Widget", 0, ZSkinService::clsZScrollPanel);
     panel->addChild(listBox, 0, 0);

@@ -39,6 +39,7 @@ class QKeyEvent;
 class QPixmap;
 class RemovalOnScreen;
 class ServerEditor;
+class ServerListEntries;
 class ServerVisit;
 class TitleBar;
 class ZFindField;
@@ -194,6 +195,8 @@ private:
     BackgroundNotices* background = nullptr;
     // The server list's text entry and its writes.
     ServerEditor* serverEditor = nullptr;
+    // The server list's Forget key, Add server, Edit server and Delete server.
+    std::unique_ptr<ServerListEntries> serverEntries;
     // The Downloads list's rows and its menu (Install again, Cancel).
     DownloadsList* downloads = nullptr;
 };

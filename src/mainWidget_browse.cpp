@@ -4,7 +4,6 @@
 
 #include "QDaemonApp.h"
 #include "ZListBox.h"
-#include "ZListBoxItem.h"
 #include "ZOptionsMenu.h"
 #include "download.h"
 #include "engine/downloadQueue.h"
@@ -16,7 +15,7 @@
 #include "menuEntries.h"
 #include "pathText.h"
 #include "removalOnScreen.h"
-#include "serverEditor.h"
+#include "serverListEntries.h"
 #include "serverVisit.h"
 #include "titleBar.h"
 
@@ -95,17 +94,7 @@ void mainWidget::chooseServer(const QString& text)
 
 void mainWidget::slot_forgetKey()
 {
-    const ZListBoxItem* item = listBox->item(listBox->currentItem());
-    if (view.kind() != View::Kind::Servers || !item)
-        return;
-    const QString text = item->getSubItemText(1, 0, false);
-    const QString url = text + QLatin1Char('/');
-    if (!engine->session().forgetKey(url)) {
-        qWarning("%s: cannot forget its key", qUtf8Printable(url));
-        return;
-    }
-    listBox->setItemPixmap(listBox->currentItem(), ServerRows::icon(text, false));
-    notify(texts.keyForgotten, Notice::Done);
+    serverEntries->forgetKey();
 }
 
 void mainWidget::slot_refresh()
@@ -126,19 +115,17 @@ void mainWidget::slot_refresh()
 
 void mainWidget::slot_addServer()
 {
-    showView(view.next(View::Key::AddServer));
+    serverEntries->add();
 }
 
 void mainWidget::slot_editServer()
 {
-    if (view.kind() == View::Kind::Servers && listBox->item(listBox->currentItem()))
-        showView(view.serverEntry(listBox->currentItem()));
+    serverEntries->edit();
 }
 
 void mainWidget::slot_deleteServer()
 {
-    if (view.kind() == View::Kind::Servers && listBox->item(listBox->currentItem()))
-        serverEditor->remove(listBox->currentItem());
+    serverEntries->remove();
 }
 
 void mainWidget::slot_clearCache()

@@ -22,6 +22,7 @@
 #include "engine/programEngine.h"
 #include "engine/textHelpers.h"
 #include "favouriteEntries.h"
+#include "favouritesView.h"
 #include "format/listing.h"
 #include "format/programLayout.h"
 #include "format/serverLayout.h"
@@ -30,6 +31,7 @@
 #include "iWidget.h"
 #include "indexViews.h"
 #include "installMarks.h"
+#include "installedView.h"
 #include "loadPixmap.h"
 #include "menuEntries.h"
 #include "packageOrder.h"
@@ -132,6 +134,18 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     hiddenDownload = std::make_unique<HiddenDownload>(engine->queue(), *frontInstall, texts);
     visit = std::make_unique<ServerVisit>(engine->session(), engine->catalog(), engine->queue(),
                                           outcomes, inFront(), notice, view);
+    ListScreen listScreen;
+    listScreen.showRows = [this](const View& next, const QString& title,
+                                 const std::function<void()>& fill) {
+        showRows(next, title, fill);
+    };
+    listScreen.append = appendRow;
+    listScreen.openFolder = [this](const QString& folder) { setDir(folder); };
+    listScreen.openPage = [this](const View& page) { openPackage(page); };
+    favouritesView = std::make_unique<FavouritesView>(favouriteEntries->kept(), texts.favourites,
+                                                      view, *visit, listScreen);
+    installedView = std::make_unique<InstalledView>(engine->catalog(), installedRows,
+                                                    texts.installedList, view, *visit, listScreen);
     IndexViews::Screen indexScreen;
     indexScreen.showResults = [this](const View& results, const QList<IndexedPackage>& packages) {
         showResults(results, packages);
@@ -228,10 +242,10 @@ void mainWidget::showView(const View& next)
         showTitle(texts.downloads);
         break;
     case View::Kind::Installed:
-        showInstalled(next);
+        installedView->show(next);
         break;
     case View::Kind::Favourites:
-        showFavourites(next);
+        favouritesView->show(next);
         break;
     case View::Kind::Page:
         openPackage(next);
@@ -270,10 +284,10 @@ void mainWidget::selected(int index)
         return;
     }
     case View::Kind::Installed:
-        openInstalled(index);
+        installedView->open(index);
         return;
     case View::Kind::Favourites:
-        openFavourite(index);
+        favouritesView->open(index);
         return;
     case View::Kind::Results:
         if (const std::optional<IndexedPackage> found = resultRows.package(index))

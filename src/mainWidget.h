@@ -2,9 +2,7 @@
 #pragma once
 
 #include "ZKbMainWidget.h"
-#include "engine/favourites.h"
 #include "engine/serverSession.h"
-#include "favouritesList.h"
 #include "folderList.h"
 #include "format/packageInfo.h"
 #include "format/serverIndex.h"
@@ -28,10 +26,12 @@ class BackgroundNotices;
 class DataLink;
 class DownloadsList;
 class FavouriteEntries;
+class FavouritesView;
 class FrontInstall;
 class HiddenDownload;
 class IndexViews;
 class InstallMarks;
+class InstalledView;
 class PackageOrder;
 class PackagePrompt;
 class ProgramEngine;
@@ -118,16 +118,8 @@ private:
     void listFolder(const QString& path, const QString& highlight, FetchOutcome fetched);
     /// Enters the server of the server list's row text.
     void chooseServer(const QString& text);
-    /// Lists the installed packages as the Installed view installed.
-    void showInstalled(const View& installed);
-    /// Opens the page of the Installed list's row, from its own server.
-    void openInstalled(int row);
     /// Lists rows by fill as the view next (Installed, Favourites) titled title.
     void showRows(const View& next, const QString& title, const std::function<void()>& fill);
-    /// Lists the favourites as the Favourites view favouritesView.
-    void showFavourites(const View& favouritesView);
-    /// Opens the Favourites list's row, a folder or a page, on its own server.
-    void openFavourite(int row);
     /// Opens page (a Page view), its i.nfo fetched first when not cached,
     /// and queues its package when confirmed: with nothing else queued it
     /// waits in front on it, and its row takes the installed mark.
@@ -165,12 +157,15 @@ private:
     FolderList folderRows;
     ResultList resultRows;
     InstalledList installedRows;
-    FavouritesList favouriteRows;
     std::function<void(const QPixmap& icon, const QString& text)> appendRow;
     // The rows' installed marks, and the lists listed anew, after an install or a removal.
     std::unique_ptr<InstallMarks> marks;
     // The folders and packages kept, and their main menu entries.
     std::unique_ptr<FavouriteEntries> favouriteEntries;
+    // The Favourites view's rows and what they open.
+    std::unique_ptr<FavouritesView> favouritesView;
+    // The Installed view's rows listed and what they open.
+    std::unique_ptr<InstalledView> installedView;
     // What the queue asks of the screen while a list is built or a notice painted.
     HeldSteps held;
     QString language;

@@ -170,31 +170,6 @@ void mainWidget::showRows(const View& next, const QString& title, const std::fun
     held.listBuilt();
 }
 
-void mainWidget::showInstalled(const View& installed)
-{
-    showRows(installed, texts.installedList,
-             [this] { installedRows.show(engine->catalog(), appendRow); });
-}
-
-void mainWidget::showFavourites(const View& favouritesView)
-{
-    showRows(favouritesView, texts.favourites,
-             [this] { favouriteRows.show(favouriteEntries->kept(), appendRow); });
-}
-
-void mainWidget::openFavourite(int row)
-{
-    const std::optional<Favourite> favourite = favouriteRows.favourite(row);
-    if (!favourite)
-        return;
-    visit->openOn(favourite->server, [this, kept = *favourite, from = view] {
-        if (kept.name.isEmpty())
-            setDir(kept.folder);
-        else
-            openPackage(from.page(kept.folder, kept.name));
-    });
-}
-
 void mainWidget::slot_addFavourite()
 {
     favouriteEntries->keepHighlighted(true);
@@ -203,15 +178,6 @@ void mainWidget::slot_addFavourite()
 void mainWidget::slot_removeFavourite()
 {
     favouriteEntries->keepHighlighted(false);
-}
-
-void mainWidget::openInstalled(int row)
-{
-    const std::optional<InstalledPackage> record = installedRows.record(row);
-    if (!record)
-        return;
-    visit->openOn(record->server,
-                  [this, page = view.page(record->folder, record->name)] { openPackage(page); });
 }
 
 void mainWidget::slot_remove()

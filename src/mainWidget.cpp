@@ -41,6 +41,7 @@
 #include "removalOnScreen.h"
 #include "serverEditor.h"
 #include "serverListEntries.h"
+#include "serverListView.h"
 #include "serverVisit.h"
 #include "titleBar.h"
 #include "windowList.h"
@@ -134,6 +135,15 @@ mainWidget::mainWidget() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "
     hiddenDownload = std::make_unique<HiddenDownload>(engine->queue(), *frontInstall, texts);
     visit = std::make_unique<ServerVisit>(engine->session(), engine->catalog(), engine->queue(),
                                           outcomes, inFront(), notice, view);
+    ServerListView::Screen serverListScreen;
+    serverListScreen.setView = [this](const View& next) { setView(next); };
+    serverListScreen.showTitle = [this](const QString& title) { showTitle(title); };
+    serverListScreen.notify = notice;
+    serverListScreen.openRoot = [this] { setDir(QString()); };
+    serverListScreen.append = appendRow;
+    serverList =
+        std::make_unique<ServerListView>(engine->catalog(), engine->session(), *visit, view,
+                                         *listBox, held, std::move(serverListScreen));
     ListScreen listScreen;
     listScreen.showRows = [this](const View& next, const QString& title,
                                  const std::function<void()>& fill) {
@@ -294,7 +304,7 @@ void mainWidget::selected(int index)
             openPackage(view.page(found->folder, found->name));
         return;
     case View::Kind::Servers:
-        chooseServer(text);
+        serverList->choose(text);
         return;
     case View::Kind::Folder:
     case View::Kind::Page:

@@ -11,7 +11,6 @@
 #include "outcomeTexts.h"
 #include "resultList.h"
 #include "screenTexts.h"
-#include "serverRows.h"
 #include "showNotice.h"
 #include "view.h"
 
@@ -40,6 +39,7 @@ class QPixmap;
 class RemovalOnScreen;
 class ServerEditor;
 class ServerListEntries;
+class ServerListView;
 class ServerVisit;
 class TitleBar;
 class ZFindField;
@@ -116,8 +116,6 @@ private:
     void openFolder(const QString& path, const QString& highlight);
     /// The folder at path listed, its listing's fetch ended as fetched.
     void listFolder(const QString& path, const QString& highlight, FetchOutcome fetched);
-    /// Enters the server of the server list's row text.
-    void chooseServer(const QString& text);
     /// Lists rows by fill as the view next (Installed, Favourites) titled title.
     void showRows(const View& next, const QString& title, const std::function<void()>& fill);
     /// Opens page (a Page view), its i.nfo fetched first when not cached,
@@ -153,7 +151,6 @@ private:
     // What the window shows, the rows of its list as the view lists them,
     // and the one way a row is appended to it.
     View view;
-    ServerRows serverRows;
     FolderList folderRows;
     ResultList resultRows;
     InstalledList installedRows;
@@ -187,6 +184,8 @@ private:
     std::unique_ptr<IndexViews> indexViews;
     // Entering a server, and the notices of the entries that end behind the screen.
     std::unique_ptr<ServerVisit> visit;
+    // The server list's rows and the server chosen from it.
+    std::unique_ptr<ServerListView> serverList;
     BackgroundNotices* background = nullptr;
     // The server list's text entry and its writes.
     ServerEditor* serverEditor = nullptr;

@@ -16,6 +16,7 @@
 #include "pathText.h"
 #include "removalOnScreen.h"
 #include "serverListEntries.h"
+#include "serverListView.h"
 #include "serverVisit.h"
 #include "titleBar.h"
 
@@ -23,20 +24,7 @@
 
 void mainWidget::setServer()
 {
-    held.listBuilding();
-    setView(View::serversFrom(view.browsed().folder()));
-    listBox->clear();
-    showTitle(lang_choise_server);
-
-    // Two servers on one host differ in their ends (the port, the path): the
-    // middle of a long URL gives way.
-    listBox->setTextElideMode(Qt::ElideMiddle);
-    serverRows.show(engine->catalog(), engine->session(), appendRow);
-    if (serverRows.isEmpty())
-        notify(lang_serv_empty, Notice::Lasting);
-    // Back in the list, the highlight stays on the server last chosen.
-    listBox->setCurrentItem(serverRows.row(server));
-    held.listBuilt();
+    serverList->show();
 }
 
 void mainWidget::setDir(QString path)
@@ -84,12 +72,6 @@ ServerSession::FileFetcher mainWidget::inFront()
         fetchFile(local, url, FetchOptions(request, this, softKey, texts.cancelDownload),
                   std::move(done));
     };
-}
-
-void mainWidget::chooseServer(const QString& text)
-{
-    // The server list is not shown again: the folder replaces it at once.
-    visit->enter(text + QLatin1Char('/'), [this] { setDir(QString()); });
 }
 
 void mainWidget::slot_forgetKey()
